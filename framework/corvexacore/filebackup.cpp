@@ -33,6 +33,20 @@ QString FileBackup::freePath(const QString& path)
     return backup;
 }
 
+QString FileBackup::copyHoldingSame(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return QString();
+    QString backup = path + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n) {
+        const QFileInfo kept(backup);
+        if (kept.isFile() && !kept.isSymLink() && sameContent(path, backup))
+            return backup;
+        backup = path + QStringLiteral(".bak") + QString::number(n);
+    }
+    return QString();
+}
+
 bool FileBackup::sameContent(const QString& a, const QString& b)
 {
     QFile first(a);
@@ -64,16 +78,13 @@ bool FileBackup::keepCopy(const QString& path, QString* backupPath, QString* err
     if (!incoming.isEmpty() && sameContent(path, incoming))
         return true;
     // Copies of one content do not pile up: the one already kept is named.
-    QString backup = path + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n) {
-        const QFileInfo kept(backup);
-        if (kept.isFile() && !kept.isSymLink() && sameContent(path, backup)) {
-            if (backupPath)
-                *backupPath = backup;
-            return true;
-        }
-        backup = path + QStringLiteral(".bak") + QString::number(n);
+    const QString kept = copyHoldingSame(path);
+    if (!kept.isEmpty()) {
+        if (backupPath)
+            *backupPath = kept;
+        return true;
     }
+    const QString backup = freePath(path);
     QFile file(path);
     if (!file.copy(backup)) {
         if (error)

@@ -19,6 +19,12 @@ public:
     // "path.bak2", "path.bak3", ...
     static QString freePath(const QString& path);
 
+    // The copy beside path (path.bak, path.bak2, ...) that already holds the
+    // same bytes as the file at path; empty when there is none. Copies of
+    // one content do not pile up: a program that sets a file aside names
+    // this one instead of making another.
+    static QString copyHoldingSame(const QString& path);
+
     // Copies the file at path to freePath(path) before it is written over.
     // True with an empty *backupPath when nothing would be lost: no file at
     // path, or the same content as the file at incoming (what is about to

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
+
 class QWizard;
 
 namespace FirmwareBase {
@@ -129,13 +131,15 @@ public:
                                            Core::Interfaces::ITask* parent_task,
                                            const QString& project_name = QString(),
                                            const QString& revision_name = QString()) const;
-    // clears_failed_run: the caller takes the run's own files (the creation
-    // script, the project and its settings file) away when it fails, so the
-    // failure names only what else the run left.
+    // undo_failed_run, when given, is called when quartus_sh cannot be
+    // started or makes no project, before the failure is told: it takes the
+    // run's own files (the creation script, the project and its settings
+    // file) away and puts the user's former ones back, answering the paths
+    // put back, so that the failure names what is left and what is back.
     bool parseDesignToQuartusProject(const QString& project_path, IDesign* design, const QString& program,
                                      DesignItems items, PropertyType types, ParserOptions options,
-                                     Core::Interfaces::ITask* parent_task,
-                                     const QString& revision_name = QString(), bool clears_failed_run = false) const;
+                                     Core::Interfaces::ITask* parent_task, const QString& revision_name = QString(),
+                                     const std::function<QStringList()>& undo_failed_run = {}) const;
     // The latest export options dialog, while it exists.
     Altera_Quartus_OutputParserOptionsDialog* outputOptionsDialog() const;
 

@@ -109,6 +109,24 @@ bool carriesOwnHeader(const QString& path)
     return file.read(512).contains(kScriptHeader);
 }
 
+// Why the quartus_sh at program cannot make the project at project; empty
+// when it looks like a program this user may start.
+QString shellRefusal(const QString& project, const QString& program)
+{
+    if (program.startsWith(Altera_Quartus_Manager::unknownEnvironment()))
+        return QStringLiteral("Cannot write the Quartus project %1: no Quartus installation is configured, and "
+                              "quartus_sh makes the project. Add a Quartus installation in the settings, or export a "
+                              "Quartus project script (.tcl), which needs none.")
+            .arg(project);
+    const QString refusal = FirmwareBase::ToolRunReport::startRefusal(program);
+    if (refusal.isEmpty())
+        return QString();
+    return QStringLiteral("Cannot write the Quartus project %1: quartus_sh, which makes the project, cannot be started "
+                          "at %2. %3 The export stopped before it touched a file. Correct the Quartus installation in "
+                          "the settings, or export a Quartus project script (.tcl), which needs none.")
+        .arg(project, program, refusal);
+}
+
 bool hasTopLevel(Altera_Quartus_Parser::IDesign* design)
 {
     return design->findDesignTopLevel()
@@ -550,7 +568,8 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
 bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_path, IDesign* design,
                                                         const QString& program, DesignItems items, PropertyType types,
                                                         ParserOptions options, ITask* parent_task,
-                                                        const QString& revision_name, bool clears_failed_run) const
+                                                        const QString& revision_name,
+                                                        const std::function<QStringList()>& undo_failed_run) const
 {
     if (project_path.isEmpty() || !design)
         return false;
@@ -603,8 +622,15 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
     process.process()->setWorkingDirectory(folder);
     process.setEndsWithThisProgram(true);
     report.watch(&process);
-    if (!process.startProcess(program, QStringList{QStringLiteral("-t"), script}, QIODevice::ReadWrite, 30000))
-        return fail(QStringLiteral("Failed to start quartus_sh at: ") + program);
+    // What the export wrote for the run: named when it is left.
+    const QStringList written{QFileInfo(script).fileName()};
+    if (!process.startProcess(program, QStringList{QStringLiteral("-t"), script}, QIODevice::ReadWrite, 30000)) {
+        const QString error = process.process()->errorString();
+        process.removeParentTask();
+        const QStringList restored = undo_failed_run ? undo_failed_run() : QStringList();
+        return fail(QStringLiteral("Failed to start quartus_sh at: %1. ").arg(program)
+                    + report.notStarted(program, error, written, restored));
+    }
     process.waitForDone(-1, QEventLoop::AllEvents);
     process.removeParentTask();
     report.takeEnd(&process);
@@ -614,10 +640,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
             QStringLiteral("Failed to create new Quartus project through quartus_sh at: %1.").arg(project_path);
         if (!made)
             message += QStringLiteral(" The project file was not created.");
-        const QStringList gone = clears_failed_run ? QStringList{script, project_path, settings} : QStringList();
+        const QStringList restored = undo_failed_run ? undo_failed_run() : QStringList();
         return fail(message + QLatin1Char(' ')
-                    + report.details(QStringLiteral("quartus_sh"), program,
-                                     {QFileInfo(script).fileName()}, gone));
+                    + report.details(QStringLiteral("quartus_sh"), program, written, restored));
     }
     if (task) {
         task->addCompletedSubTasks(
@@ -779,18 +804,12 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         logTo(task, message, Logging::Logger::Error);
         return false;
     };
-    // The project is made by quartus_sh: without one nothing is touched, and
-    // the user is told once what is missing.
+    // The project is made by quartus_sh: without one that can start, no file
+    // is touched, and the user is told once what is missing.
     const QString program = projectShellProgram();
-    if (!QFileInfo(program).isExecutable()) {
-        const QString missing = program.startsWith(Altera_Quartus_Manager::unknownEnvironment())
-            ? QStringLiteral("no Quartus installation is configured")
-            : QStringLiteral("the Quartus shell is not found at %1").arg(program);
-        return refuse(QStringLiteral("Cannot write the Quartus project %1: %2, and quartus_sh makes the project. "
-                                     "Add a Quartus installation in the settings, or export a Quartus project "
-                                     "script (.tcl), which needs none.")
-                          .arg(file_path, missing));
-    }
+    const QString no_shell = shellRefusal(file_path, program);
+    if (!no_shell.isEmpty())
+        return refuse(no_shell);
     // A creation script of the user's own is theirs: nothing is replaced.
     const bool script_exists = QFileInfo::exists(script);
     if (script_exists && !carriesOwnHeader(script))
@@ -804,20 +823,34 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
     const QString settings = revisionSettingsFile(file_path, revision);
     // The former project, settings file and a creation script changed since
     // this program wrote it stay beside the new ones, and come back when the
-    // new project cannot be made.
-    QList<QPair<QString, QString>> backups;
+    // new project cannot be made. A file that a copy beside it already holds
+    // leaves its path for that copy, which is named: copies of one content
+    // do not pile up over repeated exports.
+    struct SetAside
+    {
+        QString path;
+        QString copy;
+        bool copyStays = false; // the copy was there before and stays
+    };
+    QList<SetAside> set_aside;
+    // Answers the paths put back; a second call has nothing left to do.
     const auto restore = [&]() {
-        for (const auto& backup : std::as_const(backups)) {
+        QStringList restored;
+        for (const SetAside& entry : std::as_const(set_aside)) {
             QString error;
-            if (QFileInfo::exists(backup.first) && !Core::GuardedRemoval::removeFile(backup.first, folder, &error))
+            if (QFileInfo::exists(entry.path) && !Core::GuardedRemoval::removeFile(entry.path, folder, &error))
                 logTo(task, error, Logging::Logger::Error);
-            if (!QFile::rename(backup.second, backup.first))
+            if (entry.copyStays ? !QFile::copy(entry.copy, entry.path) : !QFile::rename(entry.copy, entry.path)) {
                 logTo(task, QStringLiteral("Failed to put the former file back from its backup %1 to %2.")
-                                .arg(backup.second, backup.first),
+                                .arg(entry.copy, entry.path),
                       Logging::Logger::Error);
-            else
-                lock->recordSetAside(backup.first, QString());
+            } else {
+                lock->recordSetAside(entry.path, QString());
+                restored << entry.path;
+            }
         }
+        set_aside.clear();
+        return restored;
     };
     QStringList kept;
     QString former_settings;
@@ -827,19 +860,24 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
     for (const QString& path : std::as_const(to_keep)) {
         if (!QFileInfo::exists(path))
             continue;
-        const QString backup = Core::FileBackup::freePath(path);
+        // A link is set aside as the link it is.
+        QString backup = QFileInfo(path).isSymLink() ? QString() : Core::FileBackup::copyHoldingSame(path);
+        const bool copy_stays = !backup.isEmpty();
+        if (!copy_stays)
+            backup = Core::FileBackup::freePath(path);
         // Recorded before the file leaves its path: an export killed from
         // here on has it put back by the next one.
-        lock->recordSetAside(path, backup);
+        lock->recordSetAside(path, backup, copy_stays);
+        QString error;
         QFile file(path);
-        if (!file.rename(backup)) {
+        if (copy_stays ? !Core::GuardedRemoval::removeFile(path, folder, &error) : !file.rename(backup)) {
             lock->recordSetAside(path, QString());
             restore();
             return refuse(QStringLiteral("Failed to keep the former project file %1 as a backup at %2: %3. Project "
                                          "parsing will be aborted.")
-                              .arg(path, backup, file.errorString()));
+                              .arg(path, backup, copy_stays ? error : file.errorString()));
         }
-        backups.append({path, backup});
+        set_aside.append({path, backup, copy_stays});
         if (path == settings)
             former_settings = backup;
         kept << Core::FileBackup::keptCopyNote(path, backup) + QLatin1Char('.');
@@ -854,14 +892,21 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                               .arg(script, error));
         }
     }
-    if (!parseDesignToQuartusProject(file_path, design, program, items, types, options, task, revision, true)) {
-        // A failed run leaves nothing of its own behind.
+    // A failed run leaves nothing of its own behind, and the user's former
+    // files are back, before the failure is told.
+    bool undone = false;
+    const auto undo = [&]() {
+        undone = true;
         for (const QString& path : {script, file_path, settings}) {
             QString error;
             if (QFileInfo::exists(path) && !Core::GuardedRemoval::removeFile(path, folder, &error))
                 logTo(task, error, Logging::Logger::Error);
         }
-        restore();
+        return restore();
+    };
+    if (!parseDesignToQuartusProject(file_path, design, program, items, types, options, task, revision, undo)) {
+        if (!undone)
+            undo();
         return false;
     }
     for (const QString& note : std::as_const(kept))

@@ -3,6 +3,7 @@
 #include "altera_quartus_manager.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/toolrunreport.h>
 
 #include <builds/buildconfiguration.h>
 #include <builds/buildstepproperty.h>
@@ -263,8 +264,9 @@ void BuildStepQuartusCompileFlow::runQuartus(const QString& program, const QStri
     case StepToolEnd::NotStarted:
         d->task->completeTask(ITask::TaskFailed,
                               QStringLiteral("Failed to launch quartus_sh in the specified Quartus environment, "
-                                             "expected at: ")
-                                  + program,
+                                             "expected at: %1. %2")
+                                  .arg(program, FirmwareBase::ToolRunReport::whyNotStarted(
+                                                    program, d->process->process()->errorString())),
                               Logging::Logger::Error);
         break;
     case StepToolEnd::Stopped:

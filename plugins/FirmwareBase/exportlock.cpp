@@ -89,12 +89,12 @@ QString ExportLock::recordPath() const
     return m_output + QLatin1String(kRecordSuffix);
 }
 
-void ExportLock::recordSetAside(const QString& path, const QString& copy)
+void ExportLock::recordSetAside(const QString& path, const QString& copy, bool copy_stays)
 {
     const QString file = normalized(path);
-    m_setAside.removeIf([&file](const QPair<QString, QString>& entry) { return entry.first == file; });
+    m_setAside.removeIf([&file](const SetAside& entry) { return entry.file == file; });
     if (!copy.isEmpty())
-        m_setAside.append({file, normalized(copy)});
+        m_setAside.append({file, normalized(copy), copy_stays});
     if (!m_held)
         return;
     QString error;
@@ -104,8 +104,12 @@ void ExportLock::recordSetAside(const QString& path, const QString& copy)
         return;
     }
     QJsonArray entries;
-    for (const auto& entry : std::as_const(m_setAside))
-        entries.append(QJsonObject{{QStringLiteral("file"), entry.first}, {QStringLiteral("copy"), entry.second}});
+    for (const SetAside& entry : std::as_const(m_setAside)) {
+        QJsonObject object{{QStringLiteral("file"), entry.file}, {QStringLiteral("copy"), entry.copy}};
+        if (entry.copyStays)
+            object.insert(QStringLiteral("copy_stays"), true);
+        entries.append(object);
+    }
     const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("set_aside"), entries}}).toJson();
     if (!Core::SafeFileWriter::writeFile(recordPath(), text, &error))
         logWarning(QStringLiteral("Cannot record beside the export to %1 that %2 waits in its copy %3: %4")
@@ -115,7 +119,8 @@ void ExportLock::recordSetAside(const QString& path, const QString& copy)
 // The files an export that ended before it was complete set aside go back
 // to their places. A file there now (what that export's tool made of it) is
 // kept as a copy first, unless it is this program's own, unchanged; one that
-// holds the same as its copy was never taken away.
+// holds the same as its copy was never taken away. A copy that was there
+// before that export stays where it is.
 void ExportLock::putBackAbandoned(const QString& former_holder)
 {
     QFile record(recordPath());
@@ -130,6 +135,7 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
         const QJsonObject entry = entries.at(i).toObject();
         const QString path = entry.value(QStringLiteral("file")).toString();
         const QString copy = entry.value(QStringLiteral("copy")).toString();
+        const bool copy_stays = entry.value(QStringLiteral("copy_stays")).toBool();
         if (path.isEmpty() || copy.isEmpty() || !QFileInfo(copy).isFile() || (isThere(path) && sameContent(path, copy)))
             continue;
         const QString folder = QFileInfo(path).absolutePath();
@@ -141,7 +147,7 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
                              .arg(path, copy, ended, error);
             continue;
         }
-        if (!QFile::rename(copy, path)) {
+        if (copy_stays ? !QFile::copy(copy, path) : !QFile::rename(copy, path)) {
             m_putBack << QStringLiteral("Could not put the former %1 back from its copy %2 (%3); the copy stays.")
                              .arg(path, copy, ended);
             continue;

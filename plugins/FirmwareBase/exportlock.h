@@ -3,7 +3,6 @@
 #include "firmwarebase_global.h"
 
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -39,9 +38,11 @@ public:
 
     // Before the user's file at path leaves it for its copy while the export
     // runs, and again with an empty copy once it is back (or the export is
-    // complete and the copy stays as the one it names). A record that
-    // cannot be written is said in the log; the export goes on.
-    void recordSetAside(const QString& path, const QString& copy);
+    // complete and the copy stays as the one it names). copy_stays: the copy
+    // was there before the export (it already held the same content) and
+    // stays when the file is put back from it. A record that cannot be
+    // written is said in the log; the export goes on.
+    void recordSetAside(const QString& path, const QString& copy, bool copy_stays = false);
     // What acquire() put back of an export that ended before it was
     // complete, a sentence each, for the log and the answer.
     QStringList putBack() const { return m_putBack; }
@@ -57,7 +58,13 @@ private:
     QString m_output;
     bool m_held = false;
     // The user's files set aside now, and the copies they wait in.
-    QList<QPair<QString, QString>> m_setAside;
+    struct SetAside
+    {
+        QString file;
+        QString copy;
+        bool copyStays = false;
+    };
+    QList<SetAside> m_setAside;
     QStringList m_putBack;
 };
 

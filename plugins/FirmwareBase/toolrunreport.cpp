@@ -118,28 +118,45 @@ QString ToolRunReport::details(const QString& tool, const QString& program, cons
 QString ToolRunReport::leftSentence(const QStringList& written, const QStringList& restored) const
 {
     const QStringList names = left(written, restored);
-    return names.isEmpty() ? QStringLiteral(" Nothing was left in %1.").arg(m_folder)
-                           : QStringLiteral(" Left in %1: %2.").arg(m_folder, names.join(QStringLiteral(", ")));
+    QString text = names.isEmpty()
+        ? QStringLiteral(" Nothing was left in %1.").arg(m_folder)
+        : QStringLiteral(" Left in %1: %2.").arg(m_folder, names.join(QStringLiteral(", ")));
+    QStringList back = restored;
+    back.sort();
+    if (back.size() == 1)
+        text += QStringLiteral(" The former %1 is back in place.").arg(back.first());
+    else if (!back.isEmpty())
+        text += QStringLiteral(" The former files are back in place: %1.").arg(back.join(QStringLiteral(", ")));
+    return text;
+}
+
+QString ToolRunReport::startRefusal(const QString& program)
+{
+    // Told from the file, which the process's reason ("execve: Permission
+    // denied") names only in the system's words.
+    const QFileInfo file(program);
+    if (!file.exists())
+        return QStringLiteral("There is no such file.");
+    if (file.isDir())
+        return QStringLiteral("It is a folder, not a program.");
+    if (::access(QFile::encodeName(program).constData(), X_OK) != 0)
+        return QStringLiteral("The file is not executable.");
+    return QString();
+}
+
+QString ToolRunReport::whyNotStarted(const QString& program, const QString& error)
+{
+    const QString refusal = startRefusal(program);
+    if (!refusal.isEmpty())
+        return refusal;
+    return error.isEmpty() ? QStringLiteral("It could not be started.")
+                           : QStringLiteral("It could not be started: %1").arg(sentence(error));
 }
 
 QString ToolRunReport::notStarted(const QString& program, const QString& error, const QStringList& written,
                                   const QStringList& restored) const
 {
-    // Told from the file, which the process's reason ("execve: Permission
-    // denied") names only in the system's words.
-    const QFileInfo file(program);
-    QString why;
-    if (!file.exists())
-        why = QStringLiteral("There is no such file.");
-    else if (file.isDir())
-        why = QStringLiteral("It is a folder, not a program.");
-    else if (::access(QFile::encodeName(program).constData(), X_OK) != 0)
-        why = QStringLiteral("The file is not executable.");
-    else if (error.isEmpty())
-        why = QStringLiteral("It could not be started.");
-    else
-        why = QStringLiteral("It could not be started: %1").arg(sentence(error));
-    return why + leftSentence(written, restored);
+    return whyNotStarted(program, error) + leftSentence(written, restored);
 }
 
 } // namespace FirmwareBase

@@ -39,7 +39,8 @@ public:
     // written: the names of the files the export wrote there for the run
     // (listed while they are there, also where they replaced an earlier
     // file); restored: the paths of the user's files the export put back
-    // after the failure, which are no longer the run's.
+    // after the failure, which are no longer the run's and are named as
+    // back in place.
     QString details(const QString& tool, const QString& program, const QStringList& written,
                     const QStringList& restored = QStringList()) const;
     // The sentences that follow a failure to start the tool: why it could not
@@ -47,14 +48,24 @@ public:
     // file. Left in <folder>: ..."). error: the process's own reason.
     QString notStarted(const QString& program, const QString& error, const QStringList& written,
                        const QStringList& restored = QStringList()) const;
+    // Why the program at program cannot be started, told from the file
+    // before any start: "There is no such file.", "It is a folder, not a
+    // program." or "The file is not executable."; empty for a file that
+    // this user may run.
+    static QString startRefusal(const QString& program);
+    // Why the program did not start, once a start failed: startRefusal, else
+    // the process's own reason ("It could not be started: execvp: ...").
+    static QString whyNotStarted(const QString& program, const QString& error);
     // The names of what the run left in the folder, sorted, an empty file
     // marked " (empty)" (it is no project).
     QStringList left(const QStringList& written, const QStringList& restored) const;
     QString errorLine() const;
+    // " Left in <folder>: a, b." or " Nothing was left in <folder>.", then
+    // which of the user's files are back at their paths: what follows a
+    // failure told in other words.
+    QString leftSentence(const QStringList& written, const QStringList& restored = QStringList()) const;
 
 private:
-    // " Left in <folder>: a, b." or " Nothing was left in <folder>."
-    QString leftSentence(const QStringList& written, const QStringList& restored) const;
 
     QString m_folder;
     QSet<QString> m_before;

@@ -145,7 +145,10 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
 
     const ParserOptions nested = XilinxExportContext::nestedOptions(options);
     QStringList failed_steps;
+    // The scripts the export wrote for xtclsh: named when they are left.
+    QStringList written{createScriptName()};
     if (items.testFlag(TervalonCore::ItemFiles)) {
+        written << filesScriptName();
         if (addFiles(design, project_file, xtclsh, nested, task.task(), &*selection)) {
             task.subTask(QStringLiteral("Successfully added design files to ISE project."));
         } else {
@@ -157,6 +160,7 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
             "Design files were not added to the ISE project. They were not part of your selected output items."));
     }
     if (settings) {
+        written << optionsScriptName();
         if (addProperties(design, project_file, xtclsh, property_types, nested, task.task())) {
             task.subTask(QStringLiteral("Successfully added design's project and devices settings to ISE project."));
         } else {
@@ -177,9 +181,15 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         task.subTask(QStringLiteral("Build configuration settingswere not added to the ISE project. They were not "
                                     "part of your selected output items."));
 
-    if (!failed_steps.isEmpty())
-        return fail(QStringLiteral("Failed to add ") + failed_steps.join(QStringLiteral(" and "))
-                    + QStringLiteral(" to ISE project at: ") + project_file);
+    if (!failed_steps.isEmpty()) {
+        // The user's former files are back first: what is left then is the
+        // export's own.
+        const QStringList restored = replaced.restoreExport();
+        task.fail(QStringLiteral("Failed to add ") + failed_steps.join(QStringLiteral(" and "))
+                  + QStringLiteral(" to ISE project at: ") + project_file + QLatin1Char('.')
+                  + report.leftSentence(written, restored));
+        return false;
+    }
     addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output ISE project"),
                       QStringLiteral("output ISE project folder"), &task);
     task.complete(ITask::TaskResultDependantOnLog,
@@ -237,12 +247,14 @@ bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString&
                        : QStringLiteral("Successfully created implementation options add script."));
     if (!files)
         task.taskLog(QStringLiteral("Launching xtclsh with options addition script: xtclsh ") + script);
+    QString start_error;
     switch (runXtclsh(files ? QObject::tr("Adding Files To ISE Project")
                             : QObject::tr("Adding Implementation Options To ISE Project"),
-                      xtclsh, script, task.task())) {
+                      xtclsh, script, task.task(), nullptr, &start_error)) {
     case RunNotStarted:
         replaced.restore();
-        task.fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh);
+        task.fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: %1. %2")
+                      .arg(xtclsh, FirmwareBase::ToolRunReport::whyNotStarted(xtclsh, start_error)));
         return false;
     case RunFailed:
         replaced.restore();

@@ -26,6 +26,7 @@ private slots:
     void initTestCase();
     void hostileValuesStayWords();
     void savingOverItsProjectKeepsTheOld();
+    void repeatedSavesKeepOneCopyOfEachContent();
     void foreignScriptAndFailedRunLeaveNothing();
     void latin1PathNamesTheFile();
     void failedExportSaysWhy();
@@ -187,6 +188,50 @@ puts "ANSWER=[expect 0 [list design save $input] *]"
                              "QIP_FILE \"src/pll.qip\"", "MIF_FILE \"src/ram.mif\"", "SDC_FILE \"top.sdc\"",
                              "TOP_LEVEL_ENTITY \"top\"", "DEVICE \"EP2C5F256C6\""})
         QVERIFY2(written.contains(QLatin1String(line)), qPrintable(line + (QStringLiteral("\n") + written)));
+}
+
+// design save over the project a design came from, again and again: each
+// content the project and its settings file have held is kept once, and the
+// answer names the copy that holds it; a save whose quartus_sh fails puts
+// the files back and leaves the copies as they were.
+void tst_QuartusExportShell::repeatedSavesKeepOneCopyOfEachContent()
+{
+    TestSupport::TemporaryFolder work;
+    const QByteArray project = "PROJECT_REVISION = \"top\"\n";
+    const QByteArray mine = "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                            "set_global_assignment -name VHDL_FILE top.vhd\n# the user's\n";
+    const QString qpf = work.writeFile(QStringLiteral("in/top.qpf"), project);
+    const QString qsf = work.writeFile(QStringLiteral("in/top.qsf"), mine);
+    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    const ShellRun::Run run = runShell("set input " + ShellRun::tclWord(qpf) + "\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+foreach save {FIRST SECOND THIRD} {
+    puts "$save=[expect 0 [list design save $input] *]"
+}
+set env(QUARTUS_STANDIN_FAIL) 1
+puts "FAILED=[expect 1 [list design save $input] *]"
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QDir in(work.filePath(QStringLiteral("in")));
+    // The user's two files, and the settings file the saves wrote (their
+    // project file holds what the user's does).
+    QCOMPARE(in.entryList({QStringLiteral("*.bak*")}, QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("top.qpf.bak"), QStringLiteral("top.qsf.bak"), QStringLiteral("top.qsf.bak2")}));
+    QCOMPARE(TestSupport::readFile(qpf + QStringLiteral(".bak")), project);
+    QCOMPARE(TestSupport::readFile(qsf + QStringLiteral(".bak")), mine);
+    const QByteArray written = TestSupport::readFile(qsf + QStringLiteral(".bak2"));
+    QVERIFY2(written.contains("TOP_LEVEL_ENTITY \"top\"") && !written.contains("# the user's"), written.constData());
+    const QString third = exportCaptured(run.output, QStringLiteral("THIRD"));
+    for (const QString& kept : {QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(qpf),
+                                QStringLiteral("Kept a copy of the former %1 at: %1.bak2.").arg(qsf)})
+        QVERIFY2(third.contains(kept), qPrintable(kept + QStringLiteral("\nnot in: ") + third));
+    // The failed save: the files it set aside are back, their copies stay.
+    const QString failed = exportCaptured(run.output, QStringLiteral("FAILED"));
+    QVERIFY2(failed.contains(QStringLiteral("The former files are back in place: %1, %2.").arg(qpf, qsf)),
+             qPrintable(failed));
+    QCOMPARE(TestSupport::readFile(qpf), project);
+    QCOMPARE(TestSupport::readFile(qsf), written);
 }
 
 // design save DIR/chip.qpf beside a creation script of the user's own: the
@@ -456,8 +501,12 @@ expect 0 [list designs set_active [lindex [designs list] 0]] *
 void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("killed") << int(SIGKILL);
-    QTest::newRow("terminated") << int(SIGTERM);
+    // The folder holds copies of the user's project and settings file
+    // already: the export sets the files aside in those, which stay.
+    QTest::addColumn<bool>("copiesThere");
+    QTest::newRow("killed") << int(SIGKILL) << false;
+    QTest::newRow("terminated") << int(SIGTERM) << false;
+    QTest::newRow("killed, copies there") << int(SIGKILL) << true;
 }
 
 // The shell ends while quartus_sh makes a project over the user's, taking
@@ -470,6 +519,7 @@ void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject_data()
 void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject()
 {
     QFETCH(int, signal);
+    QFETCH(bool, copiesThere);
     TestSupport::TemporaryFolder work;
     // A quartus_sh that starts two programs of its own and waits for one
     // while it makes a project slowly, and that fails to make one when asked.
@@ -490,6 +540,11 @@ void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject()
     work.writeFile(QStringLiteral("in/top.vhd"), "--");
     const QString qpf = work.writeFile(QStringLiteral("out/top.qpf"), project);
     const QString qsf = work.writeFile(QStringLiteral("out/top.qsf"), settings + "# the user's\n");
+    QStringList copies;
+    if (copiesThere) {
+        copies << work.writeFile(QStringLiteral("out/top.qpf.bak"), project)
+               << work.writeFile(QStringLiteral("out/top.qsf.bak"), settings + "# the user's\n");
+    }
     const QByteArray save = "set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf"))) + "\nset out "
         + ShellRun::tclWord(qpf) + "\n" + R"TCL(
 expect 0 [list designs add $input] *
@@ -540,6 +595,13 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     QCOMPARE(TestSupport::readFile(qpf), project);
     QCOMPARE(TestSupport::readFile(qsf), settings + "# the user's\n");
     QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("out/create_project.tcl.export.kept"))));
+    // No copy is left but those that were there.
+    QStringList left;
+    for (const QString& name : QDir(work.filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.bak*")}))
+        left << work.filePath(QStringLiteral("out/") + name);
+    QCOMPARE(left, copies);
+    for (const QString& copy : std::as_const(copies))
+        QCOMPARE(TestSupport::readFile(copy), TestSupport::readFile(copy.chopped(4)));
 }
 
 TRV_TEST_MAIN(tst_QuartusExportShell)

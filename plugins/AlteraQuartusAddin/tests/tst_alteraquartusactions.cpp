@@ -124,6 +124,8 @@ private slots:
     void menuExportNamesWhatItLeavesOut();
     void failedExportFromTheMenuSaysSo_data();
     void failedExportFromTheMenuSaysSo();
+    void projectExportWhoseShellCannotStart_data();
+    void projectExportWhoseShellCannotStart();
     void scriptWizardReadsEditedScript_data();
     void scriptWizardReadsEditedScript();
     void scriptWizardCancelKeepsFile();
@@ -458,6 +460,80 @@ void tst_AlteraQuartusActions::failedExportFromTheMenuSaysSo()
         QCOMPARE(TestSupport::readFile(it.key()), it.value());
     if (!outputThere)
         QVERIFY(!QFileInfo::exists(out));
+}
+
+void tst_AlteraQuartusActions::projectExportWhoseShellCannotStart_data()
+{
+    // How the installation's quartus_sh stands: "missing", "not executable",
+    // "folder", or "no interpreter" (a script whose interpreter is not there:
+    // it looks like a program, and only its start fails).
+    QTest::addColumn<QString>("shell");
+    // What the message says: %1 the project, %2 quartus_sh, %3 the folder.
+    QTest::addColumn<QString>("why");
+    const QString refused = "Cannot write the Quartus project %1: quartus_sh, which makes the project, cannot be "
+                            "started at %2. %4 The export stopped before it touched a file. Correct the Quartus "
+                            "installation in the settings, or export a Quartus project script (.tcl), which "
+                            "needs none.";
+    QTest::newRow("missing") << "missing" << QString(refused).replace("%4", "There is no such file.");
+    QTest::newRow("not executable") << "not executable"
+                                    << QString(refused).replace("%4", "The file is not executable.");
+    QTest::newRow("a folder") << "folder" << QString(refused).replace("%4", "It is a folder, not a program.");
+    QTest::newRow("its interpreter is missing")
+        << "no interpreter"
+        << "Failed to start quartus_sh at: %2. It could not be started: execvp: No such file or directory. Nothing "
+           "was left in %3. The former files are back in place: %3/fail.qpf, %3/fail.qsf.";
+}
+
+// Export > Altera Quartus Project over the user's project, with an
+// installation whose quartus_sh cannot be started: the message and the log
+// say why and what became of the folder, which holds the user's project and
+// files as they were, and nothing else.
+void tst_AlteraQuartusActions::projectExportWhoseShellCannotStart()
+{
+    QFETCH(QString, shell);
+    QFETCH(QString, why);
+    QVERIFY(activeDesign(QStringLiteral("Shell")));
+    const QString install = m_work.filePath(QStringLiteral("broken%1").arg(m_count));
+    const QString program = install + QStringLiteral("/bin/quartus_sh");
+    QVERIFY(QDir().mkpath(install + QStringLiteral("/bin")));
+    if (shell == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(program));
+    } else if (shell != QLatin1String("missing")) {
+        m_work.writeFile(QDir(m_work.path()).relativeFilePath(program), "#!/nonexistent/interpreter\n");
+        QVERIFY(QFile::setPermissions(program, shell == QLatin1String("not executable")
+                                                   ? QFile::ReadOwner | QFile::WriteOwner
+                                                   : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray standIn = qgetenv("QUARTUS_ROOTDIR");
+    qputenv("QUARTUS_ROOTDIR", install.toUtf8());
+    const auto back = qScopeGuard([&standIn] { qputenv("QUARTUS_ROOTDIR", standIn); });
+    const QString folder = m_work.filePath(QStringLiteral("cannot%1").arg(m_count));
+    const QString out = folder + QStringLiteral("/fail.qpf");
+    const QMap<QString, QByteArray> mine{{QStringLiteral("fail.qpf"), "PROJECT_REVISION = \"fail\"\n"},
+                                         {QStringLiteral("fail.qsf"), "# mine\n"},
+                                         {QStringLiteral("notes.txt"), "mine"}};
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+        m_work.writeFile(QFileInfo(folder).fileName() + QLatin1Char('/') + it.key(), it.value());
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0); // " Overwrite Directory "
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    QVERIFY(exportFilesTo(this, action("Output Parsers", Altera_Quartus_Parser::projectFormat()), out));
+
+    why.replace(QLatin1String("%1"), out).replace(QLatin1String("%2"), program).replace(QLatin1String("%3"), folder);
+    QList<Core::Question> messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.icon == QMessageBox::Warning)
+            messages << record.question;
+    }
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().title, QStringLiteral("Altera Quartus Addin"));
+    QCOMPARE(messages.first().text, QStringLiteral("The design was not exported to %1.").arg(out));
+    QCOMPARE(messages.first().informativeText, why);
+    QVERIFY2(errors.messages().contains(QStringLiteral("Failed to export design to output file: %1 %2").arg(out, why)),
+             qPrintable(errors.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList(mine.keys()));
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+        QCOMPARE(TestSupport::readFile(folder + QLatin1Char('/') + it.key()), it.value());
 }
 
 // Import > Altera Quartus Tcl Script: the file dialog, the design page and

@@ -78,6 +78,8 @@ private slots:
     void nodeMappings();
     void failingExitFailsTheRun_data();
     void failingExitFailsTheRun();
+    void compileWhoseShellCannotStart_data();
+    void compileWhoseShellCannotStart();
     void stopDuringCompile();
     void noTopLevelFailsAtOnce();
     void failedProjectWriteRestores();
@@ -299,6 +301,42 @@ void tst_AlteraQuartusFlow::failingExitFailsTheRun()
     const QString log = static_cast<Core::Task*>(step->stepTask())->logText();
     QVERIFY2(log.contains(QStringLiteral("quartus_sh exited with code %1").arg(QString::fromLatin1(exitCode))),
              qPrintable(log));
+}
+
+void tst_AlteraQuartusFlow::compileWhoseShellCannotStart_data()
+{
+    // What becomes of quartus_sh once it has made the project.
+    QTest::addColumn<QByteArray>("gone");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("removed") << QByteArray("rm -f \"$0\"") << QStringLiteral("There is no such file.");
+    QTest::newRow("no longer executable") << QByteArray("chmod a-x \"$0\"")
+                                          << QStringLiteral("The file is not executable.");
+}
+
+// The installation's quartus_sh goes away while the build runs, after it
+// made the project: the compile step that cannot start it says why.
+void tst_AlteraQuartusFlow::compileWhoseShellCannotStart()
+{
+    QFETCH(QByteArray, gone);
+    QFETCH(QString, why);
+    const QString install = m_work.filePath(QStringLiteral("vanishing%1").arg(m_designs));
+    const QString program = install + QStringLiteral("/bin/quartus_sh");
+    const QByteArray stand_in = "'" + m_install.toUtf8() + "/bin/quartus_sh'";
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(program),
+                     "#!/bin/sh\ncase \"$1 $2\" in\n\"-t \"*create_project.tcl)\n  " + stand_in
+                         + " \"$@\"; status=$?; " + gone + "; exit $status ;;\nesac\nexec " + stand_in + " \"$@\"\n");
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("QUARTUS_ROOTDIR", install.toUtf8());
+    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("vanishing"));
+    QVERIFY(configuration);
+    QCOMPARE(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true), ITask::TaskFailed);
+    const QString log = static_cast<Core::Task*>(compileStep(configuration)->stepTask())->logText();
+    QVERIFY2(log.contains(QStringLiteral("Successfully created Quartus project file at: ")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Failed to launch quartus_sh in the specified Quartus environment, expected "
+                                         "at: %1. %2")
+                              .arg(program, why)),
+             qPrintable(log));
+    QVERIFY(flowLog().isEmpty());
 }
 
 // A stop while the tool runs ends the tool at once and marks the step

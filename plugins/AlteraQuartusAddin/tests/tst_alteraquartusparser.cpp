@@ -671,7 +671,8 @@ void tst_AlteraQuartusParser::failingQuartusSh()
     QVERIFY(design);
     qputenv("QUARTUS_STANDIN_FAIL", "1");
     // The folder holds the user's former project and a note: they are back
-    // after the failure, and the failure says the run left nothing.
+    // after the failure, and the failure says so and that the run left
+    // nothing.
     writeFiles(QStringLiteral("out/fail"),
                {{"top.qpf", "PROJECT_REVISION = \"top\"\n"}, {"top.qsf", "# mine\n"}, {"notes.txt", "mine"}});
     const QString project = m_work.filePath(QStringLiteral("out/fail/top.qpf"));
@@ -682,7 +683,8 @@ void tst_AlteraQuartusParser::failingQuartusSh()
     QCOMPARE(m_parser->lastParseErrors(),
              QStringList{QStringLiteral("Failed to create new Quartus project through quartus_sh at: %1. The project "
                                         "file was not created. %2 ended with exit code 3. quartus_sh's last error: "
-                                        "Error: failing as asked. Nothing was left in %3.")
+                                        "Error: failing as asked. Nothing was left in %3. The former files are "
+                                        "back in place: %3/top.qpf, %3/top.qsf.")
                              .arg(project, m_install + QStringLiteral("/bin/quartus_sh"), failed_folder)});
     QCOMPARE(QDir(failed_folder).entryList(QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("notes.txt"), QStringLiteral("top.qpf"), QStringLiteral("top.qsf")}));

@@ -809,11 +809,14 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     const Core::Question& message = asked.last().question;
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
-    const QString why =
+    QString why =
         QStringLiteral("Failed to create new Vivado project at: %1. %2 ended with exit code 1. "
                        "Vivado's last error: ERROR: [Common 17-39] 'create_project' failed due to earlier errors. "
                        "Left in %3: %4.")
             .arg(out, vivado + QStringLiteral("/bin/vivado"), folder, left);
+    if (former)
+        why += QStringLiteral(" The former files are back in place: %1/create_vivado_project.tcl, %1/menufail.xpr.")
+                   .arg(folder);
     QCOMPARE(message.informativeText, why);
     QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 %2")
                                                        .arg(out, why)),
@@ -832,7 +835,9 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("file");
     // How the tool stands: "missing", "not executable" or, for xtclsh,
-    // "fails" (the stand-in's "ERROR:xtclsh - ..." line, and exit code 2).
+    // "fails" (the stand-in's "ERROR:xtclsh - ..." line, and exit code 2),
+    // "removed once it made the project" or "not executable once it made the
+    // project" (the steps that fill the project cannot start it).
     QTest::addColumn<QString>("tool");
     // What the message says after the first sentence: %1 the output, %2
     // the program, %3 the output's folder.
@@ -854,6 +859,15 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu_data()
                                   << "Failed to create new ISE project through xtclsh at: %1. The project file was "
                                      "not created. %2 ended with exit code 2. xtclsh's last error: ERROR:xtclsh - "
                                      "the stand-in was asked to fail. Left in %3: create_ise_project.tcl.";
+    const QString steps = "Failed to launch xtclsh in the specified ISE environment: %2. %4\nFailed to add design "
+                          "files to ISE project at: %1. Left in %3: add_files.tcl, create_ise_project.tcl, tool.xise, "
+                          "tool.xise.state.";
+    QTest::newRow("xtclsh is removed once it made the project")
+        << "Xilinx ISE Project" << "ise/tool.xise" << "removed once it made the project"
+        << QString(steps).replace("%4", "There is no such file.");
+    QTest::newRow("xtclsh is not executable once it made the project")
+        << "Xilinx ISE Project" << "ise/tool.xise" << "not executable once it made the project"
+        << QString(steps).replace("%4", "The file is not executable.");
 }
 
 // Export Design > a Xilinx project whose tool cannot be started, or fails:
@@ -876,16 +890,28 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu()
                                     QStringLiteral("Vivado 2013"));
         program = root + QStringLiteral("/vivado/bin/vivado");
     } else {
-        const QString environment = tool == QLatin1String("fails") ? XilinxTest::makeIseInstallationWithXtclsh(root)
-                                                                   : XilinxTest::makeIseInstallation(root);
+        const bool runs = tool == QLatin1String("fails") || tool.endsWith(QLatin1String("once it made the project"));
+        const QString environment = runs ? XilinxTest::makeIseInstallationWithXtclsh(root)
+                                         : XilinxTest::makeIseInstallation(root);
         XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), environment}}, {}, QStringLiteral("ISE 14.7"));
         program = ise ? XilinxTest::xtclshPath(environment) : root + QStringLiteral("/PlanAhead/bin/planAhead");
+    }
+    if (tool.endsWith(QLatin1String("once it made the project"))) {
+        // The stand-in runs behind a wrapper that, once the project is
+        // made, takes itself away or its execute permission.
+        const QString real = program + QStringLiteral(".real");
+        QVERIFY(QFile::rename(program, real));
+        const QByteArray gone = tool.startsWith(QLatin1String("removed")) ? "rm -f \"$0\"" : "chmod a-x \"$0\"";
+        XilinxTest::writeExecutable(program, "#!/bin/sh\ncase \"$1\" in\n*create_ise_project.tcl)\n  '"
+                                                 + real.toUtf8() + "' \"$@\"; status=$?; " + gone
+                                                 + "; exit $status ;;\nesac\nexec '" + real.toUtf8() + "' \"$@\"\n");
     }
     if (tool == QLatin1String("not executable")) {
         XilinxTest::writeExecutable(program, "#!/bin/sh\nexit 0\n");
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner));
     }
-    qputenv("TRV_XTCLSH_MODE", "fail");
+    if (tool == QLatin1String("fails"))
+        qputenv("TRV_XTCLSH_MODE", "fail");
     const auto restore = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
     TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("tool"));
     QVERIFY(design);
@@ -903,7 +929,9 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu()
     QCOMPARE(asked.first().question.icon, QMessageBox::Warning);
     QCOMPARE(asked.first().question.text, QStringLiteral("The design was not exported to %1.").arg(out));
     QCOMPARE(asked.first().question.informativeText, why);
-    QVERIFY2(errors.messages().contains(QStringLiteral("Failed to export design to output file: %1 %2").arg(out, why)),
+    // The log has the message's lines on one.
+    QVERIFY2(errors.messages().contains(
+                 QStringLiteral("Failed to export design to output file: %1 %2").arg(out, QString(why).replace('\n', ' '))),
              qPrintable(errors.messages().join('\n')));
     // What the message names is what the folder holds, beside the user's file.
     QStringList left = why.section(QStringLiteral("Left in %1: ").arg(folder), 1).chopped(1).split(QStringLiteral(", "));
