@@ -8,6 +8,7 @@
 #include <testsupport/processmark.h>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
 
@@ -78,7 +79,8 @@ private slots:
     void signalDuringLongOpenGivesItUp();
     void endDuringBuildEndsItsToolTree_data();
     void endDuringBuildEndsItsToolTree();
-    void signalDuringLongSaveSaysItFinishesFirst();
+    void signalSaysALongSaveFinishesFirst_data();
+    void signalSaysALongSaveFinishesFirst();
 };
 
 void tst_ShellEnding::everyEndSavesAndShutsDown_data()
@@ -262,11 +264,25 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
 }
 
-// A signal that comes while a large design is being saved ends the shell
-// once the save is finished, which the shell says at once: the design file
-// is the new one, whole, and keeps no lock.
-void tst_ShellEnding::signalDuringLongSaveSaysItFinishesFirst()
+void tst_ShellEnding::signalSaysALongSaveFinishesFirst_data()
 {
+    QTest::addColumn<QByteArray>("running"); // what the shell is busy with when the signal comes
+    QTest::addColumn<bool>("readOnly");      // the changes are kept in the session folder, not saved
+    QTest::newRow("during a save") << QByteArray("design save") << false;
+    QTest::newRow("at the prompt") << QByteArray() << false;
+    QTest::newRow("during another command") << QByteArray("while 1 {incr i}") << false;
+    QTest::newRow("read-only, at the prompt") << QByteArray() << true;
+}
+
+// A signal ends the shell once the large design it has open is written:
+// the save under way, or the one the shell's ending makes of the unsaved
+// changes (into the design file, or for a read-only design into the session
+// folder). Each is said at once, while the write still runs, rather than
+// seeming not to hear; the file written is whole, and no lock is left.
+void tst_ShellEnding::signalSaysALongSaveFinishesFirst()
+{
+    QFETCH(QByteArray, running);
+    QFETCH(bool, readOnly);
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
     const int count = 60000;
@@ -279,22 +295,40 @@ void tst_ShellEnding::signalDuringLongSaveSaysItFinishesFirst()
     QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
              qPrintable(shell.output()));
     shell.command("designs set_active [lindex [designs list] 0]");
+    if (readOnly)
+        QCOMPARE(shell.command("design set read_only true; design get read_only"), QStringLiteral("true"));
     shell.command("design set description {saved while ending}");
-    shell.send("puts saving; design save");
-    QVERIFY(shell.waitForOutput(QStringLiteral("saving")));
-    QTest::qWait(100);
+    if (!running.isEmpty()) {
+        shell.send("puts running; " + running);
+        QVERIFY(shell.waitForOutput(QStringLiteral("running")));
+        QTest::qWait(100);
+    }
     shell.signal(SIGTERM);
-    // Said while the save still runs: the file is still the one it was.
-    QVERIFY2(shell.waitForError(QStringLiteral("The design \"wide\" (%1) is being saved: the shell ends once the "
-                                               "save is finished.")
-                                    .arg(file)),
-             qPrintable(shell.errors()));
+    const QString finished = QStringLiteral(": the shell ends once the save is finished.");
+    const QString note = readOnly
+        ? QStringLiteral("The unsaved changes of design \"wide\" (%1) are being kept in ").arg(file)
+        : QStringLiteral("The design \"wide\" (%1) is being saved").arg(file) + finished;
+    QVERIFY2(shell.waitForError(note), qPrintable(shell.errors()));
+    // Said while the write still runs: the design file is still the one it
+    // was, and a copy being kept is not there yet.
     QVERIFY(TestSupport::readFile(file) == text);
+    QString copy;
+    if (readOnly) {
+        const QRegularExpressionMatch kept =
+            QRegularExpression(QRegularExpression::escape(note) + QStringLiteral("(\\S+\\.tvd\\.xml)")
+                               + QRegularExpression::escape(finished))
+                .match(shell.errors());
+        QVERIFY2(kept.hasMatch(), qPrintable(shell.errors()));
+        copy = kept.captured(1);
+        QVERIFY(!QFileInfo::exists(copy));
+    }
     QCOMPARE(shell.finish(), 128 + SIGTERM);
-    const QByteArray saved = TestSupport::readFile(file);
+    const QByteArray saved = TestSupport::readFile(readOnly ? copy : file);
     QVERIFY(saved.contains("saved while ending"));
     QCOMPARE(saved.count("<spirit:file>"), count);
     QVERIFY(saved.trimmed().endsWith(">"));
+    if (readOnly)
+        QVERIFY(TestSupport::readFile(file) == text);
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
 }
 
