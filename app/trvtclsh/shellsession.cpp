@@ -257,7 +257,8 @@ public:
     }
 
     // A save is not given up halfway, which would lose the changes it
-    // writes: the shell ends once it is finished, and says so now.
+    // writes: the shell ends once it is finished, and says so now. A tool
+    // the shell waits for outside a build (7za, svn) is stopped now.
     void signalArrived() override
     {
         Core::ProgramEnd::request();

@@ -264,6 +264,9 @@ void endThroughTheShutDown(Tcl_Interp* interp)
     });
     Programs::TerminationSignals::Handlers handlers;
     handlers.atOnce = [interp](int) {
+        // A tool waited for outside a build (7za, svn) stops now, also
+        // while the waiting keeps the event loop from running.
+        Core::ProgramEnd::request();
         if (Tcl_InterpActive(interp))
             Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     };

@@ -8,8 +8,10 @@
 #include <testsupport/processmark.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -61,6 +63,49 @@ QString writeWideDesign(const TestSupport::TemporaryFolder& session, int count, 
     return file;
 }
 
+// The working folder of a new design saved in the session; empty when it
+// could not be made.
+QString savedDesignFolder(const TestSupport::TemporaryFolder& session, const QByteArray& name)
+{
+    ShellRun::Session shell;
+    if (!shell.start({QStringLiteral("-session_path"), session.path()}))
+        return QString();
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new " + name);
+    shell.command("design save");
+    const QString folder = shell.command("design get wfp");
+    shell.command("design close");
+    shell.endInput();
+    return shell.finish() == 0 ? folder : QString();
+}
+
+// The environment of a shell whose tools are the stand-ins in the folder,
+// marked so that what it starts is found.
+QProcessEnvironment withStandIns(const TestSupport::ProcessMark& mark, const QString& folder)
+{
+    QProcessEnvironment environment = mark.environment();
+    environment.insert(QStringLiteral("PATH"), folder + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    return environment;
+}
+
+// Sends SIGTERM to the shell: empty when the shell ended within 5 s with the
+// signal's status and nothing it started is left, else what went wrong.
+QString terminateLeavingNothing(ShellRun::Session& shell, const TestSupport::ProcessMark& mark)
+{
+    QElapsedTimer ending;
+    ending.start();
+    shell.signal(SIGTERM);
+    const int status = shell.finish(30000);
+    const qint64 took = ending.elapsed();
+    if (status != 128 + SIGTERM || took >= 5000)
+        return QStringLiteral("ended with %1 after %2 ms").arg(status).arg(took);
+    QElapsedTimer left;
+    left.start();
+    while (!mark.processes().isEmpty() && left.elapsed() < 2000)
+        QTest::qWait(50);
+    return mark.processes().isEmpty() ? QString() : QStringLiteral("processes are left");
+}
+
 } // namespace
 
 // Every way the command-line shell ends goes one road: the open designs are
@@ -81,6 +126,9 @@ private slots:
     void endDuringBuildEndsItsToolTree();
     void signalSaysALongSaveFinishesFirst_data();
     void signalSaysALongSaveFinishesFirst();
+    void signalDuringArchiveOpeningStopsTheArchiver_data();
+    void signalDuringArchiveOpeningStopsTheArchiver();
+    void signalDuringVersionControlQueryStopsTheClient();
 };
 
 void tst_ShellEnding::everyEndSavesAndShutsDown_data()
@@ -330,6 +378,113 @@ void tst_ShellEnding::signalSaysALongSaveFinishesFirst()
     if (readOnly)
         QVERIFY(TestSupport::readFile(file) == text);
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
+}
+
+void tst_ShellEnding::signalDuringArchiveOpeningStopsTheArchiver_data()
+{
+    QTest::addColumn<QByteArray>("slowStep"); // the run of 7za the signal comes in
+    QTest::newRow("listing the archive") << QByteArray("l");
+    QTest::newRow("extracting the archive") << QByteArray("x");
+}
+
+// Opening a design archive waits on 7za, which for a large archive takes
+// minutes. A termination signal stops it with everything it started, gives
+// the opening up and ends the shell within moments; what 7za had extracted
+// goes, and the designs folder, where an unrelated file of the user's lies,
+// is as it was.
+void tst_ShellEnding::signalDuringArchiveOpeningStopsTheArchiver()
+{
+    QFETCH(QByteArray, slowStep);
+    const QString archiver = QStandardPaths::findExecutable(QStringLiteral("7za"));
+    QVERIFY2(!archiver.isEmpty(), "7za is needed");
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    TestSupport::TemporaryFolder folder;
+    ShellRun::prepareSession(folder);
+    // The design and a source, packed as a design archive is.
+    {
+        const QString design = savedDesignFolder(folder, "packed");
+        QVERIFY(!design.isEmpty());
+        QDir(design).mkpath(QStringLiteral("src"));
+        QFile source(design + QStringLiteral("/src/top.vhd"));
+        QVERIFY(source.open(QIODevice::WriteOnly) && source.write("entity top is end;\n") > 0);
+        source.close();
+        QProcess pack;
+        pack.setWorkingDirectory(design);
+        pack.start(archiver, {QStringLiteral("a"), folder.filePath(QStringLiteral("packed.zip")),
+                              QStringLiteral("packed.tvd.xml"), QStringLiteral("src")});
+        QVERIFY(pack.waitForFinished(30000) && pack.exitCode() == 0);
+    }
+    const QString archive = folder.filePath(QStringLiteral("packed.zip"));
+    // 7za as for a large archive: it does the run, then goes on for minutes
+    // in the step named, saying when it got there.
+    const QString reached = folder.filePath(QStringLiteral("reached"));
+    const QString slow = folder.writeFile(
+        QStringLiteral("bin/7za"),
+        "#!/bin/sh\n\"" + archiver.toUtf8() + "\" \"$@\" || exit $?\n"
+        "[ \"$1\" = \"$TRV_SLOW_STEP\" ] || exit 0\n"
+        "for a; do [ \"$a\" = -- ] && exit 0; done\n"
+        ": > \"$TRV_REACHED\"\nsleep 300 &\nwait\n");
+    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString designs = session.filePath(QStringLiteral("designs"));
+    session.writeFile(QStringLiteral("designs/ExtractedArchives/notes.txt"), "the user's\n");
+    const QStringList before = TestSupport::treeListing(designs);
+
+    TestSupport::ProcessMark mark;
+    QProcessEnvironment environment = withStandIns(mark, QFileInfo(slow).path());
+    environment.insert(QStringLiteral("TRV_SLOW_STEP"), QString::fromLatin1(slowStep));
+    environment.insert(QStringLiteral("TRV_REACHED"), reached);
+    ShellRun::Session shell;
+    shell.setEnvironment(environment);
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.command("designs list");
+    shell.send("designs add " + ShellRun::tclWord(archive));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reached), 30000);
+
+    const QString ended = terminateLeavingNothing(shell, mark);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
+    const QString errors = shell.errors();
+    QVERIFY2(errors.contains(QStringLiteral("The opening of the archive %1 was given up: the program is ending.")
+                                 .arg(archive)),
+             qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("could not be extracted")), qPrintable(errors));
+    QCOMPARE(TestSupport::treeListing(designs), before);
+}
+
+// A command that asks the Subversion client about a file waits for it, on a
+// slow server or a large working copy for long. A termination signal stops
+// the client with everything it started and ends the shell within moments.
+void tst_ShellEnding::signalDuringVersionControlQueryStopsTheClient()
+{
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    TestSupport::TemporaryFolder folder;
+    // svnversion as on a slow server, once the test says so: it answers,
+    // then waits on a program of its own.
+    const QString slowFrom = folder.filePath(QStringLiteral("slow"));
+    const QString reached = folder.filePath(QStringLiteral("reached"));
+    const QString client = folder.writeFile(QStringLiteral("bin/svnversion"),
+                                            "#!/bin/sh\nprintf 'Unversioned directory'\n"
+                                            "[ -e \"" + slowFrom.toUtf8() + "\" ] || exit 0\n"
+                                            ": > \"" + reached.toUtf8() + "\"\nsleep 300 &\nwait\n");
+    QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString source = folder.writeFile(QStringLiteral("work/top.vhd"), "entity top is end;\n");
+
+    TestSupport::ProcessMark mark;
+    ShellRun::Session shell;
+    shell.setEnvironment(withStandIns(mark, QFileInfo(client).path()));
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new queried");
+    shell.command("files add " + ShellRun::tclWord(source));
+    shell.command("files set_active " + ShellRun::tclWord(source));
+    QCOMPARE(shell.command("sfile get vcs"), QStringLiteral("Unversioned"));
+    folder.writeFile(QStringLiteral("slow"), QByteArray());
+    shell.send("sfile get vcs");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reached), 30000);
+
+    const QString ended = terminateLeavingNothing(shell, mark);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
 TRV_TEST_MAIN(tst_ShellEnding)
