@@ -138,6 +138,13 @@ public:
         // A design still being read when a termination signal comes is
         // given up, so that the shell ends at once, its file as it was.
         TervalonCore::DesignReadingStop::setCheck(start.endRequested);
+        // A design file being saved, or a copy of unsaved changes being
+        // kept, when a termination signal comes, and every one the shell's
+        // ending writes after it, is said at once: a large design takes
+        // seconds, and the shell would seem not to hear.
+        TervalonCore::DesignSavesUnderway::setEndingNotice([](const QString& write) {
+            shell_start.printError(write + QStringLiteral(": the shell ends once the save is finished."));
+        });
         CoreGui::CorvexaApplication::setApplicationExportVersion(1);
         CoreGui::CorvexaApplication::setApplicationSessionPath(start.sessionPath);
 
@@ -250,14 +257,12 @@ public:
     }
 
     // A save is not given up halfway, which would lose the changes it
-    // writes: the shell ends once it is finished, and says so now rather
-    // than seeming not to hear.
+    // writes: the shell ends once it is finished, and says so now. A tool
+    // the shell waits for outside a build (7za, svn) is stopped now.
     void signalArrived() override
     {
         Core::ProgramEnd::request();
-        for (const QString& save : TervalonCore::DesignSavesUnderway::underway())
-            shell_start.printError(QStringLiteral("%1 is being saved: the shell ends once the save is finished.")
-                                       .arg(save));
+        TervalonCore::DesignSavesUnderway::tellEnding();
     }
 
     void stopRunningWork() override { Core::ProgramEnd::stopRunningWork(); }

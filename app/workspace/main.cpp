@@ -43,10 +43,13 @@
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -251,6 +254,23 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
     Logging::Logger::instance()->finalize(sessionFile(QStringLiteral("TervalonWorkspace.logconfig")));
 }
 
+// The end a signal asked for, once what it stopped has unwound: a build step
+// waits for its tool in an event loop of its own, and closing the designs
+// from within that loop would delete the build under it. A loop that does
+// not end by itself (a dialog) is not waited for long.
+void endOnSignal(int signal, QDeadlineTimer patience)
+{
+    if (QThread::currentThread()->loopLevel() > 1 && !patience.hasExpired()) {
+        QTimer::singleShot(20, QCoreApplication::instance(), [signal, patience] { endOnSignal(signal, patience); });
+        return;
+    }
+    logInformation(QCoreApplication::translate("main", "Ending on signal %1: saving the open designs.").arg(signal));
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    for (const QString& note : Programs::saveOpenDesignsForEnding())
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, note);
+    QCoreApplication::exit(Programs::TerminationSignals::exitStatusFor(signal));
+}
+
 // "quit" and "exit" in the Tcl console, and SIGTERM, SIGHUP or SIGINT, end the
 // workbench the way closing it does: the event loop returns and the ordinary
 // shut-down runs. The script that called "quit" stops at once. A signal
@@ -264,6 +284,9 @@ void endThroughTheShutDown(Tcl_Interp* interp)
     });
     Programs::TerminationSignals::Handlers handlers;
     handlers.atOnce = [interp](int) {
+        // A tool waited for outside a build (7za, svn) stops now, also
+        // while the waiting keeps the event loop from running.
+        Core::ProgramEnd::request();
         if (Tcl_InterpActive(interp))
             Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     };
@@ -271,12 +294,7 @@ void endThroughTheShutDown(Tcl_Interp* interp)
         // A build or an export waiting for its tool stops, and its tool with
         // everything it started ends, rather than holding the end up.
         Core::ProgramEnd::stopRunningWork();
-        logInformation(QCoreApplication::translate("main", "Ending on signal %1: saving the open designs.")
-                           .arg(signal));
-        DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
-        for (const QString& note : Programs::saveOpenDesignsForEnding())
-            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, note);
-        QCoreApplication::exit(Programs::TerminationSignals::exitStatusFor(signal));
+        endOnSignal(signal, QDeadlineTimer(3000));
     };
     Programs::TerminationSignals::install(handlers);
 }

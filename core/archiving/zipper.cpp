@@ -9,6 +9,7 @@
 #include <corvexacore/questions.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/processtree.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/task.h>
 #include <corvexacore/texthelpers.h>
 #include <corvexacore/wildcardmatcher.h>
@@ -238,6 +239,8 @@ struct ZipperData
     QStringList linkEntries;
     QString renameArchiveTo;
     QString partialArchive;
+    // The program's end stopped the last run of 7za.
+    bool stoppedByEnd = false;
 };
 
 Zipper::Zipper(const QString& ignore_list, QObject* parent)
@@ -421,6 +424,12 @@ bool Zipper::startProgram(const QStringList& arguments)
 {
     d->runOutput.clear();
     d->pendingOutput.clear();
+    d->stoppedByEnd = false;
+    // A program that is ending starts nothing that would keep it from ending.
+    if (Core::ProgramEnd::isRequested()) {
+        d->stoppedByEnd = true;
+        return recordError(QStringLiteral("7za was not started: the program is ending."));
+    }
     QDir().mkpath(sessionPath());
     d->process->setProgram(QString::fromLatin1(ProgramName));
     d->process->setArguments(arguments);
@@ -437,7 +446,7 @@ bool Zipper::startProgram(const QStringList& arguments)
 bool Zipper::executeCommand(QStringList arguments)
 {
     const bool started = startProgram(arguments);
-    if (!started && !d->missingProgramReported) {
+    if (!started && !d->stoppedByEnd && !d->missingProgramReported) {
         const QString text = tr("Could not find 7za which is needed to perform archiving "
                                 "operations.<br>Installing 7za through your package manager will "
                                 "solve the problem.");
@@ -509,17 +518,23 @@ void Zipper::waitWhileBusy()
 {
     if (!busy() || d->process->state() == QProcess::NotRunning)
         return;
+    // The program's end stops 7za rather than waiting for it.
+    const Core::ProgramEnd::ToolWait ending(d->process.get());
     QEventLoop loop;
     d->waitLoop = &loop;
     loop.exec();
     d->waitLoop = nullptr;
+    if (ending.stopped()) {
+        d->stoppedByEnd = true;
+        recordError(QStringLiteral("7za was stopped: the program is ending."));
+    }
 }
 
 // Waits for the run and logs how it ended; false when it failed.
 bool Zipper::runFinishedWell(const QString& failureText)
 {
     waitWhileBusy();
-    if (d->lastExitStatus != QProcess::NormalExit) {
+    if (d->stoppedByEnd || d->lastExitStatus != QProcess::NormalExit) {
         logMessage(LogError, d->lastErrorMsg);
         return false;
     }
@@ -610,6 +625,8 @@ bool Zipper::checkArchiveEntries(const QString& input_file)
     if (!executeCommand({QStringLiteral("l"), QStringLiteral("-slt"), archive}))
         return false;
     waitWhileBusy();
+    if (d->stoppedByEnd)
+        return false;
     if (d->lastExitStatus != QProcess::NormalExit || exitCode() != 0)
         return recordError(QStringLiteral("Zipper::unzipFolder() cannot read the entries of archive: ")
                            + input_file);
@@ -863,7 +880,7 @@ QString Zipper::zipInfo(const QString& file_path)
         logMessage(LogError, d->lastErrorMsg);
         return d->lastErrorMsg;
     }
-    if (d->lastExitStatus != QProcess::NormalExit) {
+    if (d->stoppedByEnd || d->lastExitStatus != QProcess::NormalExit) {
         logMessage(LogError, d->lastErrorMsg);
         return d->lastErrorMsg;
     }

@@ -4,6 +4,7 @@
 #include <interfaces/iworkbench.h>
 
 #include <corvexacore/processtree.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/task.h>
 #include <corvexagui/taskmanagergui.h>
 #include <corvexagui/widgetloggerengine.h>
@@ -176,6 +177,25 @@ static bool waitServingEvents(QProcess* process, Core::Task* stopper, int timeou
     return process->state() == QProcess::NotRunning;
 }
 
+// A run its stopping task or the program's end asked to end: what is left
+// of it is killed after a while, and the result says it was stopped.
+static IVersionControlSystem::CommandResult stoppedRun(QProcess* process, const QString& taskName,
+                                                       const QString& program, Core::Interfaces::ITask* task,
+                                                       IVersionControlSystem::CommandResult* result)
+{
+    if (!process->waitForFinished(3000)) {
+        Core::ProcessTree::kill(process);
+        process->waitForFinished(5000);
+    }
+    result->stopped = true;
+    result->errorText = Core::ProgramEnd::isRequested()
+        ? QObject::tr("%1: \"%2\" was stopped: the program is ending.").arg(taskName, program)
+        : QObject::tr("%1: \"%2\" was stopped.").arg(taskName, program);
+    if (task)
+        Core::Interfaces::ITask::logMessageToTask(result->errorText, task, Logging::Logger::Warning);
+    return *result;
+}
+
 IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QString& taskName,
                                                                        const QString& program,
                                                                        const QStringList& arguments,
@@ -210,6 +230,8 @@ IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QSt
     }
     result.started = true;
     process.closeWriteChannel();
+    // The program's end stops the client rather than waiting for it.
+    const Core::ProgramEnd::ToolWait ending(&process);
     auto* stopping = stopper ? qobject_cast<Core::Task*>(stopper->objectBase()) : nullptr;
     bool ended = false;
     if (stopping && stopping->state() == Core::Interfaces::ITask::TaskBusy
@@ -219,19 +241,13 @@ IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QSt
         if (!ended && (!guard || guard->state() != Core::Interfaces::ITask::TaskBusy)) {
             // Asked to end first, so that the program can leave its files in order.
             Core::ProcessTree::terminate(&process);
-            if (!process.waitForFinished(3000)) {
-                Core::ProcessTree::kill(&process);
-                process.waitForFinished(5000);
-            }
-            result.stopped = true;
-            result.errorText = QObject::tr("%1: \"%2\" was stopped.").arg(taskName, program);
-            if (task)
-                Core::Interfaces::ITask::logMessageToTask(result.errorText, task, Logging::Logger::Warning);
-            return result;
+            return stoppedRun(&process, taskName, program, task, &result);
         }
     } else {
         ended = process.waitForFinished(timeoutMs);
     }
+    if (ending.stopped())
+        return stoppedRun(&process, taskName, program, task, &result);
     if (!ended) {
         // Never leave a hanging client behind.
         Core::ProcessTree::kill(&process);

@@ -72,7 +72,7 @@ public:
         QString standardOutput; // decoded as UTF-8, untrimmed
         QString standardError;
         QString errorText; // why the command could not run, when it could not
-        bool stopped = false; // ended because its stopping task was stopped
+        bool stopped = false; // ended because its stopping task was stopped, or the program ends
         bool succeeded() const { return finished && exitCode == 0; }
     };
 

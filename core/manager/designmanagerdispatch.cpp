@@ -6,6 +6,7 @@
 #include "opendesignsobserver.h"
 
 #include <corelog.h>
+#include <designs/designsavesunderway.h>
 #include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
@@ -357,6 +358,7 @@ bool DesignManager::keepRecoveryCopy(Interfaces::IDesign* design, QString* recov
     if (holder)
         *holder = held_by;
     QString reason;
+    const DesignSavesUnderway::Scope keeping(design->designName(), file, recovery);
     if (writeDesignCopy(design, recovery, &reason))
         return true;
     *error = QStringLiteral("The unsaved changes of design \"%1\" could not be kept in %2: %3")

@@ -1,13 +1,19 @@
 #include "programend.h"
 
 #include "corvexaprocess.h"
+#include "processtree.h"
 #include "task.h"
 #include "taskmanager.h"
 
 #include <QPointer>
+#include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <mutex>
+#include <vector>
 
 namespace Core {
 
@@ -16,6 +22,14 @@ using Interfaces::ITask;
 namespace {
 
 std::atomic<bool> requested{false};
+
+// The tool waits under way, reached from whichever thread requests the end.
+std::mutex toolWaitsMutex;
+std::vector<ProgramEnd::ToolWait*>& toolWaits()
+{
+    static std::vector<ProgramEnd::ToolWait*> waits;
+    return waits;
+}
 
 Task* taskOf(ITask* task)
 {
@@ -31,7 +45,11 @@ bool stoppable(const Task* task)
 
 void ProgramEnd::request()
 {
-    requested.store(true);
+    if (requested.exchange(true))
+        return;
+    std::lock_guard<std::mutex> locked(toolWaitsMutex);
+    for (ToolWait* wait : toolWaits())
+        wait->stop();
 }
 
 bool ProgramEnd::isRequested()
@@ -76,6 +94,38 @@ void ProgramEnd::stopRunningWork()
 QString ProgramEnd::stopCause()
 {
     return isRequested() ? QStringLiteral(": the program is ending") : QStringLiteral(" by the user");
+}
+
+ProgramEnd::ToolWait::ToolWait(const QProcess* process)
+    : m_pid(process ? process->processId() : 0)
+{
+    std::lock_guard<std::mutex> locked(toolWaitsMutex);
+    toolWaits().push_back(this);
+    if (isRequested())
+        stop();
+}
+
+ProgramEnd::ToolWait::~ToolWait()
+{
+    std::lock_guard<std::mutex> locked(toolWaitsMutex);
+    std::vector<ToolWait*>& waits = toolWaits();
+    waits.erase(std::remove(waits.begin(), waits.end(), this), waits.end());
+}
+
+bool ProgramEnd::ToolWait::stopped() const
+{
+    std::lock_guard<std::mutex> locked(toolWaitsMutex);
+    return m_stopped;
+}
+
+// Under the waits' lock, on any thread: signals only, so that it is safe
+// from the thread that learns of a termination signal.
+void ProgramEnd::ToolWait::stop()
+{
+    if (m_stopped || m_pid <= 0)
+        return;
+    m_stopped = true;
+    ProcessTree::signalTree(m_pid, SIGTERM);
 }
 
 } // namespace Core

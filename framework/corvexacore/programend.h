@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QProcess;
+
 namespace Core {
 
 // The program was asked to end while it works (a termination signal: a CI
@@ -23,6 +25,31 @@ public:
     // Why a run stopped, for its message: ": the program is ending" once the
     // end is requested, else " by the user".
     static QString stopCause();
+
+    // A tool bound to this program (ProcessTree) that it waits for outside
+    // the process task (the archiver's 7za, the version-control client),
+    // for as long as it waits: the end, when it is requested, stops the tool
+    // with everything it started, so that the wait ends within moments; a
+    // tool waited for once the end was requested is stopped at once, as no
+    // tool starts any more. Made once the tool has started.
+    class CORVEXA_EXPORT ToolWait
+    {
+    public:
+        explicit ToolWait(const QProcess* process);
+        ~ToolWait();
+        ToolWait(const ToolWait&) = delete;
+        ToolWait& operator=(const ToolWait&) = delete;
+
+        // Whether the end stopped the tool: its run is given up, not failed.
+        bool stopped() const;
+
+    private:
+        friend class ProgramEnd;
+        void stop();
+
+        qint64 m_pid = 0;
+        bool m_stopped = false;
+    };
 };
 
 } // namespace Core

@@ -11,6 +11,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
@@ -194,6 +195,19 @@ IDesign* openDesignOfArchive(const CommonParsers& parser, const QString& archive
     return nullptr;
 }
 
+// Once the program is asked to end, the archiver stops and starts no more
+// runs: the opening is given up, as the opening of a large design file is,
+// rather than reported as a broken archive. Said once, where it is noticed.
+bool givenUpForProgramEnd(const QString& archive)
+{
+    if (!Core::ProgramEnd::isRequested())
+        return false;
+    logError(CommonParsers::tr("The opening of the archive %1 was given up: the program is ending. Nothing of it "
+                               "was extracted.")
+                 .arg(archive));
+    return true;
+}
+
 // A number part of a version text; one that is not a number counts as 0.
 int versionPart(const QString& text)
 {
@@ -221,7 +235,10 @@ IDesign* CommonParsers::readDesignArchive(const QString& input_file,
     const bool graphical = !Core::Questions::isCommandLine();
     // The open designs refuse a second design of the same id: an archive of
     // an open design is refused before anything is extracted or asked.
-    if (IDesign* open = openDesignOfArchive(*this, input_file)) {
+    IDesign* open = openDesignOfArchive(*this, input_file);
+    if (givenUpForProgramEnd(input_file))
+        return nullptr;
+    if (open) {
         const QString id = open->designId(QStringLiteral("."));
         const QString text
             = tr("The archive %1 holds the design %2, which is open. Close it and open the archive again; "
@@ -401,6 +418,8 @@ bool CommonParsers::extractArchive(const QString& input_file, const QString& des
     TervalonCore::Zipper& zipper = d->zipper;
     zipper.setIgnoreList(QString());
     if (!zipper.unzipFolder(input_file, temporary)) {
+        if (givenUpForProgramEnd(input_file))
+            return false;
         reportFailure(show, tr("Archive Extraction Failed"),
             tr("The archive could not be extracted to temporary directory:"), temporary,
             tr("The archive could not be extracted to temporary directory: ") + temporary);

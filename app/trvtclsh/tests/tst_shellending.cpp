@@ -8,7 +8,10 @@
 #include <testsupport/processmark.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -60,6 +63,49 @@ QString writeWideDesign(const TestSupport::TemporaryFolder& session, int count, 
     return file;
 }
 
+// The working folder of a new design saved in the session; empty when it
+// could not be made.
+QString savedDesignFolder(const TestSupport::TemporaryFolder& session, const QByteArray& name)
+{
+    ShellRun::Session shell;
+    if (!shell.start({QStringLiteral("-session_path"), session.path()}))
+        return QString();
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new " + name);
+    shell.command("design save");
+    const QString folder = shell.command("design get wfp");
+    shell.command("design close");
+    shell.endInput();
+    return shell.finish() == 0 ? folder : QString();
+}
+
+// The environment of a shell whose tools are the stand-ins in the folder,
+// marked so that what it starts is found.
+QProcessEnvironment withStandIns(const TestSupport::ProcessMark& mark, const QString& folder)
+{
+    QProcessEnvironment environment = mark.environment();
+    environment.insert(QStringLiteral("PATH"), folder + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    return environment;
+}
+
+// Sends SIGTERM to the shell: empty when the shell ended within 5 s with the
+// signal's status and nothing it started is left, else what went wrong.
+QString terminateLeavingNothing(ShellRun::Session& shell, const TestSupport::ProcessMark& mark)
+{
+    QElapsedTimer ending;
+    ending.start();
+    shell.signal(SIGTERM);
+    const int status = shell.finish(30000);
+    const qint64 took = ending.elapsed();
+    if (status != 128 + SIGTERM || took >= 5000)
+        return QStringLiteral("ended with %1 after %2 ms").arg(status).arg(took);
+    QElapsedTimer left;
+    left.start();
+    while (!mark.processes().isEmpty() && left.elapsed() < 2000)
+        QTest::qWait(50);
+    return mark.processes().isEmpty() ? QString() : QStringLiteral("processes are left");
+}
+
 } // namespace
 
 // Every way the command-line shell ends goes one road: the open designs are
@@ -78,7 +124,11 @@ private slots:
     void signalDuringLongOpenGivesItUp();
     void endDuringBuildEndsItsToolTree_data();
     void endDuringBuildEndsItsToolTree();
-    void signalDuringLongSaveSaysItFinishesFirst();
+    void signalSaysALongSaveFinishesFirst_data();
+    void signalSaysALongSaveFinishesFirst();
+    void signalDuringArchiveOpeningStopsTheArchiver_data();
+    void signalDuringArchiveOpeningStopsTheArchiver();
+    void signalDuringVersionControlQueryStopsTheClient();
 };
 
 void tst_ShellEnding::everyEndSavesAndShutsDown_data()
@@ -262,11 +312,25 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
 }
 
-// A signal that comes while a large design is being saved ends the shell
-// once the save is finished, which the shell says at once: the design file
-// is the new one, whole, and keeps no lock.
-void tst_ShellEnding::signalDuringLongSaveSaysItFinishesFirst()
+void tst_ShellEnding::signalSaysALongSaveFinishesFirst_data()
 {
+    QTest::addColumn<QByteArray>("running"); // what the shell is busy with when the signal comes
+    QTest::addColumn<bool>("readOnly");      // the changes are kept in the session folder, not saved
+    QTest::newRow("during a save") << QByteArray("design save") << false;
+    QTest::newRow("at the prompt") << QByteArray() << false;
+    QTest::newRow("during another command") << QByteArray("while 1 {incr i}") << false;
+    QTest::newRow("read-only, at the prompt") << QByteArray() << true;
+}
+
+// A signal ends the shell once the large design it has open is written:
+// the save under way, or the one the shell's ending makes of the unsaved
+// changes (into the design file, or for a read-only design into the session
+// folder). Each is said at once, while the write still runs, rather than
+// seeming not to hear; the file written is whole, and no lock is left.
+void tst_ShellEnding::signalSaysALongSaveFinishesFirst()
+{
+    QFETCH(QByteArray, running);
+    QFETCH(bool, readOnly);
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
     const int count = 60000;
@@ -279,23 +343,148 @@ void tst_ShellEnding::signalDuringLongSaveSaysItFinishesFirst()
     QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
              qPrintable(shell.output()));
     shell.command("designs set_active [lindex [designs list] 0]");
+    if (readOnly)
+        QCOMPARE(shell.command("design set read_only true; design get read_only"), QStringLiteral("true"));
     shell.command("design set description {saved while ending}");
-    shell.send("puts saving; design save");
-    QVERIFY(shell.waitForOutput(QStringLiteral("saving")));
-    QTest::qWait(100);
+    if (!running.isEmpty()) {
+        shell.send("puts running; " + running);
+        QVERIFY(shell.waitForOutput(QStringLiteral("running")));
+        QTest::qWait(100);
+    }
     shell.signal(SIGTERM);
-    // Said while the save still runs: the file is still the one it was.
-    QVERIFY2(shell.waitForError(QStringLiteral("The design \"wide\" (%1) is being saved: the shell ends once the "
-                                               "save is finished.")
-                                    .arg(file)),
-             qPrintable(shell.errors()));
+    const QString finished = QStringLiteral(": the shell ends once the save is finished.");
+    const QString note = readOnly
+        ? QStringLiteral("The unsaved changes of design \"wide\" (%1) are being kept in ").arg(file)
+        : QStringLiteral("The design \"wide\" (%1) is being saved").arg(file) + finished;
+    QVERIFY2(shell.waitForError(note), qPrintable(shell.errors()));
+    // Said while the write still runs: the design file is still the one it
+    // was, and a copy being kept is not there yet.
     QVERIFY(TestSupport::readFile(file) == text);
+    QString copy;
+    if (readOnly) {
+        const QRegularExpressionMatch kept =
+            QRegularExpression(QRegularExpression::escape(note) + QStringLiteral("(\\S+\\.tvd\\.xml)")
+                               + QRegularExpression::escape(finished))
+                .match(shell.errors());
+        QVERIFY2(kept.hasMatch(), qPrintable(shell.errors()));
+        copy = kept.captured(1);
+        QVERIFY(!QFileInfo::exists(copy));
+    }
     QCOMPARE(shell.finish(), 128 + SIGTERM);
-    const QByteArray saved = TestSupport::readFile(file);
+    const QByteArray saved = TestSupport::readFile(readOnly ? copy : file);
     QVERIFY(saved.contains("saved while ending"));
     QCOMPARE(saved.count("<spirit:file>"), count);
     QVERIFY(saved.trimmed().endsWith(">"));
+    if (readOnly)
+        QVERIFY(TestSupport::readFile(file) == text);
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
+}
+
+void tst_ShellEnding::signalDuringArchiveOpeningStopsTheArchiver_data()
+{
+    QTest::addColumn<QByteArray>("slowStep"); // the run of 7za the signal comes in
+    QTest::newRow("listing the archive") << QByteArray("l");
+    QTest::newRow("extracting the archive") << QByteArray("x");
+}
+
+// Opening a design archive waits on 7za, which for a large archive takes
+// minutes. A termination signal stops it with everything it started, gives
+// the opening up and ends the shell within moments; what 7za had extracted
+// goes, and the designs folder, where an unrelated file of the user's lies,
+// is as it was.
+void tst_ShellEnding::signalDuringArchiveOpeningStopsTheArchiver()
+{
+    QFETCH(QByteArray, slowStep);
+    const QString archiver = QStandardPaths::findExecutable(QStringLiteral("7za"));
+    QVERIFY2(!archiver.isEmpty(), "7za is needed");
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    TestSupport::TemporaryFolder folder;
+    ShellRun::prepareSession(folder);
+    // The design and a source, packed as a design archive is.
+    {
+        const QString design = savedDesignFolder(folder, "packed");
+        QVERIFY(!design.isEmpty());
+        QDir(design).mkpath(QStringLiteral("src"));
+        QFile source(design + QStringLiteral("/src/top.vhd"));
+        QVERIFY(source.open(QIODevice::WriteOnly) && source.write("entity top is end;\n") > 0);
+        source.close();
+        QProcess pack;
+        pack.setWorkingDirectory(design);
+        pack.start(archiver, {QStringLiteral("a"), folder.filePath(QStringLiteral("packed.zip")),
+                              QStringLiteral("packed.tvd.xml"), QStringLiteral("src")});
+        QVERIFY(pack.waitForFinished(30000) && pack.exitCode() == 0);
+    }
+    const QString archive = folder.filePath(QStringLiteral("packed.zip"));
+    // 7za as for a large archive: it does the run, then goes on for minutes
+    // in the step named, saying when it got there.
+    const QString reached = folder.filePath(QStringLiteral("reached"));
+    const QString slow = folder.writeFile(
+        QStringLiteral("bin/7za"),
+        "#!/bin/sh\n\"" + archiver.toUtf8() + "\" \"$@\" || exit $?\n"
+        "[ \"$1\" = \"$TRV_SLOW_STEP\" ] || exit 0\n"
+        "for a; do [ \"$a\" = -- ] && exit 0; done\n"
+        ": > \"$TRV_REACHED\"\nsleep 300 &\nwait\n");
+    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString designs = session.filePath(QStringLiteral("designs"));
+    session.writeFile(QStringLiteral("designs/ExtractedArchives/notes.txt"), "the user's\n");
+    const QStringList before = TestSupport::treeListing(designs);
+
+    TestSupport::ProcessMark mark;
+    QProcessEnvironment environment = withStandIns(mark, QFileInfo(slow).path());
+    environment.insert(QStringLiteral("TRV_SLOW_STEP"), QString::fromLatin1(slowStep));
+    environment.insert(QStringLiteral("TRV_REACHED"), reached);
+    ShellRun::Session shell;
+    shell.setEnvironment(environment);
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.command("designs list");
+    shell.send("designs add " + ShellRun::tclWord(archive));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reached), 30000);
+
+    const QString ended = terminateLeavingNothing(shell, mark);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
+    const QString errors = shell.errors();
+    QVERIFY2(errors.contains(QStringLiteral("The opening of the archive %1 was given up: the program is ending.")
+                                 .arg(archive)),
+             qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("could not be extracted")), qPrintable(errors));
+    QCOMPARE(TestSupport::treeListing(designs), before);
+}
+
+// A command that asks the Subversion client about a file waits for it, on a
+// slow server or a large working copy for long. A termination signal stops
+// the client with everything it started and ends the shell within moments.
+void tst_ShellEnding::signalDuringVersionControlQueryStopsTheClient()
+{
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    TestSupport::TemporaryFolder folder;
+    // svnversion as on a slow server, once the test says so: it answers,
+    // then waits on a program of its own.
+    const QString slowFrom = folder.filePath(QStringLiteral("slow"));
+    const QString reached = folder.filePath(QStringLiteral("reached"));
+    const QString client = folder.writeFile(QStringLiteral("bin/svnversion"),
+                                            "#!/bin/sh\nprintf 'Unversioned directory'\n"
+                                            "[ -e \"" + slowFrom.toUtf8() + "\" ] || exit 0\n"
+                                            ": > \"" + reached.toUtf8() + "\"\nsleep 300 &\nwait\n");
+    QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString source = folder.writeFile(QStringLiteral("work/top.vhd"), "entity top is end;\n");
+
+    TestSupport::ProcessMark mark;
+    ShellRun::Session shell;
+    shell.setEnvironment(withStandIns(mark, QFileInfo(client).path()));
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new queried");
+    shell.command("files add " + ShellRun::tclWord(source));
+    shell.command("files set_active " + ShellRun::tclWord(source));
+    QCOMPARE(shell.command("sfile get vcs"), QStringLiteral("Unversioned"));
+    folder.writeFile(QStringLiteral("slow"), QByteArray());
+    shell.send("sfile get vcs");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reached), 30000);
+
+    const QString ended = terminateLeavingNothing(shell, mark);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
 TRV_TEST_MAIN(tst_ShellEnding)

@@ -1,12 +1,18 @@
 // Starts the workbench program as a child process with its own HOME, and
 // drives it from outside: the command line, the files it leaves in its
 // session folder, and a close request through the instance messenger.
+#include "designfileconfigurations.h"
+
 #include <appcore/instancemessenger.h>
+#include <builds/buildconfiguration.h>
+#include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>
 
+#include <testsupport/processmark.h>
 #include <testsupport/testsupport.h>
 
+#include <QDomDocument>
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
@@ -157,6 +163,7 @@ private slots:
     void fileGivenWithExternalEditorRunsTheCustomCommand();
     void everyEndSavesAndShutsDown_data();
     void everyEndSavesAndShutsDown();
+    void signalDuringBuildEndsItsToolTree();
 };
 
 // Here, after the class: moc loses its way in a raw string placed before it.
@@ -425,6 +432,83 @@ void tst_Workspace::everyEndSavesAndShutsDown()
     }
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
+}
+
+// A build's custom command runs a script that starts two programs of its
+// own. SIGTERM to the workbench while it builds stops the build, ends that
+// whole tree and the workbench within moments, and leaves the design file
+// whole and unlocked.
+void tst_Workspace::signalDuringBuildEndsItsToolTree()
+{
+    Home home;
+    // The workbench's own helpers (the web engine's) carry the workbench's
+    // mark; the tool's tree carries a mark of its own.
+    TestSupport::ProcessMark mark;
+    TestSupport::ProcessMark toolMark;
+    const QString markName = QStringLiteral("TRV_TEST_PROCESS_MARK");
+    const QString tool = home.path() + "/tool.sh";
+    {
+        QFile script(tool);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + markName.toUtf8() + "='"
+                     + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8()
+                     + "' exec sh -c 'sleep 300 & sleep 300 & wait'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    }
+    const QString path = home.path() + "/designs/flows/flows.tvd.xml";
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeDesignFile(path, "flows"));
+    QVERIFY(DesignManager::instance());
+    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
+    DesignFileConfigurations::addCustomCommand(configuration, tool);
+    const QString added = DesignFileConfigurations::add(path, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+    const QString properties = "/session/builds/properties/BuildStepCustomCommand.csv";
+    QVERIFY(QDir().mkpath(QFileInfo(home.sessionPath() + properties).path()));
+    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data") + properties,
+                        home.sessionPath() + properties));
+    // The session's start-up script opens the design and builds it once the
+    // workbench is up, as a user would in the console.
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    {
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
+                     "    builds set_active {Nightly Run}\n"
+                     "    build run true\n}\n");
+    }
+    const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
+
+    QProcess process;
+    process.setProcessEnvironment(mark.environment(home.environment()));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    QVERIFY(process.waitForStarted());
+    // The script and the two programs it started.
+    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), 3, StartTimeout);
+    QVERIFY(QFileInfo::exists(lock));
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    const bool ended = process.waitForFinished(30000);
+    const qint64 took = ending.elapsed();
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QVERIFY2(ended && took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
+    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
+    const QByteArray log = readAll(home.sessionLogPath());
+    QDomDocument saved;
+    QVERIFY2(saved.setContent(readAll(path)), readAll(path).constData());
+    QVERIFY(readAll(path).contains("Nightly Run"));
+    QVERIFY(!QFileInfo::exists(lock));
+    QVERIFY(log.contains("Shutting down: done."));
 }
 
 TRV_TEST_MAIN(tst_Workspace)
