@@ -102,6 +102,11 @@ QStringList ToolRunReport::left(const QStringList& written, const QStringList& r
 QString ToolRunReport::details(const QString& tool, const QString& program, const QStringList& written,
                                const QStringList& restored) const
 {
+    return ending(tool, program) + leftSentence(written, restored);
+}
+
+QString ToolRunReport::ending(const QString& tool, const QString& program) const
+{
     QString text;
     if (!m_end.isEmpty())
         text += QStringLiteral("%1 %2. ").arg(program, m_end);
@@ -112,7 +117,7 @@ QString ToolRunReport::details(const QString& tool, const QString& program, cons
         text += QStringLiteral("%1 wrote no error line; its last message: %2").arg(tool, sentence(m_last));
     else
         text += QStringLiteral("%1 wrote nothing.").arg(tool);
-    return text + leftSentence(written, restored);
+    return text;
 }
 
 QString ToolRunReport::leftSentence(const QStringList& written, const QStringList& restored) const

@@ -43,6 +43,10 @@ public:
     // back in place.
     QString details(const QString& tool, const QString& program, const QStringList& written,
                     const QStringList& restored = QStringList()) const;
+    // The first of those sentences: how the run ended and the tool's last
+    // error line (or its last message), for a run that made no project of
+    // its own but failed at a later step.
+    QString ending(const QString& tool, const QString& program) const;
     // The sentences that follow a failure to start the tool: why it could not
     // be started and what the export left in the folder ("There is no such
     // file. Left in <folder>: ..."). error: the process's own reason.

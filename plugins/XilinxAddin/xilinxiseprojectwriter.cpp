@@ -248,9 +248,11 @@ bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString&
     if (!files)
         task.taskLog(QStringLiteral("Launching xtclsh with options addition script: xtclsh ") + script);
     QString start_error;
+    // What the step's run ended with, named when it fails.
+    FirmwareBase::ToolRunReport report(QFileInfo(project_file).path());
     switch (runXtclsh(files ? QObject::tr("Adding Files To ISE Project")
                             : QObject::tr("Adding Implementation Options To ISE Project"),
-                      xtclsh, script, task.task(), nullptr, &start_error)) {
+                      xtclsh, script, task.task(), &report, &start_error)) {
     case RunNotStarted:
         replaced.restore();
         task.fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: %1. %2")
@@ -260,7 +262,7 @@ bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString&
         replaced.restore();
         task.fail((files ? QStringLiteral("Failed to add design files to ISE project through xtclsh at: ")
                          : QStringLiteral("Failed to add implementation options to ISE project through xtclsh at: "))
-                  + xtclsh);
+                  + xtclsh + QStringLiteral(". ") + report.ending(QStringLiteral("xtclsh"), xtclsh));
         return false;
     case RunSucceeded:
         break;

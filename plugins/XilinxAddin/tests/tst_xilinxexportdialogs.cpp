@@ -837,7 +837,8 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu_data()
     // How the tool stands: "missing", "not executable" or, for xtclsh,
     // "fails" (the stand-in's "ERROR:xtclsh - ..." line, and exit code 2),
     // "removed once it made the project" or "not executable once it made the
-    // project" (the steps that fill the project cannot start it).
+    // project" (the steps that fill the project cannot start it), or "fails
+    // to add a file" (the step that adds the design's files fails).
     QTest::addColumn<QString>("tool");
     // What the message says after the first sentence: %1 the output, %2
     // the program, %3 the output's folder.
@@ -868,6 +869,11 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu_data()
     QTest::newRow("xtclsh is not executable once it made the project")
         << "Xilinx ISE Project" << "ise/tool.xise" << "not executable once it made the project"
         << QString(steps).replace("%4", "The file is not executable.");
+    QTest::newRow("xtclsh fails to add a file")
+        << "Xilinx ISE Project" << "ise/tool.xise" << "fails to add a file"
+        << "Failed to add design files to ISE project through xtclsh at: %2. %2 ended with exit code 2. xtclsh's "
+           "last error: ERROR:xtclsh - cannot add \"../src/top.vhd\".\nFailed to add design files to ISE project "
+           "at: %1. Left in %3: add_files.tcl, create_ise_project.tcl, tool.xise, tool.xise.state.";
 }
 
 // Export Design > a Xilinx project whose tool cannot be started, or fails:
@@ -890,7 +896,7 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu()
                                     QStringLiteral("Vivado 2013"));
         program = root + QStringLiteral("/vivado/bin/vivado");
     } else {
-        const bool runs = tool == QLatin1String("fails") || tool.endsWith(QLatin1String("once it made the project"));
+        const bool runs = tool.startsWith(QLatin1String("fails")) || tool.endsWith(QLatin1String("once it made the project"));
         const QString environment = runs ? XilinxTest::makeIseInstallationWithXtclsh(root)
                                          : XilinxTest::makeIseInstallation(root);
         XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), environment}}, {}, QStringLiteral("ISE 14.7"));
@@ -912,6 +918,8 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu()
     }
     if (tool == QLatin1String("fails"))
         qputenv("TRV_XTCLSH_MODE", "fail");
+    if (tool == QLatin1String("fails to add a file"))
+        qputenv("TRV_XTCLSH_MODE", "failfiles");
     const auto restore = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
     TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("tool"));
     QVERIFY(design);
