@@ -10,6 +10,7 @@
 #include <interfaces/designpropertynames.h>
 #include <items/designfolder.h>
 
+#include <corvexacore/filebackup.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -273,17 +274,8 @@ bool WorkingFolderChange::renameFolder(const QString& old_path)
 // Whether two regular files hold the same bytes.
 static bool sameContent(const QFileInfo& a, const QFileInfo& b)
 {
-    if (a.isSymLink() || b.isSymLink() || !a.isFile() || !b.isFile() || a.size() != b.size())
-        return false;
-    QFile fa(a.filePath());
-    QFile fb(b.filePath());
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 16) != fb.read(1 << 16))
-            return false;
-    }
-    return true;
+    return !a.isSymLink() && !b.isSymLink() && a.isFile() && b.isFile()
+        && Core::FileBackup::sameContent(a.filePath(), b.filePath());
 }
 
 // The entries of from that the same relative path in into already holds with

@@ -46,19 +46,6 @@ bool isThere(const QString& path)
     return entry.exists() || entry.isSymLink();
 }
 
-bool sameContent(const QString& first, const QString& second)
-{
-    QFile a(first);
-    QFile b(second);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
-        return false;
-    while (!a.atEnd()) {
-        if (a.read(1 << 20) != b.read(1 << 20))
-            return false;
-    }
-    return true;
-}
-
 void logWarning(const QString& text)
 {
     Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, text);
@@ -136,7 +123,7 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
         const QString path = entry.value(QStringLiteral("file")).toString();
         const QString copy = entry.value(QStringLiteral("copy")).toString();
         const bool copy_stays = entry.value(QStringLiteral("copy_stays")).toBool();
-        if (path.isEmpty() || copy.isEmpty() || !QFileInfo(copy).isFile() || (isThere(path) && sameContent(path, copy)))
+        if (path.isEmpty() || copy.isEmpty() || !QFileInfo(copy).isFile() || (isThere(path) && Core::FileBackup::sameContent(path, copy)))
             continue;
         const QString folder = QFileInfo(path).absolutePath();
         QString left;
