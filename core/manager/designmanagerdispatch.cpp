@@ -19,6 +19,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/sharedproperty.h>
 #include <corvexagui/actionmanager.h>
@@ -200,7 +201,9 @@ Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_pat
     m_lastParseNotes = design ? parser->lastParseNotes() : QStringList();
     if (design)
         logPriority(Logging::Logger::Info, QStringLiteral("Successfully parsed design from input file: %1").arg(file_path));
-    else
+    else if (!Core::ProgramEnd::isRequested())
+        // An import stopped by the program's end is given up, which its
+        // parser says once; the file is not what failed.
         logPriority(Logging::Logger::Error, QStringLiteral("Failed to parse design from input file: %1").arg(file_path));
     return design;
 }

@@ -96,6 +96,11 @@ QString ProgramEnd::stopCause()
     return isRequested() ? QStringLiteral(": the program is ending") : QStringLiteral(" by the user");
 }
 
+QString ProgramEnd::givenUpText(const QString& what)
+{
+    return what + QStringLiteral(" was given up: the program is ending.");
+}
+
 ProgramEnd::ToolWait::ToolWait(const QProcess* process)
     : m_pid(process ? process->processId() : 0)
 {

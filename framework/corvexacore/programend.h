@@ -25,6 +25,10 @@ public:
     // Why a run stopped, for its message: ": the program is ending" once the
     // end is requested, else " by the user".
     static QString stopCause();
+    // What an operation given up for the end says, once, where it is
+    // noticed: what, then " was given up: the program is ending." what names
+    // the operation ("The import of /work/top.xise").
+    static QString givenUpText(const QString& what);
 
     // A tool bound to this program (ProcessTree) that it waits for outside
     // the process task (the archiver's 7za, the version-control client),

@@ -202,9 +202,8 @@ bool givenUpForProgramEnd(const QString& archive)
 {
     if (!Core::ProgramEnd::isRequested())
         return false;
-    logError(CommonParsers::tr("The opening of the archive %1 was given up: the program is ending. Nothing of it "
-                               "was extracted.")
-                 .arg(archive));
+    logError(Core::ProgramEnd::givenUpText(CommonParsers::tr("The opening of the archive %1").arg(archive))
+             + CommonParsers::tr(" Nothing of it was extracted."));
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
@@ -210,7 +211,7 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
         return true;
     }
     if (TervalonCore::DesignReadingStop::isRequested()) {
-        opening->logError(tr("The reading of %1 was given up: the program is ending.").arg(input_file));
+        opening->logError(Core::ProgramEnd::givenUpText(tr("The reading of %1").arg(input_file)));
         return false;
     }
     QString error;

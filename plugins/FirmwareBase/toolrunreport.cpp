@@ -70,7 +70,10 @@ void ToolRunReport::takeEnd(Core::CorvexaProcess* process)
         m_end = Core::ProgramEnd::isRequested() ? QStringLiteral("was stopped: the program is ending")
                                                 : QStringLiteral("was stopped");
     else if (process->process()->exitStatus() == QProcess::CrashExit)
-        m_end = QStringLiteral("crashed");
+        // A signal ended it (the process gives its number as the code): a
+        // kill by another program or the system reads as such, not as an
+        // exit code the tool chose.
+        m_end = QStringLiteral("ended by signal %1").arg(process->process()->exitCode());
     else
         m_end = QStringLiteral("ended with exit code %1").arg(process->process()->exitCode());
 }

@@ -30,12 +30,14 @@ public:
     // output at in front of the text ("ERROR:"), which belongs to the text's
     // first line; the text may hold several lines.
     void takeLine(const QString& line, bool standard_error, const QString& marker = QString());
-    // How the run ended, once it has: stopped, crashed or its exit code.
+    // How the run ended, once it has: stopped, the signal that ended it, or
+    // its exit code.
     void takeEnd(Core::CorvexaProcess* process);
 
     // The sentences that follow a failure's first one: "<program> ended
     // with exit code 1. <tool>'s last error: ... Left in <folder>: ..."
-    // ("<tool>'s last message: ..." without an error line).
+    // ("... ended by signal 15.", "<tool>'s last message: ..." without an
+    // error line).
     // written: the names of the files the export wrote there for the run
     // (listed while they are there, also where they replaced an earlier
     // file); restored: the paths of the user's files the export put back

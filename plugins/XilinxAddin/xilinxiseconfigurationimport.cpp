@@ -8,6 +8,7 @@
 #include <items/designproperty.h>
 
 #include <corvexacore/itask.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 
 #include <QFileInfo>
@@ -90,11 +91,17 @@ TervalonCore::BuildConfiguration* XilinxIseConfigurationImport::parse(
     };
     if (!extracted) {
         freeProperties();
+        // A run the program's end stopped is no failure to report: whoever
+        // asked for the configuration says that it was given up.
+        if (Core::ProgramEnd::isRequested())
+            return nullptr;
         const QString failure
             = QStringLiteral("Failed to extract the properties from the ISE project you specified.");
+        // Why, in the message: how xtclsh ended and the last error line it
+        // wrote, which the task's log holds just before the failure.
         if (interactive)
             Core::Questions::critical(nullptr, QStringLiteral("Property Extraction Failed"), failure,
-                QStringLiteral("See the task log for more information."));
+                parser.lastParseErrors().join(QLatin1Char('\n')));
         ITask::logMessageToTask(failure, task, Logging::Logger::Error);
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -24,6 +25,21 @@
 using Logging::Logger;
 
 namespace Plugins {
+
+namespace {
+
+// Removes what an example put into the design repository at root; what
+// cannot be removed is said and named in leftovers.
+void takeBack(const QString& path, const QString& root, QStringList* leftovers)
+{
+    QString error;
+    if (Core::GuardedRemoval::remove(path, root, &error))
+        return;
+    Logger::instance()->logMessage(QString(), Logger::Warning, error);
+    leftovers->append(QDir::toNativeSeparators(path));
+}
+
+} // namespace
 
 struct XilinxIseExamplesPage::Data
 {
@@ -111,7 +127,8 @@ void XilinxIseExamplesPage::on_btnBrowseForExamples_clicked()
 // failed unpack takes back what it put into the repository, and only that;
 // whatever could not be taken back is named in leftovers.
 XilinxIseExamplesPage::Unpacking XilinxIseExamplesPage::unpack(const QString& archive, const QString& destination,
-                                                               const QString& base, QStringList* leftovers)
+                                                               const QString& base, QStringList* leftovers,
+                                                               QStringList* unpacked)
 {
     if (!QDir().mkpath(destination))
         return UnpackFailed;
@@ -119,13 +136,7 @@ XilinxIseExamplesPage::Unpacking XilinxIseExamplesPage::unpack(const QString& ar
     scratch.setAutoRemove(false);
     if (!scratch.isValid())
         return UnpackFailed;
-    const auto takeBack = [&](const QString& path) {
-        QString error;
-        if (Core::GuardedRemoval::remove(path, destination, &error))
-            return;
-        Logger::instance()->logMessage(QString(), Logger::Warning, error);
-        leftovers->append(QDir::toNativeSeparators(path));
-    };
+    const auto takeBack = [&](const QString& path) { Plugins::takeBack(path, destination, leftovers); };
     TervalonCore::Zipper zipper(QString(), nullptr);
     if (!zipper.unzipFolder(archive, scratch.path())) {
         takeBack(scratch.path());
@@ -168,6 +179,8 @@ XilinxIseExamplesPage::Unpacking XilinxIseExamplesPage::unpack(const QString& ar
             takeBack(target);
     }
     takeBack(scratch.path());
+    if (complete)
+        *unpacked = moved;
     return complete ? Unpacked : UnpackFailed;
 }
 
@@ -188,14 +201,22 @@ bool XilinxIseExamplesPage::loadExample()
     if (!environment.isEmpty())
         manager->setActiveIseEnvironmentName(environment, false);
     QStringList leftovers;
-    const Unpacking unpacking =
-        name.isEmpty() || destination.isEmpty() ? UnpackFailed : unpack(archive, destination, base, &leftovers);
+    QStringList unpacked;
+    const Unpacking unpacking = name.isEmpty() || destination.isEmpty()
+        ? UnpackFailed
+        : unpack(archive, destination, base, &leftovers, &unpacked);
     bool imported = false;
-    if (unpacking == UnpackFailed) {
-        const QString left = leftovers.isEmpty()
-            ? QStringLiteral(" Nothing of the example was left there.")
-            : QStringLiteral(" These could not be removed again and are left there: ")
-                + leftovers.join(QStringLiteral(", "));
+    const QString left = leftovers.isEmpty()
+        ? QStringLiteral(" Nothing of the example was left there.")
+        : QStringLiteral(" These could not be removed again and are left there: ")
+            + leftovers.join(QStringLiteral(", "));
+    if (unpacking == UnpackFailed && Core::ProgramEnd::isRequested()) {
+        // 7za was stopped, or not started, for the program's end: no broken
+        // archive.
+        Logger::instance()->logPriorityMessage(
+            QString(), Logger::Error,
+            Core::ProgramEnd::givenUpText(QStringLiteral("The import of the example %1").arg(archive)) + left);
+    } else if (unpacking == UnpackFailed) {
         Logger::instance()->logPriorityMessage(
             QString(), Logger::Error, QStringLiteral("Failed to unzip example archive at: ") + destination + left);
     } else if (unpacking != UnpackRefused) {
@@ -212,6 +233,12 @@ bool XilinxIseExamplesPage::loadExample()
         if (imported)
             FirmwareBase::reportImportNotes(QStringLiteral("Xilinx Addin"), project,
                                             TervalonCore::DesignManager::instance()->lastParseNotes());
+        // An import given up for the program's end (it said so) leaves the
+        // repository as it was: the example it unpacked goes again.
+        if (!imported && unpacking == Unpacked && Core::ProgramEnd::isRequested()) {
+            for (const QString& entry : std::as_const(unpacked))
+                takeBack(entry, destination, &leftovers);
+        }
     }
     if (!remembered.isEmpty())
         manager->setActiveIseEnvironmentName(remembered, false);

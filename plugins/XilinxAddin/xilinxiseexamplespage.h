@@ -38,8 +38,9 @@ private slots:
 private:
     enum Unpacking { Unpacked, UseExisting, UnpackRefused, UnpackFailed };
     void showFolder(const QString& folder);
+    // unpacked gets the entries an unpacking put into the destination.
     Unpacking unpack(const QString& archive, const QString& destination, const QString& base,
-                     QStringList* leftovers);
+                     QStringList* leftovers, QStringList* unpacked);
 
     struct Data;
     Ui::XilinxIseExamplesPage* m_ui;

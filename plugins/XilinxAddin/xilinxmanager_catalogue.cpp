@@ -4,6 +4,7 @@
 #include <corvexacore/corvexaprocess.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexagui/corvexaapplication.h>
 
@@ -122,6 +123,11 @@ void XilinxManager::finishFetch() const
 bool XilinxManager::runTool(const QString& program, const QStringList& arguments, const QString& cache_file,
                             const QString& tool) const
 {
+    // Once the program is ending no tool starts, and a run the end stopped
+    // failed at nothing: no cache is kept and nothing is reported, the query
+    // answers nothing (an import given up says so once).
+    if (Core::ProgramEnd::isRequested())
+        return true;
     Core::CorvexaProcess* task = d->fetch_task;
     const QString partial = cache_file + QStringLiteral(".part");
     const QString root = QFileInfo(cache_file).absolutePath();
@@ -136,6 +142,10 @@ bool XilinxManager::runTool(const QString& program, const QStringList& arguments
         connect(task, &Core::Task::taskStopped, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    if (Core::ProgramEnd::isRequested()) {
+        Core::GuardedRemoval::removeFile(partial, root);
+        return true;
+    }
     QProcess* process = task->process();
     const bool succeeded = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     QString error;
@@ -145,10 +155,12 @@ bool XilinxManager::runTool(const QString& program, const QStringList& arguments
             return true;
         task->logError(QStringLiteral("Failed to keep the output of %1 at %2. %3").arg(tool, cache_file, error));
     } else {
-        task->logError(QStringLiteral("%1 ended with exit code %2; its output was not kept, and the next query "
-                                      "runs it again.")
-                           .arg(tool)
-                           .arg(process->exitCode()));
+        // A signal's number is no exit code of the tool's.
+        const QString ended = process->exitStatus() == QProcess::CrashExit
+            ? QStringLiteral("ended by signal %1").arg(process->exitCode())
+            : QStringLiteral("ended with exit code %1").arg(process->exitCode());
+        task->logError(QStringLiteral("%1 %2; its output was not kept, and the next query runs it again.")
+                           .arg(tool, ended));
     }
     Core::GuardedRemoval::removeFile(partial, root);
     return true;

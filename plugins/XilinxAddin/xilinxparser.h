@@ -244,6 +244,11 @@ private:
                      Core::Interfaces::ITask* task) const;
     bool runIseExtraction(bool files, const QString& file_path, const QString& xtclsh_path,
                           Core::Interfaces::ITask* task, const QString& folder) const;
+    // Once the program is asked to end, an import that runs tools stops at
+    // its next step: no further tool starts, the design made so far (when
+    // given) is deleted, the task ends without a word and the import of input
+    // is given up with one message, its only error. True when that is so.
+    bool importGivenUp(const QString& input, Core::Interfaces::ITask* task, IDesign* design = nullptr) const;
 
     XilinxParserData* d;
 };

@@ -9,6 +9,7 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
@@ -123,7 +124,10 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
     IDesign* design = parseDesignFromFile(
         file, format, TervalonCore::AllDesignItems, DefaultOpenOptions, nullptr);
     if (!design) {
-        FirmwareBase::reportFailedImport(QStringLiteral("Xilinx Addin"), file, lastParseErrors());
+        // An import given up for the program's end has said so; the end
+        // waits for no message.
+        if (!Core::ProgramEnd::isRequested())
+            FirmwareBase::reportFailedImport(QStringLiteral("Xilinx Addin"), file, lastParseErrors());
         return;
     }
     Logger::instance()->logPriorityMessage(QString(), Logger::Info,

@@ -10,6 +10,9 @@
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/idesign.h>
 
+#include <FirmwareBase/toolrunreport.h>
+
+#include <corvexacore/programend.h>
 #include <corvexacore/scratchfolder.h>
 
 #include <QCoreApplication>
@@ -224,6 +227,14 @@ bool XilinxParser::runIseExtraction(bool files, const QString& file_path, const 
     copy.close();
     subTask(own, QStringLiteral("Successfully updated template script for this import task."));
 
+    // Once the program is ending no tool starts, and a run it stopped is no
+    // failure of the project: the import says once that it was given up.
+    const auto givenUp = [own] {
+        finish(own, ITask::TaskFailed, QString());
+        return false;
+    };
+    if (Core::ProgramEnd::isRequested())
+        return givenUp();
     TervalonCore::TervalonProcess process(tr(kind.processName), true, true, nullptr);
     setXilinxIseProcessParameters(&process);
     process.process()->setWorkingDirectory(folder);
@@ -232,25 +243,35 @@ bool XilinxParser::runIseExtraction(bool files, const QString& file_path, const 
         process.setTaskType(ITask::TaskLocal);
         process.setParentTask(own);
     }
+    // How the run ended and the last error line it wrote, for its failure.
+    FirmwareBase::ToolRunReport report(folder);
+    report.watch(&process);
     log(own, QStringLiteral("Launching xtclsh with %1 extraction script: xtclsh ")
                      .arg(files ? QStringLiteral("file") : QStringLiteral("options"))
                  + script);
     if (!process.startProcess(xtclsh_path, {script}, QIODevice::ReadWrite, 30000)) {
         process.removeParentTask();
-        return failed(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh_path);
+        return failed(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: %1. %2")
+                          .arg(xtclsh_path, FirmwareBase::ToolRunReport::whyNotStarted(
+                                                xtclsh_path, process.process()->errorString())));
     }
     // The event loop sleeps until the tool ends; a stop request still arrives.
     process.waitForDone(-1, QEventLoop::AllEvents);
     process.removeParentTask();
+    if (Core::ProgramEnd::isRequested())
+        return givenUp();
+    report.takeEnd(&process);
+    // How xtclsh ended and the last error line it wrote: its output goes to
+    // no log the user is pointed to.
+    const QString ending = report.ending(QStringLiteral("xtclsh"), xtclsh_path);
     const QProcess* child = process.process();
-    if (child->exitStatus() != QProcess::NormalExit || child->exitCode() != 0)
-        return failed(QStringLiteral("xtclsh failed to extract the %1 of the ISE project %2 (exit code %3). See "
-                                     "the log for what it reported.")
-                          .arg(files ? QStringLiteral("files") : QStringLiteral("options"), file_path)
-                          .arg(child->exitCode()));
+    if (process.state() == ITask::TaskStopped || child->exitStatus() != QProcess::NormalExit
+        || child->exitCode() != 0)
+        return failed(QStringLiteral("xtclsh failed to extract the %1 of the ISE project %2: %3")
+                          .arg(QLatin1String(kind.what), file_path, ending));
     if (!QFileInfo::exists(output))
-        return failed(QStringLiteral("Failed to produce the list of %1 through xtclsh at: %2")
-                          .arg(QLatin1String(kind.what), xtclsh_path));
+        return failed(QStringLiteral("Failed to produce the list of %1 through xtclsh at: %2. %3")
+                          .arg(QLatin1String(kind.what), xtclsh_path, ending));
     subTask(own, QStringLiteral("Successfully produced the list of %1 through xtclsh at: %2")
                      .arg(QLatin1String(kind.what), output));
     if (!files)
@@ -418,19 +439,34 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     const DesignParserOption nested = options | NestedOperation;
     const ImportSteps::Wording wording{QStringLiteral("input project"), QStringLiteral("ISE project file path"),
                                        QStringLiteral("ISE project location")};
+    // A project that xtclsh could not read is not read again for the rest of
+    // it, where each run would fail alike, nor once the program is ending:
+    // the import ends with its one reason, and no design.
+    const qsizetype errors_before_reading = d->parseErrors.size();
+    const auto unread = [&]() -> IDesign* {
+        if (importGivenUp(project, own, design))
+            return nullptr;
+        if (d->parseErrors.size() == errors_before_reading)
+            addParseError(QStringLiteral("The ISE project %1 could not be read through xtclsh.").arg(project));
+        finish(own, ITask::TaskResultDependantOnLog, QString());
+        design->endProcessingCycle(false);
+        delete design->objectBase();
+        return nullptr;
+    };
 
     const bool read_properties = items.testFlag(TervalonCore::ItemProperties) || types != PropertyTypes();
     PropertyMap properties;
-    bool read_failed = false;
     if (read_properties) {
         bool ok = false;
         properties = getPropertiesFromIseProject(project, xtclsh, types, &ok, nested, own);
-        read_failed |= !ok;
-        if (ok)
-            subTask(own, QStringLiteral("Successfully parsed project and device settings from input file."));
-        else
-            subTask(own, QStringLiteral("Failed to parse project and device settings from input file."),
-                    Logger::Error);
+        if (!ok) {
+            ImportSteps::deleteProperties(properties);
+            if (!Core::ProgramEnd::isRequested())
+                subTask(own, QStringLiteral("Failed to parse project and device settings from input file."),
+                        Logger::Error);
+            return unread();
+        }
+        subTask(own, QStringLiteral("Successfully parsed project and device settings from input file."));
     }
     // Where the files are and which one is the top level, also when the
     // project settings themselves are not imported.
@@ -438,10 +474,16 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     QString top;
     if (items.testFlag(TervalonCore::ItemFiles)) {
         const bool own_read = !read_properties || !types.testFlag(XilinxManager::PropertiesProject);
+        bool ok = true;
         const PropertyMap project_settings =
-            own_read ? getPropertiesFromIseProject(project, xtclsh, XilinxManager::PropertiesProject, nullptr, nested,
+            own_read ? getPropertiesFromIseProject(project, xtclsh, XilinxManager::PropertiesProject, &ok, nested,
                                                    own)
                      : properties;
+        if (!ok) {
+            ImportSteps::deleteProperties(project_settings);
+            ImportSteps::deleteProperties(properties);
+            return unread();
+        }
         // ISE names a project's files relative to the project's folder; its
         // "Working Directory" is where the tools write, not where they read.
         working_directory = info.absolutePath();
@@ -453,7 +495,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             message += QStringLiteral(". The project's \"Working Directory\" (%1) is where the ISE tools write.")
                            .arg(tools_folder);
         log(own, message);
-        top = ImportSteps::topName(this, project_settings, own, wording);
+        // A design without a top level is one the exports refuse: the
+        // answer says so, not the log alone.
+        top = ImportSteps::topName(this, project_settings, own, wording, true);
         if (own_read)
             ImportSteps::deleteProperties(project_settings);
     }
@@ -471,6 +515,10 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             build_options |= BuildOptions(2);
         BuildConfiguration* configuration = TervalonCore::BuildManager::instance()->parseConfigurationFromFile(
             project, QStringLiteral("Xilinx ISE Project Configuration"), build_options, own);
+        if (importGivenUp(project, own, design)) {
+            delete configuration;
+            return nullptr;
+        }
         if (!configuration) {
             log(own, QStringLiteral("Failed to parse build configuration from input file."), Logger::Error);
         } else {
@@ -489,11 +537,12 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool ok = false;
         const QMap<QString, QString> files = getFilesFromIseProject(project, xtclsh, &ok, nested, own);
-        read_failed |= !ok;
-        if (ok)
-            subTask(own, QStringLiteral("Successfully parsed files from input file."));
-        else
-            subTask(own, QStringLiteral("Failed to parse files from input file."), Logger::Error);
+        if (!ok) {
+            if (!Core::ProgramEnd::isRequested())
+                subTask(own, QStringLiteral("Failed to parse files from input file."), Logger::Error);
+            return unread();
+        }
+        subTask(own, QStringLiteral("Successfully parsed files from input file."));
         // A file the project associates with simulation only is a test bench.
         const QSet<QString> simulation = simulationOnlyFiles(project);
         QSet<QString> testbenches;
@@ -506,13 +555,25 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     }
     finish(own, ITask::TaskResultDependantOnLog, QString());
     design->endProcessingCycle(true);
-    // A project the tool could not read is not imported as an empty design.
-    if (read_failed) {
-        addParseError(QStringLiteral("The ISE project %1 could not be read through xtclsh.").arg(project));
-        delete design->objectBase();
-        return nullptr;
-    }
     return design;
+}
+
+bool XilinxParser::importGivenUp(const QString& input, Core::Interfaces::ITask* task, IDesign* design) const
+{
+    if (!Core::ProgramEnd::isRequested())
+        return false;
+    // The one reason: what stopped on the way said nothing of its own.
+    const QString text = Core::ProgramEnd::givenUpText(QStringLiteral("The import of %1").arg(input));
+    if (d->parseErrors != QStringList{text}) {
+        d->parseErrors = QStringList{text};
+        ParserTasks::log(nullptr, text, Logger::Error);
+    }
+    ParserTasks::finish(task, Core::Interfaces::ITask::TaskFailed, QString());
+    if (design) {
+        design->endProcessingCycle(false);
+        delete design->objectBase();
+    }
+    return true;
 }
 
 } // namespace Plugins

@@ -726,6 +726,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     if (read_properties) {
         ImportSteps::addProperties(design, properties);
         notePartNotOffered(this, design, script, own);
+        // The part check runs the installation's tools.
+        if (importGivenUp(script, own, design))
+            return nullptr;
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
     const QPair<const QStringList*, const char*> left_out[] = {

@@ -164,6 +164,7 @@ private slots:
     void everyEndSavesAndShutsDown_data();
     void everyEndSavesAndShutsDown();
     void signalDuringBuildEndsItsToolTree();
+    void signalDuringIseProjectImportGivesItUp();
 };
 
 // Here, after the class: moc loses its way in a raw string placed before it.
@@ -509,6 +510,89 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QVERIFY(readAll(path).contains("Nightly Run"));
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(log.contains("Shutting down: done."));
+}
+
+// Reading an ISE project waits on the ISE Tcl shell xtclsh, which for a
+// large project takes a while. SIGTERM to the workbench while its console
+// imports one stops xtclsh with what it started and ends the workbench
+// within moments: the session log says once that the import was given up
+// and names no other reason, no xtclsh starts after the stop, and nothing is
+// left of the import: the project's folder and the design repository are as
+// they were.
+void tst_Workspace::signalDuringIseProjectImportGivesItUp()
+{
+    Home home;
+    TestSupport::ProcessMark toolMark;
+    const QString markName = QStringLiteral("TRV_TEST_PROCESS_MARK");
+    const QString started = home.path() + "/xtclsh.starts";
+    // xtclsh as on a large project: it records its start and works on with
+    // a program of its own.
+    const QString ise = home.path() + "/ise";
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(ise + "/ISE/bin/lin64/xtclsh",
+                  "#!/bin/sh\necho \"$$\" >> '" + started.toUtf8() + "'\nexport " + markName.toUtf8() + "='"
+                      + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8()
+                      + "'\nsleep 300 &\nwait\n"));
+    QVERIFY(QFile::setPermissions(ise + "/ISE/bin/lin64/xtclsh",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(write(ise + "/common/fileset.txt", "name=ISE\nversion=13.4\n"));
+    const QString work = home.path() + "/work";
+    const QString repository = home.path() + "/repository";
+    QVERIFY(QDir().mkpath(repository));
+    QVERIFY(write(work + "/src/top_entity.vhd", "entity top_entity is end;\n"));
+    const QString xise = work + "/in/top.xise";
+    QVERIFY(write(xise, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project xmlns:xil_pn=\"http://www.xilinx.com/"
+                        "XMLSchema\"><version xil_pn:ise_version=\"13.4\" xil_pn:schema_version=\"2\"/></project>\n"));
+    {
+        QVERIFY(QDir().mkpath(home.sessionPath()));
+        QSettings settings(home.settingsPath(), QSettings::IniFormat);
+        settings.setValue("Plugins/Xilinx ISE Integration/environments", QVariantMap{{"ISE 13.4", ise + "/ISE"}});
+        settings.setValue("Plugins/Xilinx ISE Integration/active_ise_environment", "ISE 13.4");
+        settings.setValue("FirmwareDesigns/Environment/firmware_repository_path", repository);
+    }
+    const QStringList project = TestSupport::treeListing(work);
+    // The session's start-up script imports the project once the workbench
+    // is up, as a user would in the console.
+    QVERIFY(write(home.sessionPath() + "/Scripts/startup.tcl",
+                  "after 500 {\n    designs add {" + xise.toUtf8() + "}\n}\n"));
+
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    QVERIFY(process.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(started).count('\n'), qsizetype(1), StartTimeout);
+    // The program xtclsh started.
+    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), qsizetype(1), 10000);
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    const bool ended = process.waitForFinished(30000);
+    const qint64 took = ending.elapsed();
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QVERIFY2(ended && took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
+    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
+    QCOMPARE(readAll(started).count('\n'), qsizetype(1));
+    const QString log = QString::fromUtf8(readAll(home.sessionLogPath()));
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(xise);
+    QCOMPARE(log.count(given_up), qsizetype(1));
+    QCOMPARE(log.count("given up"), qsizetype(1));
+    for (const char* reason : {"xtclsh failed", "Failed to launch", "Cannot start", "\"Top\"", "could not be read",
+                               "exit code", "See the", "Failed to parse"})
+        QVERIFY2(!log.contains(QLatin1String(reason)), reason);
+    QVERIFY(log.contains("Shutting down: done."));
+    QCOMPARE(TestSupport::treeListing(work), project);
+    QCOMPARE(TestSupport::treeListing(repository), QStringList());
 }
 
 TRV_TEST_MAIN(tst_Workspace)

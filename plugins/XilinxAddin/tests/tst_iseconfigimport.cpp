@@ -206,6 +206,14 @@ void tst_IseConfigImport::refusedImports()
         QCOMPARE(errors.last(), error);
     }
     QCOMPARE(answers.askedTitles(), box.isEmpty() ? QStringList() : QStringList { box });
+    // The box of a failed run says why, pointing to no log.
+    if (!box.isEmpty() && !xtclshMode.isEmpty()) {
+        const QString why = answers.records().first().question.informativeText;
+        QVERIFY2(why.contains("ended with exit code 2. xtclsh's last error: ERROR:xtclsh - the stand-in was asked "
+                              "to fail."),
+            qPrintable(why));
+        QVERIFY2(!why.contains("See the"), qPrintable(why));
+    }
     if (error.isEmpty())
         QVERIFY(XilinxTest::toolRuns(XilinxTest::xtclshLog(m_work.filePath("ise13"))).isEmpty());
 }

@@ -25,6 +25,7 @@
 #include <testsupport/scriptedanswers.h>
 
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/task.h>
 #include <corvexagui/codeeditorwidget.h>
@@ -238,11 +239,14 @@ private slots:
     void iseProjectFilesAreRelativeToTheProject();
     void iseProjectToolFailures_data();
     void iseProjectToolFailures();
+    void menuImportOfUnreadableProjectSaysWhy_data();
+    void menuImportOfUnreadableProjectSaysWhy();
     void iseProjectWizardCancelKeepsTheEnvironment();
     void iseProjectWithoutIseIsSaidOnce_data();
     void iseProjectWithoutIseIsSaidOnce();
 
     void exampleUnpackedAndImported();
+    void exampleWithoutTopLevelSaysSo();
     void readActionAsksForTheFile();
     void menuImportNamesWhatItLeavesOut_data();
     void menuImportNamesWhatItLeavesOut();
@@ -254,10 +258,15 @@ private slots:
     void optionsHiddenBoxesCountAsOff();
     void optionsEnvironment();
 
+    // Last: the program's end, once asked for, stays asked for.
+    void exampleGivenUpForTheProgramsEnd();
+
 private:
     QString iseProject(const QString& version_environment, const QString& top = QStringLiteral("/top"));
     IDesign* import(const QString& path, const QString& format, int options = 0x1383);
     QString copyFixture(const QString& name);
+    QString iseWithExample(const QString& name, const XilinxTest::ProjectState& state);
+    bool loadOnlyExample(Plugins::XilinxIseExamplesPage* page, const QString& name, bool* wizard_seen);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -1470,23 +1479,85 @@ void tst_XilinxImport::iseProjectFilesAreRelativeToTheProject()
 void tst_XilinxImport::iseProjectToolFailures_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("failing exit code") << "fail" << "(exit code 2)";
-    QTest::newRow("missing output") << "empty" << "Failed to produce the list of options through xtclsh at: ";
+    QTest::addColumn<QString>("message"); // %1 stands for xtclsh
+    QTest::newRow("failing exit code")
+        << "fail" << "%1 ended with exit code 2. xtclsh's last error: ERROR:xtclsh - the stand-in was asked to fail.";
+    QTest::newRow("ended by a signal")
+        << "killed" << "%1 ended by signal 15. xtclsh's last error: ERROR:xtclsh - the stand-in is being ended.";
+    QTest::newRow("missing output")
+        << "empty"
+        << "Failed to produce the list of options through xtclsh at: %1. %1 ended with exit code 0. xtclsh wrote no "
+           "error line; its last message: INFO:xtclsh - nothing more to do.";
 }
 
+// A project xtclsh cannot read fails after one run of it, saying how the
+// run ended and what it wrote last, and leaves the project's folder as it
+// was.
 void tst_XilinxImport::iseProjectToolFailures()
 {
     QFETCH(QString, mode);
     QFETCH(QString, message);
     const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
     const QMap<QString, QByteArray> before = snapshot(folder);
     qputenv("TRV_XTCLSH_MODE", mode.toUtf8());
     const auto reset = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
     QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
     const QString errors = m_parser->lastParseErrors().join(QLatin1Char('\n'));
+    message.replace(QLatin1String("%1"), XilinxTest::xtclshPath(root + QStringLiteral("/ISE")));
     QVERIFY2(errors.contains(message), qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("See the")), qPrintable(errors));
+    QCOMPARE(XilinxTest::toolRuns(XilinxTest::xtclshLog(root)).size(), 1);
     QCOMPARE(snapshot(folder), before);
+}
+
+void tst_XilinxImport::menuImportOfUnreadableProjectSaysWhy_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("failing exit code") << "fail" << "ended with exit code 2. xtclsh's last error: ERROR:xtclsh - the "
+                                                   "stand-in was asked to fail.";
+    QTest::newRow("ended by a signal") << "killed" << "ended by signal 15. xtclsh's last error: ERROR:xtclsh - the "
+                                                      "stand-in is being ended.";
+}
+
+// Import > Xilinx ISE Project of a project xtclsh cannot read: one message
+// says why (how xtclsh ended and its last error line), pointing to no log,
+// after one run of xtclsh; no design opens.
+void tst_XilinxImport::menuImportOfUnreadableProjectSaysWhy()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, ending);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
+    const QString input = folder + QStringLiteral("/top.xise");
+    qputenv("TRV_XTCLSH_MODE", mode.toUtf8());
+    const auto reset = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
+    bool finished = false;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->iseProjectImportWizard();
+        const auto closer = qScopeGuard([&] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        finished = !wizard->isVisible();
+    });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    m_parser->handle_actionReadXilinxIseProject();
+    QVERIFY(finished);
+    QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
+    QCOMPARE(answers.askedTitles().mid(1), QStringList{QStringLiteral("Xilinx Addin")});
+    const Core::Question said = answers.records().last().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    QCOMPARE(said.text, QStringLiteral("No design was imported from %1.").arg(input));
+    const QString why = QStringLiteral("xtclsh failed to extract the options of the ISE project %1: %2 ")
+                            .arg(input, XilinxTest::xtclshPath(root + QStringLiteral("/ISE")))
+        + ending;
+    QVERIFY2(said.informativeText.contains(why), qPrintable(said.informativeText));
+    QVERIFY2(!said.informativeText.contains(QLatin1String("See the")), qPrintable(said.informativeText));
+    QCOMPARE(XilinxTest::toolRuns(XilinxTest::xtclshLog(root)).size(), 1);
 }
 
 // An ISE project is read through xtclsh: without an ISE installation, or
@@ -1564,38 +1635,43 @@ void tst_XilinxImport::iseProjectWizardCancelKeepsTheEnvironment()
 // An example archive made by 7za is unpacked into the design repository and
 // its project imported through the wizard; loading it again finds its
 // folder there and keeps it as it is.
-void tst_XilinxImport::exampleUnpackedAndImported()
+// An ISE installation whose examples folder holds name.zip, made by 7za
+// from the fixture's project as name/name.xise with the state given; its
+// path, empty when it could not be made.
+QString tst_XilinxImport::iseWithExample(const QString& name, const XilinxTest::ProjectState& state)
 {
-    const QString root = m_work.filePath(QStringLiteral("examples"));
+    const QString root = m_work.filePath(QStringLiteral("examples_") + name);
     const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root, QStringLiteral("13.4"));
     XilinxTest::setEnvironments({{QStringLiteral("ISE 13.4"), ise}}, {}, QStringLiteral("ISE 13.4"));
     XilinxManager::instance()->notifyIseEnvironmentsChanged();
     const QString source = root + QStringLiteral("/source");
-    copyFolder(XilinxTest::fixture(QStringLiteral("xise/ise project")), source + QStringLiteral("/ex1"));
-    QVERIFY(QFile::rename(source + QStringLiteral("/ex1/top.xise"), source + QStringLiteral("/ex1/ex1.xise")));
-    XilinxTest::ProjectState state;
-    state.files = {QStringLiteral("src/top_entity.vhd")};
-    state.project = {{"Top", "top"}, {"Working Directory", "."}};
-    XilinxTest::writeProjectState(source + QStringLiteral("/ex1/ex1.xise"), state);
+    const QString project = source + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".xise");
+    copyFolder(XilinxTest::fixture(QStringLiteral("xise/ise project")), source + QLatin1Char('/') + name);
+    if (!QFile::rename(source + QLatin1Char('/') + name + QStringLiteral("/top.xise"), project))
+        return QString();
+    XilinxTest::writeProjectState(project, state);
     QDir().mkpath(ise + QStringLiteral("/ISEexamples"));
     QProcess zip;
     zip.setWorkingDirectory(source);
-    zip.start(QStringLiteral("7za"), {QStringLiteral("a"), ise + QStringLiteral("/ISEexamples/ex1.zip"),
-                                      QStringLiteral("ex1")});
-    QVERIFY(zip.waitForFinished(30000) && zip.exitCode() == 0);
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
-    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+    zip.start(QStringLiteral("7za"), {QStringLiteral("a"), ise + QStringLiteral("/ISEexamples/") + name
+                                      + QStringLiteral(".zip"), name});
+    return zip.waitForFinished(30000) && zip.exitCode() == 0 ? ise : QString();
+}
 
-    Plugins::XilinxIseExamplesPage page;
-    page.show();
-    auto* tree = page.findChild<QTreeView*>(QStringLiteral("treeViewXilinxExamples"));
-    QTRY_VERIFY(tree->model() && tree->model()->rowCount(tree->rootIndex()) == 1);
+// Loads the example the examples page lists alone, the wizard answered as a
+// user does; whether a design came of it, and whether the wizard was seen.
+bool tst_XilinxImport::loadOnlyExample(Plugins::XilinxIseExamplesPage* page, const QString& name, bool* wizard_seen)
+{
+    page->show();
+    auto* tree = page->findChild<QTreeView*>(QStringLiteral("treeViewXilinxExamples"));
+    if (!QTest::qWaitFor([tree] { return tree->model() && tree->model()->rowCount(tree->rootIndex()) == 1; }))
+        return false;
     const QModelIndex example = tree->model()->index(0, 0, tree->rootIndex());
-    QCOMPARE(example.data().toString(), QStringLiteral("ex1.zip"));
+    if (example.data().toString() != name)
+        return false;
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(example).center());
-    QCOMPARE(tree->currentIndex(), example);
-
-    bool wizard_seen = false;
+    if (tree->currentIndex() != example)
+        return false;
     // The archiver runs first: the wizard comes up later.
     QTimer poll;
     poll.setInterval(20);
@@ -1605,14 +1681,27 @@ void tst_XilinxImport::exampleUnpackedAndImported()
             return;
         poll.stop();
         const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        wizard_seen = true;
+        *wizard_seen = true;
         typeVendor(wizard);
         QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
         QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
     });
     poll.start();
-    QVERIFY(page.loadExample());
-    poll.stop();
+    return page->loadExample();
+}
+
+void tst_XilinxImport::exampleUnpackedAndImported()
+{
+    XilinxTest::ProjectState state;
+    state.files = {QStringLiteral("src/top_entity.vhd")};
+    state.project = {{"Top", "top"}, {"Working Directory", "."}};
+    QVERIFY(!iseWithExample(QStringLiteral("ex1"), state).isEmpty());
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+
+    Plugins::XilinxIseExamplesPage page;
+    bool wizard_seen = false;
+    QVERIFY(loadOnlyExample(&page, QStringLiteral("ex1.zip"), &wizard_seen));
     QVERIFY(wizard_seen);
     const QString destination =
         TervalonCore::DesignStructureManager::instance()->activeDesignRepositoryPathForStructure(
@@ -1637,6 +1726,89 @@ void tst_XilinxImport::exampleUnpackedAndImported()
     QVERIFY(!page.loadExample());
     QCOMPARE(snapshot(destination), before);
     QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("ISE 13.4"));
+}
+
+// An example whose project names no top level is imported, and the message
+// that tells what the import did not take says so, as the shell's answer
+// does.
+void tst_XilinxImport::exampleWithoutTopLevelSaysSo()
+{
+    XilinxTest::ProjectState state;
+    state.files = {QStringLiteral("src/top_entity.vhd")};
+    state.project = {{"Working Directory", "."}};
+    QVERIFY(!iseWithExample(QStringLiteral("notop"), state).isEmpty());
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+
+    Plugins::XilinxIseExamplesPage page;
+    bool wizard_seen = false;
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log;
+    QVERIFY(loadOnlyExample(&page, QStringLiteral("notop.zip"), &wizard_seen));
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design = manager->activeDesigns().value(0);
+    QVERIFY(design);
+    const auto close = qScopeGuard([&] { manager->closeOpenDesign(design->designId()); });
+    QVERIFY(!design->findDesignTopLevel());
+    const QString project = TervalonCore::DesignStructureManager::instance()->activeDesignRepositoryPathForStructure(
+                                QStringLiteral("HDL Design"), true)
+        + QStringLiteral("/notop/notop.xise");
+    MenuReport::verifyNotesSaid(answers, log, QStringLiteral("Xilinx Addin"),
+                                QStringLiteral("The design was imported from %1.").arg(project),
+                                manager->lastParseNotes(),
+                                {QStringLiteral("Failed to find the \"Top\" property in the input project.")});
+}
+
+// The examples page while SIGTERM comes, as the workbench meets it: its
+// handler stops the running work. xtclsh stops, the import of the example
+// is given up with one line, no message and no other reason, no xtclsh
+// starts after it, and the example it unpacked goes again: the design
+// repository is as it was.
+void tst_XilinxImport::exampleGivenUpForTheProgramsEnd()
+{
+    XilinxTest::ProjectState state;
+    state.files = {QStringLiteral("src/top_entity.vhd")};
+    state.project = {{"Top", "top"}, {"Working Directory", "."}};
+    const QString ise = iseWithExample(QStringLiteral("ending"), state);
+    QVERIFY(!ise.isEmpty());
+    // xtclsh as on a large project: it works on with a program of its own.
+    const QString started = m_work.filePath(QStringLiteral("ending.starts"));
+    XilinxTest::writeExecutable(XilinxTest::xtclshPath(ise),
+                                "#!/bin/sh\necho \"$$\" >> '" + started.toUtf8() + "'\nsleep 300 &\nwait\n");
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+    const QString destination =
+        TervalonCore::DesignStructureManager::instance()->activeDesignRepositoryPathForStructure(
+            QStringLiteral("HDL Design"), true);
+    const QStringList before = TestSupport::treeListing(destination);
+
+    QTimer signal;
+    signal.setInterval(20);
+    connect(&signal, &QTimer::timeout, this, [&] {
+        if (TestSupport::readFile(started).isEmpty())
+            return;
+        signal.stop();
+        Core::ProgramEnd::stopRunningWork();
+    });
+    signal.start();
+    Plugins::XilinxIseExamplesPage page;
+    bool wizard_seen = false;
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log;
+    QVERIFY(!loadOnlyExample(&page, QStringLiteral("ending.zip"), &wizard_seen));
+    QVERIFY(wizard_seen);
+    QVERIFY(Core::ProgramEnd::isRequested());
+    const QStringList logged = log.messages();
+    const QString project = destination + QStringLiteral("/ending/ending.xise");
+    QCOMPARE(logged.count(QStringLiteral("The import of %1 was given up: the program is ending.").arg(project)), 1);
+    QCOMPARE(logged.filter(QStringLiteral("given up")).size(), 1);
+    for (const char* reason : {"Failed to unzip", "Failed to parse", "xtclsh failed", "Failed to launch", "\"Top\""})
+        QVERIFY2(logged.filter(QLatin1String(reason)).isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records())
+        QVERIFY2(record.question.kind != Core::Question::Message, qPrintable(record.question.text));
+    QCOMPARE(TestSupport::readFile(started).count('\n'), qsizetype(1));
+    QCOMPARE(TestSupport::treeListing(destination), before);
+    QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
 }
 
 // The read action asks for a file, starting where the last one was left;
@@ -1704,6 +1876,10 @@ void tst_XilinxImport::menuImportNamesWhatItLeavesOut_data()
     QTest::newRow("project script naming a missing file and a folder")
         << "prj" << QStringList{"gone.vhd", "adir.vhd"};
     QTest::newRow("ISE project naming a missing file") << "xise" << QStringList{"gone.vhd"};
+    QTest::newRow("ISE project without a top level")
+        << "xise without top"
+        << QStringList{"Failed to find the \"Top\" property in the input project. The top level of your design "
+                       "will not be set."};
 }
 
 // Import > Xilinx from the menus, through the file dialog and the wizard with
@@ -1737,10 +1913,15 @@ void tst_XilinxImport::menuImportNamesWhatItLeavesOut()
         read = &XilinxParser::handle_actionReadXilinxPrjScript;
     } else {
         const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+        const bool top = kind == QLatin1String("xise");
         XilinxTest::ProjectState state;
-        state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("src/gone.vhd")};
+        state.files = {QStringLiteral("src/top_entity.vhd")};
+        if (top)
+            state.files << QStringLiteral("src/gone.vhd");
         state.project = {{"family", "Spartan6"}, {"device", "xc6slx45"}, {"package", "csg324"}, {"speed", "-2"},
-                         {"Top", "/top"}, {"Working Directory", "."}};
+                         {"Working Directory", "."}};
+        if (top)
+            state.project << qMakePair(QStringLiteral("Top"), QStringLiteral("/top"));
         XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
         input = folder + QStringLiteral("/top.xise");
         read = &XilinxParser::handle_actionReadXilinxIseProject;

@@ -3,16 +3,20 @@
 // the list untouched.
 #include "xilinxshellrun.h"
 
+#include <testsupport/processmark.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QVariantMap>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <testsupport/testmain.h>
 
@@ -33,6 +37,9 @@ private slots:
     void tclScriptAnswerNamesWhatItCannotTake_data();
     void tclScriptAnswerNamesWhatItCannotTake();
     void xiseFileNamesKeepTheirLineBreaks();
+    void iseProjectAnswerSaysWhy_data();
+    void iseProjectAnswerSaysWhy();
+    void signalDuringIseProjectImportGivesItUp();
 };
 
 using XilinxShellTest::runShell;
@@ -53,14 +60,15 @@ QByteArray tclWord(const QString& text)
 }
 
 // An ISE installation of version 13.4 below root whose xtclsh is the tests'
-// stand-in, the active environment of the session.
-void installIse(const TestSupport::TemporaryFolder& session, const QString& root)
+// stand-in, the active environment of the session; first, sh commands that
+// xtclsh runs before the stand-in.
+void installIse(const TestSupport::TemporaryFolder& session, const QString& root, const QByteArray& first = {})
 {
     const QString xtclsh = root + QStringLiteral("/ISE/bin/lin64/xtclsh");
     QDir().mkpath(QFileInfo(xtclsh).path());
     QFile script(xtclsh);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec tclsh8.6 '"
+    script.write("#!/bin/sh\n" + first + "exec tclsh8.6 '"
                  + TestSupport::fixturesPath(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8() + "' \"$@\"\n");
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -656,6 +664,140 @@ quit 0
     QCOMPARE(output.count(QLatin1String("FILE: ")), 3);
     QVERIFY2(!output.contains(QLatin1String("does not exist")), qPrintable(output));
     QVERIFY2(!output.contains(QLatin1String("is computed")), qPrintable(output));
+}
+
+namespace {
+
+// An ISE project of version 13.4 in work/in, whose one file is there, and
+// the project's state as the stand-in's ISE knows it.
+QString writeIseProject(const TestSupport::TemporaryFolder& work, const QByteArray& state)
+{
+    work.writeFile(QStringLiteral("src/top_entity.vhd"), "-- top\n");
+    work.writeFile(QStringLiteral("in/top.xise.state"), state);
+    return work.writeFile(QStringLiteral("in/top.xise"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project xmlns:xil_pn=\"http://www.xilinx.com/"
+                          "XMLSchema\"><version xil_pn:ise_version=\"13.4\" xil_pn:schema_version=\"2\"/></project>\n");
+}
+
+// The sh line with which xtclsh records each start in the file.
+QByteArray recordStart(const QString& file)
+{
+    return "echo \"$$\" >> '" + file.toUtf8() + "'\n";
+}
+
+qsizetype startsIn(const QString& file)
+{
+    return TestSupport::readFile(file).count('\n');
+}
+
+} // namespace
+
+void tst_XilinxShell::iseProjectAnswerSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("mode");   // TRV_XTCLSH_MODE of the stand-in
+    QTest::addColumn<QByteArray>("top");    // the project's "Top"; empty: none
+    QTest::addColumn<QString>("answer");    // what the answer says; %1 stands for the project, %2 for xtclsh
+    QTest::addColumn<int>("starts");        // the runs of xtclsh; 0: not counted
+
+    const QString unread = "Failed to parse design from \"%1\": xtclsh failed to extract the options of the ISE "
+                           "project %1: %2 ";
+    QTest::newRow("xtclsh ends with an error line")
+        << QByteArray("fail") << QByteArray("top_entity")
+        << unread + "ended with exit code 2. xtclsh's last error: ERROR:xtclsh - the stand-in was asked to fail." << 1;
+    QTest::newRow("xtclsh ended by signal 15")
+        << QByteArray("killed") << QByteArray("top_entity")
+        << unread + "ended by signal 15. xtclsh's last error: ERROR:xtclsh - the stand-in is being ended." << 1;
+    QTest::newRow("no top level")
+        << QByteArray() << QByteArray()
+        << "Failed to find the \"Top\" property in the input project. The top level of your design will not be set."
+        << 0;
+}
+
+// The answer of an ISE project import says why it failed: how xtclsh ended
+// (its exit code, or the signal that ended it) and the last error line it
+// wrote, pointing to no log, after one run of it; and a project that names
+// no top level is imported saying so, as the other imports say it.
+void tst_XilinxShell::iseProjectAnswerSaysWhy()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArray, top);
+    QFETCH(QString, answer);
+    QFETCH(int, starts);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    const QString started = work.filePath(QStringLiteral("xtclsh.starts"));
+    installIse(session, work.filePath(QStringLiteral("ise")), recordStart(started));
+    const QString xise = writeIseProject(
+        work, "libraries {} files {../src/top_entity.vhd} project {"
+                  + (top.isEmpty() ? QByteArray() : "Top " + top + " ") + "{Working Directory} .} processes {}\n");
+    const QString run = work.writeFile(QStringLiteral("run.tcl"), "set xise " + tclWord(xise) + "\n" + R"TCL(
+catch {designs add $xise} answer
+puts "ANSWER: $answer"
+puts DONE
+quit 0
+)TCL");
+    qputenv("TRV_XTCLSH_MODE", mode);
+    const auto reset = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
+    const QString output = runShell(session.path(), run);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    const QString said = output.section(QStringLiteral("ANSWER: "), 1).section(QStringLiteral("\nDONE"), 0, 0);
+    answer.replace(QLatin1String("%1"), xise)
+        .replace(QLatin1String("%2"), work.filePath(QStringLiteral("ise/ISE/bin/lin64/xtclsh")));
+    QVERIFY2(said.contains(answer), qPrintable(QStringLiteral("%1\n-- lacks --\n%2").arg(said, answer)));
+    QVERIFY2(!said.contains(QLatin1String("See the")) && !said.contains(QLatin1String("exit code 15")),
+             qPrintable(said));
+    if (starts > 0)
+        QCOMPARE(startsIn(started), qsizetype(starts));
+}
+
+// Reading an ISE project waits on xtclsh, which for a large project takes a
+// while. A termination signal stops it and ends the shell within moments:
+// the import is given up with one line that says so and no other reason, no
+// xtclsh starts after the stop, and nothing is left of it: the project's
+// folder is as it was and no design was made.
+void tst_XilinxShell::signalDuringIseProjectImportGivesItUp()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    const QString started = work.filePath(QStringLiteral("xtclsh.starts"));
+    // xtclsh as on a large project: it works on with a program of its own.
+    installIse(session, work.filePath(QStringLiteral("ise")), recordStart(started) + "sleep 300 &\nwait\n");
+    const QString xise = writeIseProject(
+        work, "libraries {} files {../src/top_entity.vhd} project {Top top_entity} processes {}\n");
+    const QStringList project = TestSupport::treeListing(work.filePath(QStringLiteral("in")));
+    const QStringList designs = TestSupport::treeListing(repository.path());
+    const QString run = work.writeFile(QStringLiteral("run.tcl"), "set xise " + tclWord(xise) + "\n" + R"TCL(
+catch {designs add $xise} answer
+puts "ANSWER: $answer"
+quit 0
+)TCL");
+
+    TestSupport::ProcessMark mark;
+    QProcess shell;
+    shell.setProcessEnvironment(mark.environment());
+    startShell(&shell, session.path(), run);
+    QTRY_COMPARE_WITH_TIMEOUT(startsIn(started), qsizetype(1), 30000);
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
+    QVERIFY(shell.waitForFinished(30000));
+    QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
+    QCOMPARE(shell.exitCode(), 128 + SIGTERM);
+    const QString output = QString::fromUtf8(shell.readAll());
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(xise);
+    QCOMPARE(output.count(given_up), qsizetype(1));
+    QCOMPARE(output.count(QLatin1String("given up")), qsizetype(1));
+    for (const char* reason : {"xtclsh failed", "Failed to launch", "Cannot start", "\"Top\"", "Failed to parse",
+                               "could not be read", "exit code", "See the", "ANSWER"})
+        QVERIFY2(!output.contains(QLatin1String(reason)), qPrintable(output));
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
+    QCOMPARE(startsIn(started), qsizetype(1));
+    QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), project);
+    QCOMPARE(TestSupport::treeListing(repository.path()), designs);
 }
 
 TRV_TEST_MAIN(tst_XilinxShell)
