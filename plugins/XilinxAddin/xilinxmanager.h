@@ -149,10 +149,12 @@ public:
     // part not yet whole (a family and a device, no package or speed grade)
     // is PartOfferedInPart when the catalogue lists what it names; a piece
     // given after a missing one (a device without its family) names no part
-    // the catalogue could offer.
+    // the catalogue could offer. spelled, when given, gets the four pieces as
+    // the catalogue spells them where it offers them (in whole or in part),
+    // else as they were given.
     enum PartOffer { PartOffered, PartNotOffered, PartUnknown, PartOfferedInPart };
     PartOffer partOffer(const QString& environment, const QString& architecture, const QString& device,
-                        const QString& package, const QString& speed);
+                        const QString& package, const QString& speed, QStringList* spelled = nullptr);
     // The one wording of a part check for the user; empty when there is
     // nothing to say. kind is the environment's ("ISE", "Vivado"); source,
     // when not empty, says who names the part ("that top.tcl names"); advice

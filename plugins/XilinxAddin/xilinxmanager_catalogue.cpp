@@ -246,31 +246,45 @@ static QString iseTaskName(XilinxManager::IseInformation what)
 
 XilinxManager::PartOffer XilinxManager::partOffer(const QString& environment, const QString& architecture,
                                                  const QString& device, const QString& package,
-                                                 const QString& speed)
+                                                 const QString& speed, QStringList* spelled)
 {
+    QStringList pieces{architecture, device, package, speed};
+    if (spelled)
+        *spelled = pieces;
     const QStringList architectures = allArchitectures(environment);
     if (architectures.isEmpty())
         return PartUnknown;
     // Each piece is looked up among those its predecessors offer, up to the
     // first piece not given; one given after a missing piece names no part
     // that the catalogue could offer.
-    const QStringList pieces{architecture, device, package, speed};
     const qsizetype given = std::find(pieces.cbegin(), pieces.cend(), QString()) - pieces.cbegin();
     for (qsizetype i = given; i < pieces.size(); ++i) {
         if (!pieces.at(i).isEmpty())
             return PartNotOffered;
     }
-    if (given > 0 && !architectures.contains(architecture, Qt::CaseInsensitive))
+    // Each piece found is asked on as the catalogue spells it, which the
+    // tool's lists compare exactly: a device given in upper case has its
+    // packages too.
+    const auto find = [&pieces](qsizetype at, const QStringList& offered, Qt::CaseSensitivity letters) {
+        for (const QString& entry : offered) {
+            if (entry.compare(pieces.at(at), letters) == 0) {
+                pieces[at] = entry;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (given > 0 && !find(0, architectures, Qt::CaseInsensitive))
         return PartNotOffered;
-    if (given > 1 && !allDevices(architecture, environment).contains(device, Qt::CaseInsensitive))
+    if (given > 1 && !find(1, allDevices(pieces.at(0), environment), Qt::CaseInsensitive))
         return PartNotOffered;
-    if (given > 2 && !allPackages(architecture, device, environment).contains(package, Qt::CaseInsensitive))
+    if (given > 2 && !find(2, allPackages(pieces.at(0), pieces.at(1), environment), Qt::CaseInsensitive))
         return PartNotOffered;
-    if (given > 3 && !allSpeeds(architecture, device, environment).contains(speed, Qt::CaseSensitive))
+    if (given > 3 && !find(3, allSpeeds(pieces.at(0), pieces.at(1), environment), Qt::CaseSensitive))
         return PartNotOffered;
-    if (given < pieces.size())
-        return PartOfferedInPart;
-    return PartOffered;
+    if (spelled)
+        *spelled = pieces;
+    return given < pieces.size() ? PartOfferedInPart : PartOffered;
 }
 
 QString XilinxManager::partOfferText(PartOffer offer, bool whole_needed, const QString& part, const QString& kind,

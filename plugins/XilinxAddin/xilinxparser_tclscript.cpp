@@ -265,7 +265,14 @@ void notePartNotOffered(const XilinxParser* parser, TervalonCore::Interfaces::ID
     QString part = xilinx->getXilinxPart(design, XilinxManager::FormatAutomatic);
     if (part.isEmpty())
         part = QStringList{architecture, device, package, speed}.join(QLatin1Char(' ')).simplified();
-    const XilinxManager::PartOffer offer = xilinx->partOffer(environment, architecture, device, package, speed);
+    QStringList spelled;
+    const XilinxManager::PartOffer offer =
+        xilinx->partOffer(environment, architecture, device, package, speed, &spelled);
+    // A part the installation offers is kept as it spells it: "XC6VLX240T"
+    // is its "xc6vlx240t", which the tools take either way.
+    if ((offer == XilinxManager::PartOffered || offer == XilinxManager::PartOfferedInPart)
+        && spelled != QStringList{architecture, device, package, speed})
+        xilinx->addTargetDeviceToDesign(design, spelled.at(0), spelled.at(1), spelled.at(2), spelled.at(3), QString());
     const QString text = XilinxManager::partOfferText(offer, false, part, QStringLiteral("ISE"), environment,
                                                       QStringLiteral("that %1 names").arg(script),
                                                       QStringLiteral("for the design before building it"));

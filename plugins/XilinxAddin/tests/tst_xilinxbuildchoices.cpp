@@ -817,6 +817,19 @@ void tst_XilinxBuildChoices::assignDefaultDevice()
     QCOMPARE(window->pos(), position);
     QCOMPARE(window->currentPartName(), QString("xc7a100t-1-csg324"));
 
+    // A part the design names in upper case is the one the installation
+    // lists in lower case: the window shows it as the installation spells it.
+    window->close();
+    XilinxManager::instance()->addTargetDeviceToDesign(design, "ARTIX7", "XC7A100T", "CSG324", "-1", QString());
+    {
+        TestSupport::LogRecorder warnings(Logging::Logger::Warning);
+        assign->trigger();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->currentPartName(), QString("xc7a100t-1-csg324"));
+        QVERIFY2(warnings.messages().filter("not offered").isEmpty(), qPrintable(warnings.messages().join('\n')));
+    }
+    XilinxManager::instance()->addTargetDeviceToDesign(design, "artix7", "xc7a100t", "csg324", "-1", QString());
+
     // A read-only design takes no pick: the message says so over the window,
     // which shows the design's part again.
     design->setForcedReadOnly(true);

@@ -541,22 +541,30 @@ void tst_XilinxManager::partOffer_data()
     QTest::addColumn<QStringList>("part"); // family, device, package, speed
     QTest::addColumn<int>("offer");
     QTest::addColumn<QString>("forRun");   // what a run is told; empty: nothing
+    QTest::addColumn<QStringList>("spelled"); // the part as the catalogue spells it; empty: as given
     const QString notOffered = "The target part P is not offered by the ISE environment \"Ise\". Choose a part "
                                "that it offers in the settings.";
     const QString notWhole = "The target part P is not whole: the ISE environment \"Ise\" offers parts that begin "
                              "so, but the tools need one part. Choose a part that it offers in the settings.";
     QTest::newRow("whole") << QStringList{"virtex6", "xc6vlx75t", "ff484", "-1"}
-                          << int(XilinxManager::PartOffered) << QString();
+                          << int(XilinxManager::PartOffered) << QString() << QStringList();
     QTest::newRow("family and device") << QStringList{"virtex6", "xc6vlx75t", "", ""}
-                                       << int(XilinxManager::PartOfferedInPart) << notWhole;
+                                       << int(XilinxManager::PartOfferedInPart) << notWhole << QStringList();
     QTest::newRow("family alone") << QStringList{"virtex6", "", "", ""} << int(XilinxManager::PartOfferedInPart)
-                                  << notWhole;
+                                  << notWhole << QStringList();
+    // ISE takes a part in either case; the catalogue lists it in lower case.
+    QTest::newRow("device and package in upper case")
+        << QStringList{"virtex6", "XC6VLX240T", "FF1156", "-1"} << int(XilinxManager::PartOffered) << QString()
+        << QStringList{"virtex6", "xc6vlx240t", "ff1156", "-1"};
+    QTest::newRow("family and device in upper case")
+        << QStringList{"Virtex6", "XC6VLX75T", "", ""} << int(XilinxManager::PartOfferedInPart) << notWhole
+        << QStringList{"virtex6", "xc6vlx75t", "", ""};
     QTest::newRow("device not listed") << QStringList{"virtex6", "xc9bogus", "", ""}
-                                              << int(XilinxManager::PartNotOffered) << notOffered;
+                                              << int(XilinxManager::PartNotOffered) << notOffered << QStringList();
     QTest::newRow("speed grade in another case") << QStringList{"virtex6", "xc6vlx75t", "ff484", "-1l"}
-                                                 << int(XilinxManager::PartNotOffered) << notOffered;
+                                                 << int(XilinxManager::PartNotOffered) << notOffered << QStringList();
     QTest::newRow("device without its family") << QStringList{"", "xc6vlx75t", "", ""}
-                                               << int(XilinxManager::PartNotOffered) << notOffered;
+                                               << int(XilinxManager::PartNotOffered) << notOffered << QStringList();
 }
 
 void tst_XilinxManager::partOffer()
@@ -564,9 +572,13 @@ void tst_XilinxManager::partOffer()
     QFETCH(QStringList, part);
     QFETCH(int, offer);
     QFETCH(QString, forRun);
+    QFETCH(QStringList, spelled);
     XilinxTest::setEnvironments({{"Ise", XilinxTest::makeIseInstallation(newRoot("offer"), "14.7")}});
-    const XilinxManager::PartOffer found = manager()->partOffer("Ise", part.at(0), part.at(1), part.at(2), part.at(3));
+    QStringList spelling;
+    const XilinxManager::PartOffer found =
+        manager()->partOffer("Ise", part.at(0), part.at(1), part.at(2), part.at(3), &spelling);
     QCOMPARE(int(found), offer);
+    QCOMPARE(spelling, spelled.isEmpty() ? part : spelled);
     QCOMPARE(XilinxManager::partOfferText(found, true, "P", "ISE", "Ise", QString(), "in the settings"), forRun);
     // Where no whole part is needed, a part offered in part raises nothing.
     QCOMPARE(XilinxManager::partOfferText(found, false, "P", "ISE", "Ise", QString(), "in the settings").isEmpty(),

@@ -546,6 +546,14 @@ void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake_data()
         << QByteArray("project set family \"virtex6\"\nproject set device \"xc6vlx75t\"\n"
                       "project set package \"ff484\"\nproject set speed \"-1\"\nxfile add \"src/top.vhd\"\n")
         << true << QStringList() << "not offered" << QStringList{"xc6vlx75t", "ff484"} << QStringList();
+    // ISE takes a part in either case; the design keeps it as the
+    // installation spells it.
+    QTest::newRow("part in upper case the installation offers")
+        << QByteArray("project set family \"Virtex6\"\nproject set device \"XC6VLX240T\"\n"
+                      "project set package \"FF1156\"\nproject set speed \"-1\"\nxfile add \"src/top.vhd\"\n")
+        << true << QStringList() << "not offered"
+        << QStringList{"<spirit:value>virtex6<", "<spirit:value>xc6vlx240t<", "<spirit:value>ff1156<"}
+        << QStringList{"Virtex6", "XC6VLX240T", "FF1156"};
     QTest::newRow("part the installation offers in part")
         << QByteArray("project set family \"virtex6\"\nproject set device \"xc6vlx75t\"\nxfile add \"src/top.vhd\"\n")
         << true << QStringList() << "not offered" << QStringList{"xc6vlx75t"} << QStringList();
