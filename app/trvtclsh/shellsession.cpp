@@ -201,6 +201,8 @@ public:
 
     QString execute(const QString& command, int* code) override { return m_tcl->execCommad(command, code); }
 
+    void showHeldOutput() override { TclScripting::QtclConsole::showHeldChannelOutput(); }
+
     void recordExecuted(const QString& command, int code) override
     {
         m_tcl->console()->recordInterpreted(command, code);

@@ -49,6 +49,8 @@ public:
     virtual void recordExecuted(const QString& command, int code) = 0;
     // Carries out what commands posted (deletions, queued signals).
     virtual void processPostedEvents() = 0;
+    // Shows what the console's channels still hold of a command's output.
+    virtual void showHeldOutput() = 0;
     // Saves and closes the open designs and finalises every manager.
     virtual void end() = 0;
     // On the signal watcher's thread, as soon as a termination signal came:
