@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QStringList>
+
+#include <functional>
 
 namespace Programs {
 
@@ -11,5 +14,22 @@ namespace Programs {
 // lock of this process outlives it. Returns what
 // the user has to be told (problems and where changes were kept).
 QStringList saveOpenDesignsForEnding();
+
+// Whether the main thread runs nothing below its event loop: no event is
+// handled within another, no dialog or operation waits in an event loop of
+// its own. Asked from a callback of the event loop.
+bool stackHasUnwound();
+
+// Closes the menus and dialogs that wait for a choice or an answer in an
+// event loop of their own, each as if its window had been closed: nobody is
+// there to answer when the program is asked to end.
+void dismissDialogs();
+
+// Runs `end` on the main thread once the stack has unwound to the event loop
+// (what was stopped has returned), dismissing the dialogs meanwhile: what
+// still runs on the stack may use what `end` deletes. When `patience` has
+// expired first, `stillWaiting` runs once, and the wait goes on.
+void whenUnwound(const std::function<void()>& end, QDeadlineTimer patience,
+                 const std::function<void()>& stillWaiting);
 
 } // namespace Programs
