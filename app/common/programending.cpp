@@ -1,7 +1,5 @@
 #include "programending.h"
 
-#include <tclscriptingbase.h>
-
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
@@ -15,27 +13,58 @@
 
 namespace Programs {
 
-QStringList saveOpenDesignsForEnding()
+namespace {
+
+using TervalonCore::Interfaces::IDesign;
+
+// Changes that its design file does not hold (a new design has no file yet).
+bool hasUnsavedChanges(const IDesign* design)
 {
-    QStringList notes;
-    QString problems;
-    if (!TclScripting::saveAndCloseOpenDesigns(&problems))
-        notes.append(problems);
-    // Closed designs leave once the events posted for them are handled.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return design->isModified() || !design->designFileExists();
+}
+
+// Saves the design's changes as "quit" saves them; false when they are not
+// in its design file although they should be there: its save failed (they
+// are kept apart), or they could not even be kept. A read-only design's
+// changes never go into its file: kept apart, as "quit" keeps them, they are
+// where they belong. What the user is told goes into notes: why, and where
+// the changes are kept.
+bool saveForEnding(IDesign* design, QStringList* notes)
+{
+    if (!hasUnsavedChanges(design))
+        return true;
+    const bool readOnly = design->isReadOnly();
+    if (!readOnly) {
+        QString reason;
+        if (design->saveDesign(&reason))
+            return true;
+        notes->append(reason.isEmpty() ? QStringLiteral("Design \"%1\" could not be saved.").arg(design->designName())
+                                       : reason);
+    }
+    QString kept;
+    const bool keptApart = TervalonCore::DesignManager::instance()->keepUnsavedChanges(design, &kept);
+    if (!kept.isEmpty())
+        notes->append(kept);
+    return readOnly && keptApart;
+}
+
+} // namespace
+
+DesignsAtEnd saveOpenDesignsForEnding()
+{
+    DesignsAtEnd ending;
     TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
-    for (TervalonCore::Interfaces::IDesign* design : manager->openDesigns()) {
-        QString note;
-        manager->keepUnsavedChanges(design, &note);
-        if (!note.isEmpty())
-            notes.append(note);
+    for (IDesign* design : manager->openDesigns()) {
+        if (!saveForEnding(design, &ending.notes))
+            ending.changesNotSaved = true;
     }
     // What could not be saved is kept or reported by now: the designs close
     // without a question that nobody may be there to answer.
     manager->closeOpenDesigns({});
+    // Closed designs leave once the events posted for them are handled.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     manager->releaseOpenDesignLocks();
-    return notes;
+    return ending;
 }
 
 bool stackHasUnwound()

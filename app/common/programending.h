@@ -7,13 +7,24 @@
 
 namespace Programs {
 
+struct DesignsAtEnd
+{
+    // What the user has to be told: what could not be saved and where its
+    // changes were kept (or why they could not be).
+    QStringList notes;
+    // Some design's changes are not in its design file: its save failed (they
+    // are kept apart) or they could not even be kept. A read-only design's
+    // changes, kept apart, are where they belong.
+    bool changesNotSaved = false;
+};
+
 // The part of ending that both programs share, whatever ends them: the open
-// designs are saved and closed as "quit" does; a design whose changes could
-// not be saved keeps them in its recovery copy, which its next opening
-// offers; then every design is closed without questions and no design file
-// lock of this process outlives it. Returns what
-// the user has to be told (problems and where changes were kept).
-QStringList saveOpenDesignsForEnding();
+// designs are saved as "quit" saves them; a design whose changes could not
+// be saved keeps them in its recovery copy, which its next opening offers
+// (a read-only design in the session folder); then every design is closed
+// without questions and no design file lock of this process outlives it.
+// Only once nothing runs on the main thread's stack that still uses a design.
+DesignsAtEnd saveOpenDesignsForEnding();
 
 // Whether the main thread runs nothing below its event loop: no event is
 // handled within another, no dialog or operation waits in an event loop of

@@ -767,8 +767,9 @@ int main(int argc, char* argv[])
             lastCode = commandLoop();
         }
     }
+    bool allSaved = true;
     if (session) {
-        session->end();
+        allSaved = session->end();
         setWatchedSession(nullptr);
         delete session;
         session = nullptr;
@@ -777,5 +778,9 @@ int main(int argc, char* argv[])
         return quit_requested;
     if (const int signal = Programs::TerminationSignals::pendingSignal())
         return Programs::TerminationSignals::exitStatusFor(signal);
+    // Changes that are not in their design files (kept apart, or lost) are
+    // no success for whoever runs the shell, whatever the last command said.
+    if (!allSaved && lastCode == 0)
+        return 1;
     return lastCode;
 }

@@ -258,7 +258,7 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
 void endOnSignal(int signal)
 {
     logInformation(QCoreApplication::translate("main", "Ending on signal %1: saving the open designs.").arg(signal));
-    for (const QString& note : Programs::saveOpenDesignsForEnding())
+    for (const QString& note : Programs::saveOpenDesignsForEnding().notes)
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, note);
     QCoreApplication::exit(Programs::TerminationSignals::exitStatusFor(signal));
 }
