@@ -449,7 +449,7 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree_data()
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("toolIgnoresTerm");
     QTest::newRow("SIGTERM, the tool ends at once") << int(SIGTERM) << false;
-    for (int run = 1; run <= 3; ++run)
+    for (int run = 1; run <= 5; ++run)
         QTest::addRow("SIGTERM, the tool ignores it, run %d", run) << int(SIGTERM) << true;
     QTest::newRow("SIGHUP, the tool ignores SIGTERM") << int(SIGHUP) << true;
     QTest::newRow("SIGINT, the tool ignores SIGTERM") << int(SIGINT) << true;
