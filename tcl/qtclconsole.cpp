@@ -34,8 +34,9 @@ static int writeToConsole(const char* buffer, int count, int* errorCode, bool er
 {
     *errorCode = 0;
     Tcl_SetErrno(0);
+    const Tcl_Channel channel = Tcl_GetStdChannel(error ? TCL_STDERR : TCL_STDOUT);
     QString text;
-    if (channelLines[error ? 1 : 0].take(Tcl_GetStdChannel(error ? TCL_STDERR : TCL_STDOUT), buffer, count, &text))
+    if (channelLines[error ? 1 : 0].take(channel, buffer, count, &text))
         showChannelText(text, error);
     return count;
 }

@@ -38,11 +38,13 @@ bool saveForEnding(IDesign* design, QStringList* notes)
         QString reason;
         if (design->saveDesign(&reason))
             return true;
-        notes->append(reason.isEmpty() ? QStringLiteral("Design \"%1\" could not be saved.").arg(design->designName())
-                                       : reason);
+        if (reason.isEmpty())
+            reason = QStringLiteral("Design \"%1\" could not be saved.").arg(design->designName());
+        notes->append(reason);
     }
     QString kept;
-    const bool keptApart = TervalonCore::DesignManager::instance()->keepUnsavedChanges(design, &kept);
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    const bool keptApart = manager->keepUnsavedChanges(design, &kept);
     if (!kept.isEmpty())
         notes->append(kept);
     return readOnly && keptApart;
@@ -72,7 +74,8 @@ bool stackHasUnwound()
     // A handler that runs an event loop (a dialog, a build step waiting for
     // its tool) raises the loop level; one that has events processed in a
     // loop of its own (a save, an import) raises the event depth.
-    return QThread::currentThread()->loopLevel() == 1 && CoreGui::CorvexaApplication::eventDepth() <= 1;
+    return QThread::currentThread()->loopLevel() == 1
+           && CoreGui::CorvexaApplication::eventDepth() <= 1;
 }
 
 void dismissDialogs()

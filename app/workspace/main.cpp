@@ -291,9 +291,10 @@ void endThroughTheShutDown(Tcl_Interp* interp)
         // work then returns to the event loop.
         const int grace = Core::ProgramEnd::stopRunningWork();
         const auto waiting = [signal] {
-            logInformation(QCoreApplication::translate("main", "Ending on signal %1: waiting for the stopped work "
-                                                               "to return; a second signal ends the workbench at "
-                                                               "once, without saving.")
+            logInformation(QCoreApplication::translate("main",
+                                                       "Ending on signal %1: waiting for the stopped work to "
+                                                       "return; a second signal ends the workbench at once, "
+                                                       "without saving.")
                                .arg(signal));
         };
         Programs::whenUnwound([signal] { endOnSignal(signal); }, QDeadlineTimer(grace + 5000), waiting);

@@ -212,13 +212,14 @@ file mkdir $file
 design set description {unsaved work}
 puts "FILE $file"
 )TCL");
-    const ShellRun::Run result =
-        ShellRun::run({QStringLiteral("-session_path"), m_session->path(), QStringLiteral("-s"), script}, input);
-    const QRegularExpressionMatch file = QRegularExpression(QStringLiteral("FILE (\\S+)\n")).match(result.output);
+    const ShellRun::Run result = ShellRun::run(
+        {QStringLiteral("-session_path"), m_session->path(), QStringLiteral("-s"), script}, input);
+    const QRegularExpressionMatch file =
+        QRegularExpression(QStringLiteral("FILE (\\S+)\n")).match(result.output);
     QVERIFY2(file.hasMatch(), qPrintable(result.output));
     const QString recovery = file.captured(1) + QStringLiteral(".recovery.xml");
-    QVERIFY2(result.output.contains(QStringLiteral("The unsaved changes of design \"alpha\" are kept in ") + recovery),
-             qPrintable(result.output));
+    const QString kept = QStringLiteral("The unsaved changes of design \"alpha\" are kept in ") + recovery;
+    QVERIFY2(result.output.contains(kept), qPrintable(result.output));
     QVERIFY(!result.output.contains(QLatin1String("Did not quit")));
     QVERIFY(TestSupport::readFile(recovery).contains("unsaved work"));
     QCOMPARE(result.exitCode, 1);

@@ -91,7 +91,8 @@ QProcessEnvironment withStandIns(const TestSupport::ProcessMark& mark, const QSt
 // Sends SIGTERM to the shell: empty when the shell ended within the limit
 // with the signal's status and nothing it started is left, else what went
 // wrong.
-QString terminateLeavingNothing(ShellRun::Session& shell, const TestSupport::ProcessMark& mark, qint64 limit = 5000)
+QString terminateLeavingNothing(ShellRun::Session& shell, const TestSupport::ProcessMark& mark,
+                                qint64 limit = 5000)
 {
     QElapsedTimer ending;
     ending.start();
@@ -255,7 +256,8 @@ void tst_ShellEnding::signalDuringLongOpenGivesItUp()
 void tst_ShellEnding::endDuringBuildEndsItsToolTree_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<bool>("ignoresTerm"); // the tool traps SIGTERM, as a vendor tool that writes its state
+    // The tool traps SIGTERM, as a vendor tool that writes its state first.
+    QTest::addColumn<bool>("ignoresTerm");
     QTest::newRow("killed") << int(SIGKILL) << false;
     QTest::newRow("terminated") << int(SIGTERM) << false;
     QTest::newRow("interrupted") << int(SIGINT) << false;
@@ -275,9 +277,9 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     ShellRun::prepareSession(session);
     ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
     TestSupport::TemporaryFolder folder;
-    const QString tool = folder.writeFile(QStringLiteral("tool.sh"), "#!/bin/sh\n"
-                                                                     + QByteArray(ignoresTerm ? "trap '' TERM\n" : "")
-                                                                     + "sleep 300 &\nsleep 300 &\nwait\n");
+    const QByteArray trap = ignoresTerm ? "trap '' TERM\n" : "";
+    const QString tool =
+        folder.writeFile(QStringLiteral("tool.sh"), "#!/bin/sh\n" + trap + "sleep 300 &\nsleep 300 &\nwait\n");
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     TestSupport::ProcessMark mark;

@@ -588,7 +588,8 @@ void tst_Trvtclsh::longLinesArePrintedWhole_data()
     QTest::addColumn<QByteArray>("first"); // the command before the lines
     QTest::addColumn<bool>("fromInput");   // the lines come from standard input, not a script
     QTest::newRow("script, before the session") << QStringList() << QByteArray("set x 1") << false;
-    QTest::newRow("script, through the session's console") << QStringList() << QByteArray("designs list") << false;
+    QTest::newRow("script, through the session's console")
+        << QStringList() << QByteArray("designs list") << false;
     QTest::newRow("standard input, -n") << QStringList{QStringLiteral("-n")} << QByteArray("set x 1") << true;
 }
 
@@ -625,8 +626,10 @@ void tst_Trvtclsh::longLinesArePrintedWhole()
         line.remove(QLatin1String("tervalon>"));
     const QStringList errors = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
     const QString multiByte = QLatin1Char('a') + QString(3001, QChar(0xe9));
-    for (const QString& expected : {QString(5000, QLatin1Char('x')), multiByte, QString(8192, QLatin1Char('z'))})
-        QVERIFY2(output.contains(expected), qPrintable(QStringLiteral("no line of %1 characters").arg(expected.size())));
+    for (const QString& expected : {QString(5000, QLatin1Char('x')), multiByte, QString(8192, QLatin1Char('z'))}) {
+        QVERIFY2(output.contains(expected),
+                 qPrintable(QStringLiteral("no line of %1 characters").arg(expected.size())));
+    }
     QVERIFY(errors.contains(QString(9000, QLatin1Char('y'))));
 }
 

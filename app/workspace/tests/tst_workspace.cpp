@@ -470,7 +470,8 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
         QFile script(tool);
         QVERIFY(script.open(QIODevice::WriteOnly));
         // An ignored signal stays ignored in what the script starts.
-        script.write("#!/bin/sh\n" + QByteArray(toolIgnoresTerm ? "trap '' TERM\n" : "") + markName.toUtf8() + "='"
+        const QByteArray trap = toolIgnoresTerm ? "trap '' TERM\n" : "";
+        script.write("#!/bin/sh\n" + trap + markName.toUtf8() + "='"
                      + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8()
                      + "' exec sh -c 'sleep 300 & sleep 300 & wait'\n");
         script.close();
