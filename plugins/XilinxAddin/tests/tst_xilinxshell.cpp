@@ -785,6 +785,11 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
         << QStringList{"IN/top.tcl holds 2 \"set_global_assignment -name\" lines, and the import can take none of them.",
                        computed.arg("2", "top.tcl", "file $f"), "!holds no"}
         << QStringList{"-"} << QStringList() << QStringList();
+    QTest::newRow("Tcl script of neither vendor")
+        << QStringList{"top.tcl", "puts \"building\"\nset jobs 4\nputs done\n"}
+        << QStringList{"IN/top.tcl holds no \"set_global_assignment -name\" line: it is no Quartus Tcl script. Its "
+                       "commands are: puts, set."}
+        << QStringList{"-"} << QStringList() << QStringList();
 
     QTest::newRow(".prj, files no design can hold")
         << QStringList{"top.prj", "vhdl work src/top.vhd\nvhdl work \"\"\nvhdl work src/" + long_name + "\n"}
