@@ -533,6 +533,8 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QVERIFY2(document.setContent(saved), saved.constData());
     QVERIFY(saved.contains("Nightly Run"));
     QVERIFY2(saved.contains("changed while building"), saved.constData());
+    // The target folder the build added to the design while it ran.
+    QVERIFY(saved.contains("<spirit:name>build/nightly_run</spirit:name>"));
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(log.contains("Shutting down: done."));
 }
