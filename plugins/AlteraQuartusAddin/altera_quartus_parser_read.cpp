@@ -691,21 +691,14 @@ QString revisionRead(const Altera_Quartus_Parser* parser, const QString& project
     if (listed.size() < 2)
         return revision;
     const bool current = listed.last() == revision;
-    QStringList quoted;
-    for (const QString& name : std::as_const(listed))
-        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    const QString all = QuartusSettings::revisionsText(listed);
     listed.removeAll(revision);
-    QStringList left_out;
-    for (const QString& name : std::as_const(listed))
-        left_out << QLatin1Char('"') + name + QLatin1Char('"');
-    parser->addParseNote(
-        QStringLiteral("The project %1 lists the revisions %2. The design holds the settings of the revision \"%3\"%4, "
-                       "read from %5; not imported: %6 %7.")
-            .arg(project, quoted.join(QStringLiteral(", ")), revision,
-                 current ? QStringLiteral(" (its current revision, the last it lists)") : QString(), settings,
-                 left_out.size() == 1 ? QStringLiteral("the revision") : QStringLiteral("the revisions"),
-                 left_out.join(QStringLiteral(", "))),
-        task);
+    parser->addParseNote(QStringLiteral("The project %1 lists %2. The design holds the settings of the revision \"%3\"%4, "
+                                        "read from %5; not imported: %6.")
+                             .arg(project, all, revision,
+                                  current ? QStringLiteral(" (its current revision, the last it lists)") : QString(),
+                                  settings, QuartusSettings::revisionsText(listed)),
+                         task);
     return revision;
 }
 
@@ -913,8 +906,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             QStringLiteral("Failed to parse implementation properties from input file."));
     // The top level is the design's, not one of the settings to import.
     QString top_level = withoutLeadingSeparator(
-        lastValue(getPropertyValue(DesignProperty::inCreationOrder(properties.keys()), QStringLiteral("TOP_LEVEL_ENTITY"))
-                      .toString()));
+        lastValue(getPropertyValue(properties.keys(), QStringLiteral("TOP_LEVEL_ENTITY")).toString()));
     if (top_level.isEmpty())
         top_level = topLevelEntityOf(read_from);
     if (items.testFlag(TervalonCore::ItemProperties)) {

@@ -859,7 +859,6 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
     // and with it the settings file its revision names.
     QString unusable;
     const QString recorded = designRevision(design, &unusable);
-    const QString former = QFileInfo::exists(file_path) ? QuartusSettings::projectRevision(file_path) : QString();
     const QString revision = recorded.isEmpty()
         ? QFileInfo(QuartusSettings::settingsFileForProject(file_path)).fileName().chopped(4)
         : recorded;
@@ -868,14 +867,20 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
     if (!unusable.isEmpty())
         revision_notes << revisionRenamedNote(unusable, QStringLiteral("the Quartus project %1").arg(file_path),
                                               revision);
-    else if (!recorded.isEmpty() && !former.isEmpty() && former != recorded)
-        revision_notes << QStringLiteral("The project %1 named its revision \"%2\"; it now names the design's "
-                                         "revision \"%3\", whose settings are in %4.%5")
-                              .arg(file_path, former, recorded, settings,
-                                   QFileInfo::exists(revisionSettingsFile(file_path, former))
-                                       ? QStringLiteral(" The settings file of \"%1\", %2, was left as it was.")
-                                             .arg(former, revisionSettingsFile(file_path, former))
-                                       : QString());
+    // The project made names the one revision: those the former one named
+    // besides are said, their settings files untouched.
+    const QStringList former =
+        QFileInfo::exists(file_path) ? QuartusSettings::projectRevisions(file_path) : QStringList();
+    QStringList dropped = former;
+    dropped.removeAll(revision);
+    if (!dropped.isEmpty())
+        revision_notes << QStringLiteral("The project %1 named %2; it now names only the revision \"%3\", whose "
+                                         "settings are in %4. %5")
+                              .arg(file_path, QuartusSettings::revisionsText(former), revision, settings,
+                                   (dropped.size() == 1 ? QStringLiteral("The settings file of %1 was left as it was.")
+                                                        : QStringLiteral("The settings files of %1 were left as they "
+                                                                         "were."))
+                                       .arg(QuartusSettings::revisionsText(dropped)));
     // The former project, settings file and a creation script changed since
     // this program wrote it stay beside the new ones, and come back when the
     // new project cannot be made. A file that a copy beside it already holds

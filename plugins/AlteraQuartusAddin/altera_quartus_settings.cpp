@@ -587,6 +587,12 @@ QStringList QuartusSettings::projectRevisions(const QString& project_path, QStri
     return revisions;
 }
 
+QString QuartusSettings::revisionsText(const QStringList& revisions)
+{
+    return (revisions.size() == 1 ? QStringLiteral("the revision \"") : QStringLiteral("the revisions \""))
+        + revisions.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+}
+
 QString QuartusSettings::projectRevision(const QString& project_path, QString* note)
 {
     const QStringList revisions = projectRevisions(project_path, note);

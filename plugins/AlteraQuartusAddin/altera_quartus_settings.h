@@ -137,6 +137,8 @@ public:
     // Every revision a project file lists (PROJECT_REVISION), in its order,
     // each once where it was listed last: the current revision is the last.
     static QStringList projectRevisions(const QString& project_path, QString* note = nullptr);
+    // Revisions in words: "the revision "a"", "the revisions "a", "b"".
+    static QString revisionsText(const QStringList& revisions);
 
 private:
     void readFile(const QString& path, const QString& project_folder, int depth, const QString& sourced_by);

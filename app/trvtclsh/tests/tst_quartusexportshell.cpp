@@ -728,6 +728,7 @@ expect 0 [list design save $design_file] *
 puts "NEW=[expect 0 [list design save [file join $work new SDRAM.qpf]] *]"
 puts "OVER=[expect 0 [list design save [file join $work over SDRAM.qpf]] *]"
 expect 0 [list design save [file join $work script top.tcl]] *
+puts "BACK=[expect 0 [list design save [file join $work in SDRAM.qpf]] *]"
 )TCL");
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY2(exportCaptured(run.output, QStringLiteral("ADD"))
@@ -752,11 +753,20 @@ expect 0 [list design save [file join $work script top.tcl]] *
     QVERIFY(TestSupport::readFile(over + QStringLiteral("top.qsf")).contains("-name OPTIMIZATION_MODE \"BALANCED\""));
     QCOMPARE(TestSupport::readFile(over + QStringLiteral("small.qsf")), theirs);
     QVERIFY2(exportCaptured(run.output, QStringLiteral("OVER"))
-                 .contains(QStringLiteral("The project %1SDRAM.qpf named its revision \"small\"; it now names the "
-                                          "design's revision \"top\", whose settings are in %1top.qsf. The settings "
-                                          "file of \"small\", %1small.qsf, was left as it was.")
+                 .contains(QStringLiteral("The project %1SDRAM.qpf named the revision \"small\"; it now names only "
+                                          "the revision \"top\", whose settings are in %1top.qsf. The settings file "
+                                          "of the revision \"small\" was left as it was.")
                                .arg(over)),
              qPrintable(run.output));
+    // Written over the project it came from: the revision it left out is
+    // said to be no longer named, its settings untouched.
+    QVERIFY2(exportCaptured(run.output, QStringLiteral("BACK"))
+                 .contains(QStringLiteral("The project %1/SDRAM.qpf named the revisions \"small\", \"top\"; it now "
+                                          "names only the revision \"top\", whose settings are in %1/top.qsf. The "
+                                          "settings file of the revision \"small\" was left as it was.")
+                               .arg(in)),
+             qPrintable(run.output));
+    QVERIFY(TestSupport::readFile(in + QStringLiteral("/small.qsf")).contains("OPTIMIZATION_MODE AREA"));
     // The project script creates the same revision.
     const QByteArray script = TestSupport::readFile(work.filePath(QStringLiteral("script/top.tcl")));
     QVERIFY2(script.contains("project_new -revision \"top\" \"top\"") && script.contains("COMPILER_SETTINGS \"top\""),
