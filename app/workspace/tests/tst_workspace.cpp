@@ -93,6 +93,21 @@ Run runToEnd(const Home& home, const QStringList& arguments,
     return run;
 }
 
+// Sends the signal to the running workbench and waits for its end: the
+// milliseconds it took, or -1 when it did not end within 30 s (it is then
+// killed).
+qint64 signalAndWait(QProcess* process, int signal)
+{
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(process->processId()), signal);
+    if (process->waitForFinished(30000))
+        return ending.elapsed();
+    process->kill();
+    process->waitForFinished();
+    return -1;
+}
+
 // Waits for text in what this run adds to the session log (from offset on).
 bool waitForLog(const Home& home, const QByteArray& text, qsizetype offset, QProcess* process)
 {
@@ -512,18 +527,10 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), 3, StartTimeout);
     QVERIFY(QFileInfo::exists(lock));
 
-    QElapsedTimer ending;
-    ending.start();
-    ::kill(pid_t(process.processId()), signal);
-    const bool ended = process.waitForFinished(30000);
-    const qint64 took = ending.elapsed();
-    if (!ended) {
-        process.kill();
-        process.waitForFinished();
-    }
+    const qint64 took = signalAndWait(&process, signal);
     // A tool that ignores the request is killed after the stop's grace of 3 s.
     const qint64 limit = toolIgnoresTerm ? 10000 : 5000;
-    QVERIFY2(ended && took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QVERIFY2(took >= 0 && took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
@@ -597,16 +604,8 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
     // The program xtclsh started.
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), qsizetype(1), 10000);
 
-    QElapsedTimer ending;
-    ending.start();
-    ::kill(pid_t(process.processId()), SIGTERM);
-    const bool ended = process.waitForFinished(30000);
-    const qint64 took = ending.elapsed();
-    if (!ended) {
-        process.kill();
-        process.waitForFinished();
-    }
-    QVERIFY2(ended && took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    const qint64 took = signalAndWait(&process, SIGTERM);
+    QVERIFY2(took >= 0 && took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
