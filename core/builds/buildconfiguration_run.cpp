@@ -26,7 +26,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFileInfo>
 
@@ -382,12 +381,10 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
 void BuildConfiguration::rememberFilesFoundInTarget(const QString& target)
 {
     d->filesFoundInTarget.clear();
-    QDirIterator it(Core::GuardedRemoval::physicalPath(target), QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo file(it.next());
-        if (!design()->hasFileAtPath(file.filePath()))
-            d->filesFoundInTarget.insert(file.filePath(), {file.size(), file.lastModified()});
+    for (const QString& path : BuildTargetOverwrite::filesBelow(target)) {
+        const QFileInfo file(path);
+        if (!design()->hasFileAtPath(path))
+            d->filesFoundInTarget.insert(path, {file.size(), file.lastModified()});
     }
 }
 

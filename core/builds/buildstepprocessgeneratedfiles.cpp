@@ -1,6 +1,9 @@
 #include "buildstepprocessgeneratedfiles.h"
 
+#include "buildtargetoverwrite.h"
+
 #include "buildstepproperty.h"
+#include "buildtargetoverwrite.h"
 #include "builtinstep.h"
 
 #include <corvexacore/pathhelpers.h>
@@ -19,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 
 namespace TervalonCore {
 
@@ -210,14 +212,10 @@ void BuildStepProcessGeneratedFiles::handleStartTaskRequest()
 QStringList BuildStepProcessGeneratedFiles::filesFoundBeforeBuild(const QString& target) const
 {
     QStringList found;
-    QDirIterator it(Core::GuardedRemoval::physicalPath(target), QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
+    for (const QString& file : BuildTargetOverwrite::filesBelow(target)) {
         if (parentBuildConfiguration()->foundInTargetBeforeBuild(file))
             found << file;
     }
-    found.sort();
     return found;
 }
 
@@ -226,10 +224,7 @@ QStringList BuildStepProcessGeneratedFiles::filesFoundBeforeBuild(const QString&
 void BuildStepProcessGeneratedFiles::removeAllBut(const QString& target, const QStringList& kept)
 {
     QStringList failed;
-    QDirIterator it(Core::GuardedRemoval::physicalPath(target), QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
+    for (const QString& file : BuildTargetOverwrite::filesBelow(target)) {
         QString error;
         if (!kept.contains(file) && !Core::GuardedRemoval::removeFile(file, target, &error))
             failed << error;

@@ -29,22 +29,6 @@ QString physical(const QString& path)
     return Core::GuardedRemoval::physicalPath(path, false);
 }
 
-// Every file and link below the folder, physical and sorted; links are
-// never entered.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(physical(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        if (entry.isSymLink() || !entry.isDir())
-            files << entry.filePath();
-    }
-    files.sort();
-    return files;
-}
-
 // At most this many names in a log line or the question's details.
 constexpr int kNamedAtMost = 200;
 
@@ -60,6 +44,20 @@ QString named(const QStringList& files, const QString& separator)
 }
 
 } // namespace
+
+QStringList BuildTargetOverwrite::filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(physical(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink() || !entry.isDir())
+            files << entry.filePath();
+    }
+    files.sort();
+    return files;
+}
 
 BuildTargetOverwrite::BuildTargetOverwrite(Interfaces::IDesign* design, const QString& target,
                                            const QString& log_file)
