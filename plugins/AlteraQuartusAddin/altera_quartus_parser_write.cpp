@@ -808,6 +808,15 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
     return takeLock() && writeProjectKeepingBackup(design, file_path, items, types, options, task, &lock);
 }
 
+QStringList Altera_Quartus_Parser::putBackEndedProjectExport(const QString& file_path, ITask* task) const
+{
+    const QStringList said =
+        FirmwareBase::ExportLock::putBackBeforeOpening(projectCreationScript(file_path), setAsideByProjectExport);
+    for (const QString& sentence : said)
+        addParseNote(sentence, task);
+    return said;
+}
+
 bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items,
                                                       PropertyType types, ParserOptions options, ITask* task,
                                                       FirmwareBase::ExportLock* lock)

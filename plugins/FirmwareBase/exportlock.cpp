@@ -284,6 +284,35 @@ bool ExportLock::acquire(QString* error)
     return true;
 }
 
+QStringList ExportLock::putBackBeforeOpening(const QString& output_path, SetAsideNames sets_aside)
+{
+    ExportLock lock(output_path, std::move(sets_aside));
+    if (!isThere(lock.recordPath()))
+        return {};
+    QString busy;
+    const bool free = lock.acquire(&busy);
+    if (lock.m_held)
+        return lock.m_putBack;
+    // An export runs, or none could take the lock here: the files it set
+    // aside wait in their copies, and the user learns where.
+    QString why;
+    if (free)
+        why = QStringLiteral("no export lock can be written beside %1").arg(lock.m_output);
+    else if (heldHere().contains(lock.m_output))
+        why = QStringLiteral("an export to %1 runs in this program at this moment").arg(lock.m_output);
+    else
+        why = QStringLiteral("an export to %1 runs at this moment (%2)")
+                  .arg(lock.m_output, locker().lastLockSummary(lock.m_output, QStringLiteral(", ")));
+    QStringList said;
+    QStringList ignored;
+    for (const SetAside& entry : lock.readRecord(&ignored)) {
+        if (QFileInfo(entry.copy).isFile() && !(isThere(entry.file) && Core::FileBackup::sameContent(entry.file, entry.copy)))
+            said << QStringLiteral("The former %1 waits in its copy %2 and was not put back: %3.")
+                        .arg(entry.file, entry.copy, why);
+    }
+    return said + ignored;
+}
+
 bool ExportLock::isLockFile(const QString& path)
 {
     return path.endsWith(QLatin1String(".export.lck")) || path.endsWith(QLatin1String(kRecordSuffix));

@@ -55,8 +55,17 @@ public:
     // written is said in the log; the export goes on.
     void recordSetAside(const QString& path, const QString& copy, bool copy_stays = false);
     // What acquire() put back of an export that ended before it was
-    // complete, a sentence each, for the log and the answer.
+    // complete, and what of its record it ignored and why, a sentence each,
+    // for the log and the answer.
     QStringList putBack() const { return m_putBack; }
+
+    // Before the project at output_path (or one whose export holds the lock
+    // of output_path) is opened: what an export that ended before it was
+    // complete set aside goes back first, as the next export would put it
+    // back. While that cannot be done (another export runs), each file is
+    // named with the copy it waits in. A sentence each; none when no record
+    // is there.
+    static QStringList putBackBeforeOpening(const QString& output_path, SetAsideNames sets_aside);
 
     // Whether path is the lock file of some export, or its record of what
     // it set aside (never one of its outputs).

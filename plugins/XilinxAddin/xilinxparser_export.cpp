@@ -217,6 +217,15 @@ void XilinxParser::reportExportError(const QString& text, bool to_task, ITask* t
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, text);
 }
 
+QStringList XilinxParser::putBackEndedProjectExport(const QString& file_path, ITask* task) const
+{
+    const QStringList said =
+        FirmwareBase::ExportLock::putBackBeforeOpening(file_path, setAsideBy(IseProject, file_path));
+    for (const QString& sentence : said)
+        addParseNote(sentence, task);
+    return said;
+}
+
 bool XilinxParser::prepareOneFile(const QString& output_path, int format, DesignParserOption options,
                                   ITask* task) const
 {

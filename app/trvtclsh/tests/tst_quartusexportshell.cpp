@@ -508,9 +508,12 @@ void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject_data()
     // The folder holds copies of the user's project and settings file
     // already: the export sets the files aside in those, which stay.
     QTest::addColumn<bool>("copiesThere");
-    QTest::newRow("killed") << int(SIGKILL) << false;
-    QTest::newRow("terminated") << int(SIGTERM) << false;
-    QTest::newRow("killed, copies there") << int(SIGKILL) << true;
+    // After a kill, the user opens the project instead of exporting again.
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("killed") << int(SIGKILL) << false << false;
+    QTest::newRow("terminated") << int(SIGTERM) << false << false;
+    QTest::newRow("killed, copies there") << int(SIGKILL) << true << false;
+    QTest::newRow("killed, then opened") << int(SIGKILL) << false << true;
 }
 
 // The shell ends while quartus_sh makes a project over the user's, taking
@@ -524,6 +527,7 @@ void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject()
 {
     QFETCH(int, signal);
     QFETCH(bool, copiesThere);
+    QFETCH(bool, opened);
     TestSupport::TemporaryFolder work;
     // A quartus_sh that starts two programs of its own and waits for one
     // while it makes a project slowly, and that fails to make one when asked.
@@ -580,15 +584,19 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
         QCOMPARE(shell.exitCode(), 128 + SIGTERM);
         QVERIFY2(output.contains(QLatin1String("was stopped: the program is ending.")), qPrintable(output));
     } else {
-        // The next export, whose quartus_sh fails.
+        // The next export, whose quartus_sh fails; or the project opened.
         environment.remove(QStringLiteral("TRV_TEST_SLOW"));
         environment.insert(QStringLiteral("TRV_TEST_FAIL"), QStringLiteral("1"));
         TestSupport::TemporaryFolder later;
         shell.setProcessEnvironment(environment);
-        startShell(&shell, save, later);
+        startShell(&shell,
+                   opened ? "set out " + ShellRun::tclWord(qpf) + "\nputs \"ANSWER=[catch {designs add $out} answer] $answer\"\n"
+                          : save,
+                   later);
         QVERIFY(shell.waitForFinished(60000));
         const QString said = QString::fromUtf8(shell.readAll());
-        QVERIFY2(said.contains(QLatin1String("ANSWER=1 ")), qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String(opened ? "ANSWER=0 Successfully parsed design" : "ANSWER=1 ")),
+                 qPrintable(said));
         for (const QString& path : {qpf, qsf}) {
             QVERIFY2(said.contains(QStringLiteral("Put the former %1 back from its copy %1.bak: an export to %2 by "
                                                   "process ")
