@@ -559,6 +559,8 @@ expect 0 [list designs add $input] *
 expect 0 [list designs set_active [lindex [designs list] 0]] *
 puts "ANSWER=[catch {design save $out} answer] $answer"
 )TCL";
+    const QByteArray opening =
+        "set out " + ShellRun::tclWord(qpf) + "\nputs \"ANSWER=[catch {designs add $out} answer] $answer\"\n";
 
     TestSupport::ProcessMark mark;
     QProcessEnvironment environment = mark.environment();
@@ -571,6 +573,22 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     // The wrapper and the two programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 3, 60000);
     QVERIFY(!QFileInfo::exists(qpf));
+    if (opened) {
+        // Opened while the export runs, the project is not there: the
+        // answer says where the user's files wait.
+        TestSupport::TemporaryFolder meanwhile;
+        QProcess other;
+        startShell(&other, opening, meanwhile);
+        QVERIFY(other.waitForFinished(60000));
+        const QString said = QString::fromUtf8(other.readAll());
+        QVERIFY2(said.contains(QLatin1String("ANSWER=1 ")), qPrintable(said));
+        for (const QString& path : {qpf, qsf}) {
+            QVERIFY2(said.contains(QStringLiteral("The former %1 waits in its copy %1.bak and was not put back: an "
+                                                  "export to %2 runs at this moment (")
+                                       .arg(path, work.filePath(QStringLiteral("out/create_project.tcl")))),
+                     qPrintable(said));
+        }
+    }
 
     QElapsedTimer ending;
     ending.start();
@@ -589,10 +607,7 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
         environment.insert(QStringLiteral("TRV_TEST_FAIL"), QStringLiteral("1"));
         TestSupport::TemporaryFolder later;
         shell.setProcessEnvironment(environment);
-        startShell(&shell,
-                   opened ? "set out " + ShellRun::tclWord(qpf) + "\nputs \"ANSWER=[catch {designs add $out} answer] $answer\"\n"
-                          : save,
-                   later);
+        startShell(&shell, opened ? opening : save, later);
         QVERIFY(shell.waitForFinished(60000));
         const QString said = QString::fromUtf8(shell.readAll());
         QVERIFY2(said.contains(QLatin1String(opened ? "ANSWER=0 Successfully parsed design" : "ANSWER=1 ")),

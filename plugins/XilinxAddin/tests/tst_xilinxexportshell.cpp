@@ -470,6 +470,19 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
         : "the user's project\n";
     const QString project = work.writeFile(QStringLiteral("out/x.") + suffix, users);
     const QString script = saveScript(work, QStringLiteral("x"), top, project);
+    const bool opened = next == QLatin1String("open");
+    const QString opening = work.writeFile(QStringLiteral("open.tcl"), "set project {" + project.toUtf8() + "}\n" + R"TCL(
+set code [catch {designs add $project} answer]
+puts "ANSWER $code: $answer"
+quit 0
+)TCL");
+    // A session of its own for each shell after the first.
+    const auto sessionCopy = [&](const QString& name) {
+        const QString copy = work.filePath(name);
+        QDir().mkpath(copy);
+        QFile::copy(session + QStringLiteral("/local_settings.ini"), copy + QStringLiteral("/local_settings.ini"));
+        return copy;
+    };
 
     TestSupport::ProcessMark mark;
     QProcessEnvironment environment = mark.environment();
@@ -481,6 +494,19 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
     // The wrapper and the two programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 3, 60000);
     QVERIFY(!QFileInfo::exists(project));
+    if (opened) {
+        // Opened while the export runs, the project is not there: the
+        // answer says where the user's project waits.
+        QProcess other;
+        startShell(&other, sessionCopy(QStringLiteral("meanwhile")), opening);
+        QVERIFY(other.waitForFinished(60000));
+        const QString said = QString::fromUtf8(other.readAll());
+        QVERIFY2(said.contains(QStringLiteral("ANSWER 1: ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("The former %1 waits in its copy %1.bak and was not put back: an export "
+                                              "to %1 runs at this moment (")
+                                   .arg(project)),
+                 qPrintable(said));
+    }
 
     QElapsedTimer ending;
     ending.start();
@@ -498,11 +524,8 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
     }
 
     // The next export, in a session of its own.
-    const QString later = work.filePath(QStringLiteral("later"));
-    QVERIFY(QDir().mkpath(later));
-    QVERIFY(QFile::copy(session + QStringLiteral("/local_settings.ini"), later + QStringLiteral("/local_settings.ini")));
+    const QString later = sessionCopy(QStringLiteral("later"));
     environment.remove(QStringLiteral("TRV_TEST_SLOW"));
-    const bool opened = next == QLatin1String("open");
     if (opened) {
         // The stand-in keeps what ISE keeps in the project file beside it,
         // and the export removed that with the tool's files.
@@ -511,13 +534,7 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
         environment.insert(next.section(QLatin1Char('='), 0, 0), next.section(QLatin1Char('='), 1));
     }
     shell.setProcessEnvironment(environment);
-    startShell(&shell, later,
-               opened ? work.writeFile(QStringLiteral("open.tcl"), "set project {" + project.toUtf8() + "}\n" + R"TCL(
-set code [catch {designs add $project} answer]
-puts "ANSWER $code: $answer"
-quit 0
-)TCL")
-                      : script);
+    startShell(&shell, later, opened ? opening : script);
     QVERIFY(shell.waitForFinished(60000));
     const QString said = QString::fromUtf8(shell.readAll());
     const QString putBack = QStringLiteral("Put the former %1 back from its copy %1.bak: an export to %1 by process ")
