@@ -18,6 +18,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
@@ -453,7 +454,9 @@ BuildConfiguration* BuildManager::parseConfigurationFromFile(
         ITask::logMessageToTask(
             QStringLiteral("Successfully parsed build configuration from input file: %1").arg(file_name), task,
             Logger::Info);
-    else
+    else if (!Core::ProgramEnd::isRequested())
+        // A reading stopped by the program's end is given up, which whoever
+        // asked for it says once; the file is not what failed.
         ITask::logMessageToTask(
             QStringLiteral("Failed to parse build configuration from input file: %1").arg(file_name), task,
             Logger::Error);

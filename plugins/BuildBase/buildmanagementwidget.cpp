@@ -13,6 +13,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
 #include <corvexagui/actionmanager.h>
@@ -515,7 +516,15 @@ void BuildManagementWidget::handleNewImportItemRequest()
         if (!added)
             delete configuration;
     }
-    // A failed or refused import is reported as failed, never as done.
+    // A failed or refused import is reported as failed, never as done; one
+    // the program's end stopped (its tool stopped, or none started) is given
+    // up, which is its one reason.
+    if (!added && Core::ProgramEnd::isRequested()) {
+        task->completeTask(Core::Interfaces::ITask::TaskFailed,
+                           Core::ProgramEnd::givenUpText(tr("The import of the build configuration in %1").arg(path)),
+                           Logging::Logger::Error);
+        return;
+    }
     task->completeTask(added ? Core::Interfaces::ITask::TaskSuccessful : Core::Interfaces::ITask::TaskFailed,
                        added ? QString() : tr("The build configuration in %1 was not imported.").arg(path));
 }

@@ -13,6 +13,7 @@
 #include <items/designproperty.h>
 
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 
 #include <corvexacore/regularfilereader.h>
 
@@ -189,6 +190,10 @@ void notePartNotOffered(const XilinxParser* parser, TervalonCore::Interfaces::ID
     QStringList spelled;
     const XilinxManager::PartOffer offer =
         xilinx->partOffer(environment, architecture, device, package, speed, &spelled);
+    // partgen stopped for the program's end read no part: the import is
+    // given up, and the part is no reason of it.
+    if (Core::ProgramEnd::isRequested())
+        return;
     // A part the installation offers is kept as it spells it: "XC6VLX240T"
     // is its "xc6vlx240t", which the tools take either way.
     if ((offer == XilinxManager::PartOffered || offer == XilinxManager::PartOfferedInPart)

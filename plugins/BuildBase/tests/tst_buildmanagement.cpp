@@ -38,6 +38,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/singletaskwidget.h>
@@ -89,6 +90,9 @@ class StandInParser : public QObject, public TervalonCore::Interfaces::IBuildCon
 
 public:
     bool succeed = true;
+    // The program is asked to end while the file is read: a termination
+    // signal, whose handler stops the running work.
+    bool endsTheProgram = false;
 
     QMap<QString, QString> buildConfigParserSupportedFormats(const Core::CorvexaCategory&,
                                                              const DesignIdParameters&) const override
@@ -98,6 +102,10 @@ public:
     BuildConfiguration* parseBuildConfigFromFile(const QString&, const QString&, BuildConfigParserOptions,
                                                  Core::Interfaces::ITask*) override
     {
+        if (endsTheProgram) {
+            Core::ProgramEnd::stopRunningWork();
+            return nullptr;
+        }
         return succeed ? new BuildConfiguration(QStringLiteral("Imported")) : nullptr;
     }
 };
@@ -132,6 +140,9 @@ private slots:
     void stopButtonEndsTheRunningCommand();
     void importReportsItsOutcome();
     void rightClickMenus();
+
+    // Last: the program's end, once asked for, stays asked for.
+    void importGivenUpForTheProgramsEnd();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -919,4 +930,45 @@ void tst_BuildManagement::rightClickMenus()
 }
 
 TRV_TEST_MAIN(tst_BuildManagement)
+// Import > a build configuration file while the program is asked to end:
+// the import is given up, and its task says so as its one reason, not that
+// the file could not be read.
+void tst_BuildManagement::importGivenUpForTheProgramsEnd()
+{
+    StandInParser parser;
+    parser.endsTheProgram = true;
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registerObject(&parser));
+    const auto unregister = qScopeGuard([&] {
+        pool->removeObject(&parser);
+    });
+    Design design(QStringLiteral("fifo"));
+    BuildManagementWidget tab(BuildManagementWidget::DesignTabMode);
+    tab.setDesign(&design);
+    QMenu* import = tab.addMenu()->actions().at(2)->menu();
+    QAction* standIn = nullptr;
+    for (QAction* action : import->actions()) {
+        if (action->text() == "Stand-in Build File")
+            standIn = action;
+    }
+    QVERIFY(standIn);
+
+    TestSupport::ScriptedAnswers answers;
+    const QString path = m_session.path() + "/flow.stand.xml";
+    answers.answerText(path);
+    TestSupport::LogRecorder log;
+    standIn->trigger();
+    QVERIFY(Core::ProgramEnd::isRequested());
+    const QList<Core::Task*> tasks = tab.findChildren<Core::Task*>();
+    QCOMPARE(tasks.size(), 1);
+    const auto removeTask = qScopeGuard([&] { pool->removeObject(tasks.first()); });
+    QCOMPARE(tasks.first()->result(), Core::Interfaces::ITask::TaskFailed);
+    QCOMPARE(tasks.first()->lastErrorMessages(),
+             QStringList(QStringLiteral("The import of the build configuration in %1 was given up: the program is "
+                                        "ending.")
+                             .arg(path)));
+    QVERIFY2(log.messages().filter("Failed").isEmpty(), qPrintable(log.messages().join('\n')));
+    QCOMPARE(design.buildConfigurationCount(), 0);
+}
+
 #include "tst_buildmanagement.moc"

@@ -15,6 +15,7 @@
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
 
+#include <corvexacore/programend.h>
 #include <corvexacore/task.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
@@ -56,6 +57,9 @@ private slots:
     void nothingIsWritten();
     void designImportGetsTheConfiguration();
     void menuExportNamesWhatTheProjectDoesNotCarry();
+
+    // Last: the program's end, once asked for, stays asked for.
+    void importGivenUpForTheProgramsEnd();
 
 private:
     // Copies the project into a folder of its own under the given file name,
@@ -348,6 +352,44 @@ void tst_IseConfigImport::menuExportNamesWhatTheProjectDoesNotCarry()
     const QString options = QString::fromUtf8(TestSupport::readFile(folder + "/out/add_options.tcl"));
     QVERIFY2(options.contains("project set device \"xc6vlx240t\""), qPrintable(options));
     QVERIFY2(!options.contains("Optimization Goal") && !options.contains("Extra Effort Level"), qPrintable(options));
+}
+
+// A build configuration read from an ISE project through the build
+// manager, as the build window's import does, while the program is asked to
+// end (a termination signal, whose handler stops the running work): xtclsh
+// stops, nothing is returned, no box is shown and no failure is told, as the
+// reading failed at nothing; the one who asked says it was given up.
+void tst_IseConfigImport::importGivenUpForTheProgramsEnd()
+{
+    const QString path = project("ending.xise");
+    const QString root = m_work.filePath("ise_ending");
+    const QString ise = XilinxTest::makeIseInstallation(root, "13.4");
+    const QString started = root + "/xtclsh.starts";
+    // xtclsh as on a large project: it works on with a program of its own.
+    XilinxTest::writeExecutable(
+        XilinxTest::xtclshPath(ise), "#!/bin/sh\necho \"$$\" >> '" + started.toUtf8() + "'\nsleep 300 &\nwait\n");
+    XilinxTest::setEnvironments({ { "ISE 13.4", ise } }, {}, "ISE 13.4");
+    Plugins::XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    QTimer signal;
+    signal.setInterval(20);
+    connect(&signal, &QTimer::timeout, this, [&] {
+        if (TestSupport::readFile(started).isEmpty())
+            return;
+        signal.stop();
+        Core::ProgramEnd::stopRunningWork();
+    });
+    signal.start();
+    TestSupport::ScriptedAnswers answers;
+    Core::Task task("import");
+    task.startTask();
+    std::unique_ptr<BuildConfiguration> configuration(TervalonCore::BuildManager::instance()->parseConfigurationFromFile(
+        path, QString(), XilinxIseConfigurationImport::Options(0), &task));
+    QVERIFY(!configuration);
+    QVERIFY(Core::ProgramEnd::isRequested());
+    QVERIFY2(task.lastErrorMessages().isEmpty(), qPrintable(task.lastErrorMessages().join('\n')));
+    QVERIFY2(!task.logText().contains("Failed"), qPrintable(task.logText()));
+    QCOMPARE(answers.askedTitles(), QStringList());
+    QCOMPARE(TestSupport::readFile(started).count('\n'), qsizetype(1));
 }
 
 TRV_TEST_MAIN(tst_IseConfigImport)

@@ -41,7 +41,8 @@ private slots:
     void scriptsAreReadAsTclReadsThem();
     void iseProjectAnswerSaysWhy_data();
     void iseProjectAnswerSaysWhy();
-    void signalDuringIseProjectImportGivesItUp();
+    void signalDuringImportGivesItUp_data();
+    void signalDuringImportGivesItUp();
 };
 
 using XilinxShellTest::runShell;
@@ -980,26 +981,61 @@ quit 0
         QCOMPARE(startsIn(started), qsizetype(starts));
 }
 
-// Reading an ISE project waits on xtclsh, which for a large project takes a
-// while. A termination signal stops it and ends the shell within moments:
-// the import is given up with one line that says so and no other reason, no
-// xtclsh starts after the stop, and nothing is left of it: the project's
-// folder is as it was and no design was made.
-void tst_XilinxShell::signalDuringIseProjectImportGivesItUp()
+void tst_XilinxShell::signalDuringImportGivesItUp_data()
 {
+    QTest::addColumn<QString>("input");   // "xise" or "tcl"
+    QTest::addColumn<QString>("tool");    // the tool that works on when the signal comes
+    QTest::addColumn<int>("run");         // the run of that tool the signal comes in
+    // The runs of xtclsh of an ISE project import: the implementation
+    // options, the project settings, the build configuration, the files.
+    QTest::newRow("ISE project, xtclsh reading its options") << "xise" << "xtclsh" << 1;
+    QTest::newRow("ISE project, xtclsh reading its project settings") << "xise" << "xtclsh" << 2;
+    QTest::newRow("ISE project, xtclsh reading its build configuration") << "xise" << "xtclsh" << 3;
+    QTest::newRow("ISE project, xtclsh reading its files") << "xise" << "xtclsh" << 4;
+    // The part an ISE Tcl script names is checked against the installation.
+    QTest::newRow("ISE Tcl script, partgen listing the families") << "tcl" << "partgen" << 1;
+    QTest::newRow("ISE Tcl script, partgen listing the parts of a family") << "tcl" << "partgen" << 2;
+}
+
+// Reading an ISE project waits on xtclsh, which for a large project takes a
+// while, and an ISE Tcl script's part is looked up with partgen. A
+// termination signal stops the tool and ends the shell within moments: the
+// import is given up with one line that says so and no other reason, no
+// tool starts after the stop, and nothing is left of it: the input's folder
+// is as it was and no design was made.
+void tst_XilinxShell::signalDuringImportGivesItUp()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, tool);
+    QFETCH(int, run);
     TestSupport::TemporaryFolder session;
     TestSupport::TemporaryFolder repository;
     TestSupport::TemporaryFolder work;
     configureSession(session, repository);
-    const QString started = work.filePath(QStringLiteral("xtclsh.starts"));
-    // xtclsh as on a large project: it works on with a program of its own.
-    installIse(session, work.filePath(QStringLiteral("ise")), recordStart(started) + "sleep 300 &\nwait\n");
-    const QString xise = writeIseProject(
-        work, "libraries {} files {../src/top_entity.vhd} project {Top top_entity} processes {}\n");
-    const QStringList project = TestSupport::treeListing(work.filePath(QStringLiteral("in")));
+    const QString started = work.filePath(QStringLiteral("tool.starts"));
+    // The tool as on a large project: at the run given it works on with a
+    // program of its own.
+    const QByteArray slow = recordStart(started) + "if [ \"$(wc -l < '" + started.toUtf8() + "')\" -eq "
+        + QByteArray::number(run) + " ]; then sleep 300 & wait; fi\n";
+    installIse(session, work.filePath(QStringLiteral("ise")), tool == QLatin1String("xtclsh") ? slow : QByteArray());
+    if (tool == QLatin1String("partgen")) {
+        const QString partgen = work.filePath(QStringLiteral("ise/ISE/bin/lin64/partgen"));
+        const QByteArray listing = TestSupport::readFile(partgen);
+        work.writeFile(QStringLiteral("ise/ISE/bin/lin64/partgen"), "#!/bin/sh\n" + slow + listing);
+        QVERIFY(QFile::setPermissions(partgen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QString path = input == QLatin1String("xise")
+        ? writeIseProject(work, "libraries {} files {../src/top_entity.vhd} project {Top top_entity} processes {}\n")
+        : work.writeFile(QStringLiteral("in/top.tcl"),
+                         "project set family \"virtex6\"\nproject set device \"xc6vlx240t\"\n"
+                         "project set package \"ff1156\"\nproject set speed \"-1\"\n"
+                         "project set top \"top_entity\"\nproject set \"Working Directory\" \".\"\n"
+                         "xfile add \"../src/top_entity.vhd\"\n");
+    work.writeFile(QStringLiteral("src/top_entity.vhd"), "-- top\n");
+    const QStringList inputs = TestSupport::treeListing(work.filePath(QStringLiteral("in")));
     const QStringList designs = TestSupport::treeListing(repository.path());
-    const QString run = work.writeFile(QStringLiteral("run.tcl"), "set xise " + tclWord(xise) + "\n" + R"TCL(
-catch {designs add $xise} answer
+    const QString script = work.writeFile(QStringLiteral("run.tcl"), "set input " + tclWord(path) + "\n" + R"TCL(
+catch {designs add $input} answer
 puts "ANSWER: $answer"
 quit 0
 )TCL");
@@ -1007,8 +1043,10 @@ quit 0
     TestSupport::ProcessMark mark;
     QProcess shell;
     shell.setProcessEnvironment(mark.environment());
-    startShell(&shell, session.path(), run);
-    QTRY_COMPARE_WITH_TIMEOUT(startsIn(started), qsizetype(1), 30000);
+    startShell(&shell, session.path(), script);
+    QTRY_COMPARE_WITH_TIMEOUT(startsIn(started), qsizetype(run), 30000);
+    // The tool at work: the program it started runs.
+    QTRY_VERIFY_WITH_TIMEOUT(mark.processes(shell.processId()).size() >= 2, 10000);
     QElapsedTimer ending;
     ending.start();
     QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
@@ -1016,15 +1054,15 @@ quit 0
     QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
     QCOMPARE(shell.exitCode(), 128 + SIGTERM);
     const QString output = QString::fromUtf8(shell.readAll());
-    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(xise);
-    QCOMPARE(output.count(given_up), qsizetype(1));
-    QCOMPARE(output.count(QLatin1String("given up")), qsizetype(1));
-    for (const char* reason : {"xtclsh failed", "Failed to launch", "Cannot start", "\"Top\"", "Failed to parse",
-                               "could not be read", "exit code", "See the", "ANSWER"})
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
+    QVERIFY2(output.count(given_up) == 1, qPrintable(output));
+    QVERIFY2(output.count(QLatin1String("given up")) == 1, qPrintable(output));
+    for (const char* reason : {"failed", "Failed", "Cannot start", "\"Top\"", "could not be read", "not offered",
+                               "exit code", "signal", "See the", "ANSWER"})
         QVERIFY2(!output.contains(QLatin1String(reason)), qPrintable(output));
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
-    QCOMPARE(startsIn(started), qsizetype(1));
-    QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), project);
+    QCOMPARE(startsIn(started), qsizetype(run));
+    QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
     QCOMPARE(TestSupport::treeListing(repository.path()), designs);
 }
 
