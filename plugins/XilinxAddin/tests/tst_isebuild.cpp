@@ -42,6 +42,9 @@ private slots:
     void refreshAndEnvironmentBinding();
     void namedBuildTargetPath_data();
     void namedBuildTargetPath();
+    // Last: the installation's parts, once listed, stay known.
+    void partCheckedWithoutCase_data();
+    void partCheckedWithoutCase();
 
 private:
     QString folder(const QString& name) const { return m_work.filePath(name); }
@@ -703,6 +706,41 @@ void tst_IseBuild::namedBuildTargetPath()
     }
     QVERIFY2(path.endsWith(ending), qPrintable(path));
     QVERIFY2(path.startsWith('/') && !path.contains("//"), qPrintable(path));
+}
+
+void tst_IseBuild::partCheckedWithoutCase_data()
+{
+    QTest::addColumn<QStringList>("part"); // architecture, device, package, speed
+    QTest::addColumn<bool>("built");
+    QTest::newRow("as the installation spells it") << QStringList { "virtex6", "xc6vlx240t", "ff1156", "-1" } << true;
+    QTest::newRow("in upper case") << QStringList { "VIRTEX6", "XC6VLX240T", "FF1156", "-1" } << true;
+    QTest::newRow("device not listed") << QStringList { "virtex6", "XC6VLX999T", "FF1156", "-1" } << false;
+}
+
+// With an installation whose partgen lists its parts in lower case, as ISE
+// does, a design whose part is given in upper case is built: ISE takes
+// either. A part it does not list is refused before any tool starts.
+void tst_IseBuild::partCheckedWithoutCase()
+{
+    QFETCH(QStringList, part);
+    QFETCH(bool, built);
+    const QString root = folder("listing_ise");
+    FakeIse::install(root);
+    XilinxTest::setEnvironments({ { QLatin1String(IseBuildTest::kEnvironment),
+                                    XilinxTest::makeIseInstallation(root, "14.7") } },
+        {}, QLatin1String(IseBuildTest::kEnvironment));
+    FakeIse::clearRuns(root);
+    auto design = IseBuildTest::makeDesign(folder(QString("case_") + QTest::currentDataTag()), false);
+    QVERIFY(design);
+    Plugins::XilinxManager::instance()->addTargetDeviceToDesign(
+        design.get(), part.at(0), part.at(1), part.at(2), part.at(3), QString());
+    BuildConfiguration* configuration = IseBuildTest::makeConfiguration(design.get());
+    QVERIFY(configuration);
+    const ITask::TaskResult result = configuration->startBuild(BuildConfiguration::RunAll, true);
+    const QStringList errors = configuration->lastErrorMessages();
+    QCOMPARE(ITask::isSuccessful(result), built);
+    QCOMPARE(errors.filter("is not offered by the ISE environment").size(), built ? 0 : 1);
+    QCOMPARE(FakeIse::runs(root).isEmpty(), !built);
 }
 
 TRV_TEST_MAIN(tst_IseBuild)
