@@ -260,6 +260,7 @@ private slots:
 
     // Last: the program's end, once asked for, stays asked for.
     void exampleGivenUpForTheProgramsEnd();
+    void menuImportOnceTheProgramEnds();
 
 private:
     QString iseProject(const QString& version_environment, const QString& top = QStringLiteral("/top"));
@@ -1804,11 +1805,48 @@ void tst_XilinxImport::exampleGivenUpForTheProgramsEnd()
     QCOMPARE(logged.filter(QStringLiteral("given up")).size(), 1);
     for (const char* reason : {"Failed to unzip", "Failed to parse", "xtclsh failed", "Failed to launch", "\"Top\""})
         QVERIFY2(logged.filter(QLatin1String(reason)).isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
-    for (const TestSupport::ScriptedAnswers::Record& record : answers.records())
-        QVERIFY2(record.question.kind != Core::Question::Message, qPrintable(record.question.text));
+    // No failure is told in a message, which the end would wait for.
+    QVERIFY2(!answers.askedTitles().contains(QStringLiteral("Xilinx Addin")),
+             qPrintable(answers.askedTitles().join(QLatin1Char('\n'))));
     QCOMPARE(TestSupport::readFile(started).count('\n'), qsizetype(1));
     QCOMPARE(TestSupport::treeListing(destination), before);
     QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
+}
+
+// Import > Xilinx ISE Project once the program is ending (the user picked the
+// project before the signal came): no xtclsh starts, no message waits for
+// an answer, and the import is given up with its one line.
+void tst_XilinxImport::menuImportOnceTheProgramEnds()
+{
+    QVERIFY(Core::ProgramEnd::isRequested());
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
+    const QString input = folder + QStringLiteral("/top.xise");
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->iseProjectImportWizard();
+        const auto closer = qScopeGuard([&] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    TestSupport::LogRecorder log;
+    m_parser->handle_actionReadXilinxIseProject();
+    QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
+    // No failure is told in a message, which the end would wait for.
+    QVERIFY2(!answers.askedTitles().contains(QStringLiteral("Xilinx Addin")),
+             qPrintable(answers.askedTitles().join(QLatin1Char('\n'))));
+    const QStringList logged = log.messages();
+    QCOMPARE(logged.count(QStringLiteral("The import of %1 was given up: the program is ending.").arg(input)), 1);
+    for (const char* reason : {"Failed", "failed", "\"Top\"", "could not be read"})
+        QVERIFY2(logged.filter(QLatin1String(reason)).isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
+    QCOMPARE(m_parser->lastParseErrors(),
+             QStringList(QStringLiteral("The import of %1 was given up: the program is ending.").arg(input)));
+    QVERIFY(XilinxTest::toolRuns(XilinxTest::xtclshLog(root)).isEmpty());
+    QCOMPARE(snapshot(folder), before);
 }
 
 // The read action asks for a file, starting where the last one was left;
