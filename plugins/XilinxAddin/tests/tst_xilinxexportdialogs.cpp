@@ -836,6 +836,7 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu_data()
     QTest::addColumn<QString>("file");
     // How the tool stands: "missing", "not executable" or, for xtclsh,
     // "fails" (the stand-in's "ERROR:xtclsh - ..." line, and exit code 2),
+    // "killed" (an error line, then ended by SIGTERM),
     // "removed once it made the project" or "not executable once it made the
     // project" (the steps that fill the project cannot start it), or "fails
     // to add a file" (the step that adds the design's files fails).
@@ -860,6 +861,12 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu_data()
                                   << "Failed to create new ISE project through xtclsh at: %1. The project file was "
                                      "not created. %2 ended with exit code 2. xtclsh's last error: ERROR:xtclsh - "
                                      "the stand-in was asked to fail. Left in %3: create_ise_project.tcl.";
+    // A signal's number is no exit code of the tool's.
+    QTest::newRow("xtclsh is ended by a signal")
+        << "Xilinx ISE Project" << "ise/tool.xise" << "killed"
+        << "Failed to create new ISE project through xtclsh at: %1. The project file was not created. %2 ended by "
+           "signal 15. xtclsh's last error: ERROR:xtclsh - the stand-in is being ended. Left in %3: "
+           "create_ise_project.tcl.";
     const QString steps = "Failed to launch xtclsh in the specified ISE environment: %2. %4\nFailed to add design "
                           "files to ISE project at: %1. Left in %3: add_files.tcl, create_ise_project.tcl, tool.xise, "
                           "tool.xise.state.";
@@ -896,7 +903,8 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu()
                                     QStringLiteral("Vivado 2013"));
         program = root + QStringLiteral("/vivado/bin/vivado");
     } else {
-        const bool runs = tool.startsWith(QLatin1String("fails")) || tool.endsWith(QLatin1String("once it made the project"));
+        const bool runs = tool.startsWith(QLatin1String("fails")) || tool == QLatin1String("killed")
+            || tool.endsWith(QLatin1String("once it made the project"));
         const QString environment = runs ? XilinxTest::makeIseInstallationWithXtclsh(root)
                                          : XilinxTest::makeIseInstallation(root);
         XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), environment}}, {}, QStringLiteral("ISE 14.7"));
@@ -920,6 +928,8 @@ void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu()
         qputenv("TRV_XTCLSH_MODE", "fail");
     if (tool == QLatin1String("fails to add a file"))
         qputenv("TRV_XTCLSH_MODE", "failfiles");
+    if (tool == QLatin1String("killed"))
+        qputenv("TRV_XTCLSH_MODE", "killed");
     const auto restore = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
     TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("tool"));
     QVERIFY(design);
