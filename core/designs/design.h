@@ -461,6 +461,8 @@ private:
     // Marks an open design modified and saves it when the settings save on
     // added and removed items; designs not (or no longer) open are left alone.
     void markOpenDesignChanged();
+    // Whether the design manager holds this design among its open designs.
+    bool isOpenDesign() const;
     // The path index follows the design's own additions without a rebuild.
     bool filePathIndexCurrent() const;
     quint64 filesTreeGeneration() const;
