@@ -434,6 +434,8 @@ private:
     bool designFileBelongsToDesign(const QString& file_path) const;
     bool designFileChangedOnDisk(const QString& target) const;
     bool confirmSaveOverChangedFile(const QString& target, QString* error_msg);
+    static QString keptCopyPath(const QString& target);
+    bool keepChangedFile(const QString& target, QString* error_msg);
     bool holdDesignFileLock(const QString& target, bool* taken, QString* error_msg);
     static void refuseHeldFile(const QString& refusal, QString* error_msg);
     void releaseMovedDesignFileLock(const QString& previous_file, const QString& target);

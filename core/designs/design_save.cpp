@@ -8,6 +8,7 @@
 #include <operations/locker.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filebackup.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -202,20 +203,56 @@ bool Design::confirmSaveOverChangedFile(const QString& target, QString* error_ms
                              .arg(name, target);
         return false;
     }
+    // The other program's version is kept beside the file before the save
+    // writes over it; the question names the copy it will be.
+    const QString kept_at = keptCopyPath(target);
     const QMessageBox::StandardButton answer = Core::Questions::question(
         nullptr, tr("Design File Changed On Disk"),
         tr("The design file of design \"%1\" was changed by another program since the design was opened or last "
            "saved:<br><br>%2")
             .arg(name, target),
         QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel,
-        tr("Save overwrites that change with your version of the design. Do you want to save?"));
+        tr("Save overwrites that change with your version of the design; a copy of the other program's version is "
+           "kept at %1. Do you want to save?")
+            .arg(kept_at));
     if (answer == QMessageBox::Save)
-        return true;
+        return keepChangedFile(target, error_msg);
     if (error_msg)
         *error_msg = tr("Not saving design \"%1\": its design file %2 was changed by another program, and that "
                         "change was kept.")
                          .arg(name, target);
     return false;
+}
+
+// Where the copy of the file at target is kept before it is written over:
+// the copy beside it that already holds its content, or the next free name.
+QString Design::keptCopyPath(const QString& target)
+{
+    const QString same = Core::FileBackup::copyHoldingSame(target);
+    return same.isEmpty() ? Core::FileBackup::freePath(target) : same;
+}
+
+// Keeps what another program saved in the design file before this save
+// writes over it, and names the copy; without a copy nothing is written.
+bool Design::keepChangedFile(const QString& target, QString* error_msg)
+{
+    QString kept;
+    QString error;
+    if (!Core::FileBackup::keepCopy(target, &kept, &error)) {
+        const QString refusal = tr("Not saving design \"%1\": the version of its design file %2 that another "
+                                   "program saved could not be kept (%3), and the save would have written over it.")
+                                    .arg(designName(), target, error);
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, refusal);
+        if (!Core::Questions::isCommandLine())
+            Core::Questions::warning(nullptr, tr("Design File Changed On Disk"), refusal);
+        if (error_msg)
+            *error_msg = refusal;
+        return false;
+    }
+    if (!kept.isEmpty())
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Info, Core::FileBackup::keptCopyNote(target, kept) + QLatin1Char('.'));
+    return true;
 }
 
 // A save that another program's hold on the design file refuses is said

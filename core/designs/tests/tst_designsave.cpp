@@ -4,6 +4,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filebackup.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
@@ -319,19 +320,45 @@ void tst_DesignSave::changedDesignFileIsNeverOverwrittenUnasked()
     QCOMPARE(readFile(path), theirs);
     QVERIFY(design->isModified());
 
-    // GUI: asked; Cancel keeps the other change, Save overwrites it.
+    // GUI: asked; Cancel keeps the other change, Save overwrites it once a
+    // copy of it is kept, which the question and the log name.
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
     TestSupport::ScriptedAnswers answers;
     answers.answerButton(QMessageBox::Cancel).answerButton(QMessageBox::Save);
     QVERIFY(!design->saveDesign(&error));
     QCOMPARE(readFile(path), theirs);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak")));
     QVERIFY(design->isModified());
+    m_logged.clear();
     QVERIFY(design->saveDesign(&error));
     QCOMPARE(answers.askedTitles(), QStringList({QStringLiteral("Design File Changed On Disk"),
                                                  QStringLiteral("Design File Changed On Disk")}));
+    QVERIFY2(answers.records().constLast().question.informativeText.contains(
+                 QStringLiteral("a copy of the other program's version is kept at ") + path + QStringLiteral(".bak")),
+             qPrintable(answers.records().constLast().question.informativeText));
     QCOMPARE(readFile(path), StubParser::identity(design->designVendor(), design->designLibrary(),
                                                   QStringLiteral("Iota")));
+    QCOMPARE(readFile(path + QStringLiteral(".bak")), theirs);
+    QCOMPARE(countLogged(m_logged, Core::FileBackup::keptCopyNote(path, path + QStringLiteral(".bak"))), 1);
     QVERIFY(!design->isModified());
+
+    // No copy can be kept beside the file (its name would be too long):
+    // nothing is written over.
+    std::unique_ptr<Design> longer(savedDesign(QString(245, QLatin1Char('l'))));
+    const QString long_path = longer->designFilePath();
+    QVERIFY2(QFileInfo::exists(long_path), qPrintable(long_path));
+    longer->setProperty(Interfaces::DesignFileFingerprintProperty,
+                        Design::designFileFingerprint(readFile(long_path)));
+    writeFile(long_path, theirs);
+    longer->setModificationState(true);
+    answers.answerButton(QMessageBox::Save);
+    QVERIFY(!longer->saveDesign(&error));
+    QVERIFY2(error.contains(QStringLiteral("could not be kept")), qPrintable(error));
+    QCOMPARE(answers.askedTitles().mid(2), QStringList({QStringLiteral("Design File Changed On Disk"),
+                                                        QStringLiteral("Design File Changed On Disk")}));
+    QCOMPARE(answers.records().constLast().question.text, error);
+    QCOMPARE(readFile(long_path), theirs);
+    QVERIFY(longer->isModified());
 
     // Opened with the changes kept in a recovery copy: once they are saved,
     // the copy goes.
