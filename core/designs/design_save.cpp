@@ -51,16 +51,14 @@ QString notAFileKind(const QString& path)
 
 } // namespace
 
-bool Design::saveDesign(QString* error_msg)
+// Where a save writes the design file, or why it cannot: the checks a save
+// makes before it touches anything. With report, the warnings a save gives
+// on the way go to the log.
+bool Design::resolveSaveTarget(QString* target, QString* refusal, bool report) const
 {
-    // This save takes the place of a waiting automatic one.
-    d->autoSavePending = false;
-    if (d->autoSaveTimer)
-        d->autoSaveTimer->stop();
     const QString name = designName();
-    const auto refuse = [error_msg](const QString& message) {
-        if (error_msg)
-            *error_msg = message;
+    const auto refuse = [refusal](const QString& message) {
+        *refusal = message;
         return false;
     };
     // A previous-version copy shares the live design's working folder and
@@ -75,37 +73,86 @@ bool Design::saveDesign(QString* error_msg)
                       + QStringLiteral(". It has not been assigned to a physical design folder."));
     if (isReadOnly())
         return refuse(QStringLiteral("Cannot save design ") + name + QStringLiteral(". It is read only."));
-    QString target = designFilePath();
-    const QFileInfo own(target);
+    *target = designFilePath();
+    const QFileInfo own(*target);
     // Something else where the design file was (a FIFO, a folder) is not
     // the design's to write into or to wait on; nor is the design saved
     // elsewhere in its place.
-    if (!target.isEmpty() && own.exists() && !own.isFile())
+    if (!target->isEmpty() && own.exists() && !own.isFile())
         return refuse(tr("Cannot save design %1. Its design file %2 is no longer a file: another program put %3 "
                          "there. Nothing was written; remove it to save the design there again, or save the design "
                          "to another file.")
-                          .arg(name, target, notAFileKind(target)));
+                          .arg(name, *target, notAFileKind(*target)));
     // The design file another program deleted while the design still holds
     // its lock is the design's own all the same: the save writes it back.
-    const bool own_file_gone = !target.isEmpty() && !own.exists()
-        && d->locker->designOpenLocker().isLockedByThisProcess(target);
-    if (own_file_gone)
+    const bool own_file_gone = !target->isEmpty() && !own.exists()
+        && d->locker->designOpenLocker().isLockedByThisProcess(*target);
+    if (own_file_gone && report)
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Warning,
             tr("The design file %1 of design \"%2\" is no longer there (another program deleted or moved it); the "
                "save writes it again.")
-                .arg(target, name));
-    if (!own_file_gone && (target.isEmpty() || !own.isFile())) {
+                .arg(*target, name));
+    if (!own_file_gone && (target->isEmpty() || !own.isFile())) {
         if (!workingFolderPathExists()) {
             const QString message = QStringLiteral("Cannot save design ") + name
                                     + QStringLiteral(". It does not have a valid working folder to use.");
-            qDebug() << message;
-            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, message);
+            if (report) {
+                qDebug() << message;
+                Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, message);
+            }
             return refuse(message);
         }
-        target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.')
+        *target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.')
             + QLatin1String(Constants::DESIGN_FILE_SUFFIX);
     }
+    return true;
+}
+
+QString Design::saveRefusal() const
+{
+    QString target;
+    QString refusal;
+    if (!resolveSaveTarget(&target, &refusal, false))
+        return refusal;
+    const Core::FileLocker locker = d->locker->designOpenLocker();
+    if (!locker.isLockedByThisProcess(target)) {
+        const QString holder = locker.otherHolder(target);
+        if (!holder.isEmpty())
+            return heldFileRefusal(target, holder);
+    }
+    // The new content goes to a file beside the old one, which then takes
+    // its place: the folder must take new files, and an existing design
+    // file must be one this user may write.
+    const QFileInfo file(target);
+    const QString folder = file.absolutePath();
+    const QString folder_refusal = Core::FileUtils::writeRefusal(folder);
+    if (!folder_refusal.isEmpty())
+        return tr("Cannot save design \"%1\": this user cannot write the folder %2 of its design file (%3).")
+            .arg(designName(), folder, folder_refusal);
+    const QString file_refusal = file.exists() ? Core::FileUtils::writeRefusal(target) : QString();
+    if (!file_refusal.isEmpty())
+        return tr("Cannot save design \"%1\": this user cannot write its design file %2 (%3).")
+            .arg(designName(), target, file_refusal);
+    return QString();
+}
+
+bool Design::saveDesign(QString* error_msg)
+{
+    // This save takes the place of a waiting automatic one.
+    d->autoSavePending = false;
+    if (d->autoSaveTimer)
+        d->autoSaveTimer->stop();
+    const QString name = designName();
+    const auto refuse = [error_msg](const QString& message) {
+        if (error_msg)
+            *error_msg = message;
+        return false;
+    };
+    QString target;
+    QString refusal;
+    if (!resolveSaveTarget(&target, &refusal, true))
+        return refuse(refusal);
     const DesignSavesUnderway::Scope saving(name, target);
     if (!confirmSaveOverChangedFile(target, error_msg))
         return false;
@@ -266,6 +313,13 @@ void Design::refuseHeldFile(const QString& refusal, QString* error_msg)
         *error_msg = refusal;
 }
 
+QString Design::heldFileRefusal(const QString& target, const QString& holder) const
+{
+    return tr("Not saving design \"%1\": its design file %2 is held by another program (%3). Close the design in "
+              "that program first, or give this design another name or working folder.")
+        .arg(designName(), target, holder);
+}
+
 // A design holds the lock of its design file from its first save on, as a
 // design opened from its file does: another program then asks before it
 // opens the design, and never writes over it. False when another running
@@ -284,11 +338,7 @@ bool Design::holdDesignFileLock(const QString& target, bool* taken, QString* err
     }
     const QString holder = locker.otherHolder(target);
     if (!holder.isEmpty()) {
-        refuseHeldFile(tr("Not saving design \"%1\": its design file %2 is held by another "
-                          "program (%3). Close the design in that program first, or give this "
-                          "design another name or working folder.")
-                           .arg(designName(), target, holder),
-                       error_msg);
+        refuseHeldFile(heldFileRefusal(target, holder), error_msg);
         return false;
     }
     Logging::Logger::instance()->logMessage(

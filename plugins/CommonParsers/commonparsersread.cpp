@@ -27,11 +27,6 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
@@ -120,17 +115,6 @@ QByteArray readDesignBytes(QFile& file)
 #else
     return file.readAll();
 #endif
-}
-
-// Why this user cannot write the file, as the system says it ("Permission
-// denied", "Read-only file system"); empty when they can. Asked of the
-// system rather than judged from the permission bits, which tell nothing of
-// access control lists or of what the process may override.
-QString writeRefusal(const QString& path)
-{
-    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
-        return QString();
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 void deleteImported(QList<QPointer<QObject>>& imported)
@@ -560,7 +544,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     bool lock_held = false;
     QString lock_error;
     const bool exists = QFileInfo::exists(input_file);
-    const QString unwritable = exists ? writeRefusal(input_file) : QString();
+    const QString unwritable = exists ? Core::FileUtils::writeRefusal(input_file) : QString();
     if (exists && unwritable.isEmpty()
         && !takeDesignFileLock(input_file, options, opening, &lock_taken, &lock_held, &lock_error))
         return fail(ITask::TaskFailed, false);

@@ -354,6 +354,8 @@ private slots:
     void rightClickStillOpensTheContextMenu_data();
     void rightClickStillOpensTheContextMenu();
     void saveRefusedWhileAShellHoldsTheFile();
+    void diskChangeRefusedWhileAShellHoldsTheFile_data();
+    void diskChangeRefusedWhileAShellHoldsTheFile();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
@@ -1808,6 +1810,93 @@ void tst_WorkbenchDesigns::saveRefusedWhileAShellHoldsTheFile()
 
     // The other program still saves the design it holds.
     QVERIFY(other.command("design save").startsWith(QLatin1String("Successfully saved")));
+    other.command("design close");
+    other.endInput();
+    QCOMPARE(other.finish(), 0);
+}
+
+void tst_WorkbenchDesigns::diskChangeRefusedWhileAShellHoldsTheFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("refusal"); // the title of the box that refuses it
+    QTest::newRow("Delete From This Computer") << "Delete" << "Delete Refused";
+    QTest::newRow("Rename (F2)") << "Rename" << "Rename Refused";
+}
+
+// Another program broke the workbench's lock on Gamma and holds the design
+// open: Gamma cannot be saved. A command that changes the disk and must then
+// save the design (Delete From This Computer, Rename) is refused before
+// anything on disk changes, with the reason the save would give; file,
+// design and design file stay as they were.
+void tst_WorkbenchDesigns::diskChangeRefusedWhileAShellHoldsTheFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, refusal);
+    TestSupport::TemporaryFolder makerSession;
+    ShellRun::Session maker;
+    const QString folder = gammaFromShell(&maker, makerSession.path(), false);
+    QVERIFY2(!folder.isEmpty(), qPrintable(maker.output()));
+    const QString file = folder + QStringLiteral("/Gamma.tvd.xml");
+    const QString source = QDir::toNativeSeparators(folder + QStringLiteral("/src/top.vhd"));
+    const QByteArray edited = contents(source);
+    Interfaces::IDesign* gamma = reopen(file);
+    QVERIFY(gamma);
+    const auto closeGamma = qScopeGuard([] {
+        if (Interfaces::IDesign* open = openDesignNamed(QStringLiteral("Gamma")))
+            DesignManager::instance()->closeOpenDesign(open->designId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QVERIFY(gamma->addDesignFile(source));
+    QString error;
+    QVERIFY2(gamma->saveDesign(&error), qPrintable(error));
+    QVERIFY(namesPath(file, source));
+
+    // The other program breaks the lock and opens the design.
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QVERIFY(locker.unlockFile(file));
+    TestSupport::TemporaryFolder otherSession;
+    ShellRun::Session other;
+    QVERIFY(other.start({QStringLiteral("-session_path"), otherSession.path()}));
+    const QString opened = other.command(("designs add " + file).toUtf8());
+    QVERIFY2(opened.startsWith(QLatin1String("Successfully parsed")), qPrintable(opened));
+    const QString pid = other.command("pid");
+    const QByteArray before = contents(file);
+
+    DesignManager::instance()->setActiveDesign(gamma->designId());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTreeView* tree = itemsTree(gamma);
+    QVERIFY(tree);
+    QTRY_VERIFY(rowShowing(tree, QStringLiteral("top.vhd")).isValid());
+    const QModelIndex row = rowShowing(tree, QStringLiteral("top.vhd"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log(Logging::Logger::Error);
+    QStringList asked;
+    if (command == QLatin1String("Delete")) {
+        answers.answerCustomButton(0); // " Delete From This Computer "
+        QVERIFY(chooseFromContextMenu(tree, row, QStringLiteral("Delete")));
+        asked << QStringLiteral("Confirm Removal Of Item");
+    } else {
+        answers.answerText(QStringLiteral("renamed.vhd"));
+        QTest::keyClick(tree, Qt::Key_F2);
+        asked << QStringLiteral("Rename File:");
+    }
+    QCOMPARE(answers.askedTitles(), asked << refusal);
+    const Core::Question said = answers.records().last().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    for (const QString& part : {QStringLiteral("\"top.vhd\""), QStringLiteral("nothing was"),
+                                QStringLiteral("is held by another program"), QStringLiteral("Process id: ") + pid})
+        QVERIFY2(said.text.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + said.text));
+    QVERIFY2(log.messages().contains(said.text), qPrintable(log.messages().join('\n')));
+
+    QCOMPARE(contents(source), edited);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/src/renamed.vhd")));
+    QCOMPARE(contents(folder + QStringLiteral("/notes.txt")), QByteArray("the user's own notes\n"));
+    QVERIFY(gamma->hasFileAtPath(source, Qt::CaseSensitive));
+    QCOMPARE(contents(file), before);
+
     other.command("design close");
     other.endInput();
     QCOMPARE(other.finish(), 0);
