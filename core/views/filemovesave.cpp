@@ -72,6 +72,15 @@ Words dropWords(const QStringList& file_names, const QString& node_name)
             several ? QStringLiteral("at their former places") : QStringLiteral("at its former place"), several};
 }
 
+Words localizeMoveWords(const QStringList& names)
+{
+    const bool several = names.size() > 1;
+    return {QStringLiteral("Localize"),
+            QStringLiteral("Moving %1 to the localization destination moves").arg(quotedNames(names)),
+            QStringLiteral("moved"),
+            several ? QStringLiteral("at their former places") : QStringLiteral("at its former place"), several};
+}
+
 Words deleteWords(const QStringList& file_names)
 {
     const bool several = file_names.size() > 1;

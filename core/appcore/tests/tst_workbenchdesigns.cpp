@@ -11,6 +11,7 @@
 #include <appcore/tervalonmanager.h>
 #include <creation/adddesigndialog.h>
 #include <creation/archiveopenwizard.h>
+#include <designcopies/designlocalizationwidget.h>
 #include <designcopies/designmergewidget.h>
 #include <designs/design.h>
 #include <editors/editormanager.h>
@@ -18,6 +19,7 @@
 #include <manager/designlistwidget.h>
 #include <manager/designmanager.h>
 #include <items/designfile.h>
+#include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <structureeditor/designstructuremanagementwidget.h>
 #include <structures/designstructure.h>
@@ -34,6 +36,7 @@
 #include <corvexagui/imode.h>
 #include <corvexagui/modemanager.h>
 #include <corvexagui/observerwidget.h>
+#include <corvexagui/treenode.h>
 #include <mimetypes/mimedatabase.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/loggedmessages.h>
@@ -57,6 +60,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
 #include <QWizard>
@@ -134,6 +139,30 @@ bool namesPath(const QString& design_file, const QString& path)
             return true;
     }
     return false;
+}
+
+// Whether the design file has an entry (of a file or a folder) for the path,
+// as written there: relative to its folder or in full.
+bool mentions(const QString& design_file, const QString& path)
+{
+    const QByteArray text = contents(design_file);
+    const QString relative = QDir(QFileInfo(design_file).path()).relativeFilePath(path);
+    for (const QString& form : {path, relative, QDir::toNativeSeparators(relative)}) {
+        if (text.contains(("<spirit:name>" + form + "</spirit:name>").toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+// The visible top-level window of that class, or null.
+template<typename T>
+T* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<T*>(widget); shown && shown->isVisible())
+            return shown;
+    }
+    return nullptr;
 }
 
 // Opens the context menu of the view's row as a right click does and picks
@@ -351,6 +380,8 @@ private slots:
     void dropOntoANodeChangesTheDesign();
     void deleteFromTheComputerChangesTheDesign_data();
     void deleteFromTheComputerChangesTheDesign();
+    void localizationChangesTheDesign_data();
+    void localizationChangesTheDesign();
     void rightClickStillOpensTheContextMenu_data();
     void rightClickStillOpensTheContextMenu();
     void saveRefusedWhileAShellHoldsTheFile();
@@ -1706,6 +1737,126 @@ void tst_WorkbenchDesigns::deleteFromTheComputerChangesTheDesign()
     // A change after the delete, dropped at the close: the design file no
     // longer names the deleted file, and the design read again misses none.
     discardedCloseAgreesWithTheDisk(doomed, QString());
+}
+
+void tst_WorkbenchDesigns::localizationChangesTheDesign_data()
+{
+    QTest::addColumn<bool>("folder"); // a linked folder rather than a linked file
+    QTest::addColumn<bool>("move");   // "Move All" chosen in the list's context menu
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::newRow("a linked file, copied") << false << false << false;
+    QTest::newRow("a linked folder, copied") << true << false << false;
+    QTest::newRow("a linked file, copied, saving on added files") << false << false << true;
+    QTest::newRow("a linked file, moved") << false << true << false;
+    QTest::newRow("a linked folder, moved") << true << true << false;
+}
+
+// Design > Localize Design in its working folder with "New Paths" brings a
+// linked file (pool/c.vhd) or folder (lib) into the working folder and
+// points the item at the copy: the design file has to name the copy, or
+// the user edits the copy while the design builds from the original. A copy
+// marks the design modified, so that Close asks (or it is saved at once when
+// the settings save on added files); a move, which takes the original off
+// the disk, saves the design at once as the items view's moves do.
+void tst_WorkbenchDesigns::localizationChangesTheDesign()
+{
+    QFETCH(bool, folder);
+    QFETCH(bool, move);
+    QFETCH(bool, saveAtOnce);
+    setSavingOnAddedFiles(saveAtOnce);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    // Names of their own in each row: what earlier rows brought into the
+    // working folder stays there.
+    static int row = 0;
+    ++row;
+    const QString file_name = QStringLiteral("c%1.vhd").arg(row);
+    const QString folder_name = QStringLiteral("lib%1").arg(row);
+    const QString pooled = QDir::toNativeSeparators(
+        m_session.writeFile(QStringLiteral("pool/") + file_name, "entity c is end;\n"));
+    const QString library = QDir::toNativeSeparators(QFileInfo(pooled).path() + QLatin1Char('/') + folder_name);
+    m_session.writeFile(QStringLiteral("pool/%1/x.txt").arg(folder_name), "the library's own\n");
+    const QString original = folder ? library : pooled;
+    if (folder)
+        QVERIFY(alpha->addDesignFolder(library));
+    else
+        QVERIFY(alpha->addDesignFile(pooled));
+    QString error;
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    const auto item = [&]() -> AbstractDesignLinkedItem* {
+        for (DesignFolder* f : alpha->designFolders()) {
+            if (f->fileName() == folder_name)
+                return f;
+        }
+        for (DesignFile* f : alpha->designFiles(QString(), false, true)) {
+            if (f->fileName() == file_name)
+                return f;
+        }
+        return nullptr;
+    };
+    QVERIFY(item());
+
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Localize Design")});
+    QPointer<DesignLocalizationWidget> dialog;
+    QTRY_VERIFY((dialog = shownWindow<DesignLocalizationWidget>()));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("btnRefresh")), Qt::LeftButton);
+    CoreGui::TreeNode* list = folder ? dialog->foldersList() : dialog->filesList();
+    QCOMPARE(list->subjectCount(), 1);
+    QCOMPARE(dialog->filesList()->subjectCount() + dialog->foldersList()->subjectCount(), 1);
+    if (move) {
+        auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabWidgetItemLists"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(folder ? 1 : 0).center());
+        QTableView* table = dialog->findChild<CoreGui::ObserverWidget*>(folder ? QStringLiteral("foldersView")
+                                                                              : QStringLiteral("filesView"))
+                                ->tableView();
+        QVERIFY(table && table->isVisible());
+        PopupWatch popups(QStringLiteral("Move All"));
+        const QPoint at = table->visualRect(table->model()->index(0, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        QTRY_COMPARE(popups.menus.size(), 1);
+        QVERIFY2(popups.menus.first().contains(QStringLiteral("Move All")),
+                 qPrintable(popups.menus.first().join(QStringLiteral(", "))));
+    }
+    {
+        TestSupport::ScriptedAnswers answers;
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        QCOMPARE(answers.askedTitles(), QStringList());
+    }
+    QTRY_VERIFY(!dialog);
+
+    QVERIFY(item());
+    const QString copy = item()->actualFilePath();
+    QVERIFY2(copy != original && Core::FileUtils::pathStartsWith(copy, alpha->workingFolderPath()), qPrintable(copy));
+    QVERIFY(QFileInfo::exists(folder ? copy + QStringLiteral("/x.txt") : copy));
+    QCOMPARE(QFileInfo::exists(original), !move);
+    if (move || saveAtOnce) {
+        // Saved at once: the design file names the copy.
+        QTRY_VERIFY(!alpha->isModified());
+        QVERIFY(mentions(m_alphaFile, copy));
+        QVERIFY(!mentions(m_alphaFile, original));
+        return;
+    }
+    QVERIFY(alpha->isModified());
+    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
+    QVERIFY(mentions(m_alphaFile, original));
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Save);
+        clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
+        QTRY_COMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Design?")});
+    }
+    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(mentions(m_alphaFile, copy));
+    QVERIFY(!mentions(m_alphaFile, original));
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(item());
+    QCOMPARE(item()->actualFilePath(), copy);
 }
 
 void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu_data()
