@@ -401,6 +401,23 @@ bool CommonParsers::takeDesignFileLock(const QString& input_file, DesignParserOp
     return true;
 }
 
+// The Opening task's log alone goes unseen: a file that cannot be read (this
+// user may not read it, a FIFO or a folder stands there, its text is no
+// design) is named with the reason in the log and in a box, as a file this
+// user cannot write is. The command line has the reason in its answer.
+void CommonParsers::reportUnreadable(const QString& input_file, const Core::Task* opening,
+                                     DesignParserOption options)
+{
+    if (Core::Questions::isCommandLine() || TervalonCore::DesignReadingStop::isRequested())
+        return;
+    const QStringList errors = opening->lastErrorMessages(1);
+    const QString reason = errors.isEmpty() ? tr("The design file %1 could not be read.").arg(input_file)
+                                            : errors.constLast();
+    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, reason);
+    if (!options.testFlag(SilentParsing) && !options.testFlag(SkipLockCheck))
+        Core::Questions::warning(nullptr, tr("Design Not Opened"), reason);
+}
+
 // Whoever holds the lock may write the file; without it this design must not,
 // so it is opened read-only.
 void CommonParsers::settleDesignFileLock(IDesign* design, const QString& input_file, bool held,
@@ -565,6 +582,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     if (!loadDocument(recovery.isEmpty() ? input_file : recovery, opening, &reader, &doc, &streamed, &content,
                       &fingerprint)) {
         releaseLock();
+        reportUnreadable(input_file, opening, options);
         return fail(ITask::TaskResultDependantOnLog, false);
     }
     if (!recovery.isEmpty()) {

@@ -40,6 +40,7 @@
 #include <mimetypes/mimedatabase.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 #include <testsupport/whenmodal.h>
@@ -68,7 +69,10 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 #include <testsupport/testmain.h>
+
+#include <sys/stat.h>
 
 using namespace TervalonCore;
 
@@ -385,6 +389,8 @@ private slots:
     void rightClickStillOpensTheContextMenu_data();
     void rightClickStillOpensTheContextMenu();
     void saveRefusedWhileAShellHoldsTheFile();
+    void designFileItCannotReadSaysWhy_data();
+    void designFileItCannotReadSaysWhy();
     void diskChangeRefusedWhileAShellHoldsTheFile_data();
     void diskChangeRefusedWhileAShellHoldsTheFile();
     void exitWithAModifiedDesign_data();
@@ -1964,6 +1970,72 @@ void tst_WorkbenchDesigns::saveRefusedWhileAShellHoldsTheFile()
     other.command("design close");
     other.endInput();
     QCOMPARE(other.finish(), 0);
+}
+
+void tst_WorkbenchDesigns::designFileItCannotReadSaysWhy_data()
+{
+    QTest::addColumn<bool>("wizard"); // Create / Import Design, or File > Open
+    QTest::addColumn<bool>("fifo");   // a FIFO, or a file this user may not read
+    QTest::newRow("import wizard, unreadable file") << true << false;
+    QTest::newRow("import wizard, FIFO") << true << true;
+    QTest::newRow("File > Open, unreadable file") << false << false;
+    QTest::newRow("File > Open, FIFO") << false << true;
+}
+
+// A design file the user picks but the workbench cannot read is named with
+// the reason in a box and in the Session Log, on every road that opens it.
+void tst_WorkbenchDesigns::designFileItCannotReadSaysWhy()
+{
+    QFETCH(bool, wizard);
+    QFETCH(bool, fifo);
+    static int row = 0;
+    const QString folder = m_session.path() + QStringLiteral("/unreadable%1").arg(++row);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Omega.tvd.xml");
+    QString reason = QStringLiteral("Cannot open input design file: ") + path;
+    if (fifo) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        reason += QStringLiteral(" (it is not a regular file)");
+    } else {
+        QVERIFY(QFile::copy(m_alphaFile, path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        reason += QStringLiteral(" (Permission denied)");
+    }
+    // Root reads every file: its thread is held to the permissions.
+    std::optional<TestSupport::PermissionsHold> hold;
+    if (!fifo) {
+        hold.emplace();
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("This process reads files whatever their permissions.");
+    }
+    const int open_before = DesignManager::instance()->openDesigns().size();
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(path);
+    TestSupport::LogRecorder log(Logging::Logger::Error);
+    QString file_dialog;
+    if (wizard) {
+        clickMenu({QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("New Design")});
+        AddDesignDialog* dialog = newDesignDialog();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QList<CoreGui::ObserverWidget*> lists = dialog->findChildren<CoreGui::ObserverWidget*>();
+        QCOMPARE(lists.size(), 3);
+        QVERIFY(clickRow(lists.at(0)->tableView(), QStringLiteral("Custom Design")));
+        QVERIFY(clickRow(lists.at(2)->tableView(), QStringLiteral("Import Tervalon Workspace Design")));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        file_dialog = QStringLiteral("Select the input file to parse:");
+    } else {
+        clickMenu({QStringLiteral("File"), QStringLiteral("Open")});
+        file_dialog = QStringLiteral("Open File...");
+    }
+    hold.reset();
+    QCOMPARE(answers.askedTitles(), (QStringList{file_dialog, QStringLiteral("Design Not Opened")}));
+    const Core::Question said = answers.records().constLast().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    QCOMPARE(said.text, reason);
+    QVERIFY2(log.messages().contains(reason), qPrintable(log.messages().join('\n')));
+    QCOMPARE(DesignManager::instance()->openDesigns().size(), open_before);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lck")));
 }
 
 void tst_WorkbenchDesigns::diskChangeRefusedWhileAShellHoldsTheFile_data()
