@@ -2,7 +2,7 @@
 
 #include "alteraquartusaddin_global.h"
 
-#include <FirmwareBase/tclwords.h>
+#include <FirmwareBase/tclscript.h>
 
 #include <QList>
 #include <QSet>
@@ -49,14 +49,16 @@ struct ALTERAQUARTUSADDIN_EXPORT QuartusAssignment
     QString valueText() const;
 };
 
-// What a Quartus settings file (.qsf) or project script says, line by line:
-// the global, location and instance assignments in their order, with the
-// settings files it sources read in their place (relative to the project
-// folder, each once, with the bounds of any received file), and the name of
-// the project a script creates. Other commands are passed over. Nothing is
-// run: an assignment whose name, value or option the script computes (a
-// variable, a command's result) is left out and named in notes(), and so is
-// a project name the script computes.
+// What a Quartus settings file (.qsf) or project script says, command by
+// command as Tcl runs them (FirmwareBase::readTclScript): the global,
+// location and instance assignments in their order, with the settings files
+// it sources read in their place (relative to the project folder, each once,
+// with the bounds of any received file), and the name of the project a
+// script creates. Other commands are passed over. Nothing is run: an
+// assignment whose name, value or option the script computes (a variable, a
+// command's result) is left out and named in notes(), and so is a project
+// name the script computes, a body that never runs, and a folder the script
+// changes to.
 class ALTERAQUARTUSADDIN_EXPORT QuartusSettings
 {
 public:
@@ -66,16 +68,24 @@ public:
 
     const QList<QuartusAssignment>& assignments() const { return m_assignments; }
     int globalAssignmentCount() const;
+    // The "set_global_assignment" commands that ran, taken or not (one the
+    // script computes, one of a file no design can hold).
+    int globalAssignmentCommands() const { return m_globalCommands; }
+    // The first few commands the files read name, each once.
+    const QStringList& commandNames() const { return m_commandNames; }
     // What was not read, in words for the user: sourced files that cannot be
     // read, sources of a file already read.
     const QStringList& notes() const { return m_notes; }
     // The project that a script's project_new or project_open names; empty
     // when it names none or the script computes its name.
     const QString& projectName() const { return m_projectName; }
+    // The revision that project command names (-revision); empty when it
+    // names none or the script computes it.
+    const QString& revisionName() const { return m_revisionName; }
 
     // The texts of the words of one line as Tcl reads them
-    // (FirmwareBase::tclWords): a quoted word with its backslash sequences
-    // undone, a bare word with its backslashes as written. With longest, the
+    // (FirmwareBase::tclWords): quoted and bare words with their backslash
+    // sequences undone, braced ones as written. With longest, the
     // line is received text: *longest gets the length of its longest word,
     // and a word longer than any path is measured, not built, and left out.
     static QStringList words(const QString& line, qsizetype* longest = nullptr);
@@ -131,23 +141,29 @@ public:
     // The current revision a project file names; empty when none. note names
     // the lines not read, for a length no project file's line has.
     static QString projectRevision(const QString& project_path, QString* note = nullptr);
+    // Every revision a project file lists (PROJECT_REVISION), in its order,
+    // each once where it was listed last: the current revision is the last.
+    static QStringList projectRevisions(const QString& project_path, QString* note = nullptr);
+    // Revisions in words: "the revision "a"", "the revisions "a", "b"".
+    static QString revisionsText(const QStringList& revisions);
 
 private:
     void readFile(const QString& path, const QString& project_folder, int depth, const QString& sourced_by);
     void readText(const QByteArray& bytes, const QString& path, const QString& project_folder, int depth);
-    void readLine(const QString& line, const QString& path, int line_number, const QString& project_folder,
-                  int depth);
-    void readCommand(const QList<FirmwareBase::TclWord>& words, const QString& path, int line_number,
-                     const QString& project_folder, int depth);
-    void readGlobalAssignment(const QList<FirmwareBase::TclWord>& words, const QString& path, int line_number);
+    void readCommand(const FirmwareBase::TclCommand& command, const QString& path, const QString& project_folder,
+                     int depth);
+    void readGlobalAssignment(const QList<FirmwareBase::TclWord>& words, const QString& path, qsizetype line_number);
     // Names a word the script computes: what it would have been, the word,
     // and what becomes of the line without it.
-    void noteComputed(int line_number, const QString& path, const QString& what, const QString& word,
+    void noteComputed(qsizetype line_number, const QString& path, const QString& what, const QString& word,
                       const QString& consequence = QString());
 
     QList<QuartusAssignment> m_assignments;
     QStringList m_notes;
     QString m_projectName;
+    QString m_revisionName;
+    QStringList m_commandNames;
+    int m_globalCommands = 0;
     QSet<QString> m_read;
     qint64 m_bytesLeft = 0;
 };
@@ -166,6 +182,9 @@ ALTERAQUARTUSADDIN_EXPORT QString quartusAssignmentProperty();
 // The file's shared property that keeps the options of the assignment that
 // named it (-hdl_version VHDL_2008, -comment TEXT) as a Tcl list.
 ALTERAQUARTUSADDIN_EXPORT QString quartusFileOptionsProperty();
+// The design property that names the Quartus revision whose settings the
+// design holds (PROJECT_REVISION of the project, -revision of the script).
+ALTERAQUARTUSADDIN_EXPORT QString quartusRevisionProperty();
 // A setting's shared property that keeps the folder its relative paths were
 // relative to when it was read.
 ALTERAQUARTUSADDIN_EXPORT QString quartusSettingFolderProperty();

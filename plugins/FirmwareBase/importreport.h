@@ -34,6 +34,12 @@ FIRMWAREBASE_EXPORT void reportExported(const QString& title, const QString& fil
 // design is parsed.
 FIRMWAREBASE_EXPORT void reportImportNotes(const QString& title, const QString& file, const QStringList& notes);
 
+// Why line line_number of input is ignored, naming the file it names, when
+// that name could not become a file of a design as "files add" refuses it:
+// it is empty, a design file cannot hold one of its characters, or it is
+// longer than a path or a file name can be. Empty when it can.
+FIRMWAREBASE_EXPORT QString unusableInputFileNote(qsizetype line_number, const QString& input, const QString& file);
+
 // Relative here and on Windows: to be resolved against the input's folder.
 FIRMWAREBASE_EXPORT bool isRelativeInputPath(const QString& path);
 // What an import says of a file that its input names and the design takes
@@ -61,6 +67,10 @@ private:
     int m_named = 0;
     qsizetype m_counted = 0;
 };
+// What an import says of the architecture variants it found beside a file
+// its input names and added to the design (inactive): the file, and the
+// names of the variants in their folder. Empty when there are none.
+FIRMWAREBASE_EXPORT QString architectureVariantsNote(const QString& file, const QStringList& variants);
 // A path of an input as the design keeps it, relative to folder when it is
 // relative: as written, but without the ".." that would climb above the root
 // of the file system, where the system stays at the root

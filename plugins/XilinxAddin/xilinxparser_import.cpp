@@ -6,6 +6,7 @@
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/importreport.h>
+#include <FirmwareBase/tclscript.h>
 
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/designcloneconfiguration.h>
@@ -49,25 +50,12 @@ XilinxParser::ContentMatch XilinxParser::matchFileContent(const QString& file_pa
     QByteArray bytes;
     if (!Core::RegularFileReader::read(file_path, &bytes))
         return ContentUnknown;
-    // Only the first word of each line is looked at: a line of any length
-    // costs no more than reading it.
-    const QByteArrayView text(bytes);
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        qsizetype word = start;
-        while (word < end && (text.at(word) == ' ' || text.at(word) == '\t' || text.at(word) == '\r'))
-            ++word;
-        qsizetype word_end = word;
-        while (word_end < end && text.at(word_end) != ' ' && text.at(word_end) != '\t' && text.at(word_end) != '\r')
-            ++word_end;
-        const QByteArrayView command = text.sliced(word, word_end - word);
-        if (command == "project" || command == "xfile")
-            return ContentRecognized;
-        start = end + 1;
-    }
-    return ContentRefused;
+    // An ISE command wherever it stands: in a procedure, a condition, after
+    // another command on its line.
+    const bool ise = FirmwareBase::tclScriptHolds(
+        Core::RegularFileReader::text(bytes), FirmwareBase::TclBackslashes::Sparing,
+        [](const FirmwareBase::TclCommand& command) { return command.is("project") || command.is("xfile"); });
+    return ise ? ContentRecognized : ContentRefused;
 }
 
 IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
@@ -252,8 +240,8 @@ void deleteProperties(const XilinxParser::PropertyMap& properties)
 void addProperties(IDesign* design, const XilinxParser::PropertyMap& properties)
 {
     QString architecture, device, package, speed;
-    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
-        QPointer<DesignProperty> property = it.key();
+    // In the input's order: the design, its file and its exports keep it.
+    for (const auto& [property, reader_category] : DesignProperty::inCreationOrder(properties)) {
         if (!property)
             continue;
         const QString name = property->objectName();
@@ -272,9 +260,9 @@ void addProperties(IDesign* design, const XilinxParser::PropertyMap& properties)
             delete property.data();
             continue;
         }
-        const QString category = it.value().isEmpty()
+        const QString category = reader_category.isEmpty()
                                      ? QStringLiteral("Xilinx ISE,Implementation Options")
-                                     : QStringLiteral("Xilinx ISE,Implementation Options,") + it.value();
+                                     : QStringLiteral("Xilinx ISE,Implementation Options,") + reader_category;
         QString error;
         if (!design->addDesignProperty(property, &error, true, Core::CorvexaCategory(category, QStringLiteral(",")))) {
             Logger::instance()->logMessage(QString(), Logger::Error, error);
@@ -287,7 +275,7 @@ void addProperties(IDesign* design, const XilinxParser::PropertyMap& properties)
 QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
                 Core::Interfaces::ITask* task, const Wording& wording, bool answer_missing)
 {
-    const QList<QPointer<DesignProperty>> list = properties.keys();
+    const QList<QPointer<DesignProperty>> list = DesignProperty::inCreationOrder(properties.keys());
     const QVariant secondary = parser->getPropertySecondaryValue(list, QStringLiteral("Top"));
     QString name = secondary.isValid() && !secondary.toString().isEmpty()
                        ? secondary.toString()
@@ -308,21 +296,17 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
     return name;
 }
 
-QString unholdableNote(qsizetype line_number, const QString& input, const QString& file, const QString& library)
+QString unusableFileNote(qsizetype line_number, const QString& input, const QString& file, const QString& library)
 {
-    QString what = QStringLiteral("file");
-    QString name = file;
-    QString reason = TervalonCore::ItemNames::unholdableReason(file);
-    if (reason.isEmpty()) {
-        what = QStringLiteral("library");
-        name = library;
-        reason = TervalonCore::ItemNames::unholdableReason(library);
-    }
+    const QString unusable = FirmwareBase::unusableInputFileNote(line_number, input, file);
+    if (!unusable.isEmpty())
+        return unusable;
+    const QString reason = TervalonCore::ItemNames::unholdableReason(library);
     if (reason.isEmpty())
         return QString();
-    return QStringLiteral("Line %1 of %2 is ignored: its %3 %4 %5.")
+    return QStringLiteral("Line %1 of %2 is ignored: its library %3 %4.")
         .arg(line_number)
-        .arg(input, what, TervalonCore::ItemNames::shown(name), reason);
+        .arg(input, TervalonCore::ItemNames::shown(library), reason);
 }
 
 void reportMissing(const XilinxParser* parser, const QList<QPointer<DesignFile>>& files, Core::Interfaces::ITask* task)
