@@ -68,9 +68,10 @@ private slots:
 private:
     DesignAddItemsWidget* open(Mode mode, const QString& search = QString());
     QObject* candidate(const QString& path, bool folder = false);
-    // The one listed row, its action picked in the Action cell's editor as
-    // the user picks it; the Action cell.
-    QModelIndex pickAction(const QString& action);
+    // Opens the window, appends the file with "Append Files" and picks the
+    // action of its row in the Action cell's editor, as the user does; the
+    // Action cell, or an invalid index when the row is not listed alone.
+    QModelIndex appendWithAction(const QString& file, const QString& action);
     QPushButton* button(QDialogButtonBox::StandardButton which) const
     {
         return m_widget->findChild<QWidget*>("widgetButtons")->findChild<QDialogButtonBox*>("buttonBox")->button(which);
@@ -126,8 +127,16 @@ QObject* tst_DesignAddItemsAdd::candidate(const QString& path, bool folder)
     return item;
 }
 
-QModelIndex tst_DesignAddItemsAdd::pickAction(const QString& text)
+QModelIndex tst_DesignAddItemsAdd::appendWithAction(const QString& file, const QString& text)
 {
+    open(Mode::AddFilesAndFolders);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerFiles({file});
+        QTest::mouseClick(m_widget->findChild<QAbstractButton*>("btnAppendFiles"), Qt::LeftButton);
+    }
+    if (m_widget->filesList()->subjectCount() != 1)
+        return QModelIndex();
     QTableView* table = nullptr;
     for (QTableView* view : m_widget->findChildren<QTableView*>()) {
         if (view->isVisible() && view->model()->rowCount() == 1)
@@ -289,14 +298,7 @@ void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
     m_design->design->setFileActivity(design_file, true);
     QVERIFY(design_file->isActive());
     const QString pooled = m_design->write("pool2/" + name, "from the pool\n");
-    open(Mode::AddFilesAndFolders);
-    {
-        TestSupport::ScriptedAnswers answers;
-        answers.answerFiles({pooled});
-        QTest::mouseClick(m_widget->findChild<QAbstractButton*>("btnAppendFiles"), Qt::LeftButton);
-    }
-    QCOMPARE(m_widget->filesList()->subjectCount(), 1);
-    const QModelIndex action = pickAction(QStringLiteral("Copy Then Add"));
+    const QModelIndex action = appendWithAction(pooled, QStringLiteral("Copy Then Add"));
     QVERIFY(action.isValid());
     const int action_column = action.column();
     const QModelIndex destination = action.siblingAtColumn(action_column - 1);
@@ -341,14 +343,7 @@ void tst_DesignAddItemsAdd::refusedCopyKeepsTheRowAndSaysWhy()
     const QString edited = m_design->wf("hdl/" + name);
     QVERIFY(m_design->addFile("wf/hdl/" + name, "edited by the user\n"));
     const QString pooled = m_design->write("pool2/" + name, "from the pool\n");
-    open(Mode::AddFilesAndFolders);
-    {
-        TestSupport::ScriptedAnswers answers;
-        answers.answerFiles({pooled});
-        QTest::mouseClick(m_widget->findChild<QAbstractButton*>("btnAppendFiles"), Qt::LeftButton);
-    }
-    QCOMPARE(m_widget->filesList()->subjectCount(), 1);
-    const QModelIndex action = pickAction(QStringLiteral("Copy Then Add"));
+    const QModelIndex action = appendWithAction(pooled, QStringLiteral("Copy Then Add"));
     QVERIFY(action.isValid());
     const QString destination = action.siblingAtColumn(action.column() - 1).data().toString();
     auto* summary = m_widget->findChild<QLabel*>("lblInfoMessage");

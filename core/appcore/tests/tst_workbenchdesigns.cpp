@@ -404,6 +404,9 @@ private slots:
 private:
     void clickMenu(const QStringList& path);
     AddDesignDialog* newDesignDialog();
+    // File > New > New Design with the type "Custom Design" and the option
+    // picked in the dialog's lists; the dialog, still open.
+    void chooseInNewDesign(const QString& option, AddDesignDialog** shown);
     // Runs File > New > New Design with the option; drive gets the wizard
     // once it is shown, inside its own event loop.
     void runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive);
@@ -413,6 +416,11 @@ private:
     // edited source and a note of the user's; the shell is left holding it
     // open unless kept is false. Returns the folder.
     QString gammaFromShell(ShellRun::Session* shell, const QString& session, bool kept);
+    // What another program does when its user answers Yes to "Unlock
+    // Design": it breaks this workbench's lock on the design file, then opens
+    // the design with a lock of its own (a trvtclsh on its own session).
+    // Its process id, or empty when it did not open the design.
+    QString breakLockAndOpen(ShellRun::Session* other, const QString& session, const QString& file);
     // Finishes the wizard (new design or template) with the folder typed and
     // the existing-folder policy picked; the design it made, or null. picked
     // is the policy the wizard showed at Finish. populate ticks "Populate
@@ -432,6 +440,9 @@ private:
     // the design and the disk first), shown with its row in view and saved;
     // its items view.
     QTreeView* showSavedWithNewFile(Interfaces::IDesign* alpha, const QString& path, const QStringList& gone);
+    // Design > Close on Alpha while it is modified, the question "Save
+    // Design?" answered so; Alpha is closed then.
+    void closeModifiedAlpha(QMessageBox::StandardButton answer);
     // A change, then Design > Close > Discard on Alpha, as the user drops it.
     void closeAlphaDiscardingAChange();
     // Closed so, Alpha's design file names the file that moved from before
@@ -533,7 +544,7 @@ AddDesignDialog* tst_WorkbenchDesigns::newDesignDialog()
     return nullptr;
 }
 
-void tst_WorkbenchDesigns::runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive)
+void tst_WorkbenchDesigns::chooseInNewDesign(const QString& option, AddDesignDialog** shown)
 {
     clickMenu({QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("New Design")});
     AddDesignDialog* dialog = newDesignDialog();
@@ -545,6 +556,14 @@ void tst_WorkbenchDesigns::runNewDesign(const QString& option, const std::functi
     // The shipped structure is the type's default.
     QCOMPARE(dialog->currentDatabase(), QStringLiteral("Default"));
     QVERIFY(clickRow(lists.at(2)->tableView(), option));
+    *shown = dialog;
+}
+
+void tst_WorkbenchDesigns::runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive)
+{
+    AddDesignDialog* dialog = nullptr;
+    chooseInNewDesign(option, &dialog);
+    QVERIFY(dialog);
 
     bool driven = false;
     QTimer timer;
@@ -671,18 +690,27 @@ QTreeView* tst_WorkbenchDesigns::showSavedWithNewFile(Interfaces::IDesign* alpha
     return tree;
 }
 
+void tst_WorkbenchDesigns::closeModifiedAlpha(QMessageBox::StandardButton answer)
+{
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    QVERIFY(alpha);
+    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(answer);
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
+    QTRY_COMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Design?")});
+    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void tst_WorkbenchDesigns::closeAlphaDiscardingAChange()
 {
     Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
     QVERIFY(alpha);
     alpha->setDesignDescription(QStringLiteral("dropped at the close"));
-    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
-    TestSupport::ScriptedAnswers answers;
-    answers.answerButton(QMessageBox::Discard);
-    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
-    QTRY_COMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Design?")});
-    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeModifiedAlpha(QMessageBox::Discard);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!contents(m_alphaFile).contains("dropped at the close"));
 }
 
@@ -1194,6 +1222,16 @@ QString tst_WorkbenchDesigns::gammaFromShell(ShellRun::Session* shell, const QSt
             return QString();
     }
     return folder;
+}
+
+QString tst_WorkbenchDesigns::breakLockAndOpen(ShellRun::Session* other, const QString& session,
+                                               const QString& file)
+{
+    if (!Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(file)
+        || !other->start({QStringLiteral("-session_path"), session})
+        || !other->command(("designs add " + file).toUtf8()).startsWith(QLatin1String("Successfully parsed")))
+        return QString();
+    return other->command("pid");
 }
 
 Interfaces::IDesign* tst_WorkbenchDesigns::finishWithPolicy(const QString& wizard, const QString& folder,
@@ -1847,16 +1885,10 @@ void tst_WorkbenchDesigns::localizationChangesTheDesign()
         return;
     }
     QVERIFY(alpha->isModified());
-    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
     QVERIFY(mentions(m_alphaFile, original));
-    {
-        TestSupport::ScriptedAnswers answers;
-        answers.answerButton(QMessageBox::Save);
-        clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
-        QTRY_COMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Design?")});
-    }
-    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeModifiedAlpha(QMessageBox::Save);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(mentions(m_alphaFile, copy));
     QVERIFY(!mentions(m_alphaFile, original));
     alpha = reopen(m_alphaFile);
@@ -1936,16 +1968,11 @@ void tst_WorkbenchDesigns::saveRefusedWhileAShellHoldsTheFile()
     gamma->setDesignDescription(QStringLiteral("changed in the workbench"));
     QTRY_VERIFY2(headerName(gamma).endsWith("Gamma*"), qPrintable(headerName(gamma)));
 
-    // What the other program does on Yes: it breaks the lock, then opens
-    // the design with a lock of its own.
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    QVERIFY(locker.unlockFile(file));
     TestSupport::TemporaryFolder otherSession;
     ShellRun::Session other;
-    QVERIFY(other.start({QStringLiteral("-session_path"), otherSession.path()}));
-    const QString opened = other.command(("designs add " + file).toUtf8());
-    QVERIFY2(opened.startsWith(QLatin1String("Successfully parsed")), qPrintable(opened));
-    const QString pid = other.command("pid");
+    const QString pid = breakLockAndOpen(&other, otherSession.path(), file);
+    QVERIFY2(!pid.isEmpty(), qPrintable(other.output()));
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
     const QByteArray before = contents(file);
     const QByteArray lock = contents(locker.lockFilePath(file));
     QVERIFY2(lock.contains(QByteArray("pid=") + pid.toUtf8()), lock.constData());
@@ -2014,14 +2041,9 @@ void tst_WorkbenchDesigns::designFileItCannotReadSaysWhy()
     TestSupport::LogRecorder log(Logging::Logger::Error);
     QString file_dialog;
     if (wizard) {
-        clickMenu({QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("New Design")});
-        AddDesignDialog* dialog = newDesignDialog();
+        AddDesignDialog* dialog = nullptr;
+        chooseInNewDesign(QStringLiteral("Import Tervalon Workspace Design"), &dialog);
         QVERIFY(dialog);
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        const QList<CoreGui::ObserverWidget*> lists = dialog->findChildren<CoreGui::ObserverWidget*>();
-        QCOMPARE(lists.size(), 3);
-        QVERIFY(clickRow(lists.at(0)->tableView(), QStringLiteral("Custom Design")));
-        QVERIFY(clickRow(lists.at(2)->tableView(), QStringLiteral("Import Tervalon Workspace Design")));
         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         file_dialog = QStringLiteral("Select the input file to parse:");
     } else {
@@ -2074,15 +2096,10 @@ void tst_WorkbenchDesigns::diskChangeRefusedWhileAShellHoldsTheFile()
     QVERIFY2(gamma->saveDesign(&error), qPrintable(error));
     QVERIFY(namesPath(file, source));
 
-    // The other program breaks the lock and opens the design.
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    QVERIFY(locker.unlockFile(file));
     TestSupport::TemporaryFolder otherSession;
     ShellRun::Session other;
-    QVERIFY(other.start({QStringLiteral("-session_path"), otherSession.path()}));
-    const QString opened = other.command(("designs add " + file).toUtf8());
-    QVERIFY2(opened.startsWith(QLatin1String("Successfully parsed")), qPrintable(opened));
-    const QString pid = other.command("pid");
+    const QString pid = breakLockAndOpen(&other, otherSession.path(), file);
+    QVERIFY2(!pid.isEmpty(), qPrintable(other.output()));
     const QByteArray before = contents(file);
 
     DesignManager::instance()->setActiveDesign(gamma->designId());

@@ -9,12 +9,11 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/foreignlock.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QPointer>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -381,20 +380,9 @@ void tst_DesignSave::fileHeldByTheProgramThatChangedItIsNotOffered()
     const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
     QVERIFY(locker.isLockedByThisProcess(path));
 
-    QProcess other;
-    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    QVERIFY(other.waitForStarted());
-    const auto stop = qScopeGuard([&other] {
-        other.kill();
-        other.waitForFinished();
-    });
-    QVERIFY(locker.unlockFile(path));
+    TestSupport::ForeignLock other;
+    QVERIFY(other.hold(path));
     const QByteArray theirs = "design\nsaved by the other workbench\n";
-    writeFile(locker.lockFilePath(path), QStringLiteral("host=%1\nuser=ada\npid=%2\nprogram=/usr/bin/sleep\n"
-                                                        "time=2026-01-02T03:04:05\n")
-                                             .arg(Core::FileLocker::currentHost())
-                                             .arg(other.processId())
-                                             .toUtf8());
     const QByteArray lock = readFile(locker.lockFilePath(path));
     writeFile(path, theirs);
     design->setModificationState(true);
@@ -410,7 +398,7 @@ void tst_DesignSave::fileHeldByTheProgramThatChangedItIsNotOffered()
     QCOMPARE(shown.text, error);
     for (const QString& part : {path, QStringLiteral("that program holds the file now"),
                                 QStringLiteral("Locked by user: ada"),
-                                QStringLiteral("Process id: %1").arg(other.processId())})
+                                QStringLiteral("Process id: %1").arg(other.pid())})
         QVERIFY2(error.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + error));
     QCOMPARE(answers.pendingAnswers(), 1);
     QCOMPARE(readFile(path), theirs);

@@ -6,14 +6,12 @@
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
-#include <corvexacore/filelocker.h>
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/foreignlock.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
-#include <QProcess>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -252,19 +250,8 @@ void tst_Cleaner::heldDesignIsNotCleaned()
     const QString path = file(QStringLiteral("out/top.bit"));
     const QString design_file = m_files->writeFile(QStringLiteral("Top.tvd.xml"), "the design file");
     m_design->setDesignFilePath(design_file);
-    QProcess other;
-    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    QVERIFY(other.waitForStarted());
-    const auto stop = qScopeGuard([&other] {
-        other.kill();
-        other.waitForFinished();
-    });
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    m_files->writeFile(QDir(m_files->path()).relativeFilePath(locker.lockFilePath(design_file)),
-                       QStringLiteral("host=%1\nuser=ada\npid=%2\nprogram=/usr/bin/sleep\ntime=2026-01-02T03:04:05\n")
-                           .arg(Core::FileLocker::currentHost())
-                           .arg(other.processId())
-                           .toUtf8());
+    TestSupport::ForeignLock other;
+    QVERIFY(other.hold(design_file));
     DesignCleanParameters parameters = generatedItems();
     parameters.silent = silent;
     QString result;
