@@ -40,6 +40,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
+
+#include <optional>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -494,9 +496,23 @@ void DesignLocalizationWidget::accept()
     const IDesign::ExistingFolderHandling handling
         = existingFolderHandling(ui->cmbLocalizationDestinationExists->currentText());
     const bool working_folder_mode = isWorkingFolderMode();
-    if (!working_folder_mode && handling == IDesign::ExistingFolderEmptyFirst && !confirmEmptying(destination)) {
-        validate();
-        return;
+    // The user's yes to emptying holds while the localization runs: it does
+    // not ask again for what the question named.
+    std::optional<FolderEmptying::Agreement> emptying;
+    if (!working_folder_mode && handling == IDesign::ExistingFolderEmptyFirst) {
+        if (!mayBeEmptied(destination)) {
+            validate();
+            return;
+        }
+        FolderEmptying::Request request;
+        request.folder = destination;
+        request.title = tr("Empty Destination Folder?");
+        request.requester = d->design;
+        emptying.emplace(request);
+        if (!emptying->given()) {
+            validate();
+            return;
+        }
     }
     const int options = working_folder_mode || !ui->groupBoxOutputDesignOptions->isChecked() ? 0 : designFileOptions();
     // Items moved leave their old place on disk at once: as the items view's
@@ -504,10 +520,12 @@ void DesignLocalizationWidget::accept()
     // changes would be saved with it.
     const QStringList moving = itemsToMove();
     const FileMoveSave::Words words = FileMoveSave::localizeMoveWords(moving);
-    if (!moving.isEmpty() && (!FileMoveSave::mayMove(d->design, words) || !designAlive())) {
+    if (!moving.isEmpty() && !FileMoveSave::mayMove(d->design, words)) {
         validate();
         return;
     }
+    if (!designAlive())
+        return;
     const bool localized = d->design->localizeDesign(
         destination, handling, DesignStructureManager::instance()->designStructureID(ui->cmbDatabase->currentText()),
         IDesign::LocalizeDesignFileOptions(options), ItemFiles | ItemFolders, IDesign::LocalizeCopy,
@@ -539,9 +557,9 @@ QStringList DesignLocalizationWidget::itemsToMove() const
     return names;
 }
 
-// A destination with content is emptied only when the user agrees, and "/"
-// and the home folder (with what lies above it) never.
-bool DesignLocalizationWidget::confirmEmptying(const QString& destination)
+// "/" and the home folder (with what lies above it) are never emptied, and
+// the user is told so before anything is asked.
+bool DesignLocalizationWidget::mayBeEmptied(const QString& destination)
 {
     const QDir folder(destination);
     if (!folder.exists() || folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
@@ -553,17 +571,7 @@ bool DesignLocalizationWidget::confirmEmptying(const QString& destination)
                                      .arg(destination));
         return false;
     }
-    // Design files there are named, and held ones refused, where the
-    // destination is emptied: one question says it all.
-    if (!FolderEmptying::survey(destination).designFiles.isEmpty())
-        return true;
-    return Core::Questions::question(this, tr("Empty Destination Folder?"),
-                                     tr("The localization destination is not empty:<br><br>%1<br><br>Everything in it "
-                                        "will be deleted before the design is localized there. Do you want to "
-                                        "continue?")
-                                         .arg(destination),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return true;
 }
 
 int DesignLocalizationWidget::designFileOptions() const
