@@ -83,6 +83,22 @@ QString takePropertyText(QObject* item, const char* name)
     return text;
 }
 
+Choices choicesOf(const QObject* item)
+{
+    Choices choices;
+    for (const char* name : {AddItemPathProperty, AppendVersionNumberProperty, ConflictHandlingProperty}) {
+        if (hasProperty(item, name))
+            choices.insert(QLatin1String(name), propertyText(item, name));
+    }
+    return choices;
+}
+
+void applyChoices(QObject* item, const Choices& choices)
+{
+    for (auto it = choices.cbegin(); it != choices.cend(); ++it)
+        setPropertyText(item, it.key().toLatin1().constData(), it.value());
+}
+
 bool isCopyOrMove(const QString& action_text)
 {
     return action_text == Interfaces::IDesign::addItemActionToString(Interfaces::IDesign::CopyThenAdd)

@@ -2,6 +2,7 @@
 
 #include "../tervaloncore_global.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -29,6 +30,12 @@ TERVALONCORE_EXPORT bool hasProperty(const QObject* item, const char* name);
 TERVALONCORE_EXPORT void setPropertyText(QObject* item, const char* name, const QVariant& value);
 // Reads and removes the property; a null string when it was absent.
 TERVALONCORE_EXPORT QString takePropertyText(QObject* item, const char* name);
+
+// What the user chose on a candidate's row (action, version suffix, conflict
+// handling), by property name; what the row lacks is left out.
+using Choices = QHash<QString, QString>;
+TERVALONCORE_EXPORT Choices choicesOf(const QObject* item);
+TERVALONCORE_EXPORT void applyChoices(QObject* item, const Choices& choices);
 
 bool isCopyOrMove(const QString& action_text);
 

@@ -575,7 +575,7 @@ int DesignAddItemsWidget::designFilesWrittenOver() const
 }
 
 // The summary under the mode row, with what the last apply kept of the
-// files it wrote over.
+// files it wrote over and why it could not add others.
 void DesignAddItemsWidget::refreshInfoMessages()
 {
     const int active = d->filesActivityFilter ? d->filesActivityFilter->activeSubjects().size() : 0;
@@ -624,6 +624,14 @@ void DesignAddItemsWidget::refreshInfoMessages()
         text += QStringLiteral("<br><font color='magenta'>")
                 + Core::FileBackup::keptCopyNote(shortened(path), shortened(copy)).toHtmlEscaped()
                 + QStringLiteral(".</font>");
+    }
+    // What the last apply could not add, each in one line that ends with
+    // its reason; the tool tip has the whole text.
+    for (const QString& failure : std::as_const(d->applyFailures)) {
+        notes.append(failure);
+        text += QStringLiteral("<br><font color='red'>")
+                + metrics.elidedText(failure, Qt::ElideMiddle, 2 * path_width).toHtmlEscaped()
+                + QStringLiteral("</font>");
     }
     ui->lblInfoMessage->setText(text);
     ui->lblInfoMessage->setToolTip(notes.join(QLatin1Char('\n')));

@@ -91,7 +91,8 @@ public slots:
 
 private slots:
     void refreshInfoMessages();
-    void applyCurrent();
+    // False when an active item could not be added.
+    bool applyCurrent();
 
     void setMoveAllFiles(bool overwrite_properties = true);
     void setCopyAllFiles(bool overwrite_properties = true);
@@ -143,12 +144,17 @@ private:
     void flushPendingLines();
     void finishLists();
     void rememberUntickedItems();
+    void rememberRowChoices();
+    void restoreRowChoices(QObject* item) const;
 
     // Adding
     bool addFolder(QObject* item, const QString& source, const QString& action);
     bool addFile(QObject* item, const QString& source, const QString& action, const QString& conflict,
                  bool append_version);
+    bool addTakenItem(QObject* item);
     bool addFileInPlace(const QString& path);
+    // Logs why an item was not added and keeps it for the summary.
+    void logFailure(const QString& text);
     bool replaceTarget(const QString& source, const QString& destination);
     QString refusalOfDesign() const;
     bool hasActiveItems() const;

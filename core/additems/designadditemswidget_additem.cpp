@@ -48,10 +48,27 @@ QString DesignAddItemsWidget::refusalOfDesign() const
     return QString();
 }
 
+// A row that could not be added keeps what the user chose on it: it is
+// offered again as it was, never as a link to the file where it lies.
 bool DesignAddItemsWidget::addItem(QObject* item)
 {
     if (!item)
         return false;
+    const AddItems::Choices choices = AddItems::choicesOf(item);
+    if (addTakenItem(item))
+        return true;
+    AddItems::applyChoices(item, choices);
+    return false;
+}
+
+void DesignAddItemsWidget::logFailure(const QString& text)
+{
+    logError(text);
+    d->applyFailures.append(text);
+}
+
+bool DesignAddItemsWidget::addTakenItem(QObject* item)
+{
     // The destination is computed afresh below: a stored one may be stale,
     // or missing for rows that no view ever drew.
     AddItems::takePropertyText(item, AddItems::DestinationPathProperty);
@@ -64,7 +81,7 @@ bool DesignAddItemsWidget::addItem(QObject* item)
         return false;
     const QString refusal = refusalOfDesign();
     if (!refusal.isEmpty()) {
-        logError(refusal);
+        logFailure(refusal);
         return false;
     }
     if (!AddItems::isCopyOrMove(action))
@@ -85,7 +102,7 @@ bool DesignAddItemsWidget::addFileInPlace(const QString& path)
     d->temporaryFiles.append(record);
     QString message;
     if (!d->design->addCopyOfDesignFile(record, &message, false, QString(), true)) {
-        logError(message);
+        logFailure(message);
         return false;
     }
     logInfo(QStringLiteral("Successfully added file ") + path + QStringLiteral(" to active design."));
@@ -99,7 +116,8 @@ bool DesignAddItemsWidget::addFile(QObject* item, const QString& source, const Q
         return addFileInPlace(source);
     const AddItems::Destination target = AddItems::destinationFor(d->design, item, append_version);
     if (!target.isValid()) {
-        logError(QStringLiteral("Cannot place file %1 in the working folder: %2").arg(quoted(source), target.error));
+        logFailure(
+            QStringLiteral("Cannot place file %1 in the working folder: %2").arg(quoted(source), target.error));
         return false;
     }
     const QString destination = target.absolute;
@@ -110,7 +128,7 @@ bool DesignAddItemsWidget::addFile(QObject* item, const QString& source, const Q
     }
     const QString folder = QFileInfo(destination).path();
     if (!QDir().mkpath(folder)) {
-        logError(QStringLiteral("Failed to create folder \"%1\" for file \"%2\".").arg(folder, source));
+        logFailure(QStringLiteral("Failed to create folder \"%1\" for file \"%2\".").arg(folder, source));
         return false;
     }
     if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()) {
@@ -133,7 +151,7 @@ bool DesignAddItemsWidget::addFile(QObject* item, const QString& source, const Q
         if (!replaceTarget(source, destination))
             return false;
     } else if (!QFile::copy(source, destination)) {
-        logError(QStringLiteral("Failed to copy file from \"%1\" to \"%2\".").arg(source, destination));
+        logFailure(QStringLiteral("Failed to copy file from \"%1\" to \"%2\".").arg(source, destination));
         return false;
     }
     logInfo(QStringLiteral("Successfully copied file from \"%1\" to \"%2\".").arg(source, destination));
@@ -152,8 +170,8 @@ bool DesignAddItemsWidget::addFile(QObject* item, const QString& source, const Q
         return true;
     QString reason;
     if (!Core::GuardedRemoval::removeFile(source, QFileInfo(source).path(), &reason)) {
-        logError(QStringLiteral("Failed to remove original file at ") + quoted(source) + QLatin1Char('.')
-                 + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
+        logFailure(QStringLiteral("Failed to remove original file at ") + quoted(source) + QLatin1Char('.')
+                   + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
         if (!held && !d->temporaryFiles.isEmpty())
             delete d->temporaryFiles.last().data();
         return false;
@@ -178,16 +196,16 @@ bool DesignAddItemsWidget::replaceTarget(const QString& source, const QString& d
     else if (!Core::PathSafety::isInside(working, destination))
         refusal = QStringLiteral("it lies outside the working folder");
     if (!refusal.isEmpty()) {
-        logError(QStringLiteral("Failed to remove existing file at \"%1\". Overwrite operation will fail on source "
-                                "file \"%2\": %3.")
-                     .arg(destination, source, refusal));
+        logFailure(QStringLiteral("Failed to remove existing file at \"%1\". Overwrite operation will fail on source "
+                                  "file \"%2\": %3.")
+                       .arg(destination, source, refusal));
         return false;
     }
     QString kept;
     QString error;
     if (!Core::FileBackup::keepCopy(destination, &kept, &error, source)) {
-        logError(QStringLiteral("Failed to copy file from \"%1\" to \"%2\": %3 The file there is left as it is.")
-                     .arg(source, destination, error));
+        logFailure(QStringLiteral("Failed to copy file from \"%1\" to \"%2\": %3 The file there is left as it is.")
+                       .arg(source, destination, Core::asSentence(error)));
         return false;
     }
     if (!kept.isEmpty()) {
@@ -198,21 +216,21 @@ bool DesignAddItemsWidget::replaceTarget(const QString& source, const QString& d
                             + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
     if (!QFile::copy(source, partial)) {
         Core::GuardedRemoval::removeFile(partial, old_file.path(), nullptr);
-        logError(QStringLiteral("Failed to copy file from \"%1\" to \"%2\".").arg(source, destination));
+        logFailure(QStringLiteral("Failed to copy file from \"%1\" to \"%2\".").arg(source, destination));
         return false;
     }
     QString reason;
     if (!Core::GuardedRemoval::removeFile(destination, working, &reason)) {
         Core::GuardedRemoval::removeFile(partial, old_file.path(), nullptr);
-        logError(QStringLiteral("Failed to remove existing file at \"%1\". Overwrite operation will fail on source "
-                                "file \"%2\".")
-                     .arg(destination, source)
-                 + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
+        logFailure(QStringLiteral("Failed to remove existing file at \"%1\". Overwrite operation will fail on source "
+                                  "file \"%2\".")
+                       .arg(destination, source)
+                   + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
         return false;
     }
     if (!QFile::rename(partial, destination)) {
-        logError(QStringLiteral("Failed to put the copy of \"%1\" in place at \"%2\"; it stays at \"%3\".")
-                     .arg(source, destination, partial));
+        logFailure(QStringLiteral("Failed to put the copy of \"%1\" in place at \"%2\"; it stays at \"%3\".")
+                       .arg(source, destination, partial));
         return false;
     }
     return true;
@@ -224,7 +242,7 @@ bool DesignAddItemsWidget::addFolder(QObject* item, const QString& source, const
         QString message;
         DesignFolder* added = d->design->addDesignFolder(path, QString(), &message, true, QString(), true, false, true);
         if (!added)
-            logError(QStringLiteral("Failed to add design folder to active design: ") + message);
+            logFailure(QStringLiteral("Failed to add design folder to active design: ") + message);
         else
             logInfo(QStringLiteral("Successfully added folder ") + path + QStringLiteral(" to active design."));
         return added;
@@ -233,7 +251,8 @@ bool DesignAddItemsWidget::addFolder(QObject* item, const QString& source, const
         return addAt(source);
     const AddItems::Destination target = AddItems::destinationFor(d->design, item, false);
     if (!target.isValid()) {
-        logError(QStringLiteral("Cannot place folder %1 in the working folder: %2").arg(quoted(source), target.error));
+        logFailure(
+            QStringLiteral("Cannot place folder %1 in the working folder: %2").arg(quoted(source), target.error));
         return false;
     }
     const QString destination = target.absolute;
@@ -243,8 +262,8 @@ bool DesignAddItemsWidget::addFolder(QObject* item, const QString& source, const
         return addAt(source);
     }
     if (Core::FileUtils::pathStartsWith(destination, source)) {
-        logError(QStringLiteral("Cannot copy or move folder %1 to %2, which lies inside it.")
-                     .arg(quoted(source), quoted(destination)));
+        logFailure(QStringLiteral("Cannot copy or move folder %1 to %2, which lies inside it.")
+                       .arg(quoted(source), quoted(destination)));
         return false;
     }
     DesignStructure* structure = d->design->designStructure();
@@ -265,7 +284,8 @@ bool DesignAddItemsWidget::addFolder(QObject* item, const QString& source, const
         return added;
     });
     if (added && !moved)
-        logError(QStringLiteral("Failed to remove original folder while moving folder to design. Path: ") + source);
+        logFailure(QStringLiteral("Failed to remove original folder while moving folder to design. Path: ")
+                   + source);
     return added;
 }
 

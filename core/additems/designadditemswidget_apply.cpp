@@ -107,9 +107,11 @@ void DesignAddItemsWidget::handleFileListAvailable()
                 fresh.append(path);
         }
         flushPendingLines();
-        for (const QString& path : std::as_const(fresh))
-            d->filesNode.attachSubject(new DesignFile(path, QString(), nullptr),
-                                       Core::Observer::SpecificObserverOwnership);
+        for (const QString& path : std::as_const(fresh)) {
+            auto* file = new DesignFile(path, QString(), nullptr);
+            restoreRowChoices(file);
+            d->filesNode.attachSubject(file, Core::Observer::SpecificObserverOwnership);
+        }
     }
     d->filesNode.endProcessingCycle(true);
     if (QTableView* table = d->filesView.tableView())
@@ -182,7 +184,7 @@ void DesignAddItemsWidget::handleAppendFolders()
     validate();
 }
 
-void DesignAddItemsWidget::applyCurrent()
+bool DesignAddItemsWidget::applyCurrent()
 {
     IDesign* design = d->liveDesign();
     const QString refusal = refusalOfDesign();
@@ -191,13 +193,14 @@ void DesignAddItemsWidget::applyCurrent()
         ui->lblInfoMessage->setText(QStringLiteral("<font color='red'>") + refusal.toHtmlEscaped()
                                     + QStringLiteral("</font>"));
         ui->lblInfoMessage->show();
-        return;
+        return false;
     }
     if (!hasActiveItems()) {
         tellNothingToAdd();
-        return;
+        return true;
     }
     d->keptCopies.clear();
+    d->applyFailures.clear();
     design->startProcessingCycle();
     for (bool files : {true, false}) {
         Core::ActivityPolicyFilter* filter = d->activity(files);
@@ -223,6 +226,7 @@ void DesignAddItemsWidget::applyCurrent()
     d->temporaryFiles.clear();
     design->endProcessingCycle(true);
     validate();
+    return d->applyFailures.isEmpty();
 }
 
 bool DesignAddItemsWidget::hasActiveItems() const
@@ -253,8 +257,10 @@ void DesignAddItemsWidget::handleButtonBoxClicked(QAbstractButton* button)
         applyCurrent();
         break;
     case QDialogButtonBox::Ok:
-        applyCurrent();
-        close();
+        // What could not be added stays listed with the reason in the
+        // summary, rather than going with the window.
+        if (applyCurrent())
+            close();
         break;
     case QDialogButtonBox::Close:
         close();

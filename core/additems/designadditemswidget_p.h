@@ -9,6 +9,7 @@
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -68,6 +69,11 @@ struct DesignAddItemsWidgetData
     // The files the last apply wrote over and the copies kept of them, for
     // the summary.
     QList<QPair<QString, QString>> keptCopies;
+    // Why items of the last apply were not added, for the summary.
+    QStringList applyFailures;
+    // What the user chose on each listed row, by path: a row listed again
+    // (after an apply that could not add it, or another validation) keeps it.
+    QHash<QString, QHash<QString, QString>> rowChoices;
     int ignoredFileCount = 0;
     int existingFileCount = 0;
     int ignoredFolderCount = 0;

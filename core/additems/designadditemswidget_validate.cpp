@@ -3,6 +3,7 @@
 
 #include "designadditemswidget.h"
 
+#include "additemsdestination.h"
 #include "designadditemswidget_p.h"
 #include "ui_designadditemswidget.h"
 
@@ -70,6 +71,7 @@ void DesignAddItemsWidget::validate()
     if (!d->updatingEnabled || !d->liveDesign())
         return;
     rememberUntickedItems();
+    rememberRowChoices();
     for (bool files : {true, false}) {
         d->node(files).startProcessingCycle();
         d->node(files).detachAll();
@@ -158,6 +160,26 @@ void DesignAddItemsWidget::rememberUntickedItems()
         for (QObject* item : filter->inactiveSubjects())
             d->untickedPaths.insert(item->objectName());
     }
+}
+
+void DesignAddItemsWidget::rememberRowChoices()
+{
+    for (bool files : {true, false}) {
+        for (QObject* item : d->node(files).subjectReferences()) {
+            const AddItems::Choices choices = AddItems::choicesOf(item);
+            if (choices.isEmpty())
+                d->rowChoices.remove(item->objectName());
+            else
+                d->rowChoices.insert(item->objectName(), choices);
+        }
+    }
+}
+
+void DesignAddItemsWidget::restoreRowChoices(QObject* item) const
+{
+    const auto found = d->rowChoices.constFind(item->objectName());
+    if (found != d->rowChoices.cend())
+        AddItems::applyChoices(item, *found);
 }
 
 void DesignAddItemsWidget::finishLists()
@@ -315,6 +337,7 @@ void DesignAddItemsWidget::listCandidate(bool file, const QString& path, const Q
 {
     QObject* item = file ? static_cast<QObject*>(new DesignFile(path, QString(), nullptr))
                          : static_cast<QObject*>(new DesignFolder(path, QString(), nullptr));
+    restoreRowChoices(item);
     const QString what = file ? QStringLiteral("file ") : QStringLiteral("folder ");
     if (d->node(file).attachSubject(item, Core::Observer::SpecificObserverOwnership, error, false)) {
         logLine(Logging::Logger::Info, QStringLiteral(">> Added ") + what + quotedPath(shown_path)

@@ -4,6 +4,8 @@
 #include "designlocalizationtablemodel.h"
 
 #include <corelog.h>
+#include <corvexacore/sharedvalue.h>
+#include <views/filemovesave.h>
 #include <corvexagui/holderlayout.h>
 #include <emptying/folderemptying.h>
 #include <interfaces/designpropertynames.h>
@@ -513,12 +515,25 @@ void DesignLocalizationWidget::accept()
         }
     }
     const int options = working_folder_mode || !ui->groupBoxOutputDesignOptions->isChecked() ? 0 : designFileOptions();
+    // Items moved leave their old place on disk at once: as the items view's
+    // moves, the localization then saves the design, asking first when other
+    // changes would be saved with it.
+    const QStringList moving = itemsToMove();
+    const FileMoveSave::Words words = FileMoveSave::localizeMoveWords(moving);
+    if (!moving.isEmpty() && !FileMoveSave::mayMove(d->design, words)) {
+        validate();
+        return;
+    }
+    if (!designAlive())
+        return;
     const bool localized = d->design->localizeDesign(
         destination, handling, DesignStructureManager::instance()->designStructureID(ui->cmbDatabase->currentText()),
         IDesign::LocalizeDesignFileOptions(options), ItemFiles | ItemFolders, IDesign::LocalizeCopy,
         IDesign::ConflictPromptUser, IDesign::UseNewPaths, IDesign::DesignStructureSpecification);
     if (!designAlive())
         return;
+    if (localized && !moving.isEmpty())
+        FileMoveSave::save(d->design, destination, words);
     if (localized && ui->chkOpenDestinationPath->isChecked()) {
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(destination)))
             log(Logging::Logger::Info, QStringLiteral("Successfully opened destination localization path: %1").arg(destination));
@@ -526,6 +541,20 @@ void DesignLocalizationWidget::accept()
             log(Logging::Logger::Error, QStringLiteral("Failed to open destination localization path: %1").arg(destination));
     }
     validate();
+}
+
+// The names of the listed items, ticked, that the localization moves.
+QStringList DesignLocalizationWidget::itemsToMove() const
+{
+    QStringList names;
+    for (bool files : {true, false}) {
+        for (QObject* item : d->side(files).activity->activeSubjects()) {
+            auto* linked = qobject_cast<CoreGui::TreeFileItem*>(item);
+            if (linked && Core::sharedValue(item, Constants::LOCALIZE_MODE).toString() == QLatin1String("Move"))
+                names.append(linked->fileName());
+        }
+    }
+    return names;
 }
 
 // "/" and the home folder (with what lies above it) are never emptied, and

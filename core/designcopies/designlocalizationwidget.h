@@ -86,6 +86,7 @@ private:
     bool designAlive() const;
     bool mayBeEmptied(const QString& destination);
     int designFileOptions() const;
+    QStringList itemsToMove() const;
     void handleDesignDestroyed();
 
     Ui_DesignLocalizationWidget* ui;

@@ -104,6 +104,7 @@ public:
 
     // Saving and closing
     bool saveDesign(QString* error_msg = nullptr) override;
+    QString saveRefusal() const override;
     bool closeDesign(bool save_changes = false, bool silent_save = false, bool abort_if_not_saved = false,
                      QString* error_msg = nullptr) override;
 
@@ -434,6 +435,10 @@ private:
     bool designFileBelongsToDesign(const QString& file_path) const;
     bool designFileChangedOnDisk(const QString& target) const;
     bool confirmSaveOverChangedFile(const QString& target, QString* error_msg);
+    bool resolveSaveTarget(QString* target, QString* refusal, bool report) const;
+    QString heldFileRefusal(const QString& target, const QString& holder) const;
+    static QString keptCopyPath(const QString& target);
+    bool keepChangedFile(const QString& target, QString* error_msg);
     bool holdDesignFileLock(const QString& target, bool* taken, QString* error_msg);
     static void refuseHeldFile(const QString& refusal, QString* error_msg);
     void releaseMovedDesignFileLock(const QString& previous_file, const QString& target);
@@ -461,6 +466,8 @@ private:
     // Marks an open design modified and saves it when the settings save on
     // added and removed items; designs not (or no longer) open are left alone.
     void markOpenDesignChanged();
+    // Whether the design manager holds this design among its open designs.
+    bool isOpenDesign() const;
     // The path index follows the design's own additions without a rebuild.
     bool filePathIndexCurrent() const;
     quint64 filesTreeGeneration() const;

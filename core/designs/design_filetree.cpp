@@ -349,10 +349,16 @@ void Design::handleItemRepointed()
     markOpenDesignChanged();
 }
 
+bool Design::isOpenDesign() const
+{
+    const Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
+    Interfaces::IDesign* self = const_cast<Design*>(this);
+    return !d->beingDestroyed && manager && manager->openDesigns().contains(self);
+}
+
 void Design::markOpenDesignChanged()
 {
-    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
-    if (d->beingDestroyed || !manager || !manager->openDesigns().contains(static_cast<Interfaces::IDesign*>(this)))
+    if (!isOpenDesign())
         return;
     setModificationState(true);
     autoSaveOnCountChange();

@@ -33,6 +33,7 @@ void Design::setDesignName(const QString& name)
         return;
     }
     const QString old_id = designId(QStringLiteral("."));
+    const bool renamed = name != designName();
     setObjectName(name);
     if (Core::ObjectManager::propertyExists(this, QLatin1String(Constants::NAMING_FILTER_NAME)))
         Core::ObjectManager::setSharedProperty(
@@ -43,6 +44,10 @@ void Design::setDesignName(const QString& name)
     const QString new_id = designId(QStringLiteral("."));
     if (new_id != old_id)
         emit designIdChanged(new_id, old_id);
+    // The design file still names the design by its former name: an open
+    // design renamed so is saved with the name, or asked about at its close.
+    if (renamed && isOpenDesign())
+        setModificationState(true);
 }
 
 QString Design::designVendor() const

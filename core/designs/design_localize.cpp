@@ -757,11 +757,16 @@ void DesignLocalizeRun::repoint(AbstractDesignLinkedItem* item, const QString& t
     if (!relative_to.isEmpty())
         item->setRelativeToPath(relative_to);
     item->setFilePath(new_path);
-    if (Core::FileUtils::comparePaths(item->actualFilePath(), original))
+    if (Core::FileUtils::comparePaths(item->actualFilePath(), original)) {
         log((is_file ? localizeTr("Failed to update file reference from ")
                      : localizeTr("Failed to update folder reference from "))
                 + quoted(original) + localizeTr(" to use new path: ") + target,
             Logger::Error);
+        return;
+    }
+    // The design file names the old place until the design is saved: the
+    // design is changed, as by any other re-pointing of an item.
+    m_design->handleItemRepointed();
 }
 
 void DesignLocalizeRun::checkOldPath(

@@ -119,6 +119,21 @@ void Design::followDesignRename()
         restoreLastSeenDesignName();
         return;
     }
+    // The design file takes the new name on disk and the design is saved
+    // then: neither happens while that save cannot (another program holds
+    // the design file, it is read only, its folder cannot be written), or
+    // the file would be gone from under the program that holds it.
+    if (designFileExists() && !saveRefusal().isEmpty()) {
+        restoreLastSeenDesignName();
+        const QString message = tr("The design \"%1\" cannot be renamed to \"%2\": its design file would take the "
+                                   "new name and the design would be saved, and the design cannot be saved now. "
+                                   "Nothing was renamed. %3")
+                                    .arg(old_name, new_name, saveRefusal());
+        logPriorityError(message);
+        if (!commandLineStyle())
+            Core::Questions::warning(nullptr, tr("Rename Refused"), message);
+        return;
+    }
 
     const QString current_folder = workingFolderPath();
     if (!current_folder.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <operations/locker.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filebackup.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -50,16 +51,14 @@ QString notAFileKind(const QString& path)
 
 } // namespace
 
-bool Design::saveDesign(QString* error_msg)
+// Where a save writes the design file, or why it cannot: the checks a save
+// makes before it touches anything. With report, the warnings a save gives
+// on the way go to the log.
+bool Design::resolveSaveTarget(QString* target, QString* refusal, bool report) const
 {
-    // This save takes the place of a waiting automatic one.
-    d->autoSavePending = false;
-    if (d->autoSaveTimer)
-        d->autoSaveTimer->stop();
     const QString name = designName();
-    const auto refuse = [error_msg](const QString& message) {
-        if (error_msg)
-            *error_msg = message;
+    const auto refuse = [refusal](const QString& message) {
+        *refusal = message;
         return false;
     };
     // A previous-version copy shares the live design's working folder and
@@ -74,37 +73,86 @@ bool Design::saveDesign(QString* error_msg)
                       + QStringLiteral(". It has not been assigned to a physical design folder."));
     if (isReadOnly())
         return refuse(QStringLiteral("Cannot save design ") + name + QStringLiteral(". It is read only."));
-    QString target = designFilePath();
-    const QFileInfo own(target);
+    *target = designFilePath();
+    const QFileInfo own(*target);
     // Something else where the design file was (a FIFO, a folder) is not
     // the design's to write into or to wait on; nor is the design saved
     // elsewhere in its place.
-    if (!target.isEmpty() && own.exists() && !own.isFile())
+    if (!target->isEmpty() && own.exists() && !own.isFile())
         return refuse(tr("Cannot save design %1. Its design file %2 is no longer a file: another program put %3 "
                          "there. Nothing was written; remove it to save the design there again, or save the design "
                          "to another file.")
-                          .arg(name, target, notAFileKind(target)));
+                          .arg(name, *target, notAFileKind(*target)));
     // The design file another program deleted while the design still holds
     // its lock is the design's own all the same: the save writes it back.
-    const bool own_file_gone = !target.isEmpty() && !own.exists()
-        && d->locker->designOpenLocker().isLockedByThisProcess(target);
-    if (own_file_gone)
+    const bool own_file_gone = !target->isEmpty() && !own.exists()
+        && d->locker->designOpenLocker().isLockedByThisProcess(*target);
+    if (own_file_gone && report)
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Warning,
             tr("The design file %1 of design \"%2\" is no longer there (another program deleted or moved it); the "
                "save writes it again.")
-                .arg(target, name));
-    if (!own_file_gone && (target.isEmpty() || !own.isFile())) {
+                .arg(*target, name));
+    if (!own_file_gone && (target->isEmpty() || !own.isFile())) {
         if (!workingFolderPathExists()) {
             const QString message = QStringLiteral("Cannot save design ") + name
                                     + QStringLiteral(". It does not have a valid working folder to use.");
-            qDebug() << message;
-            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, message);
+            if (report) {
+                qDebug() << message;
+                Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, message);
+            }
             return refuse(message);
         }
-        target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.')
+        *target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.')
             + QLatin1String(Constants::DESIGN_FILE_SUFFIX);
     }
+    return true;
+}
+
+QString Design::saveRefusal() const
+{
+    QString target;
+    QString refusal;
+    if (!resolveSaveTarget(&target, &refusal, false))
+        return refusal;
+    const Core::FileLocker locker = d->locker->designOpenLocker();
+    if (!locker.isLockedByThisProcess(target)) {
+        const QString holder = locker.otherHolder(target);
+        if (!holder.isEmpty())
+            return heldFileRefusal(target, holder);
+    }
+    // The new content goes to a file beside the old one, which then takes
+    // its place: the folder must take new files, and an existing design
+    // file must be one this user may write.
+    const QFileInfo file(target);
+    const QString folder = file.absolutePath();
+    const QString folder_refusal = Core::FileUtils::writeRefusal(folder);
+    if (!folder_refusal.isEmpty())
+        return tr("Cannot save design \"%1\": this user cannot write the folder %2 of its design file (%3).")
+            .arg(designName(), folder, folder_refusal);
+    const QString file_refusal = file.exists() ? Core::FileUtils::writeRefusal(target) : QString();
+    if (!file_refusal.isEmpty())
+        return tr("Cannot save design \"%1\": this user cannot write its design file %2 (%3).")
+            .arg(designName(), target, file_refusal);
+    return QString();
+}
+
+bool Design::saveDesign(QString* error_msg)
+{
+    // This save takes the place of a waiting automatic one.
+    d->autoSavePending = false;
+    if (d->autoSaveTimer)
+        d->autoSaveTimer->stop();
+    const QString name = designName();
+    const auto refuse = [error_msg](const QString& message) {
+        if (error_msg)
+            *error_msg = message;
+        return false;
+    };
+    QString target;
+    QString refusal;
+    if (!resolveSaveTarget(&target, &refusal, true))
+        return refuse(refusal);
     const DesignSavesUnderway::Scope saving(name, target);
     if (!confirmSaveOverChangedFile(target, error_msg))
         return false;
@@ -202,20 +250,56 @@ bool Design::confirmSaveOverChangedFile(const QString& target, QString* error_ms
                              .arg(name, target);
         return false;
     }
+    // The other program's version is kept beside the file before the save
+    // writes over it; the question names the copy it will be.
+    const QString kept_at = keptCopyPath(target);
     const QMessageBox::StandardButton answer = Core::Questions::question(
         nullptr, tr("Design File Changed On Disk"),
         tr("The design file of design \"%1\" was changed by another program since the design was opened or last "
            "saved:<br><br>%2")
             .arg(name, target),
         QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel,
-        tr("Save overwrites that change with your version of the design. Do you want to save?"));
+        tr("Save overwrites that change with your version of the design; a copy of the other program's version is "
+           "kept at %1. Do you want to save?")
+            .arg(kept_at));
     if (answer == QMessageBox::Save)
-        return true;
+        return keepChangedFile(target, error_msg);
     if (error_msg)
         *error_msg = tr("Not saving design \"%1\": its design file %2 was changed by another program, and that "
                         "change was kept.")
                          .arg(name, target);
     return false;
+}
+
+// Where the copy of the file at target is kept before it is written over:
+// the copy beside it that already holds its content, or the next free name.
+QString Design::keptCopyPath(const QString& target)
+{
+    const QString same = Core::FileBackup::copyHoldingSame(target);
+    return same.isEmpty() ? Core::FileBackup::freePath(target) : same;
+}
+
+// Keeps what another program saved in the design file before this save
+// writes over it, and names the copy; without a copy nothing is written.
+bool Design::keepChangedFile(const QString& target, QString* error_msg)
+{
+    QString kept;
+    QString error;
+    if (!Core::FileBackup::keepCopy(target, &kept, &error)) {
+        const QString refusal = tr("Not saving design \"%1\": the version of its design file %2 that another "
+                                   "program saved could not be kept (%3), and the save would have written over it.")
+                                    .arg(designName(), target, error);
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, refusal);
+        if (!Core::Questions::isCommandLine())
+            Core::Questions::warning(nullptr, tr("Design File Changed On Disk"), refusal);
+        if (error_msg)
+            *error_msg = refusal;
+        return false;
+    }
+    if (!kept.isEmpty())
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Info, Core::FileBackup::keptCopyNote(target, kept) + QLatin1Char('.'));
+    return true;
 }
 
 // A save that another program's hold on the design file refuses is said
@@ -227,6 +311,13 @@ void Design::refuseHeldFile(const QString& refusal, QString* error_msg)
         Core::Questions::warning(nullptr, tr("Design File Held By Another Program"), refusal);
     if (error_msg)
         *error_msg = refusal;
+}
+
+QString Design::heldFileRefusal(const QString& target, const QString& holder) const
+{
+    return tr("Not saving design \"%1\": its design file %2 is held by another program (%3). Close the design in "
+              "that program first, or give this design another name or working folder.")
+        .arg(designName(), target, holder);
 }
 
 // A design holds the lock of its design file from its first save on, as a
@@ -247,11 +338,7 @@ bool Design::holdDesignFileLock(const QString& target, bool* taken, QString* err
     }
     const QString holder = locker.otherHolder(target);
     if (!holder.isEmpty()) {
-        refuseHeldFile(tr("Not saving design \"%1\": its design file %2 is held by another "
-                          "program (%3). Close the design in that program first, or give this "
-                          "design another name or working folder.")
-                           .arg(designName(), target, holder),
-                       error_msg);
+        refuseHeldFile(heldFileRefusal(target, holder), error_msg);
         return false;
     }
     Logging::Logger::instance()->logMessage(

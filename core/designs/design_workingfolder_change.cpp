@@ -113,9 +113,27 @@ bool WorkingFolderChange::setUpPhysicalFolder()
     if (!settleHandling())
         return setupFailed();
     const QString old_path = m_design->workingFolderPath();
-    if (refusedAgainstCurrentFolder(old_path) || !applyHandling())
+    if (refusedAgainstCurrentFolder(old_path) || refusedWhileUnsaveable(old_path) || !applyHandling())
         return setupFailed();
     return putFolderInPlace(old_path);
+}
+
+// The design file moves with the folder and the design is saved in its new
+// place: not while that save cannot happen (another program holds the
+// design file, it is read only), or the file would be taken from under the
+// program that holds it, or go on naming the design's files where they were.
+bool WorkingFolderChange::refusedWhileUnsaveable(const QString& old_path) const
+{
+    if (!m_save || m_samePath || m_wasEmpty || !QFileInfo(old_path).isDir() || !m_design->designFileExists())
+        return false;
+    const QString refusal = m_design->saveRefusal();
+    if (refusal.isEmpty())
+        return false;
+    logPriority(QStringLiteral("The working folder of design %1 was not moved to \"%2\": the design must be saved "
+                               "in its new place, and it cannot be saved now. Nothing was moved. %3")
+                    .arg(quotedName(), m_path, refusal),
+                Logging::Logger::Error);
+    return true;
 }
 
 void WorkingFolderChange::examineTarget()

@@ -56,6 +56,7 @@ private:
     PromptResult promptNotEmpty();
     PromptResult chooseOtherFolder();
     bool refusedAgainstCurrentFolder(const QString& old_path);
+    bool refusedWhileUnsaveable(const QString& old_path) const;
     bool applyHandling();
     bool emptyTarget();
     bool mergeWithTarget();

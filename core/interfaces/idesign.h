@@ -192,6 +192,12 @@ public:
 
     // Saving and closing
     virtual bool saveDesign(QString* error_msg = nullptr) = 0;
+    // Why a save could not write the design file now (read only, held by
+    // another program, a folder this user cannot write), without writing
+    // anything; empty when nothing stands in its way. A command that changes
+    // the disk and then saves asks first, so that it never leaves the disk
+    // and the design file disagreeing.
+    virtual QString saveRefusal() const { return QString(); }
     // False only when the close was aborted.
     virtual bool closeDesign(bool save_changes = false, bool silent_save = false, bool abort_if_not_saved = false,
                              QString* error_msg = nullptr)

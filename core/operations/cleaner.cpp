@@ -276,6 +276,20 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
             Core::Questions::warning(nullptr, tr("Design Is Read-Only"), reason);
         return false;
     }
+    // The design is saved once its items are gone: files are deleted only
+    // when that save can happen, or the design file would go on naming them.
+    const QString unsaveable = parameters.deletePhysicalItems ? design->saveRefusal() : QString();
+    if (!unsaveable.isEmpty()) {
+        const QString reason = tr("Design \"%1\" is not cleaned: its files would be deleted from your computer, but "
+                                  "the design cannot be saved now to stop naming them. %2")
+                                   .arg(design->designName(), unsaveable);
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, reason);
+        if (result)
+            *result += reason + QLatin1Char('\n');
+        if (!parameters.silent)
+            Core::Questions::warning(nullptr, tr("Design Cannot Be Saved"), reason);
+        return false;
+    }
     design->setBusy(true, tr("Cleaning"), true);
     const Items items = itemsToClean(design, parameters);
     if (items.isEmpty()) {

@@ -92,6 +92,9 @@ public:
     // is recorded with its three flags and answers closeResult.
     bool saveFails = false;
     QString saveError;
+    // What saveRefusal() answers: why a save could not happen now.
+    QString saveRefusalText;
+    QString saveRefusal() const override { return saveRefusalText; }
     bool closeResult = true;
     QList<QList<bool>> closeCalls;
     bool closeDesign(bool save_changes = false, bool silent_save = false, bool abort_if_not_saved = false,

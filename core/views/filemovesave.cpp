@@ -27,6 +27,24 @@ bool savesWithMove(Interfaces::IDesign* design)
     return manager && manager->openDesigns().contains(design);
 }
 
+void refuseUnsaveable(Interfaces::IDesign* design, const Words& words, const QString& refusal)
+{
+    const QString file = words.several ? QStringLiteral("files") : QStringLiteral("file");
+    const QString names = words.deletes ? QStringLiteral("no longer names the %1").arg(file)
+                                        : QStringLiteral("names the %2 %1").arg(file, words.done);
+    const QString text
+        = words.doing
+          + QStringLiteral(" the %1 on disk at once, and design \"%2\" must then be saved so that its design file "
+                           "%3. The design cannot be saved now, so nothing was %4: %5")
+                .arg(file, design->designName(), names, words.done, refusal);
+    logPriority(Logging::Logger::Error, text);
+    Core::Question question;
+    question.icon = QMessageBox::Warning;
+    question.title = words.command + QStringLiteral(" Refused");
+    question.text = text;
+    Core::Questions::ask(question);
+}
+
 } // namespace
 
 Words renameWords(const QString& file_name)
@@ -54,6 +72,15 @@ Words dropWords(const QStringList& file_names, const QString& node_name)
             several ? QStringLiteral("at their former places") : QStringLiteral("at its former place"), several};
 }
 
+Words localizeMoveWords(const QStringList& names)
+{
+    const bool several = names.size() > 1;
+    return {QStringLiteral("Localize"),
+            QStringLiteral("Moving %1 to the localization destination moves").arg(quotedNames(names)),
+            QStringLiteral("moved"),
+            several ? QStringLiteral("at their former places") : QStringLiteral("at its former place"), several};
+}
+
 Words deleteWords(const QStringList& file_names)
 {
     const bool several = file_names.size() > 1;
@@ -68,8 +95,18 @@ Words deleteWords(const QStringList& file_names)
 // which the user may still have meant to discard.
 bool mayMove(Interfaces::IDesign* design, const Words& words)
 {
+    if (!savesWithMove(design))
+        return true;
+    // Nothing leaves its place on disk while the save that must follow
+    // cannot happen: the design file would go on naming the files where they
+    // no longer are.
+    const QString refusal = design->saveRefusal();
+    if (!refusal.isEmpty()) {
+        refuseUnsaveable(design, words, refusal);
+        return false;
+    }
     const auto* saving = qobject_cast<const Design*>(design->objectBase());
-    if (!savesWithMove(design) || !design->isModified() || (saving && saving->savesOnItemCountChange()))
+    if (!design->isModified() || (saving && saving->savesOnItemCountChange()))
         return true;
     const QString file = words.several ? QStringLiteral("files") : QStringLiteral("file");
     Core::Question question;

@@ -32,6 +32,7 @@ Words renameWords(const QString& file_name);
 Words workingFolderMoveWords(const QString& file_name, bool relocate);
 Words dropWords(const QStringList& file_names, const QString& node_name);
 Words deleteWords(const QStringList& file_names);
+Words localizeMoveWords(const QStringList& names);
 
 // Whether the command may go ahead: true unless the design holds other
 // unsaved changes that the settings would not save anyway and the user

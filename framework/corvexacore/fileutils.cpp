@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Core {
 
@@ -67,6 +71,13 @@ bool FileUtils::isSameFile(const QString& path1, const QString& path2)
         && ::stat(QFile::encodeName(path2).constData(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     return comparePaths(QFileInfo(path1).absoluteFilePath(), QFileInfo(path2).absoluteFilePath());
+}
+
+QString FileUtils::writeRefusal(const QString& path)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 QString comparablePath(const QString& path, Qt::CaseSensitivity cs)

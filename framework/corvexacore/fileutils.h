@@ -57,6 +57,12 @@ public:
     // Whether two paths reach the same file: through symbolic links and hard
     // links for files that exist, as comparePaths says for the others.
     static bool isSameFile(const QString& path1, const QString& path2);
+    // Why this user cannot write the file or folder at path, as the system
+    // says it ("Permission denied", "Read-only file system"); empty when they
+    // can. Asked of the system rather than judged from the permission bits,
+    // which tell nothing of access control lists or of what the process may
+    // override.
+    static QString writeRefusal(const QString& path);
     // Whether path is start or lies below it: "/a" contains "/a/b" but not "/ab".
     static bool pathStartsWith(const QString& path, const QString& start,
                                Qt::CaseSensitivity cs = platformCaseSensitivity());

@@ -15,6 +15,17 @@ inline QString quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// The text as a sentence of a message: with a closing full stop unless it
+// already ends one. A reason the system gives ("Permission denied") reads
+// right before the sentence that follows it.
+inline QString asSentence(const QString& text)
+{
+    if (text.isEmpty() || text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!'))
+        || text.endsWith(QLatin1Char('?')))
+        return text;
+    return text + QLatin1Char('.');
+}
+
 // "true" or "false", as stored files hold a flag.
 inline QString boolText(bool value)
 {

@@ -28,11 +28,6 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
@@ -121,17 +116,6 @@ QByteArray readDesignBytes(QFile& file)
 #else
     return file.readAll();
 #endif
-}
-
-// Why this user cannot write the file, as the system says it ("Permission
-// denied", "Read-only file system"); empty when they can. Asked of the
-// system rather than judged from the permission bits, which tell nothing of
-// access control lists or of what the process may override.
-QString writeRefusal(const QString& path)
-{
-    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
-        return QString();
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 void deleteImported(QList<QPointer<QObject>>& imported)
@@ -418,6 +402,23 @@ bool CommonParsers::takeDesignFileLock(const QString& input_file, DesignParserOp
     return true;
 }
 
+// The Opening task's log alone goes unseen: a file that cannot be read (this
+// user may not read it, a FIFO or a folder stands there, its text is no
+// design) is named with the reason in the log and in a box, as a file this
+// user cannot write is. The command line has the reason in its answer.
+void CommonParsers::reportUnreadable(const QString& input_file, const Core::Task* opening,
+                                     DesignParserOption options)
+{
+    if (Core::Questions::isCommandLine() || TervalonCore::DesignReadingStop::isRequested())
+        return;
+    const QStringList errors = opening->lastErrorMessages(1);
+    const QString reason = errors.isEmpty() ? tr("The design file %1 could not be read.").arg(input_file)
+                                            : errors.constLast();
+    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, reason);
+    if (!options.testFlag(SilentParsing) && !options.testFlag(SkipLockCheck))
+        Core::Questions::warning(nullptr, tr("Design Not Opened"), reason);
+}
+
 // Whoever holds the lock may write the file; without it this design must not,
 // so it is opened read-only.
 void CommonParsers::settleDesignFileLock(IDesign* design, const QString& input_file, bool held,
@@ -561,7 +562,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     bool lock_held = false;
     QString lock_error;
     const bool exists = QFileInfo::exists(input_file);
-    const QString unwritable = exists ? writeRefusal(input_file) : QString();
+    const QString unwritable = exists ? Core::FileUtils::writeRefusal(input_file) : QString();
     if (exists && unwritable.isEmpty()
         && !takeDesignFileLock(input_file, options, opening, &lock_taken, &lock_held, &lock_error))
         return fail(ITask::TaskFailed, false);
@@ -582,6 +583,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     if (!loadDocument(recovery.isEmpty() ? input_file : recovery, opening, &reader, &doc, &streamed, &content,
                       &fingerprint)) {
         releaseLock();
+        reportUnreadable(input_file, opening, options);
         return fail(ITask::TaskResultDependantOnLog, false);
     }
     if (!recovery.isEmpty()) {

@@ -174,6 +174,17 @@ void StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles()
         return;
 
     const bool delete_from_disk = answer.customButton == 0;
+    // Files leave the disk only while the design can be saved to stop naming
+    // them: otherwise its design file would go on naming files that are gone.
+    const QString unsaveable = delete_from_disk ? design->saveRefusal() : QString();
+    if (!unsaveable.isEmpty()) {
+        const QString refusal = tr("No file was deleted from your computer: design \"%1\" cannot be saved now to "
+                                   "stop naming them. %2")
+                                    .arg(design->designName(), unsaveable);
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, refusal);
+        Core::Questions::warning(nullptr, tr("Delete Refused"), refusal);
+        return;
+    }
     design->startProcessingCycle();
     for (const QPointer<DesignFile>& file : std::as_const(files)) {
         if (!file)

@@ -18,9 +18,11 @@
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
 #include <testsupport/fulldisk.h>
+#include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -72,6 +74,8 @@ private slots:
     void fullDiskKeepsTheDesignFile();
     void closeSavesChangesFirst();
     void closeRefusesToDropUnsavableChanges();
+    void renamedDesignIsSavedAtClose_data();
+    void renamedDesignIsSavedAtClose();
     void cleanRemovesGeneratedItems();
     void cleanKeepsItemsOutsideTheWorkingFolder();
     void assignPhysicalWorkingFolder();
@@ -509,6 +513,53 @@ void tst_DesignCommand::closeSavesChangesFirst()
     QVERIFY(read);
     std::unique_ptr<QObject> copy(read->objectBase());
     QCOMPARE(read->designDescription(), QStringLiteral("kept on close"));
+}
+
+void tst_DesignCommand::renamedDesignIsSavedAtClose_data()
+{
+    QTest::addColumn<bool>("byMenu"); // Design > Close in the workbench, or "design close"
+    QTest::newRow("Design > Close, Save") << true;
+    QTest::newRow("design close") << false;
+}
+
+// "design set name" renames the open design: the design file still names
+// the old name, so the design is modified, and closing it saves the new
+// name (after asking, where there is somebody to ask) rather than dropping
+// it. The same name again changes nothing.
+void tst_DesignCommand::renamedDesignIsSavedAtClose()
+{
+    QFETCH(bool, byMenu);
+    auto* design = qobject_cast<IDesign*>(m_design.data());
+    QCOMPARE(eval(QStringLiteral("design save")).code, TCL_OK);
+    const QString file = design->designFilePath();
+    QCOMPARE(eval(QStringLiteral("design set name Top")).code, TCL_OK);
+    QVERIFY(!design->isModified());
+
+    const Evaluation renamed = eval(QStringLiteral("design set name Beta2"));
+    QCOMPARE(renamed.code, TCL_OK);
+    QCOMPARE(renamed.result, QStringLiteral("Successfully changed \"name\" on active design"));
+    QVERIFY(design->isModified());
+    if (byMenu) {
+        // What Design > Close does with a design that is not read-only.
+        DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+        const auto back = qScopeGuard(
+            [] { DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution); });
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Save);
+        QString error;
+        QVERIFY2(design->closeDesign(true, false, true, &error), qPrintable(error));
+        QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Save Design?")));
+        QCOMPARE(answers.records().constFirst().question.text,
+                 QStringLiteral("Design \"Beta2\" has been modified."));
+    } else {
+        QCOMPARE(eval(QStringLiteral("design close")).code, TCL_OK);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_design);
+    IDesign* read = readBack(file);
+    QVERIFY(read);
+    std::unique_ptr<QObject> copy(read->objectBase());
+    QCOMPARE(read->designName(), QStringLiteral("Beta2"));
 }
 
 void tst_DesignCommand::closeRefusesToDropUnsavableChanges()

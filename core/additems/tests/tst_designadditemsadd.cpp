@@ -47,6 +47,7 @@ private slots:
     void overwriteKeepsBothUntilCopied();
     void copyOverAnEditedDesignFileKeepsIt_data();
     void copyOverAnEditedDesignFileKeepsIt();
+    void refusedCopyKeepsTheRowAndSaysWhy();
     void overwriteFollowsPlatformCase();
     void destinationOutsideRefused();
     void alreadyInPlace();
@@ -67,6 +68,10 @@ private slots:
 private:
     DesignAddItemsWidget* open(Mode mode, const QString& search = QString());
     QObject* candidate(const QString& path, bool folder = false);
+    // Opens the window, appends the file with "Append Files" and picks the
+    // action of its row in the Action cell's editor, as the user does; the
+    // Action cell, or an invalid index when the row is not listed alone.
+    QModelIndex appendWithAction(const QString& file, const QString& action);
     QPushButton* button(QDialogButtonBox::StandardButton which) const
     {
         return m_widget->findChild<QWidget*>("widgetButtons")->findChild<QDialogButtonBox*>("buttonBox")->button(which);
@@ -120,6 +125,47 @@ QObject* tst_DesignAddItemsAdd::candidate(const QString& path, bool folder)
     QObject* item = folder ? static_cast<QObject*>(new DesignFolder(path)) : static_cast<QObject*>(new DesignFile(path));
     m_candidates.append(item);
     return item;
+}
+
+QModelIndex tst_DesignAddItemsAdd::appendWithAction(const QString& file, const QString& text)
+{
+    open(Mode::AddFilesAndFolders);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerFiles({file});
+        QTest::mouseClick(m_widget->findChild<QAbstractButton*>("btnAppendFiles"), Qt::LeftButton);
+    }
+    if (m_widget->filesList()->subjectCount() != 1)
+        return QModelIndex();
+    QTableView* table = nullptr;
+    for (QTableView* view : m_widget->findChildren<QTableView*>()) {
+        if (view->isVisible() && view->model()->rowCount() == 1)
+            table = view;
+    }
+    if (!table)
+        return QModelIndex();
+    int action_column = -1;
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        if (table->model()->headerData(column, Qt::Horizontal).toString() == QLatin1String("Action"))
+            action_column = column;
+    }
+    if (action_column < 0)
+        return QModelIndex();
+    m_widget->findChild<QAction*>("files: All Active")->trigger();
+
+    // The Action cell's editor, as the user picks from it.
+    const QModelIndex action = table->model()->index(0, action_column);
+    table->scrollTo(action);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(action).center());
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* combo = table->viewport()->findChild<QComboBox*>();
+    if (!combo)
+        return QModelIndex();
+    combo->setCurrentText(text);
+    QTest::keyClick(combo, Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return action.data().toString() == text; }))
+        return QModelIndex();
+    return action;
 }
 
 void tst_DesignAddItemsAdd::files_data()
@@ -252,37 +298,9 @@ void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
     m_design->design->setFileActivity(design_file, true);
     QVERIFY(design_file->isActive());
     const QString pooled = m_design->write("pool2/" + name, "from the pool\n");
-    open(Mode::AddFilesAndFolders);
-    {
-        TestSupport::ScriptedAnswers answers;
-        answers.answerFiles({pooled});
-        QTest::mouseClick(m_widget->findChild<QAbstractButton*>("btnAppendFiles"), Qt::LeftButton);
-    }
-    QCOMPARE(m_widget->filesList()->subjectCount(), 1);
-    QTableView* table = nullptr;
-    for (QTableView* view : m_widget->findChildren<QTableView*>()) {
-        if (view->isVisible() && view->model()->rowCount() == 1)
-            table = view;
-    }
-    QVERIFY(table);
-    int action_column = -1;
-    for (int column = 0; column < table->model()->columnCount(); ++column) {
-        if (table->model()->headerData(column, Qt::Horizontal).toString() == QLatin1String("Action"))
-            action_column = column;
-    }
-    QVERIFY(action_column >= 0);
-    m_widget->findChild<QAction*>("files: All Active")->trigger();
-
-    // The Action cell's editor, as the user picks from it.
-    const QModelIndex action = table->model()->index(0, action_column);
-    table->scrollTo(action);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(action).center());
-    QTest::keyClick(table, Qt::Key_F2);
-    auto* combo = table->viewport()->findChild<QComboBox*>();
-    QVERIFY(combo);
-    combo->setCurrentText(QStringLiteral("Copy Then Add"));
-    QTest::keyClick(combo, Qt::Key_Return);
-    QTRY_COMPARE(action.data().toString(), QStringLiteral("Copy Then Add"));
+    const QModelIndex action = appendWithAction(pooled, QStringLiteral("Copy Then Add"));
+    QVERIFY(action.isValid());
+    const int action_column = action.column();
     const QModelIndex destination = action.siblingAtColumn(action_column - 1);
     QCOMPARE(destination.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     QCOMPARE(destination.siblingAtColumn(action_column + 2).data().toString(), QStringLiteral("Overwrite"));
@@ -312,6 +330,51 @@ void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
     if (name.size() < 20)
         QVERIFY2(summary->text().contains(note.toHtmlEscaped()), qPrintable(summary->text()));
     QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Files | QDir::Hidden).size(), 3); // the file, its copy, unrelated.txt
+}
+
+// "Copy Then Add" onto a file of the design whose former content cannot be
+// kept beside it (a copy's name would be longer than a file name may be):
+// nothing is written over, and the row stays as the user left it, with
+// the refusal in the summary. OK then keeps the window open, so that it
+// adds nothing the user did not choose.
+void tst_DesignAddItemsAdd::refusedCopyKeepsTheRowAndSaysWhy()
+{
+    const QString name = QString(248, QLatin1Char('r')) + QStringLiteral(".vhd");
+    const QString edited = m_design->wf("hdl/" + name);
+    QVERIFY(m_design->addFile("wf/hdl/" + name, "edited by the user\n"));
+    const QString pooled = m_design->write("pool2/" + name, "from the pool\n");
+    const QModelIndex action = appendWithAction(pooled, QStringLiteral("Copy Then Add"));
+    QVERIFY(action.isValid());
+    const QString destination = action.siblingAtColumn(action.column() - 1).data().toString();
+    auto* summary = m_widget->findChild<QLabel*>("lblInfoMessage");
+
+    const QAbstractItemModel* rows = action.model();
+    const int action_column = action.column();
+    for (const QDialogButtonBox::StandardButton pressed : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
+        TestSupport::LogRecorder logged(Logging::Logger::Error);
+        QTest::mouseClick(button(pressed), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(m_widget->isVisible());
+        QCOMPARE(contentOf(edited), QByteArray("edited by the user\n"));
+        QCOMPARE(contentOf(pooled), QByteArray("from the pool\n"));
+        QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Files | QDir::Hidden).size(), 2); // the file, unrelated.txt
+        QCOMPARE(m_design->design->designFileCount(), 1);
+        const QStringList errors = logged.messages();
+        const QString refusal = QStringLiteral("Failed to copy file from \"%1\" to \"%2\": ").arg(pooled, edited);
+        QVERIFY2(errors.size() == 1 && errors.first().startsWith(refusal), qPrintable(errors.join('\n')));
+        QVERIFY2(QRegularExpression(QStringLiteral("[^.]\\. The file there is left as it is\\.$"))
+                     .match(errors.first())
+                     .hasMatch(),
+                 qPrintable(errors.first()));
+        // The row as the user left it.
+        QCOMPARE(m_widget->filesList()->subjectCount(), 1);
+        QCOMPARE(rows->index(0, action_column).data().toString(), QStringLiteral("Copy Then Add"));
+        QCOMPARE(rows->index(0, action_column - 1).data().toString(), destination);
+        QVERIFY2(summary->text().contains(QStringLiteral("<font color='red'>")), qPrintable(summary->text()));
+        QVERIFY2(summary->text().contains(QStringLiteral("The file there is left as it is.")),
+                 qPrintable(summary->text()));
+        QVERIFY2(summary->toolTip().contains(errors.first()), qPrintable(summary->toolTip()));
+    }
 }
 
 void tst_DesignAddItemsAdd::overwriteFollowsPlatformCase()

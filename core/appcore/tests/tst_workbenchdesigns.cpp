@@ -12,6 +12,7 @@
 #include <archiving/zipper.h>
 #include <creation/adddesigndialog.h>
 #include <creation/archiveopenwizard.h>
+#include <designcopies/designlocalizationwidget.h>
 #include <designcopies/designmergewidget.h>
 #include <designs/design.h>
 #include <editors/editormanager.h>
@@ -19,6 +20,7 @@
 #include <manager/designlistwidget.h>
 #include <manager/designmanager.h>
 #include <items/designfile.h>
+#include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <structureeditor/designstructuremanagementwidget.h>
 #include <structures/designstructure.h>
@@ -35,9 +37,11 @@
 #include <corvexagui/imode.h>
 #include <corvexagui/modemanager.h>
 #include <corvexagui/observerwidget.h>
+#include <corvexagui/treenode.h>
 #include <mimetypes/mimedatabase.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 #include <testsupport/whenmodal.h>
@@ -58,13 +62,18 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
 #include <QWizard>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 #include <testsupport/testmain.h>
+
+#include <sys/stat.h>
 
 using namespace TervalonCore;
 
@@ -135,6 +144,30 @@ bool namesPath(const QString& design_file, const QString& path)
             return true;
     }
     return false;
+}
+
+// Whether the design file has an entry (of a file or a folder) for the path,
+// as written there: relative to its folder or in full.
+bool mentions(const QString& design_file, const QString& path)
+{
+    const QByteArray text = contents(design_file);
+    const QString relative = QDir(QFileInfo(design_file).path()).relativeFilePath(path);
+    for (const QString& form : {path, relative, QDir::toNativeSeparators(relative)}) {
+        if (text.contains(("<spirit:name>" + form + "</spirit:name>").toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+// The visible top-level window of that class, or null.
+template<typename T>
+T* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<T*>(widget); shown && shown->isVisible())
+            return shown;
+    }
+    return nullptr;
 }
 
 // Opens the context menu of the view's row as a right click does and picks
@@ -354,9 +387,15 @@ private slots:
     void dropOntoANodeChangesTheDesign();
     void deleteFromTheComputerChangesTheDesign_data();
     void deleteFromTheComputerChangesTheDesign();
+    void localizationChangesTheDesign_data();
+    void localizationChangesTheDesign();
     void rightClickStillOpensTheContextMenu_data();
     void rightClickStillOpensTheContextMenu();
     void saveRefusedWhileAShellHoldsTheFile();
+    void designFileItCannotReadSaysWhy_data();
+    void designFileItCannotReadSaysWhy();
+    void diskChangeRefusedWhileAShellHoldsTheFile_data();
+    void diskChangeRefusedWhileAShellHoldsTheFile();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
@@ -380,6 +419,11 @@ private:
     // edited source and a note of the user's; the shell is left holding it
     // open unless kept is false. Returns the folder.
     QString gammaFromShell(ShellRun::Session* shell, const QString& session, bool kept);
+    // What another program does when its user answers Yes to "Unlock
+    // Design": it breaks this workbench's lock on the design file, then opens
+    // the design with a lock of its own (a trvtclsh on its own session).
+    // Its process id, or empty when it did not open the design.
+    QString breakLockAndOpen(ShellRun::Session* other, const QString& session, const QString& file);
     // Finishes the wizard (new design or template) with the folder typed and
     // the existing-folder policy picked; the design it made, or null. picked
     // is the policy the wizard showed at Finish. populate ticks "Populate
@@ -399,6 +443,9 @@ private:
     // the design and the disk first), shown with its row in view and saved;
     // its items view.
     QTreeView* showSavedWithNewFile(Interfaces::IDesign* alpha, const QString& path, const QStringList& gone);
+    // Design > Close on Alpha while it is modified, the question "Save
+    // Design?" answered so; Alpha is closed then.
+    void closeModifiedAlpha(QMessageBox::StandardButton answer);
     // A change, then Design > Close > Discard on Alpha, as the user drops it.
     void closeAlphaDiscardingAChange();
     // Closed so, Alpha's design file names the file that moved from before
@@ -645,18 +692,27 @@ QTreeView* tst_WorkbenchDesigns::showSavedWithNewFile(Interfaces::IDesign* alpha
     return tree;
 }
 
+void tst_WorkbenchDesigns::closeModifiedAlpha(QMessageBox::StandardButton answer)
+{
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    QVERIFY(alpha);
+    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(answer);
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
+    QTRY_COMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Design?")});
+    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void tst_WorkbenchDesigns::closeAlphaDiscardingAChange()
 {
     Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
     QVERIFY(alpha);
     alpha->setDesignDescription(QStringLiteral("dropped at the close"));
-    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
-    TestSupport::ScriptedAnswers answers;
-    answers.answerButton(QMessageBox::Discard);
-    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
-    QTRY_COMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Design?")});
-    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeModifiedAlpha(QMessageBox::Discard);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!contents(m_alphaFile).contains("dropped at the close"));
 }
 
@@ -1168,6 +1224,16 @@ QString tst_WorkbenchDesigns::gammaFromShell(ShellRun::Session* shell, const QSt
             return QString();
     }
     return folder;
+}
+
+QString tst_WorkbenchDesigns::breakLockAndOpen(ShellRun::Session* other, const QString& session,
+                                               const QString& file)
+{
+    if (!Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(file)
+        || !other->start({QStringLiteral("-session_path"), session})
+        || !other->command(("designs add " + file).toUtf8()).startsWith(QLatin1String("Successfully parsed")))
+        return QString();
+    return other->command("pid");
 }
 
 Interfaces::IDesign* tst_WorkbenchDesigns::finishWithPolicy(const QString& wizard, const QString& folder,
@@ -1815,6 +1881,120 @@ void tst_WorkbenchDesigns::deleteFromTheComputerChangesTheDesign()
     discardedCloseAgreesWithTheDisk(doomed, QString());
 }
 
+void tst_WorkbenchDesigns::localizationChangesTheDesign_data()
+{
+    QTest::addColumn<bool>("folder"); // a linked folder rather than a linked file
+    QTest::addColumn<bool>("move");   // "Move All" chosen in the list's context menu
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::newRow("a linked file, copied") << false << false << false;
+    QTest::newRow("a linked folder, copied") << true << false << false;
+    QTest::newRow("a linked file, copied, saving on added files") << false << false << true;
+    QTest::newRow("a linked file, moved") << false << true << false;
+    QTest::newRow("a linked folder, moved") << true << true << false;
+}
+
+// Design > Localize Design in its working folder with "New Paths" brings a
+// linked file (pool/c.vhd) or folder (lib) into the working folder and
+// points the item at the copy: the design file has to name the copy, or
+// the user edits the copy while the design builds from the original. A copy
+// marks the design modified, so that Close asks (or it is saved at once when
+// the settings save on added files); a move, which takes the original off
+// the disk, saves the design at once as the items view's moves do.
+void tst_WorkbenchDesigns::localizationChangesTheDesign()
+{
+    QFETCH(bool, folder);
+    QFETCH(bool, move);
+    QFETCH(bool, saveAtOnce);
+    setSavingOnAddedFiles(saveAtOnce);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    // Names of their own in each row: what earlier rows brought into the
+    // working folder stays there.
+    static int row = 0;
+    ++row;
+    const QString file_name = QStringLiteral("c%1.vhd").arg(row);
+    const QString folder_name = QStringLiteral("lib%1").arg(row);
+    const QString pooled = QDir::toNativeSeparators(
+        m_session.writeFile(QStringLiteral("pool/") + file_name, "entity c is end;\n"));
+    const QString library = QDir::toNativeSeparators(QFileInfo(pooled).path() + QLatin1Char('/') + folder_name);
+    m_session.writeFile(QStringLiteral("pool/%1/x.txt").arg(folder_name), "the library's own\n");
+    const QString original = folder ? library : pooled;
+    if (folder)
+        QVERIFY(alpha->addDesignFolder(library));
+    else
+        QVERIFY(alpha->addDesignFile(pooled));
+    QString error;
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    const auto item = [&]() -> AbstractDesignLinkedItem* {
+        for (DesignFolder* f : alpha->designFolders()) {
+            if (f->fileName() == folder_name)
+                return f;
+        }
+        for (DesignFile* f : alpha->designFiles(QString(), false, true)) {
+            if (f->fileName() == file_name)
+                return f;
+        }
+        return nullptr;
+    };
+    QVERIFY(item());
+
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Localize Design")});
+    QPointer<DesignLocalizationWidget> dialog;
+    QTRY_VERIFY((dialog = shownWindow<DesignLocalizationWidget>()));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("btnRefresh")), Qt::LeftButton);
+    CoreGui::TreeNode* list = folder ? dialog->foldersList() : dialog->filesList();
+    QCOMPARE(list->subjectCount(), 1);
+    QCOMPARE(dialog->filesList()->subjectCount() + dialog->foldersList()->subjectCount(), 1);
+    if (move) {
+        auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabWidgetItemLists"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(folder ? 1 : 0).center());
+        QTableView* table = dialog->findChild<CoreGui::ObserverWidget*>(folder ? QStringLiteral("foldersView")
+                                                                              : QStringLiteral("filesView"))
+                                ->tableView();
+        QVERIFY(table && table->isVisible());
+        PopupWatch popups(QStringLiteral("Move All"));
+        const QPoint at = table->visualRect(table->model()->index(0, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        QTRY_COMPARE(popups.menus.size(), 1);
+        QVERIFY2(popups.menus.first().contains(QStringLiteral("Move All")),
+                 qPrintable(popups.menus.first().join(QStringLiteral(", "))));
+    }
+    {
+        TestSupport::ScriptedAnswers answers;
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        QCOMPARE(answers.askedTitles(), QStringList());
+    }
+    QTRY_VERIFY(!dialog);
+
+    QVERIFY(item());
+    const QString copy = item()->actualFilePath();
+    QVERIFY2(copy != original && Core::FileUtils::pathStartsWith(copy, alpha->workingFolderPath()), qPrintable(copy));
+    QVERIFY(QFileInfo::exists(folder ? copy + QStringLiteral("/x.txt") : copy));
+    QCOMPARE(QFileInfo::exists(original), !move);
+    if (move || saveAtOnce) {
+        // Saved at once: the design file names the copy.
+        QTRY_VERIFY(!alpha->isModified());
+        QVERIFY(mentions(m_alphaFile, copy));
+        QVERIFY(!mentions(m_alphaFile, original));
+        return;
+    }
+    QVERIFY(alpha->isModified());
+    QVERIFY(mentions(m_alphaFile, original));
+    closeModifiedAlpha(QMessageBox::Save);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(mentions(m_alphaFile, copy));
+    QVERIFY(!mentions(m_alphaFile, original));
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(item());
+    QCOMPARE(item()->actualFilePath(), copy);
+}
+
 void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu_data()
 {
     QTest::addColumn<QString>("row");
@@ -1886,16 +2066,11 @@ void tst_WorkbenchDesigns::saveRefusedWhileAShellHoldsTheFile()
     gamma->setDesignDescription(QStringLiteral("changed in the workbench"));
     QTRY_VERIFY2(headerName(gamma).endsWith("Gamma*"), qPrintable(headerName(gamma)));
 
-    // What the other program does on Yes: it breaks the lock, then opens
-    // the design with a lock of its own.
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    QVERIFY(locker.unlockFile(file));
     TestSupport::TemporaryFolder otherSession;
     ShellRun::Session other;
-    QVERIFY(other.start({QStringLiteral("-session_path"), otherSession.path()}));
-    const QString opened = other.command(("designs add " + file).toUtf8());
-    QVERIFY2(opened.startsWith(QLatin1String("Successfully parsed")), qPrintable(opened));
-    const QString pid = other.command("pid");
+    const QString pid = breakLockAndOpen(&other, otherSession.path(), file);
+    QVERIFY2(!pid.isEmpty(), qPrintable(other.output()));
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
     const QByteArray before = contents(file);
     const QByteArray lock = contents(locker.lockFilePath(file));
     QVERIFY2(lock.contains(QByteArray("pid=") + pid.toUtf8()), lock.constData());
@@ -1917,6 +2092,148 @@ void tst_WorkbenchDesigns::saveRefusedWhileAShellHoldsTheFile()
 
     // The other program still saves the design it holds.
     QVERIFY(other.command("design save").startsWith(QLatin1String("Successfully saved")));
+    other.command("design close");
+    other.endInput();
+    QCOMPARE(other.finish(), 0);
+}
+
+void tst_WorkbenchDesigns::designFileItCannotReadSaysWhy_data()
+{
+    QTest::addColumn<bool>("wizard"); // Create / Import Design, or File > Open
+    QTest::addColumn<bool>("fifo");   // a FIFO, or a file this user may not read
+    QTest::newRow("import wizard, unreadable file") << true << false;
+    QTest::newRow("import wizard, FIFO") << true << true;
+    QTest::newRow("File > Open, unreadable file") << false << false;
+    QTest::newRow("File > Open, FIFO") << false << true;
+}
+
+// A design file the user picks but the workbench cannot read is named with
+// the reason in a box and in the Session Log, on every road that opens it.
+void tst_WorkbenchDesigns::designFileItCannotReadSaysWhy()
+{
+    QFETCH(bool, wizard);
+    QFETCH(bool, fifo);
+    static int row = 0;
+    const QString folder = m_session.path() + QStringLiteral("/unreadable%1").arg(++row);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Omega.tvd.xml");
+    QString reason = QStringLiteral("Cannot open input design file: ") + path;
+    if (fifo) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        reason += QStringLiteral(" (it is not a regular file)");
+    } else {
+        QVERIFY(QFile::copy(m_alphaFile, path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        reason += QStringLiteral(" (Permission denied)");
+    }
+    // Root reads every file: its thread is held to the permissions.
+    std::optional<TestSupport::PermissionsHold> hold;
+    if (!fifo) {
+        hold.emplace();
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("This process reads files whatever their permissions.");
+    }
+    const int open_before = DesignManager::instance()->openDesigns().size();
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(path);
+    TestSupport::LogRecorder log(Logging::Logger::Error);
+    QString file_dialog;
+    if (wizard) {
+        AddDesignDialog* dialog = chooseNewDesignOption(QStringLiteral("Import Tervalon Workspace Design"));
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        file_dialog = QStringLiteral("Select the input file to parse:");
+    } else {
+        clickMenu({QStringLiteral("File"), QStringLiteral("Open")});
+        file_dialog = QStringLiteral("Open File...");
+    }
+    hold.reset();
+    QCOMPARE(answers.askedTitles(), (QStringList{file_dialog, QStringLiteral("Design Not Opened")}));
+    const Core::Question said = answers.records().constLast().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    QCOMPARE(said.text, reason);
+    QVERIFY2(log.messages().contains(reason), qPrintable(log.messages().join('\n')));
+    QCOMPARE(DesignManager::instance()->openDesigns().size(), open_before);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lck")));
+}
+
+void tst_WorkbenchDesigns::diskChangeRefusedWhileAShellHoldsTheFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("refusal"); // the title of the box that refuses it
+    QTest::newRow("Delete From This Computer") << "Delete" << "Delete Refused";
+    QTest::newRow("Rename (F2)") << "Rename" << "Rename Refused";
+}
+
+// Another program broke the workbench's lock on Gamma and holds the design
+// open: Gamma cannot be saved. A command that changes the disk and must then
+// save the design (Delete From This Computer, Rename) is refused before
+// anything on disk changes, with the reason the save would give; file,
+// design and design file stay as they were.
+void tst_WorkbenchDesigns::diskChangeRefusedWhileAShellHoldsTheFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, refusal);
+    TestSupport::TemporaryFolder makerSession;
+    ShellRun::Session maker;
+    const QString folder = gammaFromShell(&maker, makerSession.path(), false);
+    QVERIFY2(!folder.isEmpty(), qPrintable(maker.output()));
+    const QString file = folder + QStringLiteral("/Gamma.tvd.xml");
+    const QString source = QDir::toNativeSeparators(folder + QStringLiteral("/src/top.vhd"));
+    const QByteArray edited = contents(source);
+    Interfaces::IDesign* gamma = reopen(file);
+    QVERIFY(gamma);
+    const auto closeGamma = qScopeGuard([] {
+        if (Interfaces::IDesign* open = openDesignNamed(QStringLiteral("Gamma")))
+            DesignManager::instance()->closeOpenDesign(open->designId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QVERIFY(gamma->addDesignFile(source));
+    QString error;
+    QVERIFY2(gamma->saveDesign(&error), qPrintable(error));
+    QVERIFY(namesPath(file, source));
+
+    TestSupport::TemporaryFolder otherSession;
+    ShellRun::Session other;
+    const QString pid = breakLockAndOpen(&other, otherSession.path(), file);
+    QVERIFY2(!pid.isEmpty(), qPrintable(other.output()));
+    const QByteArray before = contents(file);
+
+    DesignManager::instance()->setActiveDesign(gamma->designId());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTreeView* tree = itemsTree(gamma);
+    QVERIFY(tree);
+    QTRY_VERIFY(rowShowing(tree, QStringLiteral("top.vhd")).isValid());
+    const QModelIndex row = rowShowing(tree, QStringLiteral("top.vhd"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log(Logging::Logger::Error);
+    QStringList asked;
+    if (command == QLatin1String("Delete")) {
+        answers.answerCustomButton(0); // " Delete From This Computer "
+        QVERIFY(chooseFromContextMenu(tree, row, QStringLiteral("Delete")));
+        asked << QStringLiteral("Confirm Removal Of Item");
+    } else {
+        answers.answerText(QStringLiteral("renamed.vhd"));
+        QTest::keyClick(tree, Qt::Key_F2);
+        asked << QStringLiteral("Rename File:");
+    }
+    QCOMPARE(answers.askedTitles(), asked << refusal);
+    const Core::Question said = answers.records().last().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    for (const QString& part : {QStringLiteral("\"top.vhd\""), QStringLiteral("nothing was"),
+                                QStringLiteral("is held by another program"), QStringLiteral("Process id: ") + pid})
+        QVERIFY2(said.text.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + said.text));
+    QVERIFY2(log.messages().contains(said.text), qPrintable(log.messages().join('\n')));
+
+    QCOMPARE(contents(source), edited);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/src/renamed.vhd")));
+    QCOMPARE(contents(folder + QStringLiteral("/notes.txt")), QByteArray("the user's own notes\n"));
+    QVERIFY(gamma->hasFileAtPath(source, Qt::CaseSensitive));
+    QCOMPARE(contents(file), before);
+
     other.command("design close");
     other.endInput();
     QCOMPARE(other.finish(), 0);

@@ -8,6 +8,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/foreignlock.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -102,6 +103,8 @@ private slots:
     void renameWithNoRenamesTheDesignFileInPlace();
     void renameWithYesMovesTheWorkingFolder();
     void cancelledRenameRestoresTheName();
+    void renameRefusedWhileTheDesignCannotBeSaved_data();
+    void renameRefusedWhileTheDesignCannotBeSaved();
     void renameRefusedByDesignsInTarget_data();
     void renameRefusedByDesignsInTarget();
     void unsafeNamesAreRefused_data();
@@ -319,6 +322,43 @@ void tst_DesignRename::cancelledRenameRestoresTheName()
     renameInView(design, QStringLiteral("Beta"));
     QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Renaming Design")});
     QVERIFY(QFileInfo::exists(m_files->filePath(QStringLiteral("Alpha/Beta.tvd.xml"))));
+}
+
+void tst_DesignRename::renameRefusedWhileTheDesignCannotBeSaved_data()
+{
+    QTest::addColumn<bool>("held"); // another program holds the design file, or the design is read only
+    QTest::newRow("held by another program") << true;
+    QTest::newRow("read only") << false;
+}
+
+// The rename would take the design file's name on disk and then save the
+// design: while that save cannot happen, nothing is renamed, not even the
+// design in memory, and the box says why.
+void tst_DesignRename::renameRefusedWhileTheDesignCannotBeSaved()
+{
+    QFETCH(bool, held);
+    Design* design = openDesign(QStringLiteral("Alpha"));
+    const QString file = design->designFilePath();
+    TestSupport::ForeignLock other;
+    if (held)
+        QVERIFY(other.hold(file));
+    else
+        design->setForcedReadOnly(true);
+    const QMap<QString, QByteArray> before = snapshot(m_files->path());
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::No);
+    renameInView(design, QStringLiteral("Beta"));
+
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Rename Refused")});
+    const QString said = answers.records().constFirst().question.text;
+    const QString reason = held ? QStringLiteral("is held by another program") : QStringLiteral("It is in forced read only state.");
+    for (const QString& part : {QStringLiteral("\"Alpha\" cannot be renamed to \"Beta\""),
+                                QStringLiteral("Nothing was renamed."), reason})
+        QVERIFY2(said.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + said));
+    QCOMPARE(design->designName(), QStringLiteral("Alpha"));
+    QCOMPARE(design->designFilePath(), file);
+    QCOMPARE(snapshot(m_files->path()), before);
 }
 
 void tst_DesignRename::renameRefusedByDesignsInTarget_data()

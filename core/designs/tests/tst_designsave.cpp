@@ -4,16 +4,16 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filebackup.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/foreignlock.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QPointer>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -319,19 +319,45 @@ void tst_DesignSave::changedDesignFileIsNeverOverwrittenUnasked()
     QCOMPARE(readFile(path), theirs);
     QVERIFY(design->isModified());
 
-    // GUI: asked; Cancel keeps the other change, Save overwrites it.
+    // GUI: asked; Cancel keeps the other change, Save overwrites it once a
+    // copy of it is kept, which the question and the log name.
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
     TestSupport::ScriptedAnswers answers;
     answers.answerButton(QMessageBox::Cancel).answerButton(QMessageBox::Save);
     QVERIFY(!design->saveDesign(&error));
     QCOMPARE(readFile(path), theirs);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak")));
     QVERIFY(design->isModified());
+    m_logged.clear();
     QVERIFY(design->saveDesign(&error));
     QCOMPARE(answers.askedTitles(), QStringList({QStringLiteral("Design File Changed On Disk"),
                                                  QStringLiteral("Design File Changed On Disk")}));
+    QVERIFY2(answers.records().constLast().question.informativeText.contains(
+                 QStringLiteral("a copy of the other program's version is kept at ") + path + QStringLiteral(".bak")),
+             qPrintable(answers.records().constLast().question.informativeText));
     QCOMPARE(readFile(path), StubParser::identity(design->designVendor(), design->designLibrary(),
                                                   QStringLiteral("Iota")));
+    QCOMPARE(readFile(path + QStringLiteral(".bak")), theirs);
+    QCOMPARE(countLogged(m_logged, Core::FileBackup::keptCopyNote(path, path + QStringLiteral(".bak"))), 1);
     QVERIFY(!design->isModified());
+
+    // No copy can be kept beside the file (its name would be too long):
+    // nothing is written over.
+    std::unique_ptr<Design> longer(savedDesign(QString(245, QLatin1Char('l'))));
+    const QString long_path = longer->designFilePath();
+    QVERIFY2(QFileInfo::exists(long_path), qPrintable(long_path));
+    longer->setProperty(Interfaces::DesignFileFingerprintProperty,
+                        Design::designFileFingerprint(readFile(long_path)));
+    writeFile(long_path, theirs);
+    longer->setModificationState(true);
+    answers.answerButton(QMessageBox::Save);
+    QVERIFY(!longer->saveDesign(&error));
+    QVERIFY2(error.contains(QStringLiteral("could not be kept")), qPrintable(error));
+    QCOMPARE(answers.askedTitles().mid(2), QStringList({QStringLiteral("Design File Changed On Disk"),
+                                                        QStringLiteral("Design File Changed On Disk")}));
+    QCOMPARE(answers.records().constLast().question.text, error);
+    QCOMPARE(readFile(long_path), theirs);
+    QVERIFY(longer->isModified());
 
     // Opened with the changes kept in a recovery copy: once they are saved,
     // the copy goes.
@@ -354,20 +380,9 @@ void tst_DesignSave::fileHeldByTheProgramThatChangedItIsNotOffered()
     const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
     QVERIFY(locker.isLockedByThisProcess(path));
 
-    QProcess other;
-    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    QVERIFY(other.waitForStarted());
-    const auto stop = qScopeGuard([&other] {
-        other.kill();
-        other.waitForFinished();
-    });
-    QVERIFY(locker.unlockFile(path));
+    TestSupport::ForeignLock other;
+    QVERIFY(other.hold(path));
     const QByteArray theirs = "design\nsaved by the other workbench\n";
-    writeFile(locker.lockFilePath(path), QStringLiteral("host=%1\nuser=ada\npid=%2\nprogram=/usr/bin/sleep\n"
-                                                        "time=2026-01-02T03:04:05\n")
-                                             .arg(Core::FileLocker::currentHost())
-                                             .arg(other.processId())
-                                             .toUtf8());
     const QByteArray lock = readFile(locker.lockFilePath(path));
     writeFile(path, theirs);
     design->setModificationState(true);
@@ -383,7 +398,7 @@ void tst_DesignSave::fileHeldByTheProgramThatChangedItIsNotOffered()
     QCOMPARE(shown.text, error);
     for (const QString& part : {path, QStringLiteral("that program holds the file now"),
                                 QStringLiteral("Locked by user: ada"),
-                                QStringLiteral("Process id: %1").arg(other.processId())})
+                                QStringLiteral("Process id: %1").arg(other.pid())})
         QVERIFY2(error.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + error));
     QCOMPARE(answers.pendingAnswers(), 1);
     QCOMPARE(readFile(path), theirs);

@@ -15,6 +15,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/foreignlock.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -135,6 +136,8 @@ private slots:
     void useAsIsKeepsTheTargetsFiles();
     void refusedChangesTouchNothing_data();
     void refusedChangesTouchNothing();
+    void folderOfADesignThatCannotBeSavedStays_data();
+    void folderOfADesignThatCannotBeSavedStays();
     void emptyingIsRefusedWhileADesignIsHeldThere_data();
     void emptyingIsRefusedWhileADesignIsHeldThere();
     void promptInTheGui();
@@ -403,6 +406,40 @@ void tst_DesignWorkingFolder::refusedChangesTouchNothing()
     if (!reason.isEmpty())
         QCOMPARE(logged(reason), 1);
     QCOMPARE(logged(QStringLiteral("Setup of new working folder for design \"Alpha\" failed.")), 1);
+}
+
+void tst_DesignWorkingFolder::folderOfADesignThatCannotBeSavedStays_data()
+{
+    QTest::addColumn<bool>("held"); // another program holds the design file, or the design is read only
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("held by another program") << true << QStringLiteral("is held by another program");
+    QTest::newRow("read only") << false << QStringLiteral("It is in forced read only state.");
+}
+
+// A new working folder chosen for the design (Design Properties) takes the
+// design file along and saves the design there: while that save cannot
+// happen, nothing moves, and the log says why.
+void tst_DesignWorkingFolder::folderOfADesignThatCannotBeSavedStays()
+{
+    QFETCH(bool, held);
+    QFETCH(QString, reason);
+    const QString folder = scratch(QStringLiteral("work/Alpha"));
+    Design* design = openDesignIn(QStringLiteral("Alpha"), folder);
+    QVERIFY(design);
+    TestSupport::ForeignLock other;
+    if (held)
+        QVERIFY(other.hold(design->designFilePath()));
+    else
+        design->setForcedReadOnly(true);
+    const QStringList before = treeListing(m_files->path());
+
+    TestSupport::ScriptedAnswers answers;
+    QVERIFY(!design->setWorkingFolderPath(scratch(QStringLiteral("moved/Alpha")), true, IDesign::UseFolderAsIs,
+                                          true, true));
+    QCOMPARE(treeListing(m_files->path()), before);
+    QCOMPARE(design->workingFolderPath(), folder);
+    QCOMPARE(logged(QStringLiteral("The working folder of design \"Alpha\" was not moved to")), 1);
+    QCOMPARE(logged(reason), 1);
 }
 
 void tst_DesignWorkingFolder::emptyingIsRefusedWhileADesignIsHeldThere_data()

@@ -8,6 +8,7 @@
 
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/foreignlock.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -50,6 +51,8 @@ private slots:
     void excludePatternsAndGeneratedFolders();
     void selectedPathsAndReferencesOnly();
     void readOnlyDesignIsNotCleaned();
+    void heldDesignIsNotCleaned_data();
+    void heldDesignIsNotCleaned();
     void defaultRequestCleansGeneratedItemsOnly();
     void selectedPathsMatchLetterCase();
     void outsideTheFoldersOnlyWhenTheUserSays_data();
@@ -228,6 +231,36 @@ void tst_Cleaner::readOnlyDesignIsNotCleaned()
     QVERIFY(answers.records().isEmpty());
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(QFileInfo::exists(m_files->filePath(QStringLiteral("notes.txt"))));
+    QCOMPARE(m_design->designFileCount(), 1);
+}
+
+void tst_Cleaner::heldDesignIsNotCleaned_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("asked by the dialog") << false;
+    QTest::newRow("silent") << true;
+}
+
+// Another program holds the design file (it broke this design's lock): the
+// design cannot be saved after the clean to stop naming what it deleted, so
+// nothing is deleted, and the user is told why.
+void tst_Cleaner::heldDesignIsNotCleaned()
+{
+    QFETCH(bool, silent);
+    const QString path = file(QStringLiteral("out/top.bit"));
+    const QString design_file = m_files->writeFile(QStringLiteral("Top.tvd.xml"), "the design file");
+    m_design->setDesignFilePath(design_file);
+    TestSupport::ForeignLock other;
+    QVERIFY(other.hold(design_file));
+    DesignCleanParameters parameters = generatedItems();
+    parameters.silent = silent;
+    QString result;
+    Cleaner cleaner;
+    TestSupport::ScriptedAnswers answers;
+    QVERIFY(!cleaner.cleanDesign(m_design.get(), parameters, &result));
+    QVERIFY2(result.contains(QStringLiteral("is held by another program")), qPrintable(result));
+    QCOMPARE(answers.askedTitles(), silent ? QStringList() : QStringList(QStringLiteral("Design Cannot Be Saved")));
+    QVERIFY(QFileInfo::exists(path));
     QCOMPARE(m_design->designFileCount(), 1);
 }
 

@@ -455,6 +455,21 @@ void tst_DesignViewExtensions::removeCurrentViewFiles()
         QVERIFY(files.last());
     }
     {
+        // Deleted files must leave the design file too: while the design
+        // cannot be saved, nothing is deleted.
+        design->saveRefusalText = QStringLiteral("Not saving design \"Fake\": its design file is held by another "
+                                                 "program.");
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(0);
+        QVERIFY(QMetaObject::invokeMethod(m_viewsObject, "handleActionRemoveCurrentViewFiles"));
+        QCOMPARE(answers.askedTitles(), (QStringList{"Confirm Removal Of Files", "Delete Refused"}));
+        QVERIFY2(answers.records().last().question.text.endsWith(design->saveRefusalText),
+                 qPrintable(answers.records().last().question.text));
+        QVERIFY(files.last());
+        QVERIFY(QFileInfo::exists(paths.last()));
+        design->saveRefusalText.clear();
+    }
+    {
         TestSupport::ScriptedAnswers answers;
         answers.answerCustomButton(0);
         QVERIFY(QMetaObject::invokeMethod(m_viewsObject, "handleActionRemoveCurrentViewFiles"));

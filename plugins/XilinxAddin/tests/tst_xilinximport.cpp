@@ -22,6 +22,7 @@
 #include <items/designproperty.h>
 #include <testsupport/designfixture.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <corvexacore/objectmanager.h>
@@ -45,10 +46,7 @@
 #include <QWizard>
 #include <QtTest>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <memory>
 #include <testsupport/testmain.h>
@@ -154,33 +152,6 @@ CoreGui::CodeEditorWidget* preprocessingPage(QWizard* wizard)
     QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
     return wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
 }
-
-// For its lifetime, the calling thread is held to the files' permissions also
-// when it runs as root: the capabilities that override them leave its
-// effective set (they stay permitted, and come back at the end).
-class PermissionsHold
-{
-public:
-    PermissionsHold()
-    {
-        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            lowered[capability / 32].effective &= ~(1u << (capability % 32));
-        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~PermissionsHold()
-    {
-        if (m_lowered)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_lowered = false;
-};
 
 } // namespace
 
@@ -866,7 +837,7 @@ void tst_XilinxImport::prjNamesFoldersAndUnreadableFiles()
     IDesign* design = nullptr;
     bool files_bite = false;
     {
-        const PermissionsHold hold;
+        const TestSupport::PermissionsHold hold;
         files_bite = !QFile(secret).open(QIODevice::ReadOnly);
         design = import(prj, QStringLiteral("Xilinx Project Script"));
     }
