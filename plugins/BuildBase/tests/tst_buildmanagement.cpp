@@ -112,6 +112,17 @@ public:
 
 } // namespace
 
+// The stand-in parser's entry in the tab's Import menu.
+static QAction* standInImport(BuildManagementWidget* tab)
+{
+    QMenu* import = tab->addMenu()->actions().at(2)->menu();
+    for (QAction* action : import->actions()) {
+        if (action->text() == "Stand-in Build File")
+            return action;
+    }
+    return nullptr;
+}
+
 class tst_BuildManagement : public QObject
 {
     Q_OBJECT
@@ -138,11 +149,10 @@ private slots:
     void manageTemplatesOpensTheBuildsPage();
     void runningReusesTheRunStrip();
     void stopButtonEndsTheRunningCommand();
-    void importReportsItsOutcome();
     void rightClickMenus();
 
     // Last: the program's end, once asked for, stays asked for.
-    void importGivenUpForTheProgramsEnd();
+    void importReportsItsOutcome();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -837,12 +847,7 @@ void tst_BuildManagement::importReportsItsOutcome()
     Design design(QStringLiteral("fifo"));
     BuildManagementWidget tab(BuildManagementWidget::DesignTabMode);
     tab.setDesign(&design);
-    QMenu* import = tab.addMenu()->actions().at(2)->menu();
-    QAction* standIn = nullptr;
-    for (QAction* action : import->actions()) {
-        if (action->text() == "Stand-in Build File")
-            standIn = action;
-    }
+    QAction* standIn = standInImport(&tab);
     QVERIFY(standIn);
 
     TestSupport::ScriptedAnswers answers;
@@ -867,6 +872,25 @@ void tst_BuildManagement::importReportsItsOutcome()
     answers.answerCancel();
     standIn->trigger();
     QCOMPARE(tab.findChildren<Core::Task*>().size(), 2);
+
+    // The program is asked to end while the file is read: the import is
+    // given up, and its task says so as its one reason, not that the file
+    // was not imported.
+    parser.endsTheProgram = true;
+    const QString ending = m_session.path() + "/ending.stand.xml";
+    answers.answerText(ending);
+    TestSupport::LogRecorder log;
+    standIn->trigger();
+    QVERIFY(Core::ProgramEnd::isRequested());
+    tasks = tab.findChildren<Core::Task*>();
+    QCOMPARE(tasks.size(), 3);
+    QCOMPARE(tasks.last()->result(), Core::Interfaces::ITask::TaskFailed);
+    QCOMPARE(tasks.last()->lastErrorMessages(),
+             QStringList(QStringLiteral("The import of the build configuration in %1 was given up: the program is "
+                                        "ending.")
+                             .arg(ending)));
+    QVERIFY2(log.messages().filter("Failed").isEmpty(), qPrintable(log.messages().join('\n')));
+    QCOMPARE(design.buildConfigurationCount(), 1);
     for (Core::Task* task : tab.findChildren<Core::Task*>())
         pool->removeObject(task);
     pool->removeObject(&parser);
@@ -930,45 +954,4 @@ void tst_BuildManagement::rightClickMenus()
 }
 
 TRV_TEST_MAIN(tst_BuildManagement)
-// Import > a build configuration file while the program is asked to end:
-// the import is given up, and its task says so as its one reason, not that
-// the file could not be read.
-void tst_BuildManagement::importGivenUpForTheProgramsEnd()
-{
-    StandInParser parser;
-    parser.endsTheProgram = true;
-    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
-    QVERIFY(pool->registerObject(&parser));
-    const auto unregister = qScopeGuard([&] {
-        pool->removeObject(&parser);
-    });
-    Design design(QStringLiteral("fifo"));
-    BuildManagementWidget tab(BuildManagementWidget::DesignTabMode);
-    tab.setDesign(&design);
-    QMenu* import = tab.addMenu()->actions().at(2)->menu();
-    QAction* standIn = nullptr;
-    for (QAction* action : import->actions()) {
-        if (action->text() == "Stand-in Build File")
-            standIn = action;
-    }
-    QVERIFY(standIn);
-
-    TestSupport::ScriptedAnswers answers;
-    const QString path = m_session.path() + "/flow.stand.xml";
-    answers.answerText(path);
-    TestSupport::LogRecorder log;
-    standIn->trigger();
-    QVERIFY(Core::ProgramEnd::isRequested());
-    const QList<Core::Task*> tasks = tab.findChildren<Core::Task*>();
-    QCOMPARE(tasks.size(), 1);
-    const auto removeTask = qScopeGuard([&] { pool->removeObject(tasks.first()); });
-    QCOMPARE(tasks.first()->result(), Core::Interfaces::ITask::TaskFailed);
-    QCOMPARE(tasks.first()->lastErrorMessages(),
-             QStringList(QStringLiteral("The import of the build configuration in %1 was given up: the program is "
-                                        "ending.")
-                             .arg(path)));
-    QVERIFY2(log.messages().filter("Failed").isEmpty(), qPrintable(log.messages().join('\n')));
-    QCOMPARE(design.buildConfigurationCount(), 0);
-}
-
 #include "tst_buildmanagement.moc"

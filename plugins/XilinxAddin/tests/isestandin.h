@@ -9,10 +9,13 @@
 // "collection" and "object". A project opened by the stand-in has its state
 // in the file beside it named after it with ".state" appended (see
 // writeProjectState). TRV_XTCLSH_MODE=fail makes it fail (exit code 2, an
-// ERROR: line), TRV_XTCLSH_MODE=empty makes it end without running the
-// script (exit code 0, nothing written).
+// ERROR: line), TRV_XTCLSH_MODE=killed makes it write an ERROR: line and end
+// by SIGTERM, TRV_XTCLSH_MODE=empty makes it end without running the script
+// (exit code 0, nothing written).
 
 #include "xilinxtestsession.h"
+
+#include <corvexacore/programend.h>
 
 #include <QByteArray>
 #include <QList>
@@ -23,6 +26,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 namespace XilinxTest {
 
@@ -63,6 +67,30 @@ inline QString makeIseInstallationWithXtclsh(const QString& root, const QString&
         + fixture(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8() + "' \"$@\"\n";
     writeExecutable(xtclshPath(ise), script);
     return ise;
+}
+
+// xtclsh of the ISE installation at ise_path as on a large project: it
+// records its process id in started and works on with a program of its own
+// until it is stopped.
+inline void makeXtclshSlow(const QString& ise_path, const QString& started)
+{
+    writeExecutable(xtclshPath(ise_path), "#!/bin/sh\necho \"$$\" >> '" + started.toUtf8() + "'\nsleep 300 &\nwait\n");
+}
+
+// Once started records a start of the tool, asks the program to end as its
+// handler of a termination signal does, stopping the running work; the
+// timer polls for it.
+inline void endProgramOnceStarted(QTimer* timer, const QString& started)
+{
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, started] {
+        QFile file(started);
+        if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+            return;
+        timer->stop();
+        Core::ProgramEnd::stopRunningWork();
+    });
+    timer->start();
 }
 
 // A Tcl list element of text (braces, or backslashes when braces cannot hold it).

@@ -15,7 +15,6 @@
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
 
-#include <corvexacore/programend.h>
 #include <corvexacore/task.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
@@ -365,20 +364,11 @@ void tst_IseConfigImport::importGivenUpForTheProgramsEnd()
     const QString root = m_work.filePath("ise_ending");
     const QString ise = XilinxTest::makeIseInstallation(root, "13.4");
     const QString started = root + "/xtclsh.starts";
-    // xtclsh as on a large project: it works on with a program of its own.
-    XilinxTest::writeExecutable(
-        XilinxTest::xtclshPath(ise), "#!/bin/sh\necho \"$$\" >> '" + started.toUtf8() + "'\nsleep 300 &\nwait\n");
+    XilinxTest::makeXtclshSlow(ise, started);
     XilinxTest::setEnvironments({ { "ISE 13.4", ise } }, {}, "ISE 13.4");
     Plugins::XilinxManager::instance()->notifyIseEnvironmentsChanged();
     QTimer signal;
-    signal.setInterval(20);
-    connect(&signal, &QTimer::timeout, this, [&] {
-        if (TestSupport::readFile(started).isEmpty())
-            return;
-        signal.stop();
-        Core::ProgramEnd::stopRunningWork();
-    });
-    signal.start();
+    XilinxTest::endProgramOnceStarted(&signal, started);
     TestSupport::ScriptedAnswers answers;
     Core::Task task("import");
     task.startTask();

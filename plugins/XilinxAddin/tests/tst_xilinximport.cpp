@@ -239,6 +239,7 @@ private:
     QString copyFixture(const QString& name);
     QString iseWithExample(const QString& name, const XilinxTest::ProjectState& state);
     bool loadOnlyExample(Plugins::XilinxIseExamplesPage* page, const QString& name, bool* wizard_seen);
+    bool readIseProjectFromTheMenu(const QString& input, TestSupport::ScriptedAnswers* answers);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -1451,11 +1452,14 @@ void tst_XilinxImport::iseProjectFilesAreRelativeToTheProject()
 void tst_XilinxImport::iseProjectToolFailures_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("message"); // %1 stands for xtclsh
+    QTest::addColumn<QString>("message"); // %1 stands for xtclsh, %2 for the project
+    const QString unread = "xtclsh failed to extract the options of the ISE project %2: ";
     QTest::newRow("failing exit code")
-        << "fail" << "%1 ended with exit code 2. xtclsh's last error: ERROR:xtclsh - the stand-in was asked to fail.";
+        << "fail"
+        << unread + "%1 ended with exit code 2. xtclsh's last error: ERROR:xtclsh - the stand-in was asked to fail.";
     QTest::newRow("ended by a signal")
-        << "killed" << "%1 ended by signal 15. xtclsh's last error: ERROR:xtclsh - the stand-in is being ended.";
+        << "killed"
+        << unread + "%1 ended by signal 15. xtclsh's last error: ERROR:xtclsh - the stand-in is being ended.";
     QTest::newRow("missing output")
         << "empty"
         << "Failed to produce the list of options through xtclsh at: %1. %1 ended with exit code 0. xtclsh wrote no "
@@ -1476,35 +1480,19 @@ void tst_XilinxImport::iseProjectToolFailures()
     const auto reset = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
     QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
     const QString errors = m_parser->lastParseErrors().join(QLatin1Char('\n'));
-    message.replace(QLatin1String("%1"), XilinxTest::xtclshPath(root + QStringLiteral("/ISE")));
+    message.replace(QLatin1String("%1"), XilinxTest::xtclshPath(root + QStringLiteral("/ISE")))
+        .replace(QLatin1String("%2"), folder + QStringLiteral("/top.xise"));
     QVERIFY2(errors.contains(message), qPrintable(errors));
     QVERIFY2(!errors.contains(QLatin1String("See the")), qPrintable(errors));
     QCOMPARE(XilinxTest::toolRuns(XilinxTest::xtclshLog(root)).size(), 1);
     QCOMPARE(snapshot(folder), before);
 }
 
-void tst_XilinxImport::menuImportOfUnreadableProjectSaysWhy_data()
+// Import > Xilinx ISE Project of input, the file dialog answered through
+// answers and the wizard gone through as a user does; whether it closed on
+// Finish.
+bool tst_XilinxImport::readIseProjectFromTheMenu(const QString& input, TestSupport::ScriptedAnswers* answers)
 {
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("ending");
-    QTest::newRow("failing exit code") << "fail" << "ended with exit code 2. xtclsh's last error: ERROR:xtclsh - the "
-                                                   "stand-in was asked to fail.";
-    QTest::newRow("ended by a signal") << "killed" << "ended by signal 15. xtclsh's last error: ERROR:xtclsh - the "
-                                                      "stand-in is being ended.";
-}
-
-// Import > Xilinx ISE Project of a project xtclsh cannot read: one message
-// says why (how xtclsh ended and its last error line), pointing to no log,
-// after one run of xtclsh; no design opens.
-void tst_XilinxImport::menuImportOfUnreadableProjectSaysWhy()
-{
-    QFETCH(QString, mode);
-    QFETCH(QString, ending);
-    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
-    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
-    const QString input = folder + QStringLiteral("/top.xise");
-    qputenv("TRV_XTCLSH_MODE", mode.toUtf8());
-    const auto reset = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
     bool finished = false;
     QTimer::singleShot(0, this, [&] {
         QWizard* wizard = m_parser->iseProjectImportWizard();
@@ -1515,19 +1503,38 @@ void tst_XilinxImport::menuImportOfUnreadableProjectSaysWhy()
         QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
         finished = !wizard->isVisible();
     });
-    TestSupport::ScriptedAnswers answers;
-    answers.answerText(input);
+    answers->answerText(input);
     m_parser->handle_actionReadXilinxIseProject();
-    QVERIFY(finished);
+    return finished;
+}
+
+void tst_XilinxImport::menuImportOfUnreadableProjectSaysWhy_data()
+{
+    iseProjectToolFailures_data();
+}
+
+// Import > Xilinx ISE Project of a project xtclsh cannot read: one message
+// says why (how xtclsh ended and its last error line), pointing to no log,
+// after one run of xtclsh; no design opens.
+void tst_XilinxImport::menuImportOfUnreadableProjectSaysWhy()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, message);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
+    const QString input = folder + QStringLiteral("/top.xise");
+    qputenv("TRV_XTCLSH_MODE", mode.toUtf8());
+    const auto reset = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
+    TestSupport::ScriptedAnswers answers;
+    QVERIFY(readIseProjectFromTheMenu(input, &answers));
     QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
     QCOMPARE(answers.askedTitles().mid(1), QStringList{QStringLiteral("Xilinx Addin")});
     const Core::Question said = answers.records().last().question;
     QCOMPARE(said.icon, QMessageBox::Warning);
     QCOMPARE(said.text, QStringLiteral("No design was imported from %1.").arg(input));
-    const QString why = QStringLiteral("xtclsh failed to extract the options of the ISE project %1: %2 ")
-                            .arg(input, XilinxTest::xtclshPath(root + QStringLiteral("/ISE")))
-        + ending;
-    QVERIFY2(said.informativeText.contains(why), qPrintable(said.informativeText));
+    message.replace(QLatin1String("%1"), XilinxTest::xtclshPath(root + QStringLiteral("/ISE")))
+        .replace(QLatin1String("%2"), input);
+    QVERIFY2(said.informativeText.contains(message), qPrintable(said.informativeText));
     QVERIFY2(!said.informativeText.contains(QLatin1String("See the")), qPrintable(said.informativeText));
     QCOMPARE(XilinxTest::toolRuns(XilinxTest::xtclshLog(root)).size(), 1);
 }
@@ -1743,10 +1750,8 @@ void tst_XilinxImport::exampleGivenUpForTheProgramsEnd()
     state.project = {{"Top", "top"}, {"Working Directory", "."}};
     const QString ise = iseWithExample(QStringLiteral("ending"), state);
     QVERIFY(!ise.isEmpty());
-    // xtclsh as on a large project: it works on with a program of its own.
     const QString started = m_work.filePath(QStringLiteral("ending.starts"));
-    XilinxTest::writeExecutable(XilinxTest::xtclshPath(ise),
-                                "#!/bin/sh\necho \"$$\" >> '" + started.toUtf8() + "'\nsleep 300 &\nwait\n");
+    XilinxTest::makeXtclshSlow(ise, started);
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
     const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
     const QString destination =
@@ -1755,14 +1760,7 @@ void tst_XilinxImport::exampleGivenUpForTheProgramsEnd()
     const QStringList before = TestSupport::treeListing(destination);
 
     QTimer signal;
-    signal.setInterval(20);
-    connect(&signal, &QTimer::timeout, this, [&] {
-        if (TestSupport::readFile(started).isEmpty())
-            return;
-        signal.stop();
-        Core::ProgramEnd::stopRunningWork();
-    });
-    signal.start();
+    XilinxTest::endProgramOnceStarted(&signal, started);
     Plugins::XilinxIseExamplesPage page;
     bool wizard_seen = false;
     TestSupport::ScriptedAnswers answers;
@@ -1794,18 +1792,9 @@ void tst_XilinxImport::menuImportOnceTheProgramEnds()
     const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
     const QString input = folder + QStringLiteral("/top.xise");
     const QMap<QString, QByteArray> before = snapshot(folder);
-    QTimer::singleShot(0, this, [&] {
-        QWizard* wizard = m_parser->iseProjectImportWizard();
-        const auto closer = qScopeGuard([&] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        typeVendor(wizard);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
-    });
     TestSupport::ScriptedAnswers answers;
-    answers.answerText(input);
     TestSupport::LogRecorder log;
-    m_parser->handle_actionReadXilinxIseProject();
+    QVERIFY(readIseProjectFromTheMenu(input, &answers));
     QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
     // No failure is told in a message, which the end would wait for.
     QVERIFY2(!answers.askedTitles().contains(QStringLiteral("Xilinx Addin")),
