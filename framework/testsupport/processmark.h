@@ -75,4 +75,22 @@ private:
     QByteArray m_entry;
 };
 
+// Lines of a bash script (a tool's stand-in) that start, in the background,
+// the kinds of programs that leave a tool's process group or session, each
+// sleeping for long: GNU timeout's command (timeout makes a group of its
+// own), a job of a script with job control (set -m), a shell that setsid
+// makes a session of its own with a program of its own, and a shell that
+// setsid forks off and leaves at once (its parent ends), with a program of
+// its own. leavingChildrenCount processes besides the script.
+inline QByteArray leavingChildren()
+{
+    return "timeout 3000 sleep 3407 &\n"
+           "setsid sh -c 'sleep 3403 & wait' &\n"
+           "set -m\n"
+           "sleep 3405 &\n"
+           "setsid -f sh -c 'sleep 3409 & wait'\n"
+           "set +m\n";
+}
+constexpr int leavingChildrenCount = 7;
+
 } // namespace TestSupport

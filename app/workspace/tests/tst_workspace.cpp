@@ -450,9 +450,9 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     {
         QFile script(tool);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n" + markName.toUtf8() + "='"
-                     + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8()
-                     + "' exec sh -c 'sleep 300 & sleep 300 & wait'\n");
+        script.write("#!/bin/bash\nexport " + markName.toUtf8() + "='"
+                     + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8() + "'\n"
+                     + TestSupport::leavingChildren() + "wait\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
     }
@@ -485,8 +485,8 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), QStringList());
     QVERIFY(process.waitForStarted());
-    // The script and the two programs it started.
-    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), 3, StartTimeout);
+    // The programs the script started, also in process groups and sessions of their own.
+    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), TestSupport::leavingChildrenCount, StartTimeout);
     QVERIFY(QFileInfo::exists(lock));
 
     QElapsedTimer ending;

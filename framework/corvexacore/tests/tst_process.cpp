@@ -24,6 +24,7 @@ private slots:
     void exitDecidesResult_data();
     void exitDecidesResult();
     void argumentsArePassedIntact();
+    void stopEndsTheRun_data();
     void stopEndsTheRun();
     void missingProgramFailsToStart();
     void unreadBuffersAndLineBreaks();
@@ -117,34 +118,45 @@ void tst_Process::argumentsArePassedIntact()
     QVERIFY(!QFile::exists(injected));
 }
 
+void tst_Process::stopEndsTheRun_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("processes"); // the script's own, once it has started them all
+    QTest::newRow("polite") << QByteArray("#!/bin/sh\necho started\nexec sleep 30\n") << 1;
+    // It ignores the polite request and must be killed.
+    QTest::newRow("stubborn") << QByteArray("#!/bin/sh\ntrap '' TERM\necho started\nexec sleep 30\n") << 1;
+    // Programs of its own, one of which ignores the request, go with it.
+    QTest::newRow("forker") << QByteArray("#!/bin/sh\nsleep 30 &\n(trap '' TERM; exec sleep 30) &\necho started\nwait\n")
+                            << 3;
+    // So do those that left its process group or its session.
+    QTest::newRow("leaver") << "#!/bin/bash\n" + TestSupport::leavingChildren() + "echo started\nwait\n"
+                            << 1 + TestSupport::leavingChildrenCount;
+}
+
 void tst_Process::stopEndsTheRun()
 {
-    // The second program ignores the polite request and must be killed.
-    TestSupport::installStandInProgram("trv-sleeper", "#!/bin/sh\necho started\nexec sleep 30\n");
-    TestSupport::installStandInProgram("trv-stubborn", "#!/bin/sh\ntrap '' TERM\necho started\nexec sleep 30\n");
-    // Programs of its own, one of which ignores the request, go with it.
-    TestSupport::installStandInProgram("trv-forker", "#!/bin/sh\nsleep 30 &\n(trap '' TERM; exec sleep 30) &\n"
-                                                     "echo started\nwait\n");
-    for (const char* program : {"trv-sleeper", "trv-stubborn", "trv-forker"}) {
-        TestSupport::ProcessMark mark;
-        CorvexaProcess process("Long run");
-        process.process()->setProcessEnvironment(mark.environment());
-        process.setStopTimeout(300);
-        QSignalSpy stopped(&process, &Core::Task::taskStopped);
-        QSignalSpy started(&process, &CorvexaProcess::newStandardOutputMessage);
-        QVERIFY(process.startProcess(program, {}));
-        QVERIFY(started.wait(10000));
-        QElapsedTimer timer;
-        timer.start();
-        process.stop(); // as the task view's stop does
-        QVERIFY(process.waitForDone(10000));
-        QVERIFY2(timer.elapsed() < 5000, program);
-        QCOMPARE(process.state(), ITask::TaskStopped);
-        QCOMPARE(process.result(), ITask::TaskFailed);
-        QCOMPARE(stopped.count(), 1);
-        QCOMPARE(process.process()->state(), QProcess::NotRunning);
-        QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
-    }
+    QFETCH(QByteArray, script);
+    QFETCH(int, processes);
+    TestSupport::installStandInProgram("trv-long-run", script);
+    TestSupport::ProcessMark mark;
+    CorvexaProcess process("Long run");
+    process.process()->setProcessEnvironment(mark.environment());
+    process.setStopTimeout(300);
+    QSignalSpy stopped(&process, &Core::Task::taskStopped);
+    QSignalSpy started(&process, &CorvexaProcess::newStandardOutputMessage);
+    QVERIFY(process.startProcess("trv-long-run", {}));
+    QVERIFY(started.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes().size(), processes, 10000);
+    QElapsedTimer timer;
+    timer.start();
+    process.stop(); // as the task view's stop does
+    QVERIFY(process.waitForDone(10000));
+    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(process.state(), ITask::TaskStopped);
+    QCOMPARE(process.result(), ITask::TaskFailed);
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(process.process()->state(), QProcess::NotRunning);
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
 }
 
 void tst_Process::missingProgramFailsToStart()
