@@ -260,9 +260,11 @@ bool ToolWatchdog::tell(char kind, pid_t pid, quint64 start)
 
 QByteArray ToolWatchdog::owner()
 {
-    static const QByteArray self =
-        QByteArray::number(qint64(::getpid())) + '.' + QByteArray::number(ProcessTable::ownStartTime());
-    return self;
+    // Kept to the very end: the thread that follows the runs may still ask
+    // while the program's static objects go.
+    static const auto* self = new QByteArray(QByteArray::number(qint64(::getpid())) + '.'
+                                             + QByteArray::number(ProcessTable::ownStartTime()));
+    return *self;
 }
 
 } // namespace Core

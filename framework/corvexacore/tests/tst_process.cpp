@@ -26,6 +26,7 @@ private slots:
     void argumentsArePassedIntact();
     void stopEndsTheRun_data();
     void stopEndsTheRun();
+    void usersProgramStaysWhenARunStops();
     void missingProgramFailsToStart();
     void unreadBuffersAndLineBreaks();
     // Last: the program's end stays requested.
@@ -157,6 +158,35 @@ void tst_Process::stopEndsTheRun()
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(process.process()->state(), QProcess::NotRunning);
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+}
+
+// An editor the user opened while a run lives, and the program it left
+// running in a session of its own when it started (as an editor that goes
+// to the background does), are the user's: a stop of the run leaves them.
+void tst_Process::usersProgramStaysWhenARunStops()
+{
+    TestSupport::installStandInProgram("trv-long-run", "#!/bin/sh\necho started\nexec sleep 30\n");
+    TestSupport::installStandInProgram("trv-editor", "#!/bin/sh\nsetsid -f sh -c 'exec sleep 3415'\n"
+                                                     "echo started\nexec sleep 30\n");
+    TestSupport::ProcessMark runs;
+    TestSupport::ProcessMark users;
+    CorvexaProcess run("Long run");
+    run.process()->setProcessEnvironment(runs.environment());
+    QSignalSpy runStarted(&run, &CorvexaProcess::newStandardOutputMessage);
+    QVERIFY(run.startProcess("trv-long-run", {}));
+    QVERIFY(runStarted.wait(10000));
+    CorvexaProcess editor("Opening External Editor");
+    editor.setEndsWithThisProgram(false);
+    editor.process()->setProcessEnvironment(users.environment());
+    QVERIFY(editor.startProcess("trv-editor", {}));
+    QTRY_COMPARE_WITH_TIMEOUT(users.processes().size(), 2, 10000);
+    // The run is looked at while the editor's program is this program's.
+    QTest::qWait(1500);
+
+    run.stop();
+    QVERIFY(run.waitForDone(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(runs.processes(), QList<qint64>(), 5000);
+    QCOMPARE(users.processes().size(), 2);
 }
 
 void tst_Process::missingProgramFailsToStart()
