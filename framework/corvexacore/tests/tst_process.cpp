@@ -1,4 +1,5 @@
 #include <corvexacore/corvexaprocess.h>
+#include <corvexacore/processtable.h>
 #include <corvexacore/programend.h>
 
 #include <testsupport/processmark.h>
@@ -7,7 +8,25 @@
 #include <QtTest>
 #include <testsupport/testmain.h>
 
+#include <unistd.h>
+
 using Core::CorvexaProcess;
+
+namespace {
+
+// The children of this test that have ended and that nobody has reaped.
+QList<qint64> endedChildren()
+{
+    QList<qint64> ended;
+    const Core::ProcessTable table = Core::ProcessTable::read();
+    for (const Core::ProcessTable::Process* child : table.childrenOf(::getpid())) {
+        if (child->ended())
+            ended << child->pid;
+    }
+    return ended;
+}
+
+} // namespace
 using Core::Interfaces::ITask;
 using Logging::Logger;
 
@@ -158,6 +177,9 @@ void tst_Process::stopEndsTheRun()
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(process.process()->state(), QProcess::NotRunning);
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+    // What this program adopted from the run (the program setsid left) is
+    // reaped here once it has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(endedChildren(), QList<qint64>(), 3000);
 }
 
 // An editor the user opened while a run lives, and the program it left
