@@ -69,7 +69,8 @@ bool ProcessTable::parseStat(const char* text, size_t length, Process* process)
     at = close + 2;
     process->pid = pid_t(pid);
     process->state = *at++;
-    // Fields 4 on: the parent, the group, the session ... the start time (22).
+    // Fields 4 on: the parent, the process group, the session ... the start
+    // time (22).
     for (int field = 4; field <= 22; ++field) {
         if (at >= end || *at != ' ')
             return false;
@@ -79,6 +80,8 @@ bool ProcessTable::parseStat(const char* text, size_t length, Process* process)
             return false;
         if (field == 4)
             process->parent = pid_t(value);
+        else if (field == 5)
+            process->group = pid_t(value);
         else if (field == 6)
             process->session = pid_t(value);
         else if (field == 22)

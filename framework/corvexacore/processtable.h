@@ -25,6 +25,7 @@ public:
     {
         pid_t pid = 0;
         pid_t parent = 0;
+        pid_t group = 0;
         pid_t session = 0;
         char state = '?';
         quint64 start = 0; // clock ticks after the system's boot

@@ -10,7 +10,9 @@
 #include <csignal>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -252,6 +254,41 @@ bool signalIfStillThere(pid_t pid, quint64 start, int signal)
     return ::kill(pid, signal) == 0;
 }
 
+// Sends the signal to the programs of a run: a process group whose members
+// are all the run's at once, as a terminal does (a script that traps the
+// signal hears it with its children, not after them), the others one by
+// one; the older first, as a parent starts before its children.
+bool signalPrograms(const ProcessTable& table, const Seen& programs, int signal)
+{
+    std::vector<const ProcessTable::Process*> running;
+    std::unordered_map<pid_t, bool> wholeGroups;
+    for (const auto& program : programs) {
+        const ProcessTable::Process* process = table.find(program.first, program.second);
+        if (process && !process->ended()) {
+            running.push_back(process);
+            wholeGroups.emplace(process->group, process->group > 1);
+        }
+    }
+    for (const ProcessTable::Process& process : table.processes()) {
+        const auto group = wholeGroups.find(process.group);
+        if (group == wholeGroups.end() || !group->second)
+            continue;
+        const auto program = programs.find(process.pid);
+        group->second = program != programs.end() && program->second == process.start;
+    }
+    std::sort(running.begin(), running.end(),
+              [](const ProcessTable::Process* a, const ProcessTable::Process* b) { return a->start < b->start; });
+    bool any = false;
+    std::unordered_set<pid_t> signalledGroups;
+    for (const ProcessTable::Process* process : running) {
+        if (!wholeGroups[process->group])
+            any = signalIfStillThere(process->pid, process->start, signal) || any;
+        else if (signalledGroups.insert(process->group).second)
+            any = ::kill(-process->group, signal) == 0 || any;
+    }
+    return any;
+}
+
 } // namespace
 
 const char* ToolRuns::markName()
@@ -310,13 +347,7 @@ bool ToolRuns::signalRun(pid_t root, int signal)
         }
     }
     finish(result);
-    bool any = false;
-    for (const auto& program : programs) {
-        const ProcessTable::Process* process = table.find(program.first);
-        if (process && !process->ended())
-            any = signalIfStillThere(program.first, program.second, signal) || any;
-    }
-    return any;
+    return signalPrograms(table, programs, signal);
 }
 
 void ToolRuns::tellWatchdogAgain()

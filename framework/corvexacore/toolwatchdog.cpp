@@ -24,8 +24,9 @@ namespace {
 // process by now), a program it learnt that still is the one it learnt, a
 // program of this user started since this program started whose
 // environment holds this program's tool mark, and every program these
-// started, are asked to end; asked again as more are found, for two
-// seconds, and then killed. It ignores the signals a terminal or a service
+// started, are asked to end (a process group of such programs only at
+// once, as a terminal does); those found later are asked too, for two
+// seconds, and then what is left is killed. It ignores the signals a terminal or a service
 // manager sends. The launching shell ends at once; the watchdog goes on as
 // nobody's child.
 const char kToolWatchdogScript[] = R"SH(
@@ -44,16 +45,16 @@ const char kToolWatchdogScript[] = R"SH(
          [[ ${known[$pid]-} == "$start" ]] && unset "known[$pid]" ;;
     esac
   done
-  declare -A state=() parent=() session=() started=() ending=() asked=()
+  declare -A state=() parent=() group=() session=() started=() ending=() asked=()
   scan() {
-    state=() parent=() session=() started=()
+    state=() parent=() group=() session=() started=()
     local entry line p
     for entry in /proc/[1-9]*; do
       { read -r line < "$entry/stat"; } 2>/dev/null || continue
       set -- ${line##*) }
       (( $# >= 20 )) || continue
       p=${entry#/proc/}
-      state[$p]=$1 parent[$p]=$2 session[$p]=$4 started[$p]=${20}
+      state[$p]=$1 parent[$p]=$2 group[$p]=$3 session[$p]=$4 started[$p]=${20}
     done
   }
   same() { [[ -n ${ending[$1]+x} && ${ending[$1]} == "${started[$1]-}" ]]; }
@@ -87,13 +88,24 @@ const char kToolWatchdogScript[] = R"SH(
     done
   }
   signal_left() {
-    local p left=1
+    local p g left=1
+    local -A whole=() sent=()
+    for p in "${!state[@]}"; do
+      g=${group[$p]}
+      if same "$p"; then [[ -n ${whole[$g]+x} ]] || whole[$g]=1; else whole[$g]=0; fi
+    done
     for p in "${!ending[@]}"; do
       same "$p" && [[ ${state[$p]} != [ZXx] ]] || continue
       left=0
       [[ $1 == TERM && -n ${asked[$p]+x} ]] && continue
       asked[$p]=1
-      kill -s "$1" "$p" 2>/dev/null
+      g=${group[$p]}
+      if (( g > 1 && whole[$g] )); then
+        [[ -n ${sent[$g]+x} ]] || kill -s "$1" -- "-$g" 2>/dev/null
+        sent[$g]=1
+      else
+        kill -s "$1" "$p" 2>/dev/null
+      fi
     done
     return $left
   }

@@ -26,25 +26,26 @@ void tst_ProcessTable::statLinesAreRead_data()
     QTest::addColumn<bool>("read");
     QTest::addColumn<int>("pid");
     QTest::addColumn<int>("parent");
+    QTest::addColumn<int>("group");
     QTest::addColumn<int>("session");
     QTest::addColumn<char>("state");
     QTest::addColumn<qulonglong>("start");
 
     const QByteArray rest = " 4194560 812 0 0 0 1 2 0 0 20 0 1 0 123456789 9437184 523 18446744073709551615 1 1 0 0 0 0 "
                             "65536 4 65538 1 0 0 17 3 0 0 0 0 0\n";
-    QTest::newRow("plain") << "4321 (bash) S 4300 4321 4321 34816 4321" + rest << true << 4321 << 4300 << 4321 << 'S'
+    QTest::newRow("plain") << "4321 (bash) S 4300 4320 4321 34816 4321" + rest << true << 4321 << 4300 << 4320 << 4321 << 'S'
                            << 123456789ULL;
     QTest::newRow("name with blanks and parentheses")
-        << "77 (a) b (c) ) R 5 77 60 0 -1" + rest << true << 77 << 5 << 60 << 'R' << 123456789ULL;
-    QTest::newRow("zombie") << "88 (sleep) Z 1 88 88 0 -1" + rest << true << 88 << 1 << 88 << 'Z' << 123456789ULL;
+        << "77 (a) b (c) ) R 5 77 60 0 -1" + rest << true << 77 << 5 << 77 << 60 << 'R' << 123456789ULL;
+    QTest::newRow("zombie") << "88 (sleep) Z 1 88 88 0 -1" + rest << true << 88 << 1 << 88 << 88 << 'Z' << 123456789ULL;
     QTest::newRow("negative priority and nice")
         << QByteArray("9 (rt) S 2 0 0 0 -1 4194560 0 0 0 0 0 0 0 0 -51 -20 1 0 4242 0 0\n") << true << 9 << 2 << 0
-        << 'S' << 4242ULL;
+        << 0 << 'S' << 4242ULL;
     QTest::newRow("ends before the start time")
-        << QByteArray("9 (cut) S 2 0 0 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0") << false << 0 << 0 << 0 << '?'
-        << 0ULL;
-    QTest::newRow("no name") << QByteArray("9 S 2 0 0 0") << false << 0 << 0 << 0 << '?' << 0ULL;
-    QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0 << '?' << 0ULL;
+        << QByteArray("9 (cut) S 2 0 0 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0") << false << 0 << 0 << 0 << 0
+        << '?' << 0ULL;
+    QTest::newRow("no name") << QByteArray("9 S 2 0 0 0") << false << 0 << 0 << 0 << 0 << '?' << 0ULL;
+    QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0 << 0 << '?' << 0ULL;
 }
 
 void tst_ProcessTable::statLinesAreRead()
@@ -57,6 +58,7 @@ void tst_ProcessTable::statLinesAreRead()
         return;
     QTEST(int(process.pid), "pid");
     QTEST(int(process.parent), "parent");
+    QTEST(int(process.group), "group");
     QTEST(int(process.session), "session");
     QTEST(process.state, "state");
     QTEST(qulonglong(process.start), "start");
@@ -68,6 +70,7 @@ void tst_ProcessTable::thisProcessIsFound()
     const ProcessTable::Process* self = table.find(::getpid());
     QVERIFY(self);
     QCOMPARE(self->parent, ::getppid());
+    QCOMPARE(self->group, ::getpgrp());
     QCOMPARE(self->session, ::getsid(0));
     QCOMPARE(self->start, ProcessTable::ownStartTime());
     QVERIFY(table.find(::getpid(), self->start));
