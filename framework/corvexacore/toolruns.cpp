@@ -3,6 +3,7 @@
 #include "processtable.h"
 #include "toolwatchdog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <mutex>
 #include <thread>
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -222,7 +222,10 @@ void lookEverySecond()
         {
             std::unique_lock<std::mutex> locked(state.mutex);
             state.wake.wait(locked, [&state] { return !state.runs.empty(); });
-            state.wake.wait_for(locked, std::chrono::seconds(1));
+            // A second between looks, however many tools start meanwhile.
+            const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (std::chrono::steady_clock::now() < due)
+                state.wake.wait_until(locked, due);
             if (state.runs.empty())
                 continue;
         }
