@@ -145,9 +145,22 @@ QString quartusInputRefusal(const QString& file_path, bool project, QuartusSetti
             .arg(file_path, error);
     }
     if (settings->globalAssignmentCount() == 0) {
-        QString text = QStringLiteral("%1 holds no \"set_global_assignment -name\" line: it is no Quartus %2. "
-                                      "Nothing was imported.")
-                           .arg(read_from, project ? QStringLiteral("settings file") : QStringLiteral("Tcl script"));
+        // What the file holds instead, so that the reason names what was found.
+        const int commands = settings->globalAssignmentCommands();
+        QString text;
+        if (commands > 0) {
+            text = QStringLiteral("%1 holds %2 \"set_global_assignment -name\" %3, and the import can take none "
+                                  "of them. Nothing was imported.")
+                       .arg(read_from)
+                       .arg(commands)
+                       .arg(commands == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
+        } else {
+            text = QStringLiteral("%1 holds no \"set_global_assignment -name\" line: it is no Quartus %2.")
+                       .arg(read_from, project ? QStringLiteral("settings file") : QStringLiteral("Tcl script"));
+            if (!settings->commandNames().isEmpty())
+                text += QStringLiteral(" Its commands are: %1.").arg(settings->commandNames().join(QStringLiteral(", ")));
+            text += QStringLiteral(" Nothing was imported.");
+        }
         for (const QString& note : settings->notes())
             text += QLatin1Char(' ') + note;
         return text;

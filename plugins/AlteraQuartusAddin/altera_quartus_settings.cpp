@@ -3,6 +3,7 @@
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/importreport.h>
 #include <FirmwareBase/tclword.h>
+#include <FirmwareBase/tclscript.h>
 #include <FirmwareBase/tclwords.h>
 
 #include <items/designfile.h>
@@ -26,6 +27,8 @@ namespace {
 // no project nests its file lists so far, and a chain of distinct files
 // would otherwise be read as deep as the disk allows.
 constexpr int kMaximumSourceDepth = 16;
+// The commands a file is said to hold when it holds no assignment.
+constexpr int kNamedCommands = 5;
 
 const QStringList& optionsWithArgument()
 {
@@ -159,6 +162,8 @@ bool QuartusSettings::read(const QString& path, const QString& project_folder, Q
 {
     m_assignments.clear();
     m_notes.clear();
+    m_commandNames.clear();
+    m_globalCommands = 0;
     m_projectName.clear();
     m_read.clear();
     // All files of one project together stay within the bound of one file.
@@ -175,16 +180,19 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
                                int depth)
 {
     m_bytesLeft -= bytes.size();
-    const QString text = Core::RegularFileReader::text(bytes);
-    Core::RegularFileReader::forEachLine(
-        text,
-        [&](qsizetype number, QStringView line) {
-            readLine(line.trimmed().toString(), path, int(number), project_folder, depth);
-        },
-        [&](qsizetype number, qsizetype length) {
-            m_notes << Core::RegularFileReader::longLineText(number, length, path)
-                           + QStringLiteral(" The line is ignored.");
-        });
+    FirmwareBase::TclScriptReading reading;
+    reading.backslashes = FirmwareBase::TclBackslashes::AsTcl;
+    // The project's name is no assignment: the bodies that name it alone
+    // are not named.
+    reading.takes = [](const FirmwareBase::TclCommand& command) {
+        return !command.words.first().computed && readsCommand(command.words.first().text)
+            && !command.is("project_new") && !command.is("project_open");
+    };
+    const QString shown_path = QDir::toNativeSeparators(path);
+    FirmwareBase::readTclScript(
+        Core::RegularFileReader::text(bytes), shown_path, reading,
+        [&](const FirmwareBase::TclCommand& command) { readCommand(command, path, project_folder, depth); },
+        [&](const QString& note) { m_notes << note; });
 }
 
 void QuartusSettings::readFile(const QString& path, const QString& project_folder, int depth,
@@ -214,36 +222,19 @@ void QuartusSettings::readFile(const QString& path, const QString& project_folde
     readText(bytes, path, project_folder, depth);
 }
 
-void QuartusSettings::readLine(const QString& line, const QString& path, int line_number,
-                               const QString& project_folder, int depth)
-{
-    if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-        return;
-    qsizetype longest = 0;
-    const QList<FirmwareBase::TclWord> words =
-        FirmwareBase::tclWords(line, &longest, FirmwareBase::TclBackslashes::QuotedOnly);
-    if (longest > Core::RegularFileReader::MaximumWordLength) {
-        m_notes << Core::RegularFileReader::longWordText(line_number, longest, path)
-                       + QStringLiteral(" The line is ignored.");
-        return;
-    }
-    // Each command of the line ("a; b"); a comment runs to the line's end.
-    for (qsizetype start = 0; start < words.size();) {
-        qsizetype end = start + 1;
-        while (end < words.size() && !words.at(end).startsCommand)
-            ++end;
-        if (words.at(start).text.startsWith(QLatin1Char('#')))
-            return;
-        readCommand(words.mid(start, end - start), path, line_number, project_folder, depth);
-        start = end;
-    }
-}
-
-void QuartusSettings::readCommand(const QList<FirmwareBase::TclWord>& words, const QString& path, int line_number,
+void QuartusSettings::readCommand(const FirmwareBase::TclCommand& tcl_command, const QString& path,
                                   const QString& project_folder, int depth)
 {
+    const QList<FirmwareBase::TclWord>& words = tcl_command.words;
+    const qsizetype line_number = tcl_command.line;
     const QString& command = words.first().text;
     const QString shown_path = QDir::toNativeSeparators(path);
+    if (!words.first().computed && m_commandNames.size() < kNamedCommands && !m_commandNames.contains(command))
+        m_commandNames << command;
+    if (tcl_command.is("cd")) {
+        m_notes << FirmwareBase::folderChangeNote(tcl_command, shown_path, QDir::toNativeSeparators(project_folder));
+        return;
+    }
     // Every word of a line that is read goes into the design: a file's path
     // or library, a setting's value, the project's name. One the design file
     // cannot hold would leave the design unsaveable; a NUL byte is such a
@@ -260,6 +251,7 @@ void QuartusSettings::readCommand(const QList<FirmwareBase::TclWord>& words, con
         }
     }
     if (command == QLatin1String("set_global_assignment")) {
+        ++m_globalCommands;
         readGlobalAssignment(words, shown_path, line_number);
     } else if (const auto kept = std::find_if(QuartusAssignment::keptCommands().cbegin(),
                                               QuartusAssignment::keptCommands().cend(),
@@ -295,7 +287,7 @@ void QuartusSettings::readCommand(const QList<FirmwareBase::TclWord>& words, con
     }
 }
 
-void QuartusSettings::noteComputed(int line_number, const QString& path, const QString& what, const QString& word,
+void QuartusSettings::noteComputed(qsizetype line_number, const QString& path, const QString& what, const QString& word,
                                    const QString& consequence)
 {
     QString note = FirmwareBase::computedNote(line_number, path, what, word);
@@ -305,7 +297,7 @@ void QuartusSettings::noteComputed(int line_number, const QString& path, const Q
 }
 
 void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& words, const QString& path,
-                                           int line_number)
+                                           qsizetype line_number)
 {
     // Quartus takes the options in any order: -entity or -section_id
     // may stand before -name.
@@ -348,6 +340,15 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
         return;
     const QString& name = assignment.name;
     const bool file = isFileAssignment(name);
+    // A file that could be no file of a design ("", a name longer than a
+    // file system holds) is named, not taken.
+    const QString unusable = file && computed_value.isEmpty()
+        ? FirmwareBase::unusableInputFileNote(line_number, path, value.join(QLatin1Char(' ')))
+        : QString();
+    if (!unusable.isEmpty()) {
+        m_notes << unusable;
+        return;
+    }
     if (!computed_value.isEmpty()) {
         QString what = QStringLiteral("%1 value").arg(name);
         if (file)
@@ -394,7 +395,7 @@ QStringList QuartusSettings::words(const QString& line, qsizetype* longest)
 {
     QStringList words;
     for (const FirmwareBase::TclWord& word :
-         FirmwareBase::tclWords(line, longest, FirmwareBase::TclBackslashes::QuotedOnly))
+         FirmwareBase::tclWords(line, longest, FirmwareBase::TclBackslashes::AsTcl))
         words << word.text;
     return words;
 }

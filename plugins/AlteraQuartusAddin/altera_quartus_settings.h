@@ -2,7 +2,7 @@
 
 #include "alteraquartusaddin_global.h"
 
-#include <FirmwareBase/tclwords.h>
+#include <FirmwareBase/tclscript.h>
 
 #include <QList>
 #include <QSet>
@@ -49,14 +49,16 @@ struct ALTERAQUARTUSADDIN_EXPORT QuartusAssignment
     QString valueText() const;
 };
 
-// What a Quartus settings file (.qsf) or project script says, line by line:
-// the global, location and instance assignments in their order, with the
-// settings files it sources read in their place (relative to the project
-// folder, each once, with the bounds of any received file), and the name of
-// the project a script creates. Other commands are passed over. Nothing is
-// run: an assignment whose name, value or option the script computes (a
-// variable, a command's result) is left out and named in notes(), and so is
-// a project name the script computes.
+// What a Quartus settings file (.qsf) or project script says, command by
+// command as Tcl runs them (FirmwareBase::readTclScript): the global,
+// location and instance assignments in their order, with the settings files
+// it sources read in their place (relative to the project folder, each once,
+// with the bounds of any received file), and the name of the project a
+// script creates. Other commands are passed over. Nothing is run: an
+// assignment whose name, value or option the script computes (a variable, a
+// command's result) is left out and named in notes(), and so is a project
+// name the script computes, a body that never runs, and a folder the script
+// changes to.
 class ALTERAQUARTUSADDIN_EXPORT QuartusSettings
 {
 public:
@@ -66,6 +68,11 @@ public:
 
     const QList<QuartusAssignment>& assignments() const { return m_assignments; }
     int globalAssignmentCount() const;
+    // The "set_global_assignment" commands that ran, taken or not (one the
+    // script computes, one of a file no design can hold).
+    int globalAssignmentCommands() const { return m_globalCommands; }
+    // The first few commands the files read name, each once.
+    const QStringList& commandNames() const { return m_commandNames; }
     // What was not read, in words for the user: sourced files that cannot be
     // read, sources of a file already read.
     const QStringList& notes() const { return m_notes; }
@@ -74,8 +81,8 @@ public:
     const QString& projectName() const { return m_projectName; }
 
     // The texts of the words of one line as Tcl reads them
-    // (FirmwareBase::tclWords): a quoted word with its backslash sequences
-    // undone, a bare word with its backslashes as written. With longest, the
+    // (FirmwareBase::tclWords): quoted and bare words with their backslash
+    // sequences undone, braced ones as written. With longest, the
     // line is received text: *longest gets the length of its longest word,
     // and a word longer than any path is measured, not built, and left out.
     static QStringList words(const QString& line, qsizetype* longest = nullptr);
@@ -135,19 +142,19 @@ public:
 private:
     void readFile(const QString& path, const QString& project_folder, int depth, const QString& sourced_by);
     void readText(const QByteArray& bytes, const QString& path, const QString& project_folder, int depth);
-    void readLine(const QString& line, const QString& path, int line_number, const QString& project_folder,
-                  int depth);
-    void readCommand(const QList<FirmwareBase::TclWord>& words, const QString& path, int line_number,
-                     const QString& project_folder, int depth);
-    void readGlobalAssignment(const QList<FirmwareBase::TclWord>& words, const QString& path, int line_number);
+    void readCommand(const FirmwareBase::TclCommand& command, const QString& path, const QString& project_folder,
+                     int depth);
+    void readGlobalAssignment(const QList<FirmwareBase::TclWord>& words, const QString& path, qsizetype line_number);
     // Names a word the script computes: what it would have been, the word,
     // and what becomes of the line without it.
-    void noteComputed(int line_number, const QString& path, const QString& what, const QString& word,
+    void noteComputed(qsizetype line_number, const QString& path, const QString& what, const QString& word,
                       const QString& consequence = QString());
 
     QList<QuartusAssignment> m_assignments;
     QStringList m_notes;
     QString m_projectName;
+    QStringList m_commandNames;
+    int m_globalCommands = 0;
     QSet<QString> m_read;
     qint64 m_bytesLeft = 0;
 };

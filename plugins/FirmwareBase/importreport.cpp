@@ -1,6 +1,10 @@
 #include "importreport.h"
 
+#include <items/itemnames.h>
+
+#include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/regularfilereader.h>
 #include <logging/logger.h>
 
 #include <QCoreApplication>
@@ -79,6 +83,21 @@ void reportImportNotes(const QString& title, const QString& file, const QStringL
 {
     reportNotes(title, QCoreApplication::translate("FirmwareBase", "The design was imported from %1.").arg(file),
                 notes);
+}
+
+QString unusableInputFileNote(qsizetype line_number, const QString& input, const QString& file)
+{
+    const QString line = QStringLiteral("Line %1 of %2 is ignored: ").arg(line_number).arg(input);
+    if (file.isEmpty())
+        return line + QStringLiteral("the file it names is empty.");
+    const QString shown = TervalonCore::ItemNames::shown(Core::RegularFileReader::excerpt(file));
+    const QString unholdable = TervalonCore::ItemNames::unholdableReason(file);
+    if (!unholdable.isEmpty())
+        return line + QStringLiteral("its file %1 %2.").arg(shown, unholdable);
+    QString too_long;
+    if (!Core::PathSafety::fitsLengthLimits(file, &too_long))
+        return line + QStringLiteral("its file %1 can name no file. %2").arg(shown, too_long);
+    return QString();
 }
 
 bool isRelativeInputPath(const QString& path)

@@ -34,6 +34,12 @@ FIRMWAREBASE_EXPORT void reportExported(const QString& title, const QString& fil
 // design is parsed.
 FIRMWAREBASE_EXPORT void reportImportNotes(const QString& title, const QString& file, const QStringList& notes);
 
+// Why line line_number of input is ignored, naming the file it names, when
+// that name could not become a file of a design as "files add" refuses it:
+// it is empty, a design file cannot hold one of its characters, or it is
+// longer than a path or a file name can be. Empty when it can.
+FIRMWAREBASE_EXPORT QString unusableInputFileNote(qsizetype line_number, const QString& input, const QString& file);
+
 // Relative here and on Windows: to be resolved against the input's folder.
 FIRMWAREBASE_EXPORT bool isRelativeInputPath(const QString& path);
 // What an import says of a file that its input names and the design takes

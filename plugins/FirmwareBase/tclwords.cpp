@@ -162,81 +162,200 @@ bool startsTclSubstitution(QStringView text, qsizetype i)
     return c == QLatin1Char('$') && i + 1 < text.size() && isVariableNameStart(text, i + 1);
 }
 
-QList<TclWord> tclWords(QStringView line, qsizetype* longest, TclBackslashes backslashes)
+namespace {
+
+// Tcl's white space within a command.
+bool isBlank(QChar c)
+{
+    switch (c.unicode()) {
+    case ' ': case '\t': case '\v': case '\f': case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The length of the line break at text[i] (a line feed, or a carriage
+// return and a line feed, as a script written on Windows has them), 0 when
+// none stands there.
+qsizetype lineBreakAt(QStringView text, qsizetype i)
+{
+    if (i < text.size() && text.at(i) == QLatin1Char('\n'))
+        return 1;
+    return i + 1 < text.size() && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n') ? 2 : 0;
+}
+
+// Whether text[i] is a backslash that joins the next line to its own.
+bool isContinuation(QStringView text, qsizetype i)
+{
+    return text.at(i) == QLatin1Char('\\') && lineBreakAt(text, i + 1) > 0;
+}
+
+// Past a backslash, its line break and the blanks that follow them: the
+// position of the next character.
+qsizetype afterContinuation(QStringView text, qsizetype i)
+{
+    i += 1 + lineBreakAt(text, i + 1);
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    return i;
+}
+
+// The name of the variable that "$" at text[dollar] substitutes, with *end
+// past it; empty for an element of an array, whose index the script may
+// compute, and for "$" that names none.
+QString variableNameAt(QStringView text, qsizetype dollar, qsizetype* end)
+{
+    const qsizetype size = text.size();
+    qsizetype i = dollar + 1;
+    if (i < size && text.at(i) == QLatin1Char('{')) {
+        const qsizetype close = text.indexOf(QLatin1Char('}'), i);
+        if (close < 0)
+            return QString();
+        *end = close + 1;
+        return text.mid(i + 1, close - i - 1).toString();
+    }
+    const qsizetype start = i;
+    while (i < size) {
+        const char16_t c = text.at(i).unicode();
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+            ++i;
+        } else if (c == ':' && i + 1 < size && text.at(i + 1) == QLatin1Char(':')) {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    if (i == start || (i < size && text.at(i) == QLatin1Char('(')))
+        return QString();
+    *end = i;
+    return text.mid(start, i - start).toString();
+}
+
+} // namespace
+
+QList<TclWord> tclWords(QStringView text, qsizetype* longest, TclBackslashes backslashes,
+                        const TclVariables* variables)
 {
     QList<TclWord> words;
     const qsizetype bound = longest ? Core::RegularFileReader::MaximumWordLength
                                     : std::numeric_limits<qsizetype>::max();
     const bool sparing = backslashes == TclBackslashes::Sparing;
     qsizetype longest_found = 0;
-    const qsizetype size = line.size();
+    const qsizetype size = text.size();
+    // Lines are counted as the reading passes them, once each.
+    qsizetype counted_to = 0;
+    qsizetype line = 0;
+    const auto lineAt = [&](qsizetype position) {
+        for (; counted_to < position; ++counted_to) {
+            if (text.at(counted_to) == QLatin1Char('\n'))
+                ++line;
+        }
+        return line;
+    };
     qsizetype i = 0;
     bool starts_command = true;
     while (i < size) {
-        for (; i < size && isSeparator(line.at(i)); ++i) {
-            if (line.at(i) == QLatin1Char(';'))
+        while (i < size) {
+            const QChar c = text.at(i);
+            if (isContinuation(text, i)) {
+                i = afterContinuation(text, i);
+            } else if (c == QLatin1Char('\n') || c == QLatin1Char(';')) {
                 starts_command = true;
+                ++i;
+            } else if (isBlank(c)) {
+                ++i;
+            } else {
+                break;
+            }
         }
         if (i >= size)
             break;
         TclWord word;
         word.startsCommand = starts_command;
+        word.line = lineAt(i);
         starts_command = false;
         qsizetype length = 0;
-        const auto add = [&](QStringView text) {
-            length += text.size();
+        const auto add = [&](QStringView part) {
+            length += part.size();
             if (length <= bound)
-                word.text += text;
+                word.text += part;
         };
         // The character at i of a quoted or bare word: a backslash sequence,
-        // a whole command substitution, or itself.
-        const auto addSubstituted = [&](bool quoted) {
-            if (line.at(i) == QLatin1Char('\\')) {
-                if (sparing) {
-                    add(tclBackslashed(line, &i));
-                } else if (quoted) {
-                    add(substitutedBackslash(line, &i));
-                } else {
-                    // As written, the escaped character with it: an escaped
-                    // "$" substitutes nothing.
-                    const bool escapes = i + 1 < size && !isSeparator(line.at(i + 1));
-                    add(line.mid(i, escapes ? 2 : 1));
-                    i += escapes ? 1 : 0;
-                }
+        // a variable the reader knows, a whole command substitution, or
+        // itself.
+        const auto addSubstituted = [&]() {
+            if (text.at(i) == QLatin1Char('\\')) {
+                add(sparing ? tclBackslashed(text, &i) : substitutedBackslash(text, &i));
                 return;
             }
-            const bool substitution = startsTclSubstitution(line, i);
+            const bool substitution = startsTclSubstitution(text, i);
+            if (substitution && variables && text.at(i) == QLatin1Char('$')) {
+                qsizetype end = i;
+                const QString name = variableNameAt(text, i, &end);
+                const auto known = name.isEmpty() ? variables->cend() : variables->constFind(name);
+                if (known != variables->cend()) {
+                    add(*known);
+                    i = end - 1;
+                    return;
+                }
+            }
             if (substitution)
                 word.computed = true;
-            if (!substitution || line.at(i) != QLatin1Char('[')) {
-                add(line.mid(i, 1));
+            if (!substitution || text.at(i) != QLatin1Char('[')) {
+                add(text.mid(i, 1));
                 return;
             }
             const qsizetype start = i;
             for (int depth = 0; i < size; ++i) {
-                if (line.at(i) == QLatin1Char('\\')) {
+                if (text.at(i) == QLatin1Char('\\')) {
                     ++i;
                     continue;
                 }
-                if (line.at(i) == QLatin1Char('['))
+                if (text.at(i) == QLatin1Char('['))
                     ++depth;
-                else if (line.at(i) == QLatin1Char(']') && --depth == 0)
+                else if (text.at(i) == QLatin1Char(']') && --depth == 0)
                     break;
             }
-            add(line.mid(start, std::min(i, size - 1) - start + 1));
+            add(text.mid(start, std::min(i, size - 1) - start + 1));
         };
-        const QChar first = line.at(i);
-        if (first == QLatin1Char('"')) {
-            for (++i; i < size && line.at(i) != QLatin1Char('"'); ++i)
-                addSubstituted(true);
+        const QChar first = text.at(i);
+        if (word.startsCommand && first == QLatin1Char('#')) {
+            // To the end of the line; a backslash there carries it on.
+            word.comment = true;
+            const qsizetype start = i;
+            while (i < size && text.at(i) != QLatin1Char('\n')) {
+                if (isContinuation(text, i))
+                    i = afterContinuation(text, i);
+                else
+                    i += text.at(i) == QLatin1Char('\\') && i + 1 < size ? 2 : 1;
+            }
+            add(text.mid(start, std::min(i, size) - start));
+            starts_command = true;
+        } else if (first == QLatin1Char('"')) {
+            word.quoted = true;
+            for (++i; i < size && text.at(i) != QLatin1Char('"'); ++i) {
+                if (isContinuation(text, i)) {
+                    add(QStringLiteral(" "));
+                    i = afterContinuation(text, i) - 1;
+                    continue;
+                }
+                addSubstituted();
+            }
             ++i;
         } else if (first == QLatin1Char('{')) {
             word.braced = true;
+            word.innerStart = i + 1;
             int depth = 1;
             for (++i; i < size; ++i) {
-                const QChar c = line.at(i);
+                const QChar c = text.at(i);
+                if (isContinuation(text, i)) {
+                    add(QStringLiteral(" "));
+                    i = afterContinuation(text, i) - 1;
+                    continue;
+                }
                 if (c == QLatin1Char('\\') && i + 1 < size) {
-                    add(line.mid(i, 2));
+                    add(text.mid(i, 2));
                     ++i;
                     continue;
                 }
@@ -244,12 +363,13 @@ QList<TclWord> tclWords(QStringView line, qsizetype* longest, TclBackslashes bac
                     ++depth;
                 else if (c == QLatin1Char('}') && --depth == 0)
                     break;
-                add(line.mid(i, 1));
+                add(text.mid(i, 1));
             }
+            word.innerLength = std::min(i, size) - word.innerStart;
             ++i;
         } else {
-            for (; i < size && !isSeparator(line.at(i)); ++i)
-                addSubstituted(false);
+            for (; i < size && !isSeparator(text.at(i)) && !isContinuation(text, i); ++i)
+                addSubstituted();
         }
         longest_found = std::max(longest_found, length);
         if (length <= bound)

@@ -2,6 +2,7 @@
 
 #include "firmwarebase_global.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -13,16 +14,27 @@
 
 namespace FirmwareBase {
 
-// One word of a Tcl command line: its text, whether it was written in braces
-// (a script body, perhaps), whether Tcl would substitute a part of it (the
-// script computes it), and whether it starts a command (the first word of
-// the line, or the first after a ";").
+// One word of a Tcl command: its text, whether it was written in braces (a
+// script body, perhaps) or in double quotes, whether Tcl would substitute a
+// part of it (the script computes it), and whether it starts a command (the
+// first word of the text, or the first after a line break or a ";").
 struct TclWord
 {
     QString text;
     bool braced = false;
+    bool quoted = false;
     bool computed = false;
     bool startsCommand = false;
+    // A comment: a "#" where a command would start, with the rest of its
+    // line (and of the lines a backslash at a line's end joins to it) as
+    // its text.
+    bool comment = false;
+    // The line the word starts on, 0 for the first line of the text.
+    qsizetype line = 0;
+    // Where the inside of a braced word stands in the text, as written: a
+    // body is read from there, with its own lines.
+    qsizetype innerStart = 0;
+    qsizetype innerLength = 0;
 };
 
 // How the backslash sequences of a word are read.
@@ -32,23 +44,32 @@ enum class TclBackslashes {
     // backslash, so that a Windows path such as c:\src\a.vhd reads as
     // written.
     Sparing,
-    // In a quoted word every sequence is undone as Tcl undoes it (\v, \x41,
-    // \u00e9, \101); a bare word keeps its backslashes as written, where
-    // they are a Windows path's separators far more often than escapes.
-    QuotedOnly
+    // In quoted and bare words alike every sequence is undone as Tcl undoes
+    // it (\$, \v, \x41, \u00e9, \101): the words the vendor's own shell
+    // reads.
+    AsTcl
 };
 
-// The words of one command line as Tcl cuts it: separated by white space
-// (and ";"), a word in double quotes with its backslash sequences undone, a
-// word in braces as written, a bare word with its backslash sequences read
-// as backslashes says; a command substitution in brackets stays in its word
-// whatever it holds. With longest, the line is received text: *longest gets
-// the length of its longest word, and a word longer than any path is
-// measured but neither built nor listed, so that a line costs time in
-// proportion to its length whatever it holds (braces nested a hundred
-// thousand deep too).
-FIRMWAREBASE_EXPORT QList<TclWord> tclWords(QStringView line, qsizetype* longest = nullptr,
-                                            TclBackslashes backslashes = TclBackslashes::Sparing);
+// The values of variables that the reader knows (a loop's variable over a
+// list the script names): a word that uses one is not computed.
+using TclVariables = QHash<QString, QString>;
+
+// The words of Tcl commands as Tcl cuts them: separated by white space, a
+// line break or a ";" ending a command, a backslash at a line's end joining
+// the next line to it (also in quotes and braces), a line break in quotes or
+// braces belonging to the word; a word in double quotes with its backslash
+// sequences undone, a word in braces as written, a bare word with its
+// backslash sequences read as backslashes says; a command substitution in
+// brackets stays in its word whatever it holds; a "#" where a command would
+// start makes the rest of its line one comment word. With variables, a
+// variable named there is its value. With longest, the text is received
+// text: *longest gets the length of its longest word, and a word longer than
+// any path is measured but neither built nor listed, so that a line costs
+// time in proportion to its length whatever it holds (braces nested a
+// hundred thousand deep too).
+FIRMWAREBASE_EXPORT QList<TclWord> tclWords(QStringView text, qsizetype* longest = nullptr,
+                                            TclBackslashes backslashes = TclBackslashes::Sparing,
+                                            const TclVariables* variables = nullptr);
 
 // Whether text[i], unescaped and outside braces, starts a Tcl substitution:
 // "[" that of a command, "$" followed by a variable's name (or "{", or the

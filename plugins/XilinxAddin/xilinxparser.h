@@ -124,11 +124,6 @@ public:
     // "WARNING:", "ERROR:") for a process that runs an ISE tool.
     static void setXilinxIseProcessParameters(TervalonCore::TervalonProcess* process);
     static QStringList iseLineBreakStrings();
-    // The tokens of one line of an ISE Tcl script: the line cut at its
-    // unescaped double quotes, each piece trimmed, empty pieces dropped; the
-    // backslash escapes of Tcl's special characters are undone, and \n, \r
-    // and \t stand for a line break, a carriage return and a tab.
-    static QStringList tokenizeTclLine(const QString& line);
 
     // Reading ISE Tcl scripts. simulation_only, when given, gets the files
     // added with the view "Simulation" (test benches).

@@ -6,6 +6,7 @@
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/importreport.h>
+#include <FirmwareBase/tclscript.h>
 
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/designcloneconfiguration.h>
@@ -49,25 +50,12 @@ XilinxParser::ContentMatch XilinxParser::matchFileContent(const QString& file_pa
     QByteArray bytes;
     if (!Core::RegularFileReader::read(file_path, &bytes))
         return ContentUnknown;
-    // Only the first word of each line is looked at: a line of any length
-    // costs no more than reading it.
-    const QByteArrayView text(bytes);
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        qsizetype word = start;
-        while (word < end && (text.at(word) == ' ' || text.at(word) == '\t' || text.at(word) == '\r'))
-            ++word;
-        qsizetype word_end = word;
-        while (word_end < end && text.at(word_end) != ' ' && text.at(word_end) != '\t' && text.at(word_end) != '\r')
-            ++word_end;
-        const QByteArrayView command = text.sliced(word, word_end - word);
-        if (command == "project" || command == "xfile")
-            return ContentRecognized;
-        start = end + 1;
-    }
-    return ContentRefused;
+    // An ISE command wherever it stands: in a procedure, a condition, after
+    // another command on its line.
+    const bool ise = FirmwareBase::tclScriptHolds(
+        Core::RegularFileReader::text(bytes), FirmwareBase::TclBackslashes::Sparing,
+        [](const FirmwareBase::TclCommand& command) { return command.is("project") || command.is("xfile"); });
+    return ise ? ContentRecognized : ContentRefused;
 }
 
 IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
@@ -308,21 +296,17 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
     return name;
 }
 
-QString unholdableNote(qsizetype line_number, const QString& input, const QString& file, const QString& library)
+QString unusableFileNote(qsizetype line_number, const QString& input, const QString& file, const QString& library)
 {
-    QString what = QStringLiteral("file");
-    QString name = file;
-    QString reason = TervalonCore::ItemNames::unholdableReason(file);
-    if (reason.isEmpty()) {
-        what = QStringLiteral("library");
-        name = library;
-        reason = TervalonCore::ItemNames::unholdableReason(library);
-    }
+    const QString unusable = FirmwareBase::unusableInputFileNote(line_number, input, file);
+    if (!unusable.isEmpty())
+        return unusable;
+    const QString reason = TervalonCore::ItemNames::unholdableReason(library);
     if (reason.isEmpty())
         return QString();
-    return QStringLiteral("Line %1 of %2 is ignored: its %3 %4 %5.")
+    return QStringLiteral("Line %1 of %2 is ignored: its library %3 %4.")
         .arg(line_number)
-        .arg(input, what, TervalonCore::ItemNames::shown(name), reason);
+        .arg(input, TervalonCore::ItemNames::shown(library), reason);
 }
 
 void reportMissing(const XilinxParser* parser, const QList<QPointer<DesignFile>>& files, Core::Interfaces::ITask* task)

@@ -146,9 +146,10 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
 void deleteProperties(const XilinxParser::PropertyMap& properties);
 
 // Why line line_number of input, which names file in library, is ignored:
-// the design file cannot hold the file's path or its library (which becomes
-// its category). Empty when it can.
-QString unholdableNote(qsizetype line_number, const QString& input, const QString& file, const QString& library);
+// the file can become no file of the design (FirmwareBase::
+// unusableInputFileNote), or the design file cannot hold its library (which
+// becomes its category). Empty when it can.
+QString unusableFileNote(qsizetype line_number, const QString& input, const QString& file, const QString& library);
 
 // Names, as notes of the parser, the files of the input that the design
 // takes but that are not there: a Windows path, a file in a folder that

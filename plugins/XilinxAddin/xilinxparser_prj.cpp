@@ -245,7 +245,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                 }
                 const QString library = unquoted(groups.at(at + 1));
                 const QString file = unquoted(groups.at(at + 2));
-                const QString unholdable = ImportSteps::unholdableNote(line_number, prj, file, library);
+                const QString unholdable = ImportSteps::unusableFileNote(line_number, prj, file, library);
                 if (!unholdable.isEmpty()) {
                     note(QStringLiteral("Parsing: ") + unholdable, Logger::Warning);
                     continue;

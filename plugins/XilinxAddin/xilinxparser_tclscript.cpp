@@ -4,7 +4,7 @@
 #include "xilinxparser_tasks.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
-#include <FirmwareBase/tclwords.h>
+#include <FirmwareBase/tclscript.h>
 
 #include "xilinxinputparseroptionsdialog.h"
 
@@ -38,75 +38,9 @@ namespace {
 
 const QString kProjectDeviceSettings = QStringLiteral("Project & Device Settings");
 
+using FirmwareBase::TclCommand;
 using FirmwareBase::TclWord;
 using FirmwareBase::computedNote;
-using FirmwareBase::tclWords;
-
-// The tokens of a line (XilinxParser::tokenizeTclLine) and, for each, whether
-// Tcl would substitute a part of it: the script computes what it holds. The
-// settings are read by these tokens, whose positions the "project set" forms
-// rest on; the files by Tcl's words (tclWords). Both tell a computed word by
-// startsTclSubstitution.
-QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
-{
-    QStringList pieces;
-    QList<bool> substituted;
-    QString piece;
-    bool piece_substituted = false;
-    // What is computed follows Tcl's own reading of the line: a quote in
-    // braces opens or closes no quoted word (the line is cut there all the
-    // same), a brace in quotes is a character, and nothing in braces is
-    // substituted.
-    int braces = 0;
-    bool quoted = false;
-    const qsizetype size = line.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('\n'))
-            continue;
-        if (c == QLatin1Char('\\')) {
-            piece += FirmwareBase::tclBackslashed(line, &i);
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            if (braces == 0)
-                quoted = !quoted;
-            pieces.append(piece);
-            substituted.append(piece_substituted);
-            piece.clear();
-            piece_substituted = false;
-            continue;
-        }
-        if (!quoted && c == QLatin1Char('{'))
-            ++braces;
-        else if (!quoted && c == QLatin1Char('}') && braces > 0)
-            --braces;
-        else if (braces == 0 && FirmwareBase::startsTclSubstitution(line, i))
-            piece_substituted = true;
-        piece += c;
-    }
-    pieces.append(piece);
-    substituted.append(piece_substituted);
-    QStringList tokens;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString trimmed = pieces.at(i).trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        tokens.append(trimmed);
-        if (computed)
-            computed->append(substituted.at(i));
-    }
-    return tokens;
-}
-
-bool holdsSubstitution(const QString& word)
-{
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        if (FirmwareBase::startsTclSubstitution(word, i))
-            return true;
-    }
-    return false;
-}
 
 struct Setting
 {
@@ -129,55 +63,45 @@ struct Setting
     }
 };
 
-// The setting that starts at token i, or false when token i starts none.
-// computed tells, for each token, whether the script computes it.
-bool settingAt(const QStringList& tokens, const QList<bool>& computed, int i, Setting* setting)
+// "project set NAME VALUE ?SECONDARY? ?-process PROCESS?" at word k of the
+// command, or false when none starts there. A name written in quotes
+// ("Optimization Goal") is a process setting, of the process named or of
+// none; a bare one (family, top) a project setting, whose second value
+// (top's entity after its architecture) is kept.
+bool settingAt(const QList<TclWord>& words, qsizetype k, Setting* setting)
 {
-    const QStringList words = tokens.at(i).trimmed().split(QLatin1Char(' '));
-    if (words.size() < 2 || !words.at(0).contains(QLatin1String("project"))
-        || !words.at(1).contains(QLatin1String("set")))
+    if (k + 2 >= words.size() || !words.at(k).text.endsWith(QLatin1String("project"))
+        || words.at(k + 1).text != QLatin1String("set"))
         return false;
-    const int count = int(tokens.size());
-    const auto take = [&](int index, const QString& part, QString* into) {
-        if (index >= count)
-            return false;
-        *into = tokens.at(index);
-        if (computed.value(index))
-            setting->markComputed(part, tokens.at(index));
-        return true;
-    };
-    if (words.size() == 2) {
-        take(i + 1, QStringLiteral("name"), &setting->name);
-        take(i + 2, QStringLiteral("value"), &setting->value);
-        if (i + 4 < count) {
-            take(i + 4, QStringLiteral("process"), &setting->process);
-        } else if (i + 3 < count && tokens.at(i + 2).contains(QLatin1String("-process"))) {
-            // The value, when there is one, was written without quotes
-            // before -process (a variable, as a rule).
-            setting->value = tokens.at(i + 2).section(QLatin1String("-process"), 0, 0).trimmed();
-            if (setting->computedPart == QLatin1String("value"))
-                setting->computedWord = setting->value;
-            take(i + 3, QStringLiteral("process"), &setting->process);
+    const TclWord& name = words.at(k + 2);
+    setting->name = name.text;
+    if (name.computed)
+        setting->markComputed(QStringLiteral("name"), name.text);
+    const bool project_setting = !name.quoted && !name.braced;
+    if (project_setting)
+        setting->process = kProjectDeviceSettings;
+    QList<const TclWord*> values;
+    for (qsizetype i = k + 3; i < words.size(); ++i) {
+        const TclWord& word = words.at(i);
+        if (word.text == QLatin1String("-process") && !word.quoted && i + 1 < words.size()) {
+            const TclWord& process = words.at(++i);
+            setting->process = process.text;
+            if (process.computed)
+                setting->markComputed(QStringLiteral("process"), process.text);
+            continue;
         }
-        return true;
+        values << &word;
     }
-    setting->name = words.at(2);
-    setting->process = kProjectDeviceSettings;
-    // The unquoted name and, without a quoted value, the value are words of
-    // this one token: a substitution in it is the name's when the name
-    // shows one, else the value's.
-    if (computed.value(i) && holdsSubstitution(setting->name))
-        setting->markComputed(QStringLiteral("name"), setting->name);
-    if (i + 1 < count) {
-        take(i + 1, QStringLiteral("value"), &setting->value);
-    } else if (words.size() > 3) {
-        // project set top NAME: the value written without quotes.
-        setting->value = words.mid(3).join(QLatin1Char(' ')).trimmed();
-        if (computed.value(i))
-            setting->markComputed(QStringLiteral("value"), setting->value);
+    for (qsizetype i = 0; i < values.size() && i < (project_setting ? 2 : 1); ++i) {
+        if (values.at(i)->computed)
+            setting->markComputed(QStringLiteral("value"), values.at(i)->text);
     }
-    if (take(i + 2, QStringLiteral("value"), &setting->secondary))
+    if (!values.isEmpty())
+        setting->value = values.first()->text;
+    if (project_setting && values.size() > 1) {
+        setting->secondary = values.at(1)->text;
         setting->hasSecondary = true;
+    }
     return true;
 }
 
@@ -246,9 +170,6 @@ XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::Xili
     return taken;
 }
 
-// How deep the file reader looks into script bodies in braces.
-constexpr int kMaximumBodyDepth = 4;
-
 // A part that the active ISE installation does not offer is named, as a run
 // names it; a catalogue that cannot be read leaves the part unchecked.
 void notePartNotOffered(const XilinxParser* parser, TervalonCore::Interfaces::IDesign* design, const QString& script,
@@ -275,62 +196,53 @@ void notePartNotOffered(const XilinxParser* parser, TervalonCore::Interfaces::ID
         parser->addParseNote(text, task);
 }
 
-// Hands each line of a script that lies within the bounds of a received file
-// to take, with its number and its Tcl words. A line past them is not read;
-// it is named once (the readers of one import read the same script).
-template<typename Take>
-void forEachScriptLine(const XilinxParser* parser, const QString& text, const QString& path, ITask* task, Take take)
+// The commands of an ISE script that the readers take something from.
+bool isIseCommand(const TclCommand& command)
 {
-    const QString ignored = QStringLiteral(" The line is ignored.");
-    RegularFileReader::forEachLine(
-        text,
-        [&](qsizetype number, QStringView line) {
-            qsizetype longest = 0;
-            const QList<TclWord> words = tclWords(line, &longest);
-            if (longest > RegularFileReader::MaximumWordLength) {
-                parser->addParseNote(RegularFileReader::longWordText(number, longest, path) + ignored, task);
-                return;
-            }
-            take(number, line, words);
-        },
-        [&](qsizetype number, qsizetype length) {
-            parser->addParseNote(RegularFileReader::longLineText(number, length, path) + ignored, task);
-        });
+    return command.is("xfile", "add") || command.is("lib_vhdl", "add_file") || command.is("project", "set");
+}
+
+// Hands each command of a script that runs to take, as Tcl would run it
+// (FirmwareBase::readTclScript); comments too, for a commented-out file is
+// read. What became of each body, and a line past the bounds of a received
+// file, are named once (the readers of one import read the same script).
+void forEachScriptCommand(const XilinxParser* parser, const QString& text, const QString& path, ITask* task,
+                          const std::function<void(const TclCommand&)>& take)
+{
+    FirmwareBase::TclScriptReading reading;
+    reading.takes = isIseCommand;
+    reading.comments = true;
+    FirmwareBase::readTclScript(text, path, reading, take,
+                                [&](const QString& note) { parser->addParseNote(note, task); });
 }
 
 // The script reads as it stands: a file it sources is not read, and what
-// that file names is not in the design. Each "source" command is named, also
-// in a script body in braces.
-void noteSourcedScripts(const XilinxParser* parser, const QString& text, const QString& path, ITask* task)
+// that file names is not in the design; a folder it changes to is not
+// followed, and its relative files are read from folder. Each "source" and
+// "cd" command that runs is named.
+void noteSourcesAndFolders(const XilinxParser* parser, const QString& text, const QString& path,
+                           const QString& folder, ITask* task)
 {
     const QString left_out = QStringLiteral(" The files and settings that it names are not in the design.");
-    const std::function<void(qsizetype, const QList<TclWord>&, int)> look =
-        [&](qsizetype line_number, const QList<TclWord>& words, int depth) {
-        // source ?-encoding NAME? FILE
-        if (words.size() >= 2 && !words.first().braced && words.first().text == QLatin1String("source")) {
-            const TclWord& file = words.last();
-            if (file.computed)
-                parser->addParseNote(computedNote(line_number, path, QStringLiteral("sourced file"), file.text)
-                                         + left_out,
-                                     task);
-            else
-                parser->addParseNote(QStringLiteral("Line %1 of %2 sources %3, which the import does not read: the "
-                                                    "files and settings that it names are not in the design.")
-                                         .arg(line_number)
-                                         .arg(path, TervalonCore::ItemNames::shown(file.text)),
-                                     task);
-        }
-        if (depth >= kMaximumBodyDepth)
+    forEachScriptCommand(parser, text, path, task, [&](const TclCommand& command) {
+        if (command.is("cd")) {
+            parser->addParseNote(FirmwareBase::folderChangeNote(command, path, folder), task);
             return;
-        for (const TclWord& word : words) {
-            if (word.braced && word.text.contains(QLatin1String("source"))) {
-                qsizetype longest = 0;
-                look(line_number, tclWords(word.text, &longest), depth + 1);
-            }
         }
-    };
-    forEachScriptLine(parser, text, path, task, [&](qsizetype line_number, QStringView, const QList<TclWord>& words) {
-        look(line_number, words, 0);
+        // source ?-encoding NAME? FILE
+        if (!command.is("source") || command.words.size() < 2)
+            return;
+        const TclWord& file = command.words.last();
+        if (file.computed)
+            parser->addParseNote(computedNote(command.line, path, QStringLiteral("sourced file"), file.text)
+                                     + left_out,
+                                 task);
+        else
+            parser->addParseNote(QStringLiteral("Line %1 of %2 sources %3, which the import does not read: the "
+                                                "files and settings that it names are not in the design.")
+                                     .arg(command.line)
+                                     .arg(path, TervalonCore::ItemNames::shown(file.text)),
+                                 task);
     });
 }
 
@@ -379,11 +291,6 @@ struct XilinxSkippedSettings
                                  projectNotAskedFor.end());
     }
 };
-
-QStringList XilinxParser::tokenizeTclLine(const QString& line)
-{
-    return splitAtQuotes(line, nullptr);
-}
 
 QMap<QString, QString> XilinxParser::getFilesFromIseTclScript(const QString& file_path, bool* success,
                                                               DesignParserOption options, Core::Interfaces::ITask* task,
@@ -438,20 +345,34 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
         files.insert(path, firmware->isDesignFile(path) ? library : QString());
         log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
     };
-    // "xfile add FILE ?-lib_vhdl LIBRARY? ?-view VIEW?" and "lib_vhdl
-    // add_file LIBRARY WORD FILE" (which moves a file named before into a
-    // library), read as Tcl reads its words, quoted or not; also in a script
-    // body in braces on the line (a loop's, a condition's).
-    const std::function<void(qsizetype, const QList<TclWord>&, int)> readCommands =
-        [&](qsizetype line_number, const QList<TclWord>& words, int depth) {
-        for (qsizetype k = 0; k + 2 < words.size(); ++k) {
-            if (words.at(k).text.endsWith(QLatin1String("lib_vhdl")) && words.at(k + 1).text == QLatin1String("add_file")) {
-                moveToLibrary(line_number, words.mid(k + 2));
+    // "xfile add FILE... ?-lib_vhdl LIBRARY? ?-view VIEW?": each file in
+    // the library and view of the command.
+    const auto addFiles = [&](qsizetype line_number, const QList<TclWord>& arguments) {
+        QList<TclWord> paths;
+        QString library;
+        QString view;
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const TclWord& word = arguments.at(i);
+            const bool option = !word.quoted && !word.braced && word.text.startsWith(QLatin1Char('-'));
+            if (!option) {
+                paths << word;
                 continue;
             }
-            if (!words.at(k).text.endsWith(QLatin1String("xfile")) || words.at(k + 1).text != QLatin1String("add"))
+            const bool named = word.text == QLatin1String("-lib_vhdl") || word.text == QLatin1String("-view");
+            if (!named || i + 1 >= arguments.size())
                 continue;
-            const TclWord& path_word = words.at(k + 2);
+            const TclWord& value = arguments.at(++i);
+            if (word.text == QLatin1String("-view")) {
+                view = value.text;
+            } else if (value.computed) {
+                addParseNote(computedNote(line_number, file_path, QStringLiteral("library"), value.text)
+                                 + QStringLiteral(" The file is added without a library."),
+                             own);
+            } else {
+                library = value.text;
+            }
+        }
+        for (const TclWord& path_word : std::as_const(paths)) {
             const QString& path = path_word.text;
             // The reader does not run the script: a name it computes is none
             // the design could take.
@@ -459,26 +380,11 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
                 addParseNote(computedNote(line_number, file_path, QStringLiteral("file"), path), own);
                 continue;
             }
-            QString library;
-            QString view;
-            for (qsizetype option = k + 3; option + 1 < words.size(); ++option) {
-                if (words.at(option).text == QLatin1String("-lib_vhdl")) {
-                    library = words.at(option + 1).text;
-                    if (words.at(option + 1).computed) {
-                        addParseNote(computedNote(line_number, file_path, QStringLiteral("library"), library)
-                                         + QStringLiteral(" The file is added without a library."),
-                                     own);
-                        library.clear();
-                    }
-                } else if (words.at(option).text == QLatin1String("-view")) {
-                    view = words.at(option + 1).text;
-                }
-            }
             // The design keeps the file's path and its library (as its
             // category) in its design file, which could not be written again.
-            const QString unholdable = ImportSteps::unholdableNote(line_number, file_path, path, library);
-            if (!unholdable.isEmpty()) {
-                addParseNote(unholdable, own);
+            const QString unusable = ImportSteps::unusableFileNote(line_number, file_path, path, library);
+            if (!unusable.isEmpty()) {
+                addParseNote(unusable, own);
                 continue;
             }
             if (simulation_only && view.compare(QLatin1String("Simulation"), Qt::CaseInsensitive) == 0)
@@ -493,21 +399,24 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
             else
                 log(own, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
         }
-        // A body nested deeper than any script writes its loops is not
-        // looked into: each level is read once more.
-        if (depth >= kMaximumBodyDepth)
-            return;
-        for (const TclWord& word : words) {
-            if (word.braced
-                && (word.text.contains(QLatin1String("xfile")) || word.text.contains(QLatin1String("lib_vhdl")))) {
-                qsizetype longest = 0;
-                readCommands(line_number, tclWords(word.text, &longest), depth + 1);
+    };
+    // "xfile add" and "lib_vhdl add_file LIBRARY WORD FILE" (which moves a
+    // file named before into a library), read as Tcl reads its words, quoted
+    // or not, wherever they stand in a command that runs (a commented-out
+    // one too).
+    forEachScriptCommand(this, text, file_path, own, [&](const TclCommand& command) {
+        const QList<TclWord>& words = command.words;
+        for (qsizetype k = 0; k + 1 < words.size(); ++k) {
+            if (words.at(k).text.endsWith(QLatin1String("lib_vhdl"))
+                && words.at(k + 1).text == QLatin1String("add_file")) {
+                moveToLibrary(command.line, words.mid(k + 2));
+                return;
+            }
+            if (words.at(k).text.endsWith(QLatin1String("xfile")) && words.at(k + 1).text == QLatin1String("add")) {
+                addFiles(command.line, words.mid(k + 2));
+                return;
             }
         }
-    };
-    forEachScriptLine(this, text, file_path, own,
-                      [&](qsizetype line_number, QStringView, const QList<TclWord>& words) {
-        readCommands(line_number, words, 0);
     });
     finish(own, ITask::TaskResultDependantOnLog,
            QStringLiteral("Successfully parsed %1 files from ISE Tcl Script: %2").arg(files.size()).arg(file_path));
@@ -548,12 +457,13 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
     XilinxManager* manager = XilinxManager::instance();
     const QChar quote = QLatin1Char('"');
     const QString text = Core::RegularFileReader::text(bytes);
-    forEachScriptLine(this, text, file_path, own, [&](qsizetype line_number, QStringView line, const QList<TclWord>&) {
-        QList<bool> computed;
-        const QStringList tokens = splitAtQuotes(line, &computed);
-        for (int i = 0; i < tokens.size(); ++i) {
+    forEachScriptCommand(this, text, file_path, own, [&](const TclCommand& command) {
+        if (command.comment)
+            return;
+        const qsizetype line_number = command.line;
+        for (qsizetype k = 0; k < command.words.size(); ++k) {
             Setting setting;
-            if (!settingAt(tokens, computed, i, &setting))
+            if (!settingAt(command.words, k, &setting))
                 continue;
             if (setting.name.isEmpty() || setting.value.isEmpty())
                 continue;
@@ -679,7 +589,6 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     // One processing cycle: the design takes the items in without weighing
     // each against all the others.
     design->startProcessingCycle();
-    noteSourcedScripts(this, Core::RegularFileReader::text(text), script, own);
     const DesignParserOption nested = options | NestedOperation;
     const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
                                        QStringLiteral("Tcl script file location")};
@@ -696,6 +605,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         else
             subTask(own, QStringLiteral("Failed to parse implementation properties from input file."), Logger::Error);
     }
+    // Where relative files are read from: the script's folder, unless its
+    // working directory says otherwise.
+    QString working_directory = info.absolutePath();
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool ok = false;
         QSet<QString> testbenches;
@@ -711,7 +623,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
             ? readPropertiesFromTclScript(script, XilinxManager::PropertiesProject, nullptr, DefaultOpenOptions,
                                           nullptr, read_properties ? nullptr : &skipped)
             : properties;
-        const QString working_directory = ImportSteps::resolveWorkingDirectory(
+        working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
             own, wording);
         // A design without a top level is one the exports refuse: the
@@ -728,6 +640,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         notePartNotOffered(this, design, script, own);
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
+    noteSourcesAndFolders(this, Core::RegularFileReader::text(text), script, working_directory, own);
     const QPair<const QStringList*, const char*> left_out[] = {
         {&skipped.notAskedFor, "the settings of these processes were not asked for"},
         {&skipped.notTaken, "the import takes no settings of these processes"},

@@ -39,8 +39,6 @@ private slots:
 
     void processParameters();
 
-    void tokens_data();
-    void tokens();
     void scriptFiles_data();
     void scriptFiles();
     void scriptProperties_data();
@@ -297,31 +295,6 @@ void tst_XilinxParser::processParameters()
     QVERIFY(Core::Interfaces::ITask::isSuccessful(process.result()));
 }
 
-void tst_XilinxParser::tokens_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("tokens");
-    QTest::newRow("xfile") << "xfile add \"/src/top.vhd\" -lib_vhdl \"COMMS_LIB\"\n"
-                           << QStringList{"xfile add", "/src/top.vhd", "-lib_vhdl", "COMMS_LIB"};
-    QTest::newRow("empty quotes") << "project set \"Macro Search Path\" \"\" -process \"Translate\"\r\n"
-                                  << QStringList{"project set", "Macro Search Path", "-process", "Translate"};
-    QTest::newRow("escaped quote stays") << "xfile add \"a \\\"b\\\".vhd\""
-                                         << QStringList{"xfile add", "a \"b\".vhd"};
-    QTest::newRow("escapes undone") << "xfile add \"c:\\\\x\\$y\\[1\\].vhd\""
-                                    << QStringList{"xfile add", "c:\\x$y[1].vhd"};
-    QTest::newRow("line break and tab escapes undone") << "project set \"Opts\" \"-a\\n-b\\tc\""
-                                                       << QStringList{"project set", "Opts", "-a\n-b\tc"};
-    QTest::newRow("other backslash kept") << "xfile add \"c:\\src\\a.vhd\""
-                                          << QStringList{"xfile add", "c:\\src\\a.vhd"};
-}
-
-void tst_XilinxParser::tokens()
-{
-    QFETCH(QString, line);
-    QFETCH(QStringList, tokens);
-    QCOMPARE(XilinxParser::tokenizeTclLine(line), tokens);
-}
-
 void tst_XilinxParser::scriptFiles_data()
 {
     QTest::addColumn<QString>("script");
@@ -346,6 +319,16 @@ void tst_XilinxParser::scriptFiles_data()
     QTest::newRow("unquoted library") << "xfile add \"a.vhd\" -lib_vhdl LIB\n" << "a.vhd=LIB";
     QTest::newRow("constraints lose the library") << "xfile add \"a.ucf\" -lib_vhdl \"LIB\"\n" << "a.ucf=";
     QTest::newRow("commented out") << "# xfile add \"c.v\"\n" << "c.v=";
+    // Words as Tcl reads them: backslash escapes undone in quotes, a
+    // backslash of a Windows path kept.
+    QTest::newRow("escaped quote stays") << "xfile add \"a \\\"b\\\".vhd\"" << "a \"b\".vhd=";
+    QTest::newRow("escapes undone") << "xfile add \"c:\\\\x\\$y\\[1\\].vhd\"" << "c:\\x$y[1].vhd=";
+    QTest::newRow("other backslash kept") << "xfile add \"c:\\src\\a.vhd\"" << "c:\\src\\a.vhd=";
+    // Each command of a line, each file word of a command.
+    QTest::newRow("commands of a line") << "source \"a b.tcl\" ; xfile add \"a.vhd\";xfile add b.vhd;\n"
+                                        << "a.vhd=; b.vhd=";
+    QTest::newRow("several files") << "xfile add a.vhd b.vhd $lib/c.vhd -lib_vhdl L\n" << "a.vhd=L; b.vhd=L";
+    QTest::newRow("continued line") << "xfile add \\\n   a.vhd \\\n   b.vhd\n" << "a.vhd=; b.vhd=";
     QTest::newRow("no file") << "xfile add\n" << "";
     QTest::newRow("ordered by path") << "xfile add \"b.vhd\"\nxfile add \"B.vhd\"\nxfile add \"a.vhd\"\n"
                                      << "B.vhd=; a.vhd=; b.vhd=";
@@ -412,6 +395,14 @@ void tst_XilinxParser::scriptProperties_data()
     QTest::newRow("unquoted top keeps its name") << "project set top my_top\n"
                                                  << int(XilinxManager::PropertiesProject)
                                                  << "top=my_top@ISE Project Settings";
+    QTest::newRow("line break and tab escapes undone")
+        << "project set \"Opts\" \"-a\\n-b\\tc\" -process \"Map\"\n" << int(XilinxManager::PropertiesMAP)
+        << "Opts=-a\n-b\tc@Map";
+    // A ";" ends a command, as a tool that writes one at each line's end has it.
+    QTest::newRow("commands ended by semicolons")
+        << "project set family virtex6;\nproject set top top; project set \"Effort\" \"High\" -process \"Map\";\n"
+        << int(XilinxManager::PropertiesAll)
+        << "Effort=High@Map; targetXilinxArchitecture=virtex6@Device Settings; top=top@ISE Project Settings";
     QTest::newRow("value that starts a setting")
         << "project set \"Name\" \"project settings.txt\" -process \"Map\"\n" << int(XilinxManager::PropertiesMAP)
         << "Name=project settings.txt@Map";
@@ -458,7 +449,9 @@ void tst_XilinxParser::unreadableScript()
 void tst_XilinxParser::longLineAndCrLf()
 {
     XilinxParser parser;
-    const QString long_path = QStringLiteral("/src/") + QString(300, QLatin1Char('x')) + QStringLiteral(".vhd");
+    // Longer than 255 bytes, in names no longer than a file system holds.
+    const QString long_path = QStringLiteral("/src/") + QString(150, QLatin1Char('x')) + QLatin1Char('/')
+        + QString(150, QLatin1Char('y')) + QStringLiteral(".vhd");
     const QString path = XilinxTest::fixture(QStringLiteral("tcl/long_line_crlf.tcl"));
     bool ok = false;
     const QMap<QString, QString> files = parser.getFilesFromIseTclScript(path, &ok);

@@ -38,6 +38,8 @@ private slots:
     void xiseFileNamesKeepTheirLineBreaks();
     void endedIseProjectImportLeavesNothingOfXtclsh_data();
     void endedIseProjectImportLeavesNothingOfXtclsh();
+    void scriptsAreReadAsTclReadsThem_data();
+    void scriptsAreReadAsTclReadsThem();
 };
 
 using XilinxShellTest::runShell;
@@ -707,6 +709,224 @@ void tst_XilinxShell::endedIseProjectImportLeavesNothingOfXtclsh()
         QCOMPARE(shell.exitCode(), 128 + signal);
     }
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+}
+
+// Vendor scripts and lists as users receive them, imported with "designs
+// add" and written out again: each command of a line is read as Tcl reads
+// it (a ";" ends it, a backslash at a line's end carries it on, an escape is
+// undone), every file of an "xfile add" is taken, a body is read as it runs
+// or passed over where it never runs, and the answer names what came from a
+// body, what was passed over, a folder the script changes to and each file
+// no design can hold. The design file and the export written from it hold
+// what the script names, and a refusal names what the file holds.
+void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
+{
+    QTest::addColumn<QStringList>("input");   // name, then content, of each file in in/; the first is imported
+    QTest::addColumn<QStringList>("answer");  // what the answer holds ("!": does not hold); IN stands for in/
+    QTest::addColumn<QStringList>("files");   // the design's files, relative to in/, "=" their library; "-": refused
+    QTest::addColumn<QStringList>("design");  // what the design file holds ("!": does not hold)
+    // The file written below out/, then what it holds ("!": does not); of an
+    // ISE project, written through xtclsh (the tests' stand-in), its options
+    // script.
+    QTest::addColumn<QStringList>("exported");
+
+    const QString family = "set_global_assignment -name FAMILY \"Cyclone V\"\n"
+                           "set_global_assignment -name TOP_LEVEL_ENTITY top\n";
+    const QString computed = "Line %1 of IN/%2 is ignored: its %3 is computed by the script";
+    const QString long_name = QString(300, QLatin1Char('x')) + ".vhd";
+    // The note shows the start of a long name.
+    const QString too_long = "its file src/" + long_name.left(196) + QChar(0x2026) + " can name no file. The name";
+
+    QTest::newRow("ISE, commands ended by \";\"")
+        << QStringList{"top.tcl", "project set family virtex6;\nproject set device xc6vlx240t;\n"
+                                  "project set package ff1156;\nproject set speed -1;\nproject set top top;\n"
+                                  "xfile add src/top.vhd;\n"}
+        << QStringList{"!top;", "!\"Top\" property"} << QStringList{"src/top.vhd=work"}
+        << QStringList{">virtex6<", ">xc6vlx240t<", ">ff1156<", ">-1<", "!;<"}
+        << QStringList{"ise/top.xise", "project set family \"virtex6\"", "project set device \"xc6vlx240t\"",
+                       "project set top \"top\"", "!;\""};
+    QTest::newRow("ISE, a sourced file and a file on one line")
+        << QStringList{"top.tcl", "source \"a b.tcl\" ; xfile add \"src/a.vhd\"\n"
+                                  "set d [pwd]; source $d/x.tcl\nxfile add src/top.vhd\n"}
+        << QStringList{"Line 1 of IN/top.tcl sources a b.tcl, which the import does not read",
+                       computed.arg("2", "top.tcl", "sourced file $d/x.tcl"), "!sources src/a.vhd"}
+        << QStringList{"src/a.vhd=work", "src/top.vhd=work"} << QStringList() << QStringList();
+    QTest::newRow("ISE, several files in one xfile add")
+        << QStringList{"top.tcl", "xfile add src/top.vhd src/a.vhd src/b.vhd $lib/c.vhd -lib_vhdl comms\n"}
+        << QStringList{computed.arg("1", "top.tcl", "file $lib/c.vhd")}
+        << QStringList{"src/a.vhd=COMMS", "src/b.vhd=COMMS", "src/top.vhd=COMMS"} << QStringList{"!c.vhd"}
+        << QStringList{"top.prj", "vhdl COMMS IN/src/a.vhd", "vhdl COMMS IN/src/b.vhd", "!c.vhd"};
+    QTest::newRow("ISE, a command carried on over lines")
+        << QStringList{"top.tcl", "xfile add \\\n    src/top.vhd \\\n    src/a.vhd -lib_vhdl \\\n    comms\n"}
+        << QStringList{"!\\"} << QStringList{"src/a.vhd=COMMS", "src/top.vhd=COMMS"} << QStringList{"!\\<"}
+        << QStringList{"top.prj", "vhdl COMMS IN/src/top.vhd", "!\\"};
+    QTest::newRow("ISE, a folder the script changes to")
+        << QStringList{"top.tcl", "cd xilinx\nxfile add ../src/top.vhd\n"}
+        << QStringList{"Line 1 of IN/top.tcl changes the folder to xilinx (cd), which the import does not follow: "
+                       "relative files are read from IN."}
+        << QStringList{"../src/top.vhd=work"} << QStringList() << QStringList();
+    QTest::newRow("ISE, bodies that run and bodies that never run")
+        << QStringList{"top.tcl", "if {0} { xfile add \"src/old.vhd\" }\n"
+                                  "if {0} {\n    xfile add \"src/old.vhd\"\n} else {\n    xfile add \"src/top.vhd\"\n}\n"
+                                  "foreach f {src/a.vhd src/b.vhd} { xfile add $f }\n"}
+        << QStringList{"Line 1 of IN/top.tcl: the body of \"if {0}\" never runs; the import did not take from it: "
+                       "xfile add src/old.vhd.",
+                       "Line 2 of IN/top.tcl: the body of \"if {0}\" never runs",
+                       "Line 4 of IN/top.tcl: the else body of \"if {0}\" runs; the import read from it: xfile add "
+                       "src/top.vhd.",
+                       "Line 7 of IN/top.tcl: the import read the body of \"foreach f {src/a.vhd src/b.vhd}\" once "
+                       "for each of its 2 values: xfile add src/a.vhd; xfile add src/b.vhd."}
+        << QStringList{"src/a.vhd=work", "src/b.vhd=work", "src/top.vhd=work"} << QStringList{"!old.vhd"}
+        << QStringList{"top.prj", "IN/src/a.vhd", "IN/src/b.vhd", "!old.vhd"};
+    // Its commands all in procedures, one a line: an ISE script all the same.
+    QTest::newRow("ISE, commands in procedures")
+        << QStringList{"top.tcl", "proc add_sources {} { xfile add \"src/top.vhd\" ; xfile add \"src/a.vhd\" }\n"
+                                  "proc set_props {} { project set family \"virtex6\" ; project set top \"top\" }\n"
+                                  "add_sources\nset_props\n"}
+        << QStringList{"Line 1 of IN/top.tcl: the body of the procedure add_sources runs where the script calls "
+                       "it; the import read it as if it ran: xfile add src/top.vhd; xfile add src/a.vhd.",
+                       "Line 2 of IN/top.tcl: the body of the procedure set_props runs where the script calls it",
+                       "!Quartus"}
+        << QStringList{"src/a.vhd=work", "src/top.vhd=work"} << QStringList{">virtex6<"}
+        << QStringList{"top.tcl", "TOP_LEVEL_ENTITY \"top\""};
+    QTest::newRow("ISE, files no design can hold")
+        << QStringList{"top.tcl", "xfile add src/top.vhd \"\"\nxfile add src/" + long_name + "\n"}
+        << QStringList{"Line 1 of IN/top.tcl is ignored: the file it names is empty.",
+                       "Line 2 of IN/top.tcl is ignored: " + too_long, "is 304 bytes long"}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!xxx"} << QStringList();
+
+    // A settings file is read as Tcl: a line carried on, an escape undone.
+    QTest::newRow("Quartus settings, lines carried on and an escaped dollar")
+        << QStringList{"top.qpf", "PROJECT_REVISION = \"top\"\n", "top.qsf",
+                       family + "set_global_assignment -name VHDL_FILE \\\n    src/top.vhd\n"
+                                "set_global_assignment -name VHDL_FILE src/\\$esc.vhd -library \\\n    mylib\n"}
+        << QStringList{"!does not exist", "!\\"} << QStringList{"src/$esc.vhd=mylib", "src/top.vhd=work"}
+        << QStringList{"src/$esc.vhd", "!\\"}
+        << QStringList{"top.prj", "vhdl mylib IN/src/$esc.vhd", "vhdl work IN/src/top.vhd", "!\\"};
+    QTest::newRow("Quartus script, bodies")
+        << QStringList{"top.tcl", family + "foreach f {src/top.vhd src/a.vhd} { set_global_assignment -name "
+                                           "VHDL_FILE $f }\n"
+                                           "if {1} { set_global_assignment -name VHDL_FILE src/sub.vhd }\n"
+                                           "if {0} { set_global_assignment -name VHDL_FILE src/old.vhd }\n"
+                                           "set make_assignments 1\nif {$make_assignments} {\n"
+                                           "    set_global_assignment -name VHDL_FILE src/b.vhd\n}\ncd ../build\n"}
+        << QStringList{"Line 3 of IN/top.tcl: the import read the body of \"foreach f {src/top.vhd src/a.vhd}\" "
+                       "once for each of its 2 values: set_global_assignment -name VHDL_FILE src/top.vhd; "
+                       "set_global_assignment -name VHDL_FILE src/a.vhd.",
+                       "Line 4 of IN/top.tcl: the body of \"if {1}\" runs; the import read from it: "
+                       "set_global_assignment -name VHDL_FILE src/sub.vhd.",
+                       "Line 5 of IN/top.tcl: the body of \"if {0}\" never runs; the import did not take from it: "
+                       "set_global_assignment -name VHDL_FILE src/old.vhd.",
+                       "Line 7 of IN/top.tcl: whether the body of \"if {$make_assignments}\" runs, and how often, the "
+                       "script decides as it runs; the import read it once as if it ran: set_global_assignment -name "
+                       "VHDL_FILE src/b.vhd.",
+                       "Line 10 of IN/top.tcl changes the folder to ../build (cd), which the import does not follow: "
+                       "relative files are read from IN."}
+        << QStringList{"src/a.vhd=work", "src/b.vhd=work", "src/sub.vhd=work", "src/top.vhd=work"}
+        << QStringList{"!old.vhd"} << QStringList{"top.tcl", "src/sub.vhd", "src/a.vhd", "!old.vhd"};
+    QTest::newRow("Quartus script, files no design can hold")
+        << QStringList{"top.tcl", family + "set_global_assignment -name VHDL_FILE src/top.vhd\n"
+                                           "set_global_assignment -name VHDL_FILE \"\"\n"
+                                           "set_global_assignment -name VHDL_FILE src/" + long_name + "\n"}
+        << QStringList{"Line 4 of IN/top.tcl is ignored: the file it names is empty.",
+                       "Line 5 of IN/top.tcl is ignored: " + too_long}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!xxx"} << QStringList();
+    QTest::newRow("Quartus script, only assignments it computes")
+        << QStringList{"top.tcl", "set_global_assignment -name FAMILY $family\nset_global_assignment -name VHDL_FILE $f\n"}
+        << QStringList{"IN/top.tcl holds 2 \"set_global_assignment -name\" lines, and the import can take none of them.",
+                       computed.arg("2", "top.tcl", "file $f"), "!holds no"}
+        << QStringList{"-"} << QStringList() << QStringList();
+    QTest::newRow("Tcl script of neither vendor")
+        << QStringList{"top.tcl", "puts \"building\"\nset jobs 4\nputs done\n"}
+        << QStringList{"IN/top.tcl holds no \"set_global_assignment -name\" line: it is no Quartus Tcl script. Its "
+                       "commands are: puts, set."}
+        << QStringList{"-"} << QStringList() << QStringList();
+
+    QTest::newRow(".prj, files no design can hold")
+        << QStringList{"top.prj", "vhdl work src/top.vhd\nvhdl work \"\"\nvhdl work src/" + long_name + "\n"}
+        << QStringList{"Line 2 of IN/top.prj is ignored: the file it names is empty.",
+                       "Line 3 of IN/top.prj is ignored: " + too_long}
+        << QStringList{"src/top.vhd=WORK"} << QStringList{"!xxx"} << QStringList{"top.prj", "!xxx"};
+}
+
+void tst_XilinxShell::scriptsAreReadAsTclReadsThem()
+{
+    QFETCH(QStringList, input);
+    QFETCH(QStringList, answer);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, design);
+    QFETCH(QStringList, exported);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    const bool ise_project = !exported.isEmpty() && exported.first().endsWith(QLatin1String(".xise"));
+    if (ise_project)
+        installIse(session, work.filePath(QStringLiteral("xilinx")));
+    const QString in = work.filePath(QStringLiteral("in"));
+    for (const char* name : {"top.vhd", "a.vhd", "b.vhd", "c.vhd", "sub.vhd", "old.vhd", "$esc.vhd"})
+        work.writeFile(QStringLiteral("in/src/") + QLatin1String(name), "--\n");
+    for (int i = 0; i + 1 < input.size(); i += 2)
+        work.writeFile(QStringLiteral("in/") + input.at(i), input.at(i + 1).toUtf8());
+    const QString output_file = exported.isEmpty() ? QString() : work.filePath(QStringLiteral("out/") + exported.first());
+    const QString run = work.writeFile(QStringLiteral("run.tcl"),
+                                       "set input " + tclWord(in + QLatin1Char('/') + input.first()) + "\nset output "
+                                           + tclWord(output_file) + "\n" + R"TCL(
+if {[catch {designs add $input} answer]} {
+    puts "REFUSED: [string map [list \n { }] $answer]"
+    puts DONE
+    quit 0
+}
+puts "ANSWER: [string map [list \n { }] $answer]"
+designs set_active [lindex [designs list] 0]
+foreach file [lsort [files list]] { puts "FILE: $file=[files category $file]" }
+if {[catch {design save} saved]} { puts "SAVE FAILED: $saved"; quit 1 }
+puts "SAVED: [file join [design get wfp] top.tvd.xml]"
+if {$output ne ""} {
+    if {[catch {design save $output} saved]} { puts "EXPORT FAILED: $saved"; quit 1 }
+}
+puts DONE
+quit 0
+)TCL");
+    const QString output = runShell(session.path(), run);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    const QString key = files == QStringList{"-"} ? QStringLiteral("REFUSED: ") : QStringLiteral("ANSWER: ");
+    const qsizetype at = output.indexOf(key);
+    QVERIFY2(at >= 0, qPrintable(output));
+    const QString said = output.mid(at, output.indexOf(QLatin1Char('\n'), at) - at);
+    const auto holds = [&](const QString& text, QString expected, const QString& what) {
+        expected.replace(QLatin1String("IN"), in);
+        const bool absent = expected.startsWith(QLatin1Char('!'));
+        if (absent)
+            expected.remove(0, 1);
+        QVERIFY2(text.contains(expected) != absent,
+                 qPrintable(QStringLiteral("%1 %2 \"%3\":\n%4").arg(what, absent ? "holds" : "lacks", expected, text)));
+    };
+    for (const QString& expected : std::as_const(answer))
+        holds(said, expected, QStringLiteral("the answer"));
+    if (files == QStringList{"-"}) {
+        QCOMPARE(output.count(QLatin1String("FILE: ")), 0);
+        return;
+    }
+    QStringList held;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("FILE: ")))
+            held << QDir(in).relativeFilePath(line.mid(6).section(QLatin1Char('='), 0, 0)) + QLatin1Char('=')
+                        + line.section(QLatin1Char('='), -1);
+    }
+    QCOMPARE(held, files);
+    const qsizetype saved_at = output.indexOf(QLatin1String("SAVED: ")) + 7;
+    const QString design_file =
+        QString::fromUtf8(TestSupport::readFile(output.mid(saved_at, output.indexOf(QLatin1Char('\n'), saved_at) - saved_at)));
+    for (const QString& expected : std::as_const(design))
+        holds(design_file, expected, QStringLiteral("the design file"));
+    if (exported.isEmpty())
+        return;
+    const QString read = ise_project ? QFileInfo(output_file).absolutePath() + QStringLiteral("/add_options.tcl")
+                                     : output_file;
+    const QString written = QString::fromUtf8(TestSupport::readFile(read));
+    for (const QString& expected : exported.mid(1))
+        holds(written, expected, read);
 }
 
 TRV_TEST_MAIN(tst_XilinxShell)

@@ -1,0 +1,447 @@
+#include "tclscript.h"
+
+#include <items/itemnames.h>
+
+#include <corvexacore/regularfilereader.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace FirmwareBase {
+
+namespace {
+
+using Core::RegularFileReader;
+
+// Bodies nested deeper than this are not read: no vendor script nests its
+// commands so deep, and each level is read once more.
+constexpr int kMaximumBodyDepth = 8;
+// The characters that the loops over the lists scripts name may read in all,
+// beyond the script itself: past it a loop is read once, as if it ran, its
+// variable computed, so that a long list with a long body costs no more than
+// a long script.
+constexpr qsizetype kLoopBudget = 4 * RegularFileReader::MaximumLineLength;
+// The commands a note lists before it counts the rest.
+constexpr int kListedCommands = 3;
+
+QString shownWord(const TclWord& word)
+{
+    const QString text = TervalonCore::ItemNames::shown(RegularFileReader::excerpt(word.text));
+    if (word.braced)
+        return QLatin1Char('{') + text + QLatin1Char('}');
+    // A word with blanks is one word all the same; one the script computes
+    // stands as written.
+    if ((word.quoted || !word.computed) && (text.isEmpty() || text.contains(QLatin1Char(' '))))
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    return text;
+}
+
+// The value of a condition the script writes as a constant; none when the
+// script computes it.
+std::optional<bool> literalCondition(const TclWord& word)
+{
+    if (word.computed)
+        return std::nullopt;
+    const QString text = word.text.trimmed().toLower();
+    static const QStringList truths{QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("on")};
+    static const QStringList falsities{QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("off")};
+    if (truths.contains(text))
+        return true;
+    if (falsities.contains(text))
+        return false;
+    bool number = false;
+    const qlonglong value = text.toLongLong(&number);
+    if (number)
+        return value != 0;
+    return std::nullopt;
+}
+
+QString listed(const QList<TclCommand>& commands)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < commands.size() && i < kListedCommands; ++i)
+        shown << commands.at(i).shown();
+    QString text = shown.join(QStringLiteral("; "));
+    if (commands.size() > kListedCommands)
+        text += QStringLiteral(" and %1 more").arg(commands.size() - kListedCommands);
+    return text;
+}
+
+// How a body runs, as far as the reader can tell.
+enum class BodyRun {
+    Runs,      // a condition that holds, "catch", "eval", "namespace eval"
+    Called,    // a procedure's
+    AsIfRan,   // a condition or a loop the script computes
+    NeverRuns  // a condition that fails, a branch after one that holds
+};
+
+class ScriptWalker
+{
+public:
+    ScriptWalker(const TclScriptReading& reading, const QString& path,
+                 const std::function<void(const TclCommand&)>& take, const std::function<void(const QString&)>& note)
+        : m_reading(reading)
+        , m_path(path)
+        , m_take(take)
+        , m_note(note)
+    {
+    }
+
+    // Reads the commands of text, whose first line is first_line; answers
+    // those that the reader takes among them and in the bodies read.
+    QList<TclCommand> read(QStringView text, qsizetype first_line, int depth, const TclVariables& variables)
+    {
+        QList<TclCommand> taken;
+        for (const TclCommand& command : commandsOf(text, first_line, m_reading.backslashes, &variables)) {
+            if (command.comment) {
+                if (m_reading.comments)
+                    m_take(command);
+                continue;
+            }
+            if (readControl(command, text, depth, variables, &taken))
+                continue;
+            qsizetype longest = 0;
+            for (const TclWord& word : command.words)
+                longest = std::max(longest, word.text.size());
+            if (longest > RegularFileReader::MaximumWordLength) {
+                m_note(RegularFileReader::longWordText(command.line, longest, m_path)
+                       + QStringLiteral(" The line is ignored."));
+                continue;
+            }
+            m_take(command);
+            if (m_reading.takes(command))
+                taken << command;
+            else
+                noteScriptsNotRun(command, text, depth);
+        }
+        return taken;
+    }
+
+    // The commands of text that the reader takes, in bodies too, run or not.
+    QList<TclCommand> held(QStringView text, qsizetype first_line, int depth) const
+    {
+        QList<TclCommand> found;
+        for (const TclCommand& command : commandsOf(text, first_line, m_reading.backslashes, nullptr)) {
+            if (command.comment)
+                continue;
+            if (m_reading.takes(command)) {
+                found << command;
+                continue;
+            }
+            if (depth >= kMaximumBodyDepth)
+                continue;
+            for (const TclWord& word : command.words) {
+                if (word.braced)
+                    found += held(text.mid(word.innerStart, word.innerLength), lineOf(command, word), depth + 1);
+            }
+        }
+        return found;
+    }
+
+    static QList<TclCommand> commandsOf(QStringView text, qsizetype first_line, TclBackslashes backslashes,
+                                        const TclVariables* variables)
+    {
+        QList<TclCommand> commands;
+        for (const TclWord& word : tclWords(text, nullptr, backslashes, variables)) {
+            if (word.startsCommand || commands.isEmpty()) {
+                commands.append(TclCommand());
+                commands.last().line = first_line + word.line;
+            }
+            TclCommand& command = commands.last();
+            if (word.comment) {
+                command.comment = true;
+                command.words = tclWords(QStringView(word.text).mid(1), nullptr, backslashes);
+                continue;
+            }
+            command.words << word;
+        }
+        return commands;
+    }
+
+private:
+    // The line of a word of the command.
+    static qsizetype lineOf(const TclCommand& command, const TclWord& word)
+    {
+        return command.line + word.line - command.words.first().line;
+    }
+
+    bool readControl(const TclCommand& command, QStringView text, int depth, const TclVariables& variables,
+                     QList<TclCommand>* taken)
+    {
+        const QList<TclWord>& words = command.words;
+        const qsizetype count = words.size();
+        if (words.first().braced || words.first().computed || words.first().quoted)
+            return false;
+        const QString& name = words.first().text;
+        const auto run = [&](const TclWord& body, BodyRun how, const QString& body_name) {
+            *taken += readBody(command, body, text, how, body_name, depth, variables);
+            return true;
+        };
+        if (name == QLatin1String("proc") && count == 4 && words.at(3).braced)
+            return run(words.at(3), BodyRun::Called,
+                       QStringLiteral("the body of the procedure %1").arg(shownWord(words.at(1))));
+        if (name == QLatin1String("namespace") && count == 4 && words.at(1).text == QLatin1String("eval")
+            && words.at(3).braced)
+            return run(words.at(3), BodyRun::Runs, bodyName(command, 3));
+        if (((name == QLatin1String("catch") && count <= 4) || (name == QLatin1String("eval") && count == 2))
+            && count >= 2 && words.at(1).braced)
+            return run(words.at(1), BodyRun::Runs, bodyName(command, 1));
+        if (name == QLatin1String("if"))
+            return readIf(command, text, depth, variables, taken);
+        if (name == QLatin1String("while") && count == 3 && words.at(2).braced) {
+            const std::optional<bool> holds = literalCondition(words.at(1));
+            return run(words.at(2), holds == false ? BodyRun::NeverRuns : BodyRun::AsIfRan, bodyName(command, 2));
+        }
+        if (name == QLatin1String("for") && count == 5 && words.at(4).braced)
+            return run(words.at(4), BodyRun::AsIfRan, bodyName(command, 4));
+        if (name == QLatin1String("foreach") && count >= 4 && count % 2 == 0 && words.last().braced)
+            return readForeach(command, text, depth, variables, taken);
+        return false;
+    }
+
+    // "the body of "HEAD"": the words of the command before its body.
+    static QString bodyName(const TclCommand& command, qsizetype body)
+    {
+        QStringList head;
+        for (qsizetype i = 0; i < body; ++i)
+            head << shownWord(command.words.at(i));
+        return QStringLiteral("the body of \"%1\"").arg(head.join(QLatin1Char(' ')));
+    }
+
+    // if COND ?then? BODY ?elseif COND ?then? BODY ...? ?else? ?BODY?
+    bool readIf(const TclCommand& command, QStringView text, int depth, const TclVariables& variables,
+                QList<TclCommand>* taken)
+    {
+        const QList<TclWord>& words = command.words;
+        const qsizetype count = words.size();
+        const auto keyword = [&](qsizetype i, const char* name) {
+            return i < count && !words.at(i).braced && !words.at(i).quoted
+                && words.at(i).text == QLatin1String(name);
+        };
+        // Whether a branch before surely ran, and whether each one before
+        // surely did not.
+        bool decided = false;
+        bool all_failed = true;
+        QString first_head;
+        qsizetype i = 1;
+        for (bool first = true;; first = false) {
+            const qsizetype condition = i;
+            qsizetype body = condition + 1;
+            if (keyword(body, "then"))
+                ++body;
+            if (body >= count || !words.at(body).braced)
+                return first ? false : true;
+            const QString head = (first ? QStringLiteral("if ") : QStringLiteral("elseif "))
+                + shownWord(words.at(condition));
+            if (first)
+                first_head = head;
+            const std::optional<bool> holds = literalCondition(words.at(condition));
+            BodyRun how = BodyRun::AsIfRan;
+            if (decided || holds == false) {
+                how = BodyRun::NeverRuns;
+            } else if (holds == true) {
+                how = all_failed ? BodyRun::Runs : BodyRun::AsIfRan;
+                decided = all_failed;
+            }
+            if (holds != false)
+                all_failed = false;
+            *taken += readBody(command, words.at(body), text, how, QStringLiteral("the body of \"%1\"").arg(head),
+                               depth, variables);
+            i = body + 1;
+            if (keyword(i, "elseif")) {
+                ++i;
+                continue;
+            }
+            if (keyword(i, "else"))
+                ++i;
+            if (i < count && words.at(i).braced) {
+                const BodyRun how_else = decided ? BodyRun::NeverRuns
+                                                 : (all_failed ? BodyRun::Runs : BodyRun::AsIfRan);
+                *taken += readBody(command, words.at(i), text, how_else,
+                                   QStringLiteral("the else body of \"%1\"").arg(first_head), depth, variables);
+            }
+            return true;
+        }
+    }
+
+    // foreach NAME LIST BODY: read once for each value of a list the script
+    // names; otherwise once as if it ran, its variables computed.
+    bool readForeach(const TclCommand& command, QStringView text, int depth, const TclVariables& variables,
+                     QList<TclCommand>* taken)
+    {
+        const QList<TclWord>& words = command.words;
+        const TclWord& body = words.last();
+        const QString body_name = bodyName(command, words.size() - 1);
+        const TclWord& name = words.at(1);
+        const TclWord& list = words.at(2);
+        QStringList values;
+        bool literal = words.size() == 4 && !name.braced && !name.computed && !name.text.isEmpty()
+            && !list.computed && depth < kMaximumBodyDepth;
+        if (literal) {
+            for (const TclWord& value : tclWords(list.text, nullptr, m_reading.backslashes)) {
+                literal = literal && !value.computed && !value.comment;
+                values << value.text;
+            }
+        }
+        const qsizetype cost = qsizetype(values.size()) * std::max<qsizetype>(body.innerLength, 1);
+        if (literal && values.isEmpty()) {
+            *taken += readBody(command, body, text, BodyRun::NeverRuns, body_name, depth, variables);
+            return true;
+        }
+        if (!literal || cost > m_loopBudget) {
+            *taken += readBody(command, body, text, BodyRun::AsIfRan, body_name, depth, variables);
+            return true;
+        }
+        m_loopBudget -= cost;
+        const QStringView inner = text.mid(body.innerStart, body.innerLength);
+        QList<TclCommand> read_from;
+        for (const QString& value : std::as_const(values)) {
+            TclVariables known = variables;
+            known.insert(name.text, value);
+            read_from += read(inner, lineOf(command, body), depth + 1, known);
+        }
+        if (!read_from.isEmpty())
+            m_note(QStringLiteral("Line %1 of %2: the import read %3 once for each of its %4 values: %5.")
+                       .arg(lineOf(command, body))
+                       .arg(m_path, body_name)
+                       .arg(values.size())
+                       .arg(listed(read_from)));
+        *taken += read_from;
+        return true;
+    }
+
+    // Reads or passes over the body as it runs, and names what became of
+    // it; answers the commands the reader takes that it read there.
+    QList<TclCommand> readBody(const TclCommand& command, const TclWord& body, QStringView text, BodyRun how,
+                               const QString& body_name, int depth, const TclVariables& variables)
+    {
+        const QStringView inner = text.mid(body.innerStart, body.innerLength);
+        const qsizetype first_line = lineOf(command, body);
+        const QString where = QStringLiteral("Line %1 of %2: ").arg(first_line).arg(m_path);
+        if (how == BodyRun::NeverRuns || depth >= kMaximumBodyDepth) {
+            const QList<TclCommand> found = held(inner, first_line, depth + 1);
+            if (found.isEmpty())
+                return {};
+            if (how == BodyRun::NeverRuns)
+                m_note(where + QStringLiteral("%1 never runs; the import did not take from it: %2.")
+                                   .arg(body_name, listed(found)));
+            else
+                m_note(where + QStringLiteral("%1 lies more than %2 bodies deep, and the import did not read it; "
+                                              "it did not take from it: %3.")
+                                   .arg(body_name)
+                                   .arg(kMaximumBodyDepth)
+                                   .arg(listed(found)));
+            return {};
+        }
+        const QList<TclCommand> taken = read(inner, first_line, depth + 1, variables);
+        if (taken.isEmpty())
+            return taken;
+        switch (how) {
+        case BodyRun::Runs:
+            m_note(where + QStringLiteral("%1 runs; the import read from it: %2.").arg(body_name, listed(taken)));
+            break;
+        case BodyRun::Called:
+            m_note(where + QStringLiteral("%1 runs where the script calls it; the import read it as if it ran: %2.")
+                               .arg(body_name, listed(taken)));
+            break;
+        default:
+            m_note(where + QStringLiteral("whether %1 runs, and how often, the script decides as it runs; the "
+                                          "import read it once as if it ran: %2.")
+                               .arg(body_name, listed(taken)));
+            break;
+        }
+        return taken;
+    }
+
+    // A command the reader does not know that is given a script in braces
+    // ("switch", "after", a procedure of the script's own): what that script
+    // holds is not taken, and named.
+    void noteScriptsNotRun(const TclCommand& command, QStringView text, int depth)
+    {
+        QList<TclCommand> found;
+        for (qsizetype i = 1; i < command.words.size() && depth < kMaximumBodyDepth; ++i) {
+            const TclWord& word = command.words.at(i);
+            if (word.braced)
+                found += held(text.mid(word.innerStart, word.innerLength), lineOf(command, word), depth + 1);
+        }
+        if (found.isEmpty())
+            return;
+        m_note(QStringLiteral("Line %1 of %2: the import does not run \"%3\", and did not take from the script "
+                              "it is given: %4.")
+                   .arg(command.line)
+                   .arg(m_path, shownWord(command.words.first()), listed(found)));
+    }
+
+    const TclScriptReading& m_reading;
+    const QString m_path;
+    const std::function<void(const TclCommand&)>& m_take;
+    const std::function<void(const QString&)>& m_note;
+    qsizetype m_loopBudget = kLoopBudget;
+};
+
+} // namespace
+
+bool TclCommand::is(const char* name, const char* subcommand) const
+{
+    const auto plain = [this](qsizetype i, const char* text) {
+        return i < words.size() && !words.at(i).braced && !words.at(i).computed
+            && words.at(i).text == QLatin1String(text);
+    };
+    return !comment && plain(0, name) && (!subcommand || plain(1, subcommand));
+}
+
+QString TclCommand::shown() const
+{
+    QStringList shown;
+    for (const TclWord& word : words)
+        shown << shownWord(word);
+    return shown.join(QLatin1Char(' '));
+}
+
+void readTclScript(const QString& text, const QString& path, const TclScriptReading& reading,
+                   const std::function<void(const TclCommand&)>& take,
+                   const std::function<void(const QString&)>& note)
+{
+    // A line longer than any script's is left out; the others keep their
+    // numbers.
+    QString kept;
+    if (RegularFileReader::firstLongLine(text) > 0) {
+        QStringList lines;
+        RegularFileReader::forEachLine(
+            text, [&](qsizetype, QStringView line) { lines << line.toString(); },
+            [&](qsizetype number, qsizetype length) {
+                note(RegularFileReader::longLineText(number, length, path) + QStringLiteral(" The line is ignored."));
+                lines << QString();
+            });
+        kept = lines.join(QLatin1Char('\n'));
+    }
+    ScriptWalker walker(reading, path, take, note);
+    walker.read(kept.isNull() ? QStringView(text) : QStringView(kept), 1, 0, TclVariables());
+}
+
+bool tclScriptHolds(const QString& text, TclBackslashes backslashes,
+                    const std::function<bool(const TclCommand&)>& takes)
+{
+    TclScriptReading reading;
+    reading.backslashes = backslashes;
+    reading.takes = takes;
+    const std::function<void(const TclCommand&)> take = [](const TclCommand&) {};
+    const std::function<void(const QString&)> note = [](const QString&) {};
+    return !ScriptWalker(reading, QString(), take, note).held(text, 1, 0).isEmpty();
+}
+
+QString folderChangeNote(const TclCommand& command, const QString& path, const QString& read_from)
+{
+    QString folder = QStringLiteral("the home folder");
+    if (command.words.size() >= 2) {
+        const TclWord& word = command.words.at(1);
+        folder = word.computed ? QStringLiteral("a folder the script computes (%1)").arg(shownWord(word))
+                               : shownWord(word);
+    }
+    return QStringLiteral("Line %1 of %2 changes the folder to %3 (cd), which the import does not follow: relative "
+                          "files are read from %4.")
+        .arg(command.line)
+        .arg(path, folder, read_from);
+}
+
+} // namespace FirmwareBase

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "firmwarebase_global.h"
+#include "tclwords.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Reading a vendor's Tcl script as the vendor's shell would run it, without
+// running it: its commands in their order, and the bodies of the commands
+// that run scripts (procedures, conditions, loops) read as they would run,
+// or passed over where they never would. What became of each body that holds
+// a command the reader takes is named, so that the user learns which of the
+// script's files and settings came from a body and which were left out.
+
+namespace FirmwareBase {
+
+// One command of a script: its words and the line it starts on (from 1).
+struct FIRMWAREBASE_EXPORT TclCommand
+{
+    QList<TclWord> words;
+    qsizetype line = 0;
+    // A comment; its words are those of its text after the "#".
+    bool comment = false;
+
+    // Whether it is the command name, or name with the subcommand, as
+    // written (not computed): is("xfile", "add").
+    bool is(const char* name, const char* subcommand = nullptr) const;
+    // The command as a note shows it: its words, a braced one in braces.
+    QString shown() const;
+};
+
+// How a vendor's reader reads a script.
+struct TclScriptReading
+{
+    TclBackslashes backslashes = TclBackslashes::Sparing;
+    // Whether the reader takes something from a command (a file, a setting,
+    // an assignment): a body that holds one is named with what it holds.
+    std::function<bool(const TclCommand&)> takes;
+    // Whether comments are handed over as well (marked as such).
+    bool comments = false;
+};
+
+// Reads the text of the script at path as Tcl runs it: each command that
+// runs goes to take, in its order. Commands run at the top of the script, in
+// the body of a procedure (which the script calls, as a rule), of a
+// condition that holds or that the script computes, of "catch", "eval" and
+// "namespace eval", and of a loop, read once for each value of a list the
+// script names (its variable is that value) and once as if it ran where the
+// script computes the list or the condition. A body that never runs ("if
+// {0}", the "else" after a condition that holds) is passed over, and so is a
+// script given to a command the reader does not know. Each body that holds a
+// command the reader takes is named in a note, with those commands; so is a
+// line longer than any script's line and a command with a word longer than
+// any path, which are ignored.
+FIRMWAREBASE_EXPORT void readTclScript(const QString& text, const QString& path, const TclScriptReading& reading,
+                                       const std::function<void(const TclCommand&)>& take,
+                                       const std::function<void(const QString&)>& note);
+
+// Whether a command that takes holds stands anywhere in the script, in a
+// body that runs or not.
+FIRMWAREBASE_EXPORT bool tclScriptHolds(const QString& text, TclBackslashes backslashes,
+                                        const std::function<bool(const TclCommand&)>& takes);
+
+// What an import says of a "cd" command of the script at path, which it does
+// not follow: relative files stay read from read_from.
+FIRMWAREBASE_EXPORT QString folderChangeNote(const TclCommand& command, const QString& path,
+                                             const QString& read_from);
+
+} // namespace FirmwareBase
