@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <tcl.h>
@@ -8,23 +9,47 @@
 
 namespace TclScripting {
 
-// How the writes on a standard channel become the console's lines. On an
-// unbuffered channel puts hands its text and its line feed over as two
-// writes: the lone line feed only ends the line already shown. Text written
-// without a line feed is shown all the same, never dropped. Needs Qt Core
-// alone: the shell writes its channels this way before the console exists.
+// How the writes on a standard channel become the console's texts. Tcl
+// hands a long text to the channel's driver in pieces of the channel's
+// buffer size: the pieces of one write are joined again (and decoded as one,
+// so that a character split between two pieces stays whole), and a line is
+// shown whole however long. On an unbuffered channel puts hands its text and
+// its line feed over as two writes: the lone line feed only ends the line
+// already shown. Text written without a line feed is shown all the same,
+// never dropped. Needs Qt Core alone: the shell writes its channels this way
+// before the console exists.
 class ConsoleLineJoin
 {
 public:
-    // False for the line feed that only ends the line shown before.
-    bool shows(const QString& text)
+    // One piece as the driver received it on the channel. False while there
+    // is nothing to show: the piece filled the channel's buffer, so the write
+    // goes on in the next piece, or it only ends the line shown before.
+    bool take(Tcl_Channel channel, const char* bytes, int count, QString* shown)
     {
+        m_held.append(bytes, count);
+        if (channel != nullptr && count >= Tcl_GetChannelBufferSize(channel))
+            return false;
+        return takeHeld(shown);
+    }
+
+    // What is held of a write whose last piece filled the buffer exactly: it
+    // shows with the next write, or when its command has ended.
+    bool takeHeld(QString* shown)
+    {
+        if (m_held.isEmpty())
+            return false;
+        const QString text = QString::fromUtf8(m_held);
+        m_held.clear();
         const bool endsOpenLine = m_lineOpen && text == QLatin1String("\n");
         m_lineOpen = !endsOpenLine && !text.endsWith(QLatin1Char('\n'));
-        return !endsOpenLine;
+        if (endsOpenLine)
+            return false;
+        *shown = text;
+        return true;
     }
 
 private:
+    QByteArray m_held;
     bool m_lineOpen = false;
 };
 

@@ -21,19 +21,35 @@ static void watchNothing(ClientData, int)
 {
 }
 
+// The console's standard output and standard error.
+static ConsoleLineJoin channelLines[2];
+
+static void showChannelText(const QString& text, bool error)
+{
+    if (QtclConsole* console = QtclConsole::existingInstance())
+        console->writeChannelOutput(text, error);
+}
+
 static int writeToConsole(const char* buffer, int count, int* errorCode, bool error)
 {
-    static ConsoleLineJoin outputLines;
-    static ConsoleLineJoin errorLines;
     *errorCode = 0;
     Tcl_SetErrno(0);
-    const QString text = QString::fromUtf8(buffer, count);
-    if ((error ? errorLines : outputLines).shows(text)) {
-        QtclConsole* console = QtclConsole::existingInstance();
-        if (console)
-            console->writeChannelOutput(text, error);
-    }
+    const Tcl_Channel channel = Tcl_GetStdChannel(error ? TCL_STDERR : TCL_STDOUT);
+    QString text;
+    if (channelLines[error ? 1 : 0].take(channel, buffer, count, &text))
+        showChannelText(text, error);
     return count;
+}
+
+// What a command's last write left held (text of exactly the channel's
+// buffer size without a line end) shows once the command is done.
+void QtclConsole::showHeldChannelOutput()
+{
+    for (int which = 0; which < 2; ++which) {
+        QString text;
+        if (channelLines[which].takeHeld(&text))
+            showChannelText(text, which == 1);
+    }
 }
 
 static int ConsoleOutput(ClientData, const char* buffer, int count, int* errorCode)
@@ -143,6 +159,7 @@ QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
     if (line == QLatin1String("exit"))
         line = tr("dbgExit");
     *resultCode = Tcl_Eval(m_interp, line.toUtf8().constData());
+    showHeldChannelOutput();
     const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(m_interp)));
     recordCommand(line, *resultCode);
     m_interpretMutex.unlock();

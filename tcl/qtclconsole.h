@@ -32,6 +32,9 @@ public:
     void recordInterpreted(const QString& command, int resultCode);
     // Appends channel output in its colour and tells the listeners.
     void writeChannelOutput(const QString& text, bool error);
+    // Shows what the channels hold of a write that ended exactly on a full
+    // buffer; done after every command the console runs.
+    static void showHeldChannelOutput();
 
     // The console's own commands "history", "set_prompt" and "save_script".
     int showHistory(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);

@@ -155,16 +155,30 @@ void writeTerminal(const QString& text, bool error)
     std::fflush(stream);
 }
 
+// Standard output and standard error of Tcl, until the session's console
+// puts its own channels in their place.
+Tcl_Channel standard_channels[2] = {};
+TclScripting::ConsoleLineJoin standard_lines[2];
+
 int writeStandardChannel(ClientData data, const char* buffer, int count, int* errorCode)
 {
-    static TclScripting::ConsoleLineJoin outputLines;
-    static TclScripting::ConsoleLineJoin errorLines;
-    const bool error = intptr_t(data) == TCL_STDERR;
+    const int which = intptr_t(data) == TCL_STDERR ? 1 : 0;
     *errorCode = 0;
-    const QString text = QString::fromUtf8(buffer, count);
-    if ((error ? errorLines : outputLines).shows(text))
-        writeTerminal(text, error);
+    QString text;
+    if (standard_lines[which].take(standard_channels[which], buffer, count, &text))
+        writeTerminal(text, which == 1);
     return count;
+}
+
+// What a command's last write left held (text of exactly the channel's
+// buffer size without a line end) shows once the command is done.
+void showHeldOutput()
+{
+    for (int which = 0; which < 2; ++which) {
+        QString text;
+        if (standard_lines[which].takeHeld(&text))
+            writeTerminal(text, which == 1);
+    }
 }
 
 int closeStandardChannel(ClientData, Tcl_Interp*)
@@ -189,8 +203,6 @@ Tcl_ChannelType makeStandardChannelType()
 
 Tcl_ChannelType standard_channel_type = makeStandardChannelType();
 
-Tcl_Channel standard_channels[2] = {};
-
 void installStandardChannels(Tcl_Interp* interp)
 {
     standard_channels[0] = TclScripting::installStandardChannel(interp, &standard_channel_type, "stdout", TCL_STDOUT);
@@ -200,6 +212,7 @@ void installStandardChannels(Tcl_Interp* interp)
 // The session's console puts its own channels in their place.
 void removeStandardChannels(Tcl_Interp* interp)
 {
+    showHeldOutput();
     for (Tcl_Channel& channel : standard_channels) {
         if (channel)
             Tcl_UnregisterChannel(interp, channel);
@@ -453,6 +466,10 @@ QString execute(const QString& command, int* code)
     // The console never ends the process through Tcl's own exit.
     const QString line = command == QLatin1String("exit") ? QStringLiteral("dbgExit") : command;
     *code = Tcl_Eval(shell_interp, line.toUtf8().constData());
+    // The session may have started during the command and taken the output over.
+    showHeldOutput();
+    if (session)
+        session->showHeldOutput();
     const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(shell_interp)));
     if (session)
         session->recordExecuted(line, *code);
@@ -750,8 +767,9 @@ int main(int argc, char* argv[])
             lastCode = commandLoop();
         }
     }
+    bool allSaved = true;
     if (session) {
-        session->end();
+        allSaved = session->end();
         setWatchedSession(nullptr);
         delete session;
         session = nullptr;
@@ -760,5 +778,9 @@ int main(int argc, char* argv[])
         return quit_requested;
     if (const int signal = Programs::TerminationSignals::pendingSignal())
         return Programs::TerminationSignals::exitStatusFor(signal);
+    // Changes that are not in their design files (kept apart, or lost) are
+    // no success for whoever runs the shell, whatever the last command said.
+    if (!allSaved && lastCode == 0)
+        return 1;
     return lastCode;
 }

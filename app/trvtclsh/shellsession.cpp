@@ -201,6 +201,8 @@ public:
 
     QString execute(const QString& command, int* code) override { return m_tcl->execCommad(command, code); }
 
+    void showHeldOutput() override { TclScripting::QtclConsole::showHeldChannelOutput(); }
+
     void recordExecuted(const QString& command, int code) override
     {
         m_tcl->console()->recordInterpreted(command, code);
@@ -225,10 +227,11 @@ public:
     // finalises (the version-control settings and the custom build
     // configurations are written) while the plug-ins that provide the build
     // steps are still loaded.
-    void end() override
+    bool end() override
     {
         processPostedEvents();
-        for (const QString& note : Programs::saveOpenDesignsForEnding())
+        const Programs::DesignsAtEnd designs = Programs::saveOpenDesignsForEnding();
+        for (const QString& note : designs.notes)
             shell_start.printError(note);
         processPostedEvents();
 
@@ -254,6 +257,7 @@ public:
             ExtensionSystem::ExtensionSystemCore::instance()->finalize();
         }
         Logging::Logger::instance()->finalize(QString());
+        return !designs.changesNotSaved;
     }
 
     // A save is not given up halfway, which would lose the changes it

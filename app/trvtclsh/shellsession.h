@@ -49,8 +49,12 @@ public:
     virtual void recordExecuted(const QString& command, int code) = 0;
     // Carries out what commands posted (deletions, queued signals).
     virtual void processPostedEvents() = 0;
-    // Saves and closes the open designs and finalises every manager.
-    virtual void end() = 0;
+    // Shows what the console's channels still hold of a command's output.
+    virtual void showHeldOutput() = 0;
+    // Saves and closes the open designs and finalises every manager. False
+    // when changes of a design could not be saved into its design file (what
+    // was printed says where they are kept).
+    virtual bool end() = 0;
     // On the signal watcher's thread, as soon as a termination signal came:
     // no tool starts any more, and what the shell finishes before it ends
     // (a design file being written) is told at once.

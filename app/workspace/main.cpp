@@ -48,8 +48,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
-#include <QThread>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -254,19 +252,13 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
     Logging::Logger::instance()->finalize(sessionFile(QStringLiteral("TervalonWorkspace.logconfig")));
 }
 
-// The end a signal asked for, once what it stopped has unwound: a build step
-// waits for its tool in an event loop of its own, and closing the designs
-// from within that loop would delete the build under it. A loop that does
-// not end by itself (a dialog) is not waited for long.
-void endOnSignal(int signal, QDeadlineTimer patience)
+// The end a signal asked for, once what it stopped has unwound: a build
+// step waits for its tool in an event loop of its own, and closing the
+// designs from within that loop would delete the build under it.
+void endOnSignal(int signal)
 {
-    if (QThread::currentThread()->loopLevel() > 1 && !patience.hasExpired()) {
-        QTimer::singleShot(20, QCoreApplication::instance(), [signal, patience] { endOnSignal(signal, patience); });
-        return;
-    }
     logInformation(QCoreApplication::translate("main", "Ending on signal %1: saving the open designs.").arg(signal));
-    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
-    for (const QString& note : Programs::saveOpenDesignsForEnding())
+    for (const QString& note : Programs::saveOpenDesignsForEnding().notes)
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, note);
     QCoreApplication::exit(Programs::TerminationSignals::exitStatusFor(signal));
 }
@@ -291,10 +283,21 @@ void endThroughTheShutDown(Tcl_Interp* interp)
             Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     };
     handlers.onMainThread = [](int signal) {
+        // Nobody is there to answer a question any more.
+        DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
         // A build or an export waiting for its tool stops, and its tool with
-        // everything it started ends, rather than holding the end up.
-        Core::ProgramEnd::stopRunningWork();
-        endOnSignal(signal, QDeadlineTimer(3000));
+        // everything it started ends, rather than holding the end up: at
+        // once, or once its grace has passed and it is killed. The stopped
+        // work then returns to the event loop.
+        const int grace = Core::ProgramEnd::stopRunningWork();
+        const auto waiting = [signal] {
+            logInformation(QCoreApplication::translate("main",
+                                                       "Ending on signal %1: waiting for the stopped work to "
+                                                       "return; a second signal ends the workbench at once, "
+                                                       "without saving.")
+                               .arg(signal));
+        };
+        Programs::whenUnwound([signal] { endOnSignal(signal); }, QDeadlineTimer(grace + 5000), waiting);
     };
     Programs::TerminationSignals::install(handlers);
 }

@@ -67,6 +67,11 @@ int CorvexaProcess::stopTimeout() const
     return m_killTimer->interval();
 }
 
+int CorvexaProcess::defaultStopTimeout()
+{
+    return killDelayMs;
+}
+
 void CorvexaProcess::setEndsWithThisProgram(bool ends)
 {
     m_endsWithProgram = ends;

@@ -55,6 +55,8 @@ public:
     // How long stopProcess() waits for the program to end before killing it.
     void setStopTimeout(int msecs);
     int stopTimeout() const;
+    // The wait of a run whose timeout was not set.
+    static int defaultStopTimeout();
     // The program, with every program it starts, ends when its run is
     // stopped and when this program ends, also when this program is killed
     // and can end nothing itself (see ProcessTree). On by default: a tool

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Core {
@@ -23,13 +25,21 @@ namespace {
 
 std::atomic<bool> requested{false};
 
-// The tool waits under way, reached from whichever thread requests the end.
-std::mutex toolWaitsMutex;
+// The tool waits under way, reached from whichever thread requests the end,
+// and from the thread that kills what did not end, which may still run while
+// the program exits: neither is ever destroyed.
+std::mutex& toolWaitsMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
 std::vector<ProgramEnd::ToolWait*>& toolWaits()
 {
-    static std::vector<ProgramEnd::ToolWait*> waits;
-    return waits;
+    static auto* waits = new std::vector<ProgramEnd::ToolWait*>;
+    return *waits;
 }
+
 
 Task* taskOf(ITask* task)
 {
@@ -47,9 +57,23 @@ void ProgramEnd::request()
 {
     if (requested.exchange(true))
         return;
-    std::lock_guard<std::mutex> locked(toolWaitsMutex);
+    std::lock_guard<std::mutex> locked(toolWaitsMutex());
     for (ToolWait* wait : toolWaits())
         wait->stop();
+    killToolWaitsAfterGrace();
+}
+
+// Kills the waited-for tools that have not ended on the request once the
+// grace a stopped tool run gets has passed. A thread of its own: the waits
+// may block the thread they run on without an event loop.
+void ProgramEnd::killToolWaitsAfterGrace()
+{
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(CorvexaProcess::defaultStopTimeout()));
+        std::lock_guard<std::mutex> locked(toolWaitsMutex());
+        for (ToolWait* wait : toolWaits())
+            wait->kill();
+    }).detach();
 }
 
 bool ProgramEnd::isRequested()
@@ -57,7 +81,7 @@ bool ProgramEnd::isRequested()
     return requested.load();
 }
 
-void ProgramEnd::stopRunningWork()
+int ProgramEnd::stopRunningWork()
 {
     request();
     // The outermost operation that can stop is stopped, so that it ends as
@@ -85,10 +109,14 @@ void ProgramEnd::stopRunningWork()
     }
     // A tool run whose owner does not stop it (an export waiting for its
     // tool) is stopped all the same.
+    int grace = 0;
     for (const QPointer<CorvexaProcess>& run : std::as_const(runs)) {
-        if (run && run->state() == ITask::TaskBusy)
+        if (run && run->state() == ITask::TaskBusy) {
             run->stopProcess();
+            grace = std::max(grace, run->stopTimeout());
+        }
     }
+    return grace;
 }
 
 QString ProgramEnd::stopCause()
@@ -99,7 +127,7 @@ QString ProgramEnd::stopCause()
 ProgramEnd::ToolWait::ToolWait(const QProcess* process)
     : m_pid(process ? process->processId() : 0)
 {
-    std::lock_guard<std::mutex> locked(toolWaitsMutex);
+    std::lock_guard<std::mutex> locked(toolWaitsMutex());
     toolWaits().push_back(this);
     if (isRequested())
         stop();
@@ -107,14 +135,14 @@ ProgramEnd::ToolWait::ToolWait(const QProcess* process)
 
 ProgramEnd::ToolWait::~ToolWait()
 {
-    std::lock_guard<std::mutex> locked(toolWaitsMutex);
+    std::lock_guard<std::mutex> locked(toolWaitsMutex());
     std::vector<ToolWait*>& waits = toolWaits();
     waits.erase(std::remove(waits.begin(), waits.end(), this), waits.end());
 }
 
 bool ProgramEnd::ToolWait::stopped() const
 {
-    std::lock_guard<std::mutex> locked(toolWaitsMutex);
+    std::lock_guard<std::mutex> locked(toolWaitsMutex());
     return m_stopped;
 }
 
@@ -126,6 +154,14 @@ void ProgramEnd::ToolWait::stop()
         return;
     m_stopped = true;
     ProcessTree::signalTree(m_pid, SIGTERM);
+}
+
+// Under the waits' lock, while the tool is still waited for: at most moments
+// after it ended, so its number names its group still.
+void ProgramEnd::ToolWait::kill()
+{
+    if (m_stopped)
+        ProcessTree::signalTree(m_pid, SIGKILL);
 }
 
 } // namespace Core

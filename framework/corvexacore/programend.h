@@ -21,7 +21,9 @@ public:
     static void request();
     static bool isRequested();
     // On the main thread: requests the end and stops what runs there.
-    static void stopRunningWork();
+    // Returns how long the stopped tool runs may take to end (ms): the
+    // longest of their grace before they are killed, 0 when none runs.
+    static int stopRunningWork();
     // Why a run stopped, for its message: ": the program is ending" once the
     // end is requested, else " by the user".
     static QString stopCause();
@@ -31,7 +33,9 @@ public:
     // for as long as it waits: the end, when it is requested, stops the tool
     // with everything it started, so that the wait ends within moments; a
     // tool waited for once the end was requested is stopped at once, as no
-    // tool starts any more. Made once the tool has started.
+    // tool starts any more. A tool that does not end on the request (one
+    // that ignores SIGTERM) is killed once the grace a stopped tool run gets
+    // has passed. Made once the tool has started.
     class CORVEXA_EXPORT ToolWait
     {
     public:
@@ -46,10 +50,14 @@ public:
     private:
         friend class ProgramEnd;
         void stop();
+        void kill();
 
         qint64 m_pid = 0;
         bool m_stopped = false;
     };
+
+private:
+    static void killToolWaitsAfterGrace();
 };
 
 } // namespace Core

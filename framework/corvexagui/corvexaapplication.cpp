@@ -35,6 +35,8 @@ GuiState& state()
     return s;
 }
 
+thread_local int handlingEvents = 0;
+
 } // namespace
 
 CorvexaApplication::CorvexaApplication(int& argc, char** argv)
@@ -43,6 +45,19 @@ CorvexaApplication::CorvexaApplication(int& argc, char** argv)
 }
 
 CorvexaApplication::~CorvexaApplication() = default;
+
+int CorvexaApplication::eventDepth()
+{
+    return handlingEvents;
+}
+
+bool CorvexaApplication::notify(QObject* receiver, QEvent* event)
+{
+    ++handlingEvents;
+    const bool handled = QApplication::notify(receiver, event);
+    --handlingEvents;
+    return handled;
+}
 
 QString CorvexaApplication::applicationSessionPath()
 {

@@ -44,6 +44,14 @@ public:
 
     // The framework's about box, created on first use and kept.
     static QWidget* aboutCorvexa(bool show = true);
+
+    // How many events the calling thread is handling, one within another: 1
+    // in a handler that the event loop called, more while a handler waits in
+    // an event loop of its own (a dialog, an operation waiting for its tool)
+    // or has events processed. 0 outside any handler.
+    static int eventDepth();
+
+    bool notify(QObject* receiver, QEvent* event) override;
 };
 
 } // namespace CoreGui

@@ -210,10 +210,11 @@ void tst_DesignLocking::changeByAnotherProgramIsNeverOverwritten()
 
     // The shell ends with the change it could not save: the change is kept
     // beside the design file, the file keeps the other program's content and
-    // no lock is left behind.
+    // no lock is left behind. The last command went well, but the changes
+    // are not in the design file: the shell does not end as if they were.
     shell.command("set last ok");
     shell.endInput();
-    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(shell.finish(), 1);
     QCOMPARE(TestSupport::readFile(file), theirs);
     QVERIFY(!hasLock(file));
     const QString recovery = file + QStringLiteral(".recovery.xml");
@@ -486,7 +487,8 @@ void tst_DesignLocking::recoveryCopyNeverLandsBesideAnotherHoldersFile()
 
     QVERIFY(shell.command("design set description {the shell's change}").startsWith(QLatin1String("Successfully")));
     shell.endInput();
-    QCOMPARE(shell.finish(), 0);
+    // Changes that could not be saved end the shell with a failure.
+    QCOMPARE(shell.finish(), 1);
     QCOMPARE(TestSupport::readFile(besideFile), theirs);
     QCOMPARE(TestSupport::readFile(file), fileBefore);
     const QString said = shell.errors();

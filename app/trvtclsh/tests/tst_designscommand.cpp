@@ -14,6 +14,8 @@ private slots:
     void linesFromStandardInput();
     void refusedRequestsChangeNothing();
     void unsavedChangesAreNeverDroppedSilently();
+    void endWithUnsavableChangesSaysWhereTheyAreKept_data();
+    void endWithUnsavableChangesSaysWhereTheyAreKept();
     void failingCommandEndsWithCodeOne();
     void hostileIdsReadBackAsThemselves();
     void closeWithDeletion_data();
@@ -184,6 +186,43 @@ puts DONE
 quit 4
 )TCL");
     QVERIFY2(result.exitCode == 4 && result.output.contains(QLatin1String("\nDONE\n")), qPrintable(result.output));
+}
+
+void tst_DesignsCommand::endWithUnsavableChangesSaysWhereTheyAreKept_data()
+{
+    QTest::addColumn<QByteArray>("input"); // what follows the script on standard input
+    QTest::newRow("end of input") << QByteArray();
+    QTest::newRow("q typed") << QByteArray("q\n");
+}
+
+// The shell ends, not through "quit", with a design whose changes cannot be
+// saved (its design file's place is taken by a folder): it says where the
+// changes are kept, and a job that runs it learns from the exit status that
+// they are not in the design file.
+void tst_DesignsCommand::endWithUnsavableChangesSaysWhereTheyAreKept()
+{
+    QFETCH(QByteArray, input);
+    TestSupport::TemporaryFolder folder;
+    const QString script = folder.writeFile(QStringLiteral("script.tcl"), R"TCL(
+designs structures set_default {Custom Design} Default
+designs new alpha
+set file [glob [file join [designs designs_path] * alpha alpha.tvd.xml]]
+file delete $file
+file mkdir $file
+design set description {unsaved work}
+puts "FILE $file"
+)TCL");
+    const ShellRun::Run result = ShellRun::run(
+        {QStringLiteral("-session_path"), m_session->path(), QStringLiteral("-s"), script}, input);
+    const QRegularExpressionMatch file =
+        QRegularExpression(QStringLiteral("FILE (\\S+)\n")).match(result.output);
+    QVERIFY2(file.hasMatch(), qPrintable(result.output));
+    const QString recovery = file.captured(1) + QStringLiteral(".recovery.xml");
+    const QString kept = QStringLiteral("The unsaved changes of design \"alpha\" are kept in ") + recovery;
+    QVERIFY2(result.output.contains(kept), qPrintable(result.output));
+    QVERIFY(!result.output.contains(QLatin1String("Did not quit")));
+    QVERIFY(TestSupport::readFile(recovery).contains("unsaved work"));
+    QCOMPARE(result.exitCode, 1);
 }
 
 void tst_DesignsCommand::failingCommandEndsWithCodeOne()

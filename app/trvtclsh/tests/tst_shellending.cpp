@@ -88,16 +88,18 @@ QProcessEnvironment withStandIns(const TestSupport::ProcessMark& mark, const QSt
     return environment;
 }
 
-// Sends SIGTERM to the shell: empty when the shell ended within 5 s with the
-// signal's status and nothing it started is left, else what went wrong.
-QString terminateLeavingNothing(ShellRun::Session& shell, const TestSupport::ProcessMark& mark)
+// Sends SIGTERM to the shell: empty when the shell ended within the limit
+// with the signal's status and nothing it started is left, else what went
+// wrong.
+QString terminateLeavingNothing(ShellRun::Session& shell, const TestSupport::ProcessMark& mark,
+                                qint64 limit = 5000)
 {
     QElapsedTimer ending;
     ending.start();
     shell.signal(SIGTERM);
     const int status = shell.finish(30000);
     const qint64 took = ending.elapsed();
-    if (status != 128 + SIGTERM || took >= 5000)
+    if (status != 128 + SIGTERM || took >= limit)
         return QStringLiteral("ended with %1 after %2 ms").arg(status).arg(took);
     QElapsedTimer left;
     left.start();
@@ -128,6 +130,7 @@ private slots:
     void signalSaysALongSaveFinishesFirst();
     void signalDuringArchiveOpeningStopsTheArchiver_data();
     void signalDuringArchiveOpeningStopsTheArchiver();
+    void signalDuringVersionControlQueryStopsTheClient_data();
     void signalDuringVersionControlQueryStopsTheClient();
 };
 
@@ -253,10 +256,13 @@ void tst_ShellEnding::signalDuringLongOpenGivesItUp()
 void tst_ShellEnding::endDuringBuildEndsItsToolTree_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("killed") << int(SIGKILL);
-    QTest::newRow("terminated") << int(SIGTERM);
-    QTest::newRow("hung up") << int(SIGHUP);
-    QTest::newRow("interrupted") << int(SIGINT);
+    // The tool traps SIGTERM, as a vendor tool that writes its state first.
+    QTest::addColumn<bool>("ignoresTerm");
+    QTest::newRow("killed") << int(SIGKILL) << false;
+    QTest::newRow("terminated") << int(SIGTERM) << false;
+    QTest::newRow("hung up") << int(SIGHUP) << false;
+    QTest::newRow("interrupted") << int(SIGINT) << false;
+    QTest::newRow("terminated, the tool ignores SIGTERM") << int(SIGTERM) << true;
 }
 
 // A build's custom command runs a script that starts programs of its own,
@@ -268,12 +274,14 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree_data()
 void tst_ShellEnding::endDuringBuildEndsItsToolTree()
 {
     QFETCH(int, signal);
+    QFETCH(bool, ignoresTerm);
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
     ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
     TestSupport::TemporaryFolder folder;
+    const QByteArray trap = ignoresTerm ? "trap '' TERM\n" : "";
     const QString tool = folder.writeFile(QStringLiteral("tool.sh"),
-                                          "#!/bin/bash\n" + TestSupport::leavingChildren() + "wait\n");
+                                          "#!/bin/bash\n" + trap + TestSupport::leavingChildren() + "wait\n");
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     TestSupport::ProcessMark mark;
@@ -309,10 +317,15 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
         return;
     }
     QCOMPARE(status, 128 + signal);
-    QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
+    // A tool that ignores the request is killed after the grace of 3 s.
+    const qint64 limit = ignoresTerm ? 10000 : 5000;
+    QVERIFY2(ending.elapsed() < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
     const QString errors = shell.errors();
     QVERIFY2(errors.contains(QLatin1String("Build stopped: the program is ending.")), qPrintable(errors));
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+    // The design the build ran on is saved and unlocked.
+    QVERIFY(TestSupport::readFile(file).contains("Nightly Run"));
+    QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
 }
 
 void tst_ShellEnding::signalSaysALongSaveFinishesFirst_data()
@@ -455,11 +468,20 @@ void tst_ShellEnding::signalDuringArchiveOpeningStopsTheArchiver()
     QCOMPARE(TestSupport::treeListing(designs), before);
 }
 
+void tst_ShellEnding::signalDuringVersionControlQueryStopsTheClient_data()
+{
+    QTest::addColumn<bool>("ignoresTerm");
+    QTest::newRow("the client ends when asked") << false;
+    // Killed once the grace a stopped tool gets has passed.
+    QTest::newRow("the client ignores SIGTERM") << true;
+}
+
 // A command that asks the Subversion client about a file waits for it, on a
 // slow server or a large working copy for long. A termination signal stops
 // the client with everything it started and ends the shell within moments.
 void tst_ShellEnding::signalDuringVersionControlQueryStopsTheClient()
 {
+    QFETCH(bool, ignoresTerm);
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
     TestSupport::TemporaryFolder folder;
@@ -470,6 +492,7 @@ void tst_ShellEnding::signalDuringVersionControlQueryStopsTheClient()
     const QString client = folder.writeFile(QStringLiteral("bin/svnversion"),
                                             "#!/bin/bash\nprintf 'Unversioned directory'\n"
                                             "[ -e \"" + slowFrom.toUtf8() + "\" ] || exit 0\n"
+                                            + QByteArray(ignoresTerm ? "trap '' TERM\n" : "")
                                             + TestSupport::leavingChildren() + ": > \"" + reached.toUtf8()
                                             + "\"\nwait\n");
     QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -489,7 +512,7 @@ void tst_ShellEnding::signalDuringVersionControlQueryStopsTheClient()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reached), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 1 + TestSupport::leavingChildrenCount, 10000);
 
-    const QString ended = terminateLeavingNothing(shell, mark);
+    const QString ended = terminateLeavingNothing(shell, mark, ignoresTerm ? 10000 : 5000);
     QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 

@@ -78,6 +78,8 @@ private slots:
     void sessionFolderDecidesWhenTheSessionStarts_data();
     void sessionFolderDecidesWhenTheSessionStarts();
     void missingSessionLibraryIsNamed();
+    void longLinesArePrintedWhole_data();
+    void longLinesArePrintedWhole();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -578,6 +580,57 @@ void tst_Trvtclsh::missingSessionLibraryIsNamed()
              qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("libtrvtclshsession.so")), qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("tervalon>6\n")), qPrintable(output));
+}
+
+void tst_Trvtclsh::longLinesArePrintedWhole_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("first"); // the command before the lines
+    QTest::addColumn<bool>("fromInput");   // the lines come from standard input, not a script
+    QTest::newRow("script, before the session") << QStringList() << QByteArray("set x 1") << false;
+    QTest::newRow("script, through the session's console")
+        << QStringList() << QByteArray("designs list") << false;
+    QTest::newRow("standard input, -n") << QStringList{QStringLiteral("-n")} << QByteArray("set x 1") << true;
+}
+
+// Tcl hands a long text to the channel in pieces of its buffer's size; the
+// shell prints each line whole, on standard output and standard error alike,
+// a character split between two pieces included, and also the text of a
+// last write that ends exactly on a piece.
+void tst_Trvtclsh::longLinesArePrintedWhole()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, first);
+    QFETCH(bool, fromInput);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QByteArray lines = first + "\n"
+                             "puts [string repeat x 5000]\n"
+                             "puts stderr [string repeat y 9000]\n"
+                             "puts a[string repeat \\u00e9 3001]\n"
+                             "puts -nonewline [string repeat z 8192]\n";
+    QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    arguments += options;
+    if (!fromInput)
+        arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("long.tcl"), lines)};
+    QProcess process;
+    process.start(shellPath(), arguments);
+    QVERIFY(process.waitForStarted(10000));
+    process.write(fromInput ? lines : QByteArray());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QStringList output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // A line read from standard input follows the prompt.
+    for (QString& line : output)
+        line.remove(QLatin1String("tervalon>"));
+    const QStringList errors = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+    const QString multiByte = QLatin1Char('a') + QString(3001, QChar(0xe9));
+    for (const QString& expected : {QString(5000, QLatin1Char('x')), multiByte, QString(8192, QLatin1Char('z'))}) {
+        QVERIFY2(output.contains(expected),
+                 qPrintable(QStringLiteral("no line of %1 characters").arg(expected.size())));
+    }
+    QVERIFY(errors.contains(QString(9000, QLatin1Char('y'))));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)

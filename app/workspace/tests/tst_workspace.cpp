@@ -163,6 +163,7 @@ private slots:
     void fileGivenWithExternalEditorRunsTheCustomCommand();
     void everyEndSavesAndShutsDown_data();
     void everyEndSavesAndShutsDown();
+    void signalDuringBuildEndsItsToolTree_data();
     void signalDuringBuildEndsItsToolTree();
 };
 
@@ -435,11 +436,29 @@ void tst_Workspace::everyEndSavesAndShutsDown()
 }
 
 // A build's custom command runs a script that starts two programs of its
-// own. SIGTERM to the workbench while it builds stops the build, ends that
-// whole tree and the workbench within moments, and leaves the design file
-// whole and unlocked.
+// own, the way a vendor tool does that traps SIGTERM to write its state
+// first, or one that ends at once. A termination signal to the workbench
+// while it builds stops the build and ends that whole tree (killed once the
+// stop's grace has passed), and the workbench ends with the signal's status
+// once the stopped build has unwound, never closing the design under it: the
+// design file holds the change made before the build and the target folder
+// the build added, is whole and unlocked. Repeated: a race shows in some runs
+// only.
+void tst_Workspace::signalDuringBuildEndsItsToolTree_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("toolIgnoresTerm");
+    QTest::newRow("SIGTERM, the tool ends at once") << int(SIGTERM) << false;
+    for (int run = 1; run <= 5; ++run)
+        QTest::addRow("SIGTERM, the tool ignores it, run %d", run) << int(SIGTERM) << true;
+    QTest::newRow("SIGHUP, the tool ignores SIGTERM") << int(SIGHUP) << true;
+    QTest::newRow("SIGINT, the tool ignores SIGTERM") << int(SIGINT) << true;
+}
+
 void tst_Workspace::signalDuringBuildEndsItsToolTree()
 {
+    QFETCH(int, signal);
+    QFETCH(bool, toolIgnoresTerm);
     Home home;
     // The workbench's own helpers (the web engine's) carry the workbench's
     // mark; the tool's tree carries a mark of its own.
@@ -450,7 +469,9 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     {
         QFile script(tool);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/bash\nexport " + markName.toUtf8() + "='"
+        // An ignored signal stays ignored in what the script starts.
+        const QByteArray trap = toolIgnoresTerm ? "trap '' TERM\n" : "";
+        script.write("#!/bin/bash\n" + trap + "export " + markName.toUtf8() + "='"
                      + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8() + "'\n"
                      + TestSupport::leavingChildren() + "wait\n");
         script.close();
@@ -468,14 +489,15 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QVERIFY(QDir().mkpath(QFileInfo(home.sessionPath() + properties).path()));
     QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data") + properties,
                         home.sessionPath() + properties));
-    // The session's start-up script opens the design and builds it once the
-    // workbench is up, as a user would in the console.
+    // The session's start-up script opens the design, changes it and builds
+    // it once the workbench is up, as a user would in the console.
     QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
     {
         QFile script(home.sessionPath() + "/Scripts/startup.tcl");
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
                      "    builds set_active {Nightly Run}\n"
+                     "    design set description {changed while building}\n"
                      "    build run true\n}\n");
     }
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
@@ -491,22 +513,28 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
 
     QElapsedTimer ending;
     ending.start();
-    ::kill(pid_t(process.processId()), SIGTERM);
+    ::kill(pid_t(process.processId()), signal);
     const bool ended = process.waitForFinished(30000);
     const qint64 took = ending.elapsed();
     if (!ended) {
         process.kill();
         process.waitForFinished();
     }
-    QVERIFY2(ended && took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    // A tool that ignores the request is killed after the stop's grace of 3 s.
+    const qint64 limit = toolIgnoresTerm ? 10000 : 5000;
+    QVERIFY2(ended && took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 128 + SIGTERM);
+    QCOMPARE(process.exitCode(), 128 + signal);
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
     const QByteArray log = readAll(home.sessionLogPath());
-    QDomDocument saved;
-    QVERIFY2(saved.setContent(readAll(path)), readAll(path).constData());
-    QVERIFY(readAll(path).contains("Nightly Run"));
+    const QByteArray saved = readAll(path);
+    QDomDocument document;
+    QVERIFY2(document.setContent(saved), saved.constData());
+    QVERIFY(saved.contains("Nightly Run"));
+    QVERIFY2(saved.contains("changed while building"), saved.constData());
+    // The target folder the build added to the design while it ran.
+    QVERIFY(saved.contains("<spirit:name>build/nightly_run</spirit:name>"));
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(log.contains("Shutting down: done."));
 }

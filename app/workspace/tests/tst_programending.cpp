@@ -1,0 +1,173 @@
+// How the workbench waits, when a termination signal asks it to end, until
+// what the signal stopped has returned to the event loop: the end deletes
+// the designs that what still runs on the stack may use.
+#include "programending.h"
+
+#include <corvexacore/questions.h>
+#include <corvexagui/corvexaapplication.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include <testsupport/testmain.h>
+
+namespace {
+
+// What runs on the stack when the signal comes, until it returns by itself
+// or is dismissed.
+using Work = std::function<void()>;
+
+void nestedLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void processedEvents(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+class tst_ProgramEnding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endWaitsUntilTheStackHasUnwound_data();
+    void endWaitsUntilTheStackHasUnwound();
+    void stuckStackIsToldAndWaitedFor();
+};
+
+void tst_ProgramEnding::endWaitsUntilTheStackHasUnwound_data()
+{
+    QTest::addColumn<Work>("work");
+    QTest::newRow("nothing runs") << Work();
+    // A build step waiting for its tool, which ends once it is killed.
+    QTest::newRow("an event loop that ends by itself") << Work([] { nestedLoop(400); });
+    // A save or an import that has events processed while it works.
+    QTest::newRow("events processed in a loop") << Work([] { processedEvents(400); });
+    // Nobody answers once the program ends.
+    QTest::newRow("a dialog waiting for an answer") << Work([] {
+        QDialog dialog;
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    });
+    QTest::newRow("a question's message box") << Work([] {
+        Core::Question question;
+        question.title = QStringLiteral("Target Path Exists");
+        question.customButtons = {QStringLiteral("Overwrite"), QStringLiteral("Use As Is")};
+        question.buttons = QMessageBox::Abort;
+        question.defaultCustomButton = 1;
+        QCOMPARE(Core::Questions::showMessageBox(question).customButton, 1);
+    });
+    QTest::newRow("a context menu") << Work([] {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Build"));
+        QCOMPARE(menu.exec(QPoint(10, 10)), nullptr);
+    });
+    QTest::newRow("a dialog opened by a dialog") << Work([] {
+        QDialog outer;
+        QTimer::singleShot(0, &outer, [] {
+            QDialog inner;
+            inner.exec();
+        });
+        outer.exec();
+    });
+}
+
+void tst_ProgramEnding::endWaitsUntilTheStackHasUnwound()
+{
+    QFETCH(Work, work);
+    bool returned = !work;
+    bool endedAfterReturn = false;
+    int ends = 0;
+    QElapsedTimer signalled;
+    qint64 endedAfter = -1;
+    QEventLoop eventLoop;
+    if (work)
+        QTimer::singleShot(0, [&] {
+            work();
+            returned = true;
+        });
+    // The signal comes while the work runs.
+    QTimer::singleShot(100, [&] {
+        signalled.start();
+        Programs::whenUnwound(
+            [&] {
+                ++ends;
+                endedAfter = signalled.elapsed();
+                endedAfterReturn = returned && Programs::stackHasUnwound();
+                eventLoop.quit();
+            },
+            QDeadlineTimer(10000), nullptr);
+    });
+    // What was not dismissed goes once the test has waited long enough.
+    QTimer::singleShot(20000, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                dialog->reject();
+        }
+        eventLoop.quit();
+    });
+    eventLoop.exec();
+    QCOMPARE(ends, 1);
+    QVERIFY(endedAfterReturn);
+    QVERIFY2(endedAfter < 5000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(endedAfter)));
+}
+
+// What does not return by itself is waited for all the same, said once its
+// grace has passed; the end runs only once it has returned.
+void tst_ProgramEnding::stuckStackIsToldAndWaitedFor()
+{
+    bool release = false;
+    bool returned = false;
+    int told = 0;
+    bool endedAfterReturn = false;
+    QEventLoop eventLoop;
+    QTimer::singleShot(0, [&] {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (release)
+                loop.quit();
+        });
+        poll.start(10);
+        loop.exec();
+        returned = true;
+    });
+    QTimer::singleShot(50, [&] {
+        Programs::whenUnwound(
+            [&] {
+                endedAfterReturn = returned;
+                eventLoop.quit();
+            },
+            QDeadlineTimer(200), [&] { ++told; });
+    });
+    // Long after the grace, the stuck work returns.
+    QTimer::singleShot(800, [&] {
+        QCOMPARE(told, 1);
+        release = true;
+    });
+    QTimer::singleShot(20000, &eventLoop, &QEventLoop::quit);
+    eventLoop.exec();
+    QCOMPARE(told, 1);
+    QVERIFY(endedAfterReturn);
+}
+
+// The end needs to know how deep in events it runs: the programs' application.
+TRV_TEST_MAIN_WRAPPER(tst_ProgramEnding, QTEST_QAPP_SETUP(CoreGui::CorvexaApplication))
+#include "tst_programending.moc"
