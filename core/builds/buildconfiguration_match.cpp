@@ -23,13 +23,12 @@ void BuildConfiguration::matchDesignPropertySet(QMap<QPointer<DesignProperty>, Q
     if (step_based)
         info(QStringLiteral("Performing step based matching."));
 
-    for (auto entry = properties.cbegin(); entry != properties.cend(); ++entry) {
-        const DesignProperty* design_property = entry.key();
+    // In the order the properties were read: of two of one name, the later one wins in every run.
+    for (const auto& [design_property, step_name] : DesignProperty::inCreationOrder(properties)) {
         if (!design_property)
             continue;
         const QString name = design_property->objectName();
         const QString value = design_property->value().toString();
-        const QString& step_name = entry.value();
 
         if (BuildStepProperty* wide = findConfigurationWideProperty(name, true, alias_context)) {
             if (wide->valueString() == value) {

@@ -12,6 +12,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <atomic>
+
 using Core::CorvexaCategory;
 using Core::ObjectManager;
 using Core::SharedProperty;
@@ -31,6 +34,13 @@ QString flagText(bool flag)
 
 using Core::removeAllAttributes;
 
+// Counts the properties made in this process, copies included.
+quint64 nextSerial()
+{
+    static std::atomic<quint64> made{0};
+    return ++made;
+}
+
 } // namespace
 
 struct DesignPropertyData
@@ -38,9 +48,40 @@ struct DesignPropertyData
     SharedProperty propertyData;
     CorvexaCategory ownCategory;
     Interfaces::IDesign* design = nullptr;
+    // When the property was made, among all of this process.
+    const quint64 serial = nextSerial();
 };
 
 Core::FactoryItem<QObject, DesignProperty> DesignProperty::factory;
+
+QList<QPointer<DesignProperty>> DesignProperty::inCreationOrder(const QList<QPointer<DesignProperty>>& properties)
+{
+    QList<QPointer<DesignProperty>> ordered;
+    ordered.reserve(properties.size());
+    for (const QPointer<DesignProperty>& property : properties) {
+        if (property)
+            ordered.append(property);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const QPointer<DesignProperty>& a, const QPointer<DesignProperty>& b) {
+                         return a->d->serial < b->d->serial;
+                     });
+    return ordered;
+}
+
+QList<DesignProperty::ReadEntry> DesignProperty::inCreationOrder(const QMap<QPointer<DesignProperty>, QString>& properties)
+{
+    QList<ReadEntry> ordered;
+    ordered.reserve(properties.size());
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (it.key())
+            ordered.append({it.key(), it.value()});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const ReadEntry& a, const ReadEntry& b) {
+        return a.first->d->serial < b.first->d->serial;
+    });
+    return ordered;
+}
 
 DesignProperty::DesignProperty(const QString& name, const QVariant& value, QObject* parent)
     : CoreGui::TreeItemBase(name, parent)

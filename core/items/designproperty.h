@@ -6,6 +6,11 @@
 #include <corvexacore/sharedproperty.h>
 #include <corvexagui/treeitembase.h>
 
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPointer>
+
 namespace Core {
 class XmlMarkupWriter;
 }
@@ -67,6 +72,17 @@ public:
     Core::CorvexaCategory getCategory(int observer_id = -1) const override;
     QString getCategoryString(const QString& separator = QStringLiteral("::"),
                               int observer_id = -1) const override;
+
+    // The properties in the order they were made, those gone left out. A
+    // reader makes the properties of its input in the input's order; a map
+    // keyed by the objects holds them in the order of their addresses, which
+    // changes from one run of the program to the next.
+    static QList<QPointer<DesignProperty>> inCreationOrder(const QList<QPointer<DesignProperty>>& properties);
+    // The entries of a reader's map (property to its category or step) the
+    // same way, taken before a property of it is added or deleted: a deleted
+    // one leaves its key null and the map out of order.
+    using ReadEntry = QPair<QPointer<DesignProperty>, QString>;
+    static QList<ReadEntry> inCreationOrder(const QMap<QPointer<DesignProperty>, QString>& properties);
 
     static Core::FactoryItem<QObject, DesignProperty> factory;
 

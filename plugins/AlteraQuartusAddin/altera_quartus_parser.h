@@ -163,6 +163,12 @@ private:
     bool startScriptReader(ContainedTasks reader, const QString& file_path, ParserOptions options,
                            Core::Interfaces::ITask* parent, QuartusSettings* settings, Core::Interfaces::ITask** task,
                            bool* success) const;
+    // getPropertiesFromQuartusTclScript, naming the implementation settings
+    // not read as left out for the reason not_taken ("as implementation
+    // settings were not asked for").
+    PropertyList readSettingProperties(const QString& file_path, PropertyType types, bool* success,
+                                       ParserOptions options, Core::Interfaces::ITask* parent_task,
+                                       const QString& not_taken) const;
     Core::Interfaces::ITask* startReaderTask(const QString& name, const QString& file_path, ParserOptions options,
                                              Core::Interfaces::ITask* parent, bool rename) const;
     // Creates the design of the record, null (reported) when it cannot.

@@ -288,6 +288,14 @@ Altera_Quartus_Parser::PropertyList
 Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_path, PropertyType types, bool* success,
                                                          ParserOptions options, ITask* parent_task) const
 {
+    return readSettingProperties(file_path, types, success, options, parent_task,
+                                 QStringLiteral("as implementation settings were not asked for"));
+}
+
+Altera_Quartus_Parser::PropertyList
+Altera_Quartus_Parser::readSettingProperties(const QString& file_path, PropertyType types, bool* success,
+                                             ParserOptions options, ITask* parent_task, const QString& not_taken) const
+{
     ITask* task = nullptr;
     QuartusSettings settings;
     if (!startScriptReader(GettingPropertiesFromQuartusTclScript, file_path, options, parent_task, &settings, &task, success))
@@ -380,8 +388,8 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
     for (auto it = skipped_commands.cbegin(); it != skipped_commands.cend(); ++it)
         skipped << QuartusAssignment::countText(it.key(), it.value());
     if (!skipped.isEmpty())
-        addParseNote(QStringLiteral("Not imported from %1, as implementation settings were not asked for: %2.")
-                         .arg(file_path, skipped.join(QStringLiteral(", "))),
+        addParseNote(QStringLiteral("Not imported from %1, %2: %3.")
+                         .arg(file_path, not_taken, skipped.join(QStringLiteral(", "))),
                      task);
     for (const QString& note : settings.notes())
         addParseNote(note, task);
@@ -668,6 +676,45 @@ void addProperty(Altera_Quartus_Parser::IDesign* design, DesignProperty* propert
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
 }
 
+// Records on the design the Quartus revision whose settings it holds, so that
+// an export names its project's revision as the input did.
+void addRevision(Altera_Quartus_Parser::IDesign* design, const QString& revision, PropertyTargets* targets)
+{
+    if (revision.isEmpty())
+        return;
+    auto* property = new DesignProperty(quartusRevisionProperty(), revision);
+    property->propertyData().setIsReadOnly(true);
+    property->setVendor(QStringLiteral("Altera"));
+    property->setVendorVersion(QStringLiteral("Unknown"));
+    addProperty(design, property,
+                Altera_Quartus_Manager::instance()->categoryForImplementationPropertyType(
+                    Altera_Quartus_Manager::PropertiesProject),
+                targets);
+    if (!property->design())
+        delete property;
+}
+
+// The revision whose settings the import of the project read. A project that
+// lists others has them named as left out.
+QString revisionRead(const Altera_Quartus_Parser* parser, const QString& project, ITask* task)
+{
+    const QString settings = QuartusSettings::settingsFileForProject(project);
+    const QString revision = QFileInfo(settings).fileName().chopped(4);
+    QStringList listed = QuartusSettings::projectRevisions(project);
+    if (listed.size() < 2)
+        return revision;
+    const bool current = listed.last() == revision;
+    const QString all = QuartusSettings::revisionsText(listed);
+    listed.removeAll(revision);
+    parser->addParseNote(QStringLiteral("The project %1 lists %2. The design holds the settings of the revision \"%3\"%4, "
+                                        "read from %5; not imported: %6.")
+                             .arg(project, all, revision,
+                                  current ? QStringLiteral(" (its current revision, the last it lists)") : QString(),
+                                  settings, QuartusSettings::revisionsText(listed)),
+                         task);
+    return revision;
+}
+
 // Adds the files of the list, the relative ones against folder, in their
 // libraries, and keeps on each the assignment that named it where its type
 // would call for another one; marks the top-level files. Files that do not
@@ -741,6 +788,7 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         if (!note.isEmpty())
             missing << note;
         if (search_architectures) {
+            QStringList variants_added;
             for (const QString& variant : variants_of.value(file->actualFilePath())) {
                 QPointer<DesignFile> other = new DesignFile(variant);
                 other->setActive(false);
@@ -750,8 +798,14 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
                 if (!design->addDesignFile(other.data(), &variant_error, true, QString(), false)) {
                     delete other.data();
                     logTo(task, variant_error, Logging::Logger::Error);
+                } else {
+                    variants_added << variant;
                 }
             }
+            // Files the input does not name: the answer says where they came from.
+            const QString added_beside = FirmwareBase::architectureVariantsNote(file->actualFilePath(), variants_added);
+            if (!added_beside.isEmpty())
+                parser->addParseNote(added_beside, task);
             if (task)
                 task->addCompletedSubTasks(1, QStringLiteral("Searched for multiple architectures for file: ")
                                                   + file->actualFilePath());
@@ -855,7 +909,12 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         relative_to = QFileInfo(shown).absolutePath();
     d->settingsFolder = relative_to;
     bool read = false;
-    const PropertyList properties = getPropertiesFromQuartusTclScript(read_from, types, &read, reader_options, own);
+    // The script import has no page that asks for implementation settings.
+    const PropertyList properties = readSettingProperties(
+        read_from, types, &read, reader_options, own,
+        QStringLiteral("as the import of a Quartus Tcl script takes no implementation settings (the import of a "
+                       "Quartus project, .qpf, takes them)"));
+    const QList<DesignProperty::ReadEntry> in_order = DesignProperty::inCreationOrder(properties);
     subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
             QStringLiteral("Failed to parse implementation properties from input file."));
     // The top level is the design's, not one of the settings to import.
@@ -867,8 +926,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         QString family;
         QString device;
         PropertyTargets targets(design);
-        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-            DesignProperty* property = it.key();
+        // In the script's order: the design, its file and its exports keep it.
+        for (const auto& [property, reader_category] : in_order) {
             if (!property)
                 continue;
             const QString name = property->objectName();
@@ -877,9 +936,12 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             else if (name.compare(QLatin1String("device"), Qt::CaseInsensitive) == 0)
                 device = lastValue(property->value().toString());
             else if (name.compare(QLatin1String("top_level_entity"), Qt::CaseInsensitive) != 0)
-                addProperty(design, property, it.value(), &targets);
+                addProperty(design, property, reader_category, &targets);
         }
         Altera_Quartus_Manager::instance()->addTargetDeviceToDesign(design, family, device, QString());
+        QuartusSettings script;
+        if (readSettings(read_from, &script, nullptr))
+            addRevision(design, script.revisionName(), &targets);
     }
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool files_read = false;
@@ -958,6 +1020,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         return nullptr;
     }
     const ParserOptions reader_options = options | NestedOperation;
+    // The revision read is named whatever the import takes of it.
+    const QString revision = revisionRead(this, input, own);
     QString top_level;
     if (items.testFlag(TervalonCore::ItemProperties)) {
         bool read = false;
@@ -967,8 +1031,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         QString family;
         QString device;
         PropertyTargets targets(design);
-        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-            DesignProperty* property = it.key();
+        // In the settings file's order: the design, its file and its exports keep it.
+        for (const auto& [property, reader_category] : DesignProperty::inCreationOrder(properties)) {
             if (!property)
                 continue;
             const QString name = property->objectName();
@@ -983,10 +1047,12 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
                 top_level = withoutLeadingSeparator(value);
                 logTo(own, QStringLiteral("Found TOP_LEVEL_ENTITY property in project: ") + value);
             } else {
-                addProperty(design, property, it.value(), &targets);
+                addProperty(design, property, reader_category, &targets);
             }
         }
         Altera_Quartus_Manager::instance()->addTargetDeviceToDesign(design, family, device, QString());
+        if (read)
+            addRevision(design, revision, &targets);
         if (own)
             own->addCompletedSubTasks(1, QStringLiteral("Added all found implementation properties to design."));
         for (auto it = properties.cbegin(); it != properties.cend(); ++it) {

@@ -23,6 +23,7 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
@@ -80,6 +81,28 @@ bool failTask(const Altera_Quartus_Parser* parser, ITask* task, const QString& m
 QString revisionSettingsFile(const QString& project_path, const QString& revision)
 {
     return QFileInfo(project_path).absolutePath() + QDir::separator() + revision + QStringLiteral(".qsf");
+}
+
+// The Quartus revision whose settings the design holds, as an import
+// recorded it; empty when it records none, or one that cannot name a
+// settings file (*unusable then gets it).
+QString designRevision(Altera_Quartus_Parser::IDesign* design, QString* unusable = nullptr)
+{
+    const QString revision = design->getDesignPropertyValue(quartusRevisionProperty()).toString();
+    if (revision.isEmpty() || Core::PathSafety::isSafeFileName(revision))
+        return revision;
+    if (unusable)
+        *unusable = revision;
+    return QString();
+}
+
+// What an export says when the design's revision cannot name the revision
+// it writes: the project then names it target_revision.
+QString revisionRenamedNote(const QString& unusable, const QString& target, const QString& target_revision)
+{
+    return QStringLiteral("The design holds the settings of the Quartus revision \"%1\", which cannot name a settings "
+                          "file: %2 names its revision \"%3\" instead.")
+        .arg(unusable, target, target_revision);
 }
 
 QString lastChange(Altera_Quartus_Parser::IDesign* design)
@@ -405,8 +428,19 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     const QString project = project_name.isEmpty() ? top_level : project_name;
     // Every value is one word wherever it stands, also inside the template's
     // braced bodies.
+    // The revision is the one the design's settings came from, as the
+    // project that writes the script (or an import) names it.
+    QString revision = revision_name;
+    if (revision.isEmpty()) {
+        QString unusable;
+        revision = designRevision(design, &unusable);
+        if (revision.isEmpty())
+            revision = project;
+        if (!unusable.isEmpty())
+            addParseNote(revisionRenamedNote(unusable, target, revision), task);
+    }
     text.replace(QLatin1String("$PROJECT_NAME$"), tclWord(project));
-    text.replace(QLatin1String("$REVISION_NAME$"), tclWord(revision_name.isEmpty() ? project : revision_name));
+    text.replace(QLatin1String("$REVISION_NAME$"), tclWord(revision));
     if (!hasTopLevel(design)) {
         // No top level, no guessed one: Quartus takes the revision's name.
         static const QRegularExpression entity(QStringLiteral("[ ]*set_global_assignment -name TOP_LEVEL_ENTITY "
@@ -450,7 +484,10 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
         for (const QString& note : std::as_const(uncarried))
             addParseNote(note, task);
     } else if (!settings.isEmpty()) {
-        addParseNote(QStringLiteral("Left out of %1, as implementation settings were not chosen for it: %2.")
+        // The export options dialog offers no implementation settings.
+        addParseNote(QStringLiteral("Left out of %1, as an export through the Altera Quartus export options writes "
+                                    "no implementation settings (\"design save\" to a .qpf or .tcl file in the Tcl "
+                                    "console or shell writes them): %2.")
                          .arg(target, settingNames(settings)),
                      task);
     }
@@ -817,10 +854,33 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                                      "program did not write, and the project's creation script would replace it. "
                                      "Move that file or choose another folder.")
                           .arg(file_path, script));
-    // A project written over keeps its revision, and with it the settings
-    // file its revision names.
-    const QString revision = QFileInfo(QuartusSettings::settingsFileForProject(file_path)).completeBaseName();
+    // The project holds the revision whose settings the design holds; a
+    // design that records none keeps the revision of a project written over,
+    // and with it the settings file its revision names.
+    QString unusable;
+    const QString recorded = designRevision(design, &unusable);
+    const QString revision = recorded.isEmpty()
+        ? QFileInfo(QuartusSettings::settingsFileForProject(file_path)).fileName().chopped(4)
+        : recorded;
     const QString settings = revisionSettingsFile(file_path, revision);
+    QStringList revision_notes;
+    if (!unusable.isEmpty())
+        revision_notes << revisionRenamedNote(unusable, QStringLiteral("the Quartus project %1").arg(file_path),
+                                              revision);
+    // The project made names the one revision: those the former one named
+    // besides are said, their settings files untouched.
+    const QStringList former =
+        QFileInfo::exists(file_path) ? QuartusSettings::projectRevisions(file_path) : QStringList();
+    QStringList dropped = former;
+    dropped.removeAll(revision);
+    if (!dropped.isEmpty())
+        revision_notes << QStringLiteral("The project %1 named %2; it now names only the revision \"%3\", whose "
+                                         "settings are in %4. %5")
+                              .arg(file_path, QuartusSettings::revisionsText(former), revision, settings,
+                                   (dropped.size() == 1 ? QStringLiteral("The settings file of %1 was left as it was.")
+                                                        : QStringLiteral("The settings files of %1 were left as they "
+                                                                         "were."))
+                                       .arg(QuartusSettings::revisionsText(dropped)));
     // The former project, settings file and a creation script changed since
     // this program wrote it stay beside the new ones, and come back when the
     // new project cannot be made. A file that a copy beside it already holds
@@ -852,7 +912,6 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         set_aside.clear();
         return restored;
     };
-    QStringList kept;
     QString former_settings;
     QStringList to_keep{file_path, settings};
     if (script_exists && !Core::GeneratedFileStamp::isUnchanged(script))
@@ -880,7 +939,6 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         set_aside.append({path, backup, copy_stays});
         if (path == settings)
             former_settings = backup;
-        kept << Core::FileBackup::keptCopyNote(path, backup) + QLatin1Char('.');
     }
     // The previous creation script is this program's own, unchanged, and is remade.
     if (QFileInfo::exists(script)) {
@@ -909,7 +967,22 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
             undo();
         return false;
     }
-    for (const QString& note : std::as_const(kept))
+    // A file the run wrote again as it was needs no copy: one made for this
+    // run goes, one that was there before stays and is not named.
+    for (const SetAside& entry : std::as_const(set_aside)) {
+        // A link set aside is more than its content.
+        if (QFileInfo(entry.copy).isSymLink() || !Core::FileBackup::sameContent(entry.path, entry.copy)) {
+            addParseNote(Core::FileBackup::keptCopyNote(entry.path, entry.copy) + QLatin1Char('.'), task);
+            continue;
+        }
+        lock->recordSetAside(entry.path, QString());
+        QString error;
+        if (!entry.copyStays && !Core::GuardedRemoval::removeFile(entry.copy, folder, &error))
+            addParseNote(QStringLiteral("%1 holds what %2 holds again; it cannot be removed: %3")
+                             .arg(entry.copy, entry.path, error),
+                         task);
+    }
+    for (const QString& note : std::as_const(revision_notes))
         addParseNote(note, task);
     noteAssignmentsNotCarried(this, design, types, former_settings, task);
     return true;

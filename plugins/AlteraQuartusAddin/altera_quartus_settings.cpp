@@ -69,6 +69,17 @@ QString projectNameOf(const QList<FirmwareBase::TclWord>& words)
     return QString();
 }
 
+// The revision a project command names with -revision; empty when it names
+// none or the script computes it.
+QString revisionNameOf(const QList<FirmwareBase::TclWord>& words)
+{
+    for (int i = 1; i + 1 < words.size(); ++i) {
+        if (words.at(i).text == QLatin1String("-revision"))
+            return words.at(i + 1).computed ? QString() : words.at(i + 1).text;
+    }
+    return QString();
+}
+
 bool readsCommand(const QString& command)
 {
     static const QStringList commands{QStringLiteral("set_global_assignment"), QStringLiteral("source"),
@@ -165,6 +176,7 @@ bool QuartusSettings::read(const QString& path, const QString& project_folder, Q
     m_commandNames.clear();
     m_globalCommands = 0;
     m_projectName.clear();
+    m_revisionName.clear();
     m_read.clear();
     // All files of one project together stay within the bound of one file.
     m_bytesLeft = Core::RegularFileReader::DefaultMaximumSize;
@@ -284,6 +296,7 @@ void QuartusSettings::readCommand(const FirmwareBase::TclCommand& tcl_command, c
     } else if ((command == QLatin1String("project_new") || command == QLatin1String("project_open"))
                && m_projectName.isEmpty()) {
         m_projectName = projectNameOf(words);
+        m_revisionName = revisionNameOf(words);
     }
 }
 
@@ -540,13 +553,13 @@ bool QuartusSettings::isFileAssignment(const QString& name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-QString QuartusSettings::projectRevision(const QString& project_path, QString* note)
+QStringList QuartusSettings::projectRevisions(const QString& project_path, QString* note)
 {
     QByteArray bytes;
     if (!Core::RegularFileReader::read(project_path, &bytes))
-        return QString();
+        return QStringList();
     static const QRegularExpression revision(QStringLiteral("^PROJECT_REVISION\\s*=\\s*(.*)$"));
-    QString current;
+    QStringList revisions;
     QStringList skipped;
     const QString ignored = QStringLiteral(" The line is ignored.");
     const QString text = Core::RegularFileReader::text(bytes);
@@ -563,14 +576,28 @@ QString QuartusSettings::projectRevision(const QString& project_path, QString* n
                 skipped << Core::RegularFileReader::longWordText(number, value.size(), project_path) + ignored;
                 return;
             }
-            current = value;
+            // Listed again, a revision is still the one revision.
+            revisions.removeAll(value);
+            revisions << value;
         },
         [&](qsizetype number, qsizetype length) {
             skipped << Core::RegularFileReader::longLineText(number, length, project_path) + ignored;
         });
     if (note)
         *note = skipped.join(QLatin1Char(' '));
-    return current;
+    return revisions;
+}
+
+QString QuartusSettings::revisionsText(const QStringList& revisions)
+{
+    return (revisions.size() == 1 ? QStringLiteral("the revision \"") : QStringLiteral("the revisions \""))
+        + revisions.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+}
+
+QString QuartusSettings::projectRevision(const QString& project_path, QString* note)
+{
+    const QStringList revisions = projectRevisions(project_path, note);
+    return revisions.isEmpty() ? QString() : revisions.last();
 }
 
 QString QuartusSettings::settingsFileForProject(const QString& project_path, QString* note)
@@ -609,6 +636,11 @@ QString quartusAssignmentProperty()
 QString quartusFileOptionsProperty()
 {
     return QStringLiteral("Quartus Options");
+}
+
+QString quartusRevisionProperty()
+{
+    return QStringLiteral("PROJECT_REVISION");
 }
 
 QString quartusSettingFolderProperty()

@@ -79,6 +79,9 @@ public:
     // The project that a script's project_new or project_open names; empty
     // when it names none or the script computes its name.
     const QString& projectName() const { return m_projectName; }
+    // The revision that project command names (-revision); empty when it
+    // names none or the script computes it.
+    const QString& revisionName() const { return m_revisionName; }
 
     // The texts of the words of one line as Tcl reads them
     // (FirmwareBase::tclWords): quoted and bare words with their backslash
@@ -138,6 +141,11 @@ public:
     // The current revision a project file names; empty when none. note names
     // the lines not read, for a length no project file's line has.
     static QString projectRevision(const QString& project_path, QString* note = nullptr);
+    // Every revision a project file lists (PROJECT_REVISION), in its order,
+    // each once where it was listed last: the current revision is the last.
+    static QStringList projectRevisions(const QString& project_path, QString* note = nullptr);
+    // Revisions in words: "the revision "a"", "the revisions "a", "b"".
+    static QString revisionsText(const QStringList& revisions);
 
 private:
     void readFile(const QString& path, const QString& project_folder, int depth, const QString& sourced_by);
@@ -153,6 +161,7 @@ private:
     QList<QuartusAssignment> m_assignments;
     QStringList m_notes;
     QString m_projectName;
+    QString m_revisionName;
     QStringList m_commandNames;
     int m_globalCommands = 0;
     QSet<QString> m_read;
@@ -173,6 +182,9 @@ ALTERAQUARTUSADDIN_EXPORT QString quartusAssignmentProperty();
 // The file's shared property that keeps the options of the assignment that
 // named it (-hdl_version VHDL_2008, -comment TEXT) as a Tcl list.
 ALTERAQUARTUSADDIN_EXPORT QString quartusFileOptionsProperty();
+// The design property that names the Quartus revision whose settings the
+// design holds (PROJECT_REVISION of the project, -revision of the script).
+ALTERAQUARTUSADDIN_EXPORT QString quartusRevisionProperty();
 // A setting's shared property that keeps the folder its relative paths were
 // relative to when it was read.
 ALTERAQUARTUSADDIN_EXPORT QString quartusSettingFolderProperty();

@@ -134,7 +134,8 @@ public:
                                 const QList<TervalonCore::DesignFile*>& design_files) const;
     QList<TervalonCore::DesignFile*> designFilesForArchitectrue(const QList<TervalonCore::DesignFile*>& design_files,
                                                                  const QString& match_string) const;
-    // The paths of the file's other architecture variants in its folder.
+    // The paths of the file's other architecture variants in its folder: files
+    // only, never a folder whose name looks like one.
     // Serves pending events while it scans: callers must allow re-entry.
     QStringList findArchitecturesForFile(const QString& file) const;
     // The same for many files at once, each file's variants under its path as

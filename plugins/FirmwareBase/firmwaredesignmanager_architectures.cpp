@@ -250,11 +250,18 @@ QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(con
                 slice.restart();
             }
             const QString entry_base = ArchitectureMatching::baseNameOf(*entry);
+            const QString path = QDir::cleanPath(folder_path + QDir::separator() + *entry);
+            // Only a file holds an architecture: a folder of that name (a
+            // simulation's work folder) is none. Looked up once it matches.
+            int is_file = -1;
             for (const QString& match_string : list) {
                 if (match_string.isEmpty() || !entry_base.endsWith(match_string, Qt::CaseInsensitive)
                     || entry->compare(file_name, Qt::CaseInsensitive) == 0)
                     continue;
-                result.append(QDir::cleanPath(folder_path + QDir::separator() + *entry));
+                if (is_file < 0)
+                    is_file = QFileInfo(path).isFile() ? 1 : 0;
+                if (is_file == 1)
+                    result.append(path);
             }
         }
         results.insert(file, result);

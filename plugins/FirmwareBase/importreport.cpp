@@ -206,6 +206,17 @@ QString MissingInputFileNotes::closingNote() const
         .arg(m_counted);
 }
 
+QString architectureVariantsNote(const QString& file, const QStringList& variants)
+{
+    if (variants.isEmpty())
+        return QString();
+    QStringList names;
+    for (const QString& variant : variants)
+        names << QFileInfo(variant).fileName();
+    return QStringLiteral("Added beside %1, as its architecture variants, inactive: %2.")
+        .arg(file, names.join(QStringLiteral(", ")));
+}
+
 QString inputPathBelowRoot(const QString& path, const QString& folder)
 {
     const bool absolute = path.startsWith(QLatin1Char('/'));

@@ -67,6 +67,10 @@ private:
     int m_named = 0;
     qsizetype m_counted = 0;
 };
+// What an import says of the architecture variants it found beside a file
+// its input names and added to the design (inactive): the file, and the
+// names of the variants in their folder. Empty when there are none.
+FIRMWAREBASE_EXPORT QString architectureVariantsNote(const QString& file, const QStringList& variants);
 // A path of an input as the design keeps it, relative to folder when it is
 // relative: as written, but without the ".." that would climb above the root
 // of the file system, where the system stays at the root

@@ -240,8 +240,8 @@ void deleteProperties(const XilinxParser::PropertyMap& properties)
 void addProperties(IDesign* design, const XilinxParser::PropertyMap& properties)
 {
     QString architecture, device, package, speed;
-    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
-        QPointer<DesignProperty> property = it.key();
+    // In the input's order: the design, its file and its exports keep it.
+    for (const auto& [property, reader_category] : DesignProperty::inCreationOrder(properties)) {
         if (!property)
             continue;
         const QString name = property->objectName();
@@ -260,9 +260,9 @@ void addProperties(IDesign* design, const XilinxParser::PropertyMap& properties)
             delete property.data();
             continue;
         }
-        const QString category = it.value().isEmpty()
+        const QString category = reader_category.isEmpty()
                                      ? QStringLiteral("Xilinx ISE,Implementation Options")
-                                     : QStringLiteral("Xilinx ISE,Implementation Options,") + it.value();
+                                     : QStringLiteral("Xilinx ISE,Implementation Options,") + reader_category;
         QString error;
         if (!design->addDesignProperty(property, &error, true, Core::CorvexaCategory(category, QStringLiteral(",")))) {
             Logger::instance()->logMessage(QString(), Logger::Error, error);
@@ -275,7 +275,7 @@ void addProperties(IDesign* design, const XilinxParser::PropertyMap& properties)
 QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
                 Core::Interfaces::ITask* task, const Wording& wording, bool answer_missing)
 {
-    const QList<QPointer<DesignProperty>> list = properties.keys();
+    const QList<QPointer<DesignProperty>> list = DesignProperty::inCreationOrder(properties.keys());
     const QVariant secondary = parser->getPropertySecondaryValue(list, QStringLiteral("Top"));
     QString name = secondary.isValid() && !secondary.toString().isEmpty()
                        ? secondary.toString()

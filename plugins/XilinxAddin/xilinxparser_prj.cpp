@@ -107,6 +107,25 @@ bool isLanguage(const QString& word)
     return word == QLatin1String("vhdl") || word == QLatin1String("verilog");
 }
 
+// Names, for each file the list names, the variants found beside it that
+// the design took: the list does not name them.
+void reportVariants(const XilinxParser* parser, const XilinxParser::IDesign* design,
+                    const QList<QPair<QString, QPointer<TervalonCore::DesignFile>>>& variants_beside,
+                    Core::Interfaces::ITask* task)
+{
+    QStringList named;
+    QHash<QString, QStringList> taken;
+    for (const auto& [file, variant] : variants_beside) {
+        if (!variant || variant->design() != design)
+            continue;
+        if (!taken.contains(file))
+            named << file;
+        taken[file] << variant->actualFilePath();
+    }
+    for (const QString& file : std::as_const(named))
+        parser->addParseNote(FirmwareBase::architectureVariantsNote(file, taken.value(file)), task);
+}
+
 } // namespace
 
 XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters parameters,
@@ -323,6 +342,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         cleaned.insert(FirmwareBase::inputPathBelowRoot(it.key(), prj_folder), it.value());
     files.swap(cleaned);
     QList<QPointer<DesignFile>> items;
+    // Each variant, beside the file it was found for.
+    QList<QPair<QString, QPointer<DesignFile>>> variants_beside;
     QStringList hds_folders;
     QHash<QString, bool> library_checked;
     const QDir prj_dir(prj_folder);
@@ -384,6 +405,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                 variant_item->setCategory(Core::CorvexaCategory(QStringList{library.toUpper()}), -1);
                 variant_item->setActive(false);
                 items.append(variant_item);
+                variants_beside.append({prj_dir.absoluteFilePath(path), variant_item});
             }
             subTask(own, QStringLiteral("Searched for multiple architectures for file: ") + path);
         }
@@ -401,6 +423,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                                                + error);
         } else {
             ImportSteps::reportMissing(this, added, own);
+            reportVariants(this, design, variants_beside, own);
             const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
             for (const QPointer<DesignFile>& item : std::as_const(items)) {
                 if (!item || item->design() != design)

@@ -36,6 +36,8 @@ private slots:
     void concurrentExportTellsTheLoser();
     void endedProjectExportLeavesTheUsersProject_data();
     void endedProjectExportLeavesTheUsersProject();
+    void unchangedDesignExportsTheSameBytes();
+    void projectOfSeveralRevisions();
 
 private:
     ShellRun::Run runShell(const QByteArray& body);
@@ -118,8 +120,9 @@ void tst_QuartusExportShell::hostileValuesStayWords()
     const QString top = QStringLiteral("}} else {exec touch PWNED_top} ;#");
     work.writeFile(QStringLiteral("in/src/a}b{.vhd"), "--");
     work.writeFile(QStringLiteral("in/src/x$y[exit 3].vhd"), "--");
-    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
-    work.writeFile(QStringLiteral("in/top.qsf"),
+    // The revision, kept through the design, names the exported project's.
+    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"}} else {exec touch PWNED_rev} ;#\"\n");
+    work.writeFile(QStringLiteral("in/}} else {exec touch PWNED_rev} ;#.qsf"),
                    "set_global_assignment -name FAMILY \"Cyclone II\"\n"
                    "set_global_assignment -name TOP_LEVEL_ENTITY \"}} else {exec touch PWNED_top} ;#\"\n"
                    "set_global_assignment -name VHDL_FILE \"src/a}b{.vhd\"\n"
@@ -144,18 +147,20 @@ expect 0 [list design save $project] *
     // The project's own run: quartus_sh on the generated creation script.
     const QString project_log =
         QString::fromUtf8(TestSupport::readFile(work.filePath(QStringLiteral("named/assignments.log"))));
-    QVERIFY2(project_log.contains(QStringLiteral("COMPILER_SETTINGS=}} else {exec touch PWNED_name} ;#\n")),
+    QVERIFY2(project_log.contains(QStringLiteral("COMPILER_SETTINGS=}} else {exec touch PWNED_rev} ;#\n")),
              qPrintable(project_log));
     QVERIFY(QFileInfo::exists(named));
+    QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("named/}} else {exec touch PWNED_rev} ;#.qsf"))));
     for (const QString& folder : {out, work.filePath(QStringLiteral("named")), work.path()}) {
-        for (const char* pwned : {"PWNED_top", "PWNED_name"})
+        for (const char* pwned : {"PWNED_top", "PWNED_name", "PWNED_rev"})
             QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(pwned)), pwned);
     }
 }
 
 // design save over the project a design came from: the project's former
-// files stay beside it as a backup, and the new settings file carries the
-// files of every kind the design holds.
+// settings file stays beside it as a backup (the project file, written as it
+// was, keeps none), and the new settings file carries the files of every
+// kind the design holds.
 void tst_QuartusExportShell::savingOverItsProjectKeepsTheOld()
 {
     TestSupport::TemporaryFolder work;
@@ -182,7 +187,8 @@ puts "ANSWER=[expect 0 [list design save $input] *]"
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     const QString in = work.filePath(QStringLiteral("in/"));
     QCOMPARE(TestSupport::readFile(in + QStringLiteral("top.qsf.bak")), settings);
-    QCOMPARE(TestSupport::readFile(in + QStringLiteral("top.qpf.bak")), project);
+    QCOMPARE(TestSupport::readFile(in + QStringLiteral("top.qpf")), project);
+    QVERIFY(!QFileInfo::exists(in + QStringLiteral("top.qpf.bak")));
     const QString written = QString::fromUtf8(TestSupport::readFile(in + QStringLiteral("top.qsf")));
     for (const char* line : {"VHDL_FILE \"src/top.vhd\"", "SYSTEMVERILOG_FILE \"src/core.sv\"",
                              "QIP_FILE \"src/pll.qip\"", "MIF_FILE \"src/ram.mif\"", "SDC_FILE \"top.sdc\"",
@@ -190,10 +196,10 @@ puts "ANSWER=[expect 0 [list design save $input] *]"
         QVERIFY2(written.contains(QLatin1String(line)), qPrintable(line + (QStringLiteral("\n") + written)));
 }
 
-// design save over the project a design came from, again and again: each
-// content the project and its settings file have held is kept once, and the
-// answer names the copy that holds it; a save whose quartus_sh fails puts
-// the files back and leaves the copies as they were.
+// design save over the project a design came from, again and again: the
+// user's own settings file is kept once, and a save that writes what is
+// there already keeps no copy and names none; a save whose quartus_sh fails
+// puts the files back and leaves the copy as it was.
 void tst_QuartusExportShell::repeatedSavesKeepOneCopyOfEachContent()
 {
     TestSupport::TemporaryFolder work;
@@ -214,24 +220,22 @@ puts "FAILED=[expect 1 [list design save $input] *]"
 )TCL");
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     const QDir in(work.filePath(QStringLiteral("in")));
-    // The user's two files, and the settings file the saves wrote (their
-    // project file holds what the user's does).
+    // The user's settings file; their project file holds what the saves write.
     QCOMPARE(in.entryList({QStringLiteral("*.bak*")}, QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{QStringLiteral("top.qpf.bak"), QStringLiteral("top.qsf.bak"), QStringLiteral("top.qsf.bak2")}));
-    QCOMPARE(TestSupport::readFile(qpf + QStringLiteral(".bak")), project);
+             QStringList{QStringLiteral("top.qsf.bak")});
     QCOMPARE(TestSupport::readFile(qsf + QStringLiteral(".bak")), mine);
-    const QByteArray written = TestSupport::readFile(qsf + QStringLiteral(".bak2"));
+    QVERIFY2(exportCaptured(run.output, QStringLiteral("FIRST"))
+                 .contains(QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(qsf)),
+             qPrintable(run.output));
+    for (const QString& again : {QStringLiteral("SECOND"), QStringLiteral("THIRD")})
+        QVERIFY2(!exportCaptured(run.output, again).contains(QLatin1String("Kept a copy")), qPrintable(run.output));
+    const QByteArray written = TestSupport::readFile(qsf);
     QVERIFY2(written.contains("TOP_LEVEL_ENTITY \"top\"") && !written.contains("# the user's"), written.constData());
-    const QString third = exportCaptured(run.output, QStringLiteral("THIRD"));
-    for (const QString& kept : {QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(qpf),
-                                QStringLiteral("Kept a copy of the former %1 at: %1.bak2.").arg(qsf)})
-        QVERIFY2(third.contains(kept), qPrintable(kept + QStringLiteral("\nnot in: ") + third));
-    // The failed save: the files it set aside are back, their copies stay.
+    // The failed save: the files it set aside are back, the copy stays.
     const QString failed = exportCaptured(run.output, QStringLiteral("FAILED"));
     QVERIFY2(failed.contains(QStringLiteral("The former files are back in place: %1, %2.").arg(qpf, qsf)),
              qPrintable(failed));
     QCOMPARE(TestSupport::readFile(qpf), project);
-    QCOMPARE(TestSupport::readFile(qsf), written);
 }
 
 // design save DIR/chip.qpf beside a creation script of the user's own: the
@@ -605,6 +609,171 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     QCOMPARE(left, copies);
     for (const QString& copy : std::as_const(copies))
         QCOMPARE(TestSupport::readFile(copy), TestSupport::readFile(copy.chopped(4)));
+}
+
+namespace {
+
+// The settings of a project as Quartus writes them: more than a handful of
+// each kind, so that an order that changes from run to run shows.
+const QByteArray kManySettings = "set_global_assignment -name FAMILY \"Cyclone IV E\"\n"
+                                 "set_global_assignment -name DEVICE EP4CE6E22C8\n"
+                                 "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                 "set_global_assignment -name ORIGINAL_QUARTUS_VERSION 13.0\n"
+                                 "set_global_assignment -name LAST_QUARTUS_VERSION 13.0\n"
+                                 "set_global_assignment -name MIN_CORE_JUNCTION_TEMP 0\n"
+                                 "set_global_assignment -name MAX_CORE_JUNCTION_TEMP 85\n"
+                                 "set_global_assignment -name ERROR_CHECK_FREQUENCY_DIVISOR 1\n"
+                                 "set_global_assignment -name NOMINAL_CORE_SUPPLY_VOLTAGE 1.2V\n"
+                                 "set_global_assignment -name OPTIMIZATION_MODE \"HIGH PERFORMANCE EFFORT\"\n"
+                                 "set_global_assignment -name STRATIX_DEVICE_IO_STANDARD \"3.3-V LVTTL\"\n"
+                                 "set_global_assignment -name PARTITION_NETLIST_TYPE SOURCE -section_id Top\n"
+                                 "set_global_assignment -name PARTITION_COLOR 16764057 -section_id Top\n"
+                                 "set_global_assignment -name VHDL_FILE src/top.vhd\n"
+                                 "set_global_assignment -name VHDL_FILE src/b.vhd\n"
+                                 "set_global_assignment -name SDC_FILE top.sdc\n"
+                                 "set_location_assignment PIN_23 -to clk\n"
+                                 "set_location_assignment PIN_25 -to rst\n"
+                                 "set_instance_assignment -name PARTITION_HIERARCHY root_partition -to | -section_id Top\n";
+
+// A design file's text without the times it was made and saved at.
+QByteArray withoutTimes(QByteArray text)
+{
+    static const QRegularExpression time(QStringLiteral("(Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]+ +\\d+ "
+                                                        "\\d\\d:\\d\\d:\\d\\d \\d{4}"));
+    return QString::fromUtf8(text).replace(time, QStringLiteral("TIME")).toUtf8();
+}
+
+} // namespace
+
+// One project received from others, imported and written out again from two
+// fresh sessions of the shell (each its own process): the project, its
+// settings file, its creation script, the project script and the design
+// file come out the same bytes (the design file's times aside), and the
+// second export keeps no copy of the files it wrote as they were.
+void tst_QuartusExportShell::unchangedDesignExportsTheSameBytes()
+{
+    TestSupport::TemporaryFolder work;
+    for (const char* name : {"in/src/top.vhd", "in/src/b.vhd", "in/top.sdc"})
+        work.writeFile(QLatin1String(name), "--");
+    work.writeFile(QStringLiteral("in/top.qpf"), "QUARTUS_VERSION = \"13.0\"\nPROJECT_REVISION = \"top\"\n");
+    work.writeFile(QStringLiteral("in/top.qsf"), kManySettings);
+    const QString out = work.filePath(QStringLiteral("out"));
+    const QString design_file = work.filePath(QStringLiteral("design/top.tvd.xml"));
+    QVERIFY(QDir().mkpath(QFileInfo(design_file).absolutePath()));
+    const QByteArray body = "set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf"))) + "\nset out "
+                            + ShellRun::tclWord(out) + "\nset design_file " + ShellRun::tclWord(design_file) + "\n"
+                            + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 [list design save $design_file] *
+puts "PROJECT=[expect 0 [list design save [file join $out top.qpf]] *]"
+puts "SCRIPT=[expect 0 [list design save [file join $out top.tcl]] *]"
+)TCL";
+    QMap<QString, QByteArray> first;
+    for (int session = 1; session <= 2; ++session) {
+        const ShellRun::Run run = runShell(body);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QMap<QString, QByteArray> written;
+        // The stand-in's own log of the assignments it saw grows with each run.
+        for (const QString& name : QDir(out).entryList(QDir::Files | QDir::Hidden)) {
+            if (name != QLatin1String("assignments.log"))
+                written.insert(name, TestSupport::readFile(out + QLatin1Char('/') + name));
+        }
+        written.insert(QStringLiteral("design file"), withoutTimes(TestSupport::readFile(design_file)));
+        QVERIFY(QFile::remove(design_file));
+        if (session == 1) {
+            QCOMPARE(written.keys(), (QStringList{"create_project.tcl", "design file", "top.qpf", "top.qsf", "top.tcl"}));
+            QVERIFY2(written.value(QStringLiteral("top.qsf")).contains("-name OPTIMIZATION_MODE"),
+                     written.value(QStringLiteral("top.qsf")).constData());
+            first = written;
+            continue;
+        }
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            QVERIFY2(it.value() == first.value(it.key()), qPrintable(it.key() + QStringLiteral(" differs:\n")
+                                                                     + QString::fromUtf8(it.value())));
+        QCOMPARE(written.keys(), first.keys());
+        for (const QString& answer : {QStringLiteral("PROJECT"), QStringLiteral("SCRIPT")})
+            QVERIFY2(!exportCaptured(run.output, answer).contains(QLatin1String("Kept a copy")), qPrintable(run.output));
+    }
+}
+
+// A project listing two revisions, SDRAM.qpf whose current revision is
+// "top": designs add says which revision it read and which it left out, the
+// design (and its file) keeps the revision, and design save writes the
+// project with that revision and its settings file, also over a project
+// that named another revision, which the answer says.
+void tst_QuartusExportShell::projectOfSeveralRevisions()
+{
+    TestSupport::TemporaryFolder work;
+    work.writeFile(QStringLiteral("in/SDRAM.qpf"),
+                   "QUARTUS_VERSION = \"13.0\"\n# Revisions\nPROJECT_REVISION = \"small\"\nPROJECT_REVISION = \"top\"\n");
+    work.writeFile(QStringLiteral("in/top.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                                 "set_global_assignment -name OPTIMIZATION_MODE BALANCED\n"
+                                                 "set_global_assignment -name VHDL_FILE top.vhd\n");
+    work.writeFile(QStringLiteral("in/small.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                                   "set_global_assignment -name OPTIMIZATION_MODE AREA\n"
+                                                   "set_global_assignment -name VHDL_FILE small.vhd\n");
+    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    work.writeFile(QStringLiteral("in/small.vhd"), "--");
+    // A project of the same name elsewhere whose revision is "small".
+    const QByteArray theirs = "# small's own\n";
+    work.writeFile(QStringLiteral("over/SDRAM.qpf"), "PROJECT_REVISION = \"small\"\n");
+    work.writeFile(QStringLiteral("over/small.qsf"), theirs);
+    const QString in = work.filePath(QStringLiteral("in"));
+    const QString design_file = work.filePath(QStringLiteral("design/SDRAM.tvd.xml"));
+    QVERIFY(QDir().mkpath(QFileInfo(design_file).absolutePath()));
+    const ShellRun::Run run = runShell("set work " + ShellRun::tclWord(work.path()) + "\nset design_file "
+                                       + ShellRun::tclWord(design_file) + "\n" + R"TCL(
+puts "ADD=[expect 0 [list designs add [file join $work in SDRAM.qpf]] *]"
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 {properties contains PROJECT_REVISION} true
+expect 0 [list design save $design_file] *
+puts "NEW=[expect 0 [list design save [file join $work new SDRAM.qpf]] *]"
+puts "OVER=[expect 0 [list design save [file join $work over SDRAM.qpf]] *]"
+expect 0 [list design save [file join $work script top.tcl]] *
+puts "BACK=[expect 0 [list design save [file join $work in SDRAM.qpf]] *]"
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(exportCaptured(run.output, QStringLiteral("ADD"))
+                 .contains(QStringLiteral("The project %1/SDRAM.qpf lists the revisions \"small\", \"top\". The design "
+                                          "holds the settings of the revision \"top\" (its current revision, the last "
+                                          "it lists), read from %1/top.qsf; not imported: the revision \"small\".")
+                               .arg(in)),
+             qPrintable(run.output));
+    const QByteArray kept = TestSupport::readFile(design_file);
+    QVERIFY2(kept.contains("<spirit:name>PROJECT_REVISION</spirit:name>\n      <spirit:value>top</spirit:value>"),
+             kept.constData());
+    // Written where no project was: the revision keeps its name.
+    const QString fresh = work.filePath(QStringLiteral("new/"));
+    QCOMPARE(TestSupport::readFile(fresh + QStringLiteral("SDRAM.qpf")), QByteArray("PROJECT_REVISION = \"top\"\n"));
+    QVERIFY2(TestSupport::readFile(fresh + QStringLiteral("top.qsf")).contains("-name OPTIMIZATION_MODE \"BALANCED\""),
+             TestSupport::readFile(fresh + QStringLiteral("top.qsf")).constData());
+    QVERIFY(!QFileInfo::exists(fresh + QStringLiteral("SDRAM.qsf")));
+    QVERIFY2(!exportCaptured(run.output, QStringLiteral("NEW")).contains(QLatin1String("revision")), qPrintable(run.output));
+    // Written over a project of the other revision: said, and that one's settings stay.
+    const QString over = work.filePath(QStringLiteral("over/"));
+    QCOMPARE(TestSupport::readFile(over + QStringLiteral("SDRAM.qpf")), QByteArray("PROJECT_REVISION = \"top\"\n"));
+    QVERIFY(TestSupport::readFile(over + QStringLiteral("top.qsf")).contains("-name OPTIMIZATION_MODE \"BALANCED\""));
+    QCOMPARE(TestSupport::readFile(over + QStringLiteral("small.qsf")), theirs);
+    QVERIFY2(exportCaptured(run.output, QStringLiteral("OVER"))
+                 .contains(QStringLiteral("The project %1SDRAM.qpf named the revision \"small\"; it now names only "
+                                          "the revision \"top\", whose settings are in %1top.qsf. The settings file "
+                                          "of the revision \"small\" was left as it was.")
+                               .arg(over)),
+             qPrintable(run.output));
+    // Written over the project it came from: the revision it left out is
+    // said to be no longer named, its settings untouched.
+    QVERIFY2(exportCaptured(run.output, QStringLiteral("BACK"))
+                 .contains(QStringLiteral("The project %1/SDRAM.qpf named the revisions \"small\", \"top\"; it now "
+                                          "names only the revision \"top\", whose settings are in %1/top.qsf. The "
+                                          "settings file of the revision \"small\" was left as it was.")
+                               .arg(in)),
+             qPrintable(run.output));
+    QVERIFY(TestSupport::readFile(in + QStringLiteral("/small.qsf")).contains("OPTIMIZATION_MODE AREA"));
+    // The project script creates the same revision.
+    const QByteArray script = TestSupport::readFile(work.filePath(QStringLiteral("script/top.tcl")));
+    QVERIFY2(script.contains("project_new -revision \"top\" \"top\"") && script.contains("COMPILER_SETTINGS \"top\""),
+             script.constData());
 }
 
 TRV_TEST_MAIN(tst_QuartusExportShell)

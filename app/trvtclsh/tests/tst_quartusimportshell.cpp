@@ -19,6 +19,8 @@ private slots:
     void unreadableInputImportsNothing();
     void inputWithoutTopLevelEntitySaysSo_data();
     void inputWithoutTopLevelEntitySaysSo();
+    void variantsBesideANamedFileAreFilesOnly_data();
+    void variantsBesideANamedFileAreFilesOnly();
 };
 
 namespace {
@@ -152,6 +154,65 @@ quit 0
              qPrintable(answer));
     QVERIFY2(importAnswer(run.output, QStringLiteral("FILES")).contains(folder.filePath(QStringLiteral("in/top.vhd"))),
              qPrintable(run.output));
+}
+
+// A Quartus IP file a.qip named by a script, a project and an ISE file list,
+// beside a simulation's folder a_sim/ and a file list a_sim.f, both named as
+// its simulation architecture would be: the roads that search for
+// architecture variants (the script and the file list) add the file a_sim.f,
+// inactive, and say so; none adds the folder or speaks of it; the project
+// road searches none.
+void tst_QuartusImportShell::variantsBesideANamedFileAreFilesOnly_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("searched");
+    QTest::newRow("Quartus Tcl script") << "script.tcl" << true;
+    QTest::newRow("Quartus project") << "top.qpf" << false;
+    QTest::newRow("ISE file list") << "list.prj" << true;
+}
+
+void tst_QuartusImportShell::variantsBesideANamedFileAreFilesOnly()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, searched);
+    TestSupport::TemporaryFolder folder;
+    const QByteArray settings = "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                "set_global_assignment -name QIP_FILE a.qip\n"
+                                "set_global_assignment -name VHDL_FILE top.vhd\n";
+    folder.writeFile(QStringLiteral("in/script.tcl"), settings);
+    folder.writeFile(QStringLiteral("in/top.qsf"), settings);
+    folder.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
+    folder.writeFile(QStringLiteral("in/list.prj"), "vhdl work a.qip\nvhdl work top.vhd\n");
+    folder.writeFile(QStringLiteral("in/a.qip"), "set_global_assignment -name VHDL_FILE ip.vhd\n");
+    folder.writeFile(QStringLiteral("in/a_sim.f"), "a.vhd\n");
+    folder.writeFile(QStringLiteral("in/a_sim/transcript"), "# the simulator's\n");
+    folder.writeFile(QStringLiteral("in/top.vhd"), "-- top\n");
+    const QString in = folder.filePath(QStringLiteral("in"));
+    const QString design_file = folder.filePath(QStringLiteral("design/a.tvd.xml"));
+    QVERIFY(QDir().mkpath(QFileInfo(design_file).absolutePath()));
+    const ShellRun::Run run = importInSession(folder, "set input " + ShellRun::tclWord(in + QLatin1Char('/') + input)
+                                                       + "\nset design_file " + ShellRun::tclWord(design_file) + R"TCL(
+puts "ANSWER=[expect 0 [list designs add $input] *]"
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+puts "FILES=[lsort [files list]]"
+expect 0 [list design save $design_file] *
+quit 0
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QStringList expected{in + QStringLiteral("/a.qip"), in + QStringLiteral("/top.vhd")};
+    if (searched)
+        expected << in + QStringLiteral("/a_sim.f");
+    expected.sort();
+    QCOMPARE(importAnswer(run.output, QStringLiteral("FILES")), expected.join(QLatin1Char(' ')));
+    const QString answer = importAnswer(run.output, QStringLiteral("ANSWER"));
+    const QString note = QStringLiteral("Added beside %1/a.qip, as its architecture variants, inactive: a_sim.f.").arg(in);
+    QVERIFY2(answer.contains(note) == searched, qPrintable(answer));
+    QVERIFY2(!answer.contains(QLatin1String("a_sim ")) && !answer.contains(QLatin1String("is a folder")), qPrintable(answer));
+    const QByteArray kept = TestSupport::readFile(design_file);
+    QVERIFY2(!kept.contains(QStringLiteral("%1/a_sim<").arg(in).toUtf8()), kept.constData());
+    QCOMPARE(kept.contains(QStringLiteral("%1/a_sim.f<").arg(in).toUtf8()), searched);
+    QCOMPARE(TestSupport::readFile(folder.filePath(QStringLiteral("in/a_sim/transcript"))),
+             QByteArray("# the simulator's\n"));
 }
 
 TRV_TEST_MAIN(tst_QuartusImportShell)

@@ -326,11 +326,12 @@ void tst_AlteraQuartusActions::menuExportNamesWhatItLeavesOut_data()
     QTest::newRow("script over the user's script") << false << true;
 }
 
-// Export > Altera Quartus of a design with an XDC constraint file, with only
-// "Design Files" ticked as the dialog first offers: the output holds neither
-// that file nor the device, and the message and the session log name both
-// (and the copy kept of a script of the user's written over) as the shell's
-// answer does.
+// Export > Altera Quartus of a design with an XDC constraint file and an
+// implementation setting, with only "Design Files" ticked as the dialog first
+// offers: the output holds neither that file, nor the device, nor the
+// setting (which the dialog offers no box for: the note says which export
+// writes it), and the message and the session log name them (and the copy
+// kept of a script of the user's written over) as the shell's answer does.
 void tst_AlteraQuartusActions::menuExportNamesWhatItLeavesOut()
 {
     QFETCH(bool, project);
@@ -341,6 +342,10 @@ void tst_AlteraQuartusActions::menuExportNamesWhatItLeavesOut()
     const QString xdc = m_work.writeFile(QDir(m_work.path()).relativeFilePath(wf) + QStringLiteral("/constraints/top.xdc"),
                                          "# Vivado's\n");
     QVERIFY(design->addDesignFile(xdc));
+    // A setting a project import brought: the dialog offers no such settings.
+    QVERIFY(design->addDesignProperty(QStringLiteral("OPTIMIZATION_MODE"), QStringLiteral("BALANCED"), nullptr, true,
+                                      Core::CorvexaCategory(QStringLiteral("Altera Quartus,Settings,Implementation"),
+                                                            QStringLiteral(","))));
     const QString folder = QStringLiteral("left%1").arg(m_count);
     const QString out = m_work.filePath(folder + (project ? QStringLiteral("/top.qpf") : QStringLiteral("/left.tcl")));
     if (usersScript)
@@ -357,6 +362,10 @@ void tst_AlteraQuartusActions::menuExportNamesWhatItLeavesOut()
     QStringList said{
         QStringLiteral("Left out of the %1, as device settings were not chosen for it: FAMILY \"Cyclone II\", DEVICE "
                        "\"EP2C5F256C6\".")
+            .arg(output),
+        QStringLiteral("Left out of the %1, as an export through the Altera Quartus export options writes no "
+                       "implementation settings (\"design save\" to a .qpf or .tcl file in the Tcl console or shell "
+                       "writes them): OPTIMIZATION_MODE.")
             .arg(output),
         QStringLiteral("The file %1 is left out of the %2: Quartus takes no such file.").arg(xdc, output)};
     if (usersScript)
@@ -830,7 +839,9 @@ void tst_AlteraQuartusActions::menuImportNamesWhatItLeavesOut_data()
     QTest::addColumn<QStringList>("named");
     QTest::newRow("Tcl script without its top level")
         << false
-        << QStringList{"TOP_LEVEL_ENTITY", "as implementation settings were not asked for: OPTIMIZATION_MODE",
+        << QStringList{"TOP_LEVEL_ENTITY",
+                       "as the import of a Quartus Tcl script takes no implementation settings (the import of a "
+                       "Quartus project, .qpf, takes them): OPTIMIZATION_MODE",
                        "gone.vhd"};
     QTest::newRow("project naming a missing file") << true << QStringList{"gone.vhd"};
 }

@@ -361,6 +361,8 @@ void tst_FirmwareDesignManager::architectureVariants()
     QCOMPARE(manager()->designFilesForArchitectrue({&a, &b, &c}, v5), (QList<DesignFile*>{&a, &c}));
 }
 
+// The fixture folder also holds a folder fifo_syn_kintex7: named like a
+// variant, it is none.
 void tst_FirmwareDesignManager::findArchitecturesForFile_data()
 {
     QTest::addColumn<QString>("file");
