@@ -30,6 +30,7 @@ struct ToolRun
     pid_t root = 0;
     quint64 rootStart = 0; // 0: the tool had ended before it was followed
     quint64 number = 0;
+    quint64 followedAt = 0; // the state's follow count once it was followed
     Seen seen; // its programs at the last look
     Seen told; // those of them outside its session that the watchdog knows
 };
@@ -58,6 +59,7 @@ struct ToolRunsState
     // Children of this program that carry no mark of a run, looked at once.
     Seen unmarked;
     std::atomic<quint64> numbers{0};
+    quint64 follows = 0;
     bool looking = false;
     bool adopting = false;
 };
@@ -166,13 +168,19 @@ void setAdopting(ToolRunsState& state, bool adopting)
     ::prctl(PR_SET_CHILD_SUBREAPER, adopting ? 1 : 0, 0, 0, 0);
 }
 
-// Under the lock: brings every run up to date with the table.
-LookResult look(ToolRunsState& state, const ProcessTable& table)
+// Under the lock: brings every run up to date with the table, read when
+// the state had counted follows follows. A run followed since is left as
+// it is: the table may not show its tool yet.
+LookResult look(ToolRunsState& state, const ProcessTable& table, quint64 follows)
 {
     LookResult result;
     const pid_t self = ::getpid();
     std::unordered_map<quint64, Seen> adopted = adoptedByRun(state, table);
     for (auto run = state.runs.begin(); run != state.runs.end();) {
+        if (run->followedAt > follows) {
+            ++run;
+            continue;
+        }
         Seen now = runProgramsNow(*run, table, adopted[run->number]);
         for (const auto& entry : now) {
             const ProcessTable::Process* process = table.find(entry.first);
@@ -219,6 +227,7 @@ void lookEverySecond()
 {
     ToolRunsState& state = toolRunsState();
     while (true) {
+        quint64 follows = 0;
         {
             std::unique_lock<std::mutex> locked(state.mutex);
             state.wake.wait(locked, [&state] { return !state.runs.empty(); });
@@ -228,12 +237,13 @@ void lookEverySecond()
                 state.wake.wait_until(locked, due);
             if (state.runs.empty())
                 continue;
+            follows = state.follows;
         }
         const ProcessTable table = ProcessTable::read();
         LookResult result;
         {
             std::lock_guard<std::mutex> locked(state.mutex);
-            result = look(state, table);
+            result = look(state, table, follows);
         }
         finish(result);
     }
@@ -321,6 +331,7 @@ void ToolRuns::follow(pid_t root, quint64 run)
     followed.root = root;
     followed.rootStart = found ? tool.start : 0;
     followed.number = run;
+    followed.followedAt = ++state.follows;
     state.runs.push_back(followed);
     setAdopting(state, true);
     if (!state.looking) {
@@ -334,13 +345,18 @@ bool ToolRuns::signalRun(pid_t root, int signal)
 {
     if (root <= 0)
         return false;
-    const ProcessTable table = ProcessTable::read();
     ToolRunsState& state = toolRunsState();
+    quint64 follows = 0;
+    {
+        std::lock_guard<std::mutex> locked(state.mutex);
+        follows = state.follows;
+    }
+    const ProcessTable table = ProcessTable::read();
     LookResult result;
     Seen programs;
     {
         std::lock_guard<std::mutex> locked(state.mutex);
-        result = look(state, table);
+        result = look(state, table, follows);
         // The newest run of that root: an id may have led an earlier one.
         for (auto run = state.runs.rbegin(); run != state.runs.rend(); ++run) {
             if (run->root == root) {
