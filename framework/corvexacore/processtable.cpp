@@ -133,8 +133,10 @@ ProcessTable ProcessTable::read()
     return table;
 }
 
-QByteArray ProcessTable::environmentValue(pid_t pid, const QByteArray& name)
+QByteArray ProcessTable::environmentValue(pid_t pid, const QByteArray& name, bool* shown)
 {
+    if (shown)
+        *shown = false;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/environ", int(pid));
     const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -151,6 +153,8 @@ QByteArray ProcessTable::environmentValue(pid_t pid, const QByteArray& name)
         content.append(chunk, got);
     }
     ::close(descriptor);
+    if (shown)
+        *shown = !content.isEmpty();
     const QByteArray prefix = name + '=';
     for (const QByteArray& variable : content.split('\0')) {
         if (variable.startsWith(prefix))

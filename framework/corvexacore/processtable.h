@@ -43,8 +43,10 @@ public:
     // The start time of the calling process, 0 when /proc cannot tell it.
     static quint64 ownStartTime();
     // The value of the variable name in the environment the process was
-    // started with; null when it has none or may not be read.
-    static QByteArray environmentValue(pid_t pid, const QByteArray& name);
+    // started with; null when it has none or may not be read. shown is set
+    // when the environment could be read and held anything: a process that
+    // is just starting its program shows none for a moment.
+    static QByteArray environmentValue(pid_t pid, const QByteArray& name, bool* shown = nullptr);
 
     const std::vector<Process>& processes() const { return m_processes; }
     const Process* find(pid_t pid) const;

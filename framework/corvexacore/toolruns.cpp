@@ -92,10 +92,10 @@ bool isSeen(const ToolRunsState& state, const ProcessTable::Process& process)
 }
 
 // The number of the run whose mark the program carries, 0 for none of this
-// program's.
-quint64 markedRun(pid_t pid)
+// program's; shown as ProcessTable::environmentValue() sets it.
+quint64 markedRun(pid_t pid, bool* shown)
 {
-    const QByteArray value = ProcessTable::environmentValue(pid, ToolRuns::markName());
+    const QByteArray value = ProcessTable::environmentValue(pid, ToolRuns::markName(), shown);
     const QByteArray owner = ToolWatchdog::owner() + '.';
     if (!value.startsWith(owner))
         return 0;
@@ -117,16 +117,18 @@ std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const Proce
             unmarked.emplace(child->pid, child->start);
             continue;
         }
-        const quint64 run = child->ended() ? 0 : markedRun(child->pid);
+        bool shown = child->ended();
+        const quint64 run = child->ended() ? 0 : markedRun(child->pid, &shown);
         bool followed = false;
         for (const ToolRun& candidate : state.runs)
             followed = followed || (run != 0 && candidate.number == run);
         if (followed)
             adopted[run].emplace(child->pid, child->start);
-        else if (run == 0)
+        else if (run == 0 && shown)
             unmarked.emplace(child->pid, child->start);
         // A run's tool between its start and its following carries a mark of
-        // a run not followed yet: it is looked at again.
+        // a run not followed yet, and a program just starting shows no
+        // environment: they are looked at again.
     }
     state.unmarked.swap(unmarked);
     return adopted;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QUuid>
 
 #include <csignal>
@@ -47,10 +48,7 @@ public:
             const qint64 pid = entry.toLongLong(&number);
             if (!number || pid == except || !isRunning(pid))
                 continue;
-            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-            if (!environ.open(QIODevice::ReadOnly))
-                continue;
-            if (environ.readAll().split('\0').contains(m_entry))
+            if (environmentOf(pid).split('\0').contains(m_entry))
                 found << pid;
         }
         return found;
@@ -63,6 +61,22 @@ public:
     }
 
 private:
+    // A process that is just starting its program (exec) shows no
+    // environment for a moment: it is asked again.
+    static QByteArray environmentOf(qint64 pid)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (!environ.open(QIODevice::ReadOnly))
+                return QByteArray();
+            const QByteArray content = environ.readAll();
+            if (!content.isEmpty() || !isRunning(pid))
+                return content;
+            QThread::usleep(1000);
+        }
+        return QByteArray();
+    }
+
     static bool isRunning(qint64 pid)
     {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));

@@ -201,7 +201,14 @@ void tst_Process::usersProgramStaysWhenARunStops()
     editor.setEndsWithThisProgram(false);
     editor.process()->setProcessEnvironment(users.environment());
     QVERIFY(editor.startProcess("trv-editor", {}));
-    QTRY_COMPARE_WITH_TIMEOUT(users.processes().size(), 2, 10000);
+    // Both have become the programs they run (no more changes under way).
+    const auto sleeping = [&users] {
+        int count = 0;
+        for (const qint64 pid : users.processes())
+            count += TestSupport::readFile(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed() == "sleep";
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sleeping(), 2, 10000);
     // The run is looked at while the editor's program is this program's.
     QTest::qWait(1500);
 
