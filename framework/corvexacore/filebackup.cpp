@@ -33,6 +33,21 @@ QString FileBackup::freePath(const QString& path)
     return backup;
 }
 
+bool FileBackup::isCopyName(const QString& copy, const QString& path)
+{
+    const QString stem = path + QStringLiteral(".bak");
+    if (path.isEmpty() || !copy.startsWith(stem))
+        return false;
+    const QString number = copy.mid(stem.size());
+    if (number.isEmpty())
+        return true;
+    // Numbered from 2, as freePath counts: "bak1" and "bak02" are none.
+    bool digits = !number.startsWith(QLatin1Char('0'));
+    for (const QChar c : number)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return digits && number != QLatin1String("1");
+}
+
 QString FileBackup::copyHoldingSame(const QString& path)
 {
     if (!QFileInfo(path).isFile())

@@ -19,6 +19,10 @@ public:
     // "path.bak2", "path.bak3", ...
     static QString freePath(const QString& path);
 
+    // Whether copy is a name freePath() gives path's copies: "path.bak",
+    // "path.bak2", "path.bak3", ... beside it.
+    static bool isCopyName(const QString& copy, const QString& path);
+
     // The copy beside path (path.bak, path.bak2, ...) that already holds the
     // same bytes as the file at path; empty when there is none. Copies of
     // one content do not pile up: a program that sets a file aside names

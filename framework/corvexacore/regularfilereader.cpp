@@ -53,6 +53,17 @@ struct Descriptor
 
 bool RegularFileReader::read(const QString& path, QByteArray* bytes, QString* error, qint64 maximumSize)
 {
+    return readFile(path, bytes, error, maximumSize, false);
+}
+
+bool RegularFileReader::readOwn(const QString& path, QByteArray* bytes, QString* error, qint64 maximumSize)
+{
+    return readFile(path, bytes, error, maximumSize, true);
+}
+
+bool RegularFileReader::readFile(const QString& path, QByteArray* bytes, QString* error, qint64 maximumSize,
+                                 bool own)
+{
     bytes->clear();
     if (path.isEmpty())
         return refuse(error, QStringLiteral("No file was named."));
@@ -60,8 +71,10 @@ bool RegularFileReader::read(const QString& path, QByteArray* bytes, QString* er
     Descriptor file;
     // Without O_NONBLOCK, opening a FIFO nobody writes to never returns.
     do {
-        file.fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        file.fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (own ? O_NOFOLLOW : 0));
     } while (file.fd < 0 && errno == EINTR);
+    if (file.fd < 0 && own && errno == ELOOP)
+        return refuse(error, QStringLiteral("%1 is a symbolic link, not a file of your own.").arg(path));
     if (file.fd < 0)
         return refuse(error, QStringLiteral("Cannot open %1: %2").arg(path, systemReason(errno)));
     struct stat status;
@@ -69,6 +82,13 @@ bool RegularFileReader::read(const QString& path, QByteArray* bytes, QString* er
         return refuse(error, QStringLiteral("Cannot read %1: %2").arg(path, systemReason(errno)));
     if (!S_ISREG(status.st_mode))
         return refuse(error, QStringLiteral("%1 is %2; only regular files are read.").arg(path, kindOf(status.st_mode)));
+    if (own && status.st_uid != ::geteuid())
+        return refuse(error, QStringLiteral("%1 belongs to another user (user id %2), not to you.")
+                                 .arg(path)
+                                 .arg(qulonglong(status.st_uid)));
+    if (own && (status.st_mode & (S_IWGRP | S_IWOTH)))
+        return refuse(error, QStringLiteral("%1 may be written by other users than you (mode %2).")
+                                 .arg(path, QString::number(status.st_mode & 07777, 8)));
     if (status.st_size > maximumSize)
         return refuse(error, QStringLiteral("%1 is too large to read: %2 bytes, more than the %3 bytes a file of "
                                             "this kind may have.")

@@ -27,6 +27,12 @@ public:
     // is no regular file or is larger than maximumSize.
     static bool read(const QString& path, QByteArray* bytes, QString* error = nullptr,
                      qint64 maximumSize = DefaultMaximumSize);
+    // read(), for a file the program follows only when this user wrote it
+    // (a record of what it set aside): further refused when the path is a
+    // symbolic link, when the file belongs to another user or when other
+    // users may write it. The owner and mode are those of the descriptor
+    // that is read.
+    static bool readOwn(const QString& path, QByteArray* bytes, QString* error, qint64 maximumSize);
 
     // The text of a received file: UTF-8 as a rule; a line that is no valid
     // UTF-8 comes from a single-byte encoding and is read as Latin-1, so that
@@ -85,6 +91,9 @@ public:
     // short, else its start followed by an ellipsis, so that no message
     // grows with the input.
     static QString excerpt(QStringView text);
+
+private:
+    static bool readFile(const QString& path, QByteArray* bytes, QString* error, qint64 maximumSize, bool own);
 };
 
 } // namespace Core

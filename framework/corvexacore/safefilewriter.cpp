@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Core {
@@ -152,6 +155,37 @@ bool SafeFileWriter::writeScratchFile(const QString& filePath, const QByteArray&
     if (error)
         *error = writerTr("Cannot write %1: %2").arg(QDir::toNativeSeparators(filePath), file.errorString());
     return false;
+}
+
+bool SafeFileWriter::writePrivateFile(const QString& filePath, const QByteArray& content, QString* error)
+{
+    const QString native = QDir::toNativeSeparators(filePath);
+    const auto failed = [&](const QString& reason) {
+        if (error)
+            *error = writerTr("Cannot write %1: %2").arg(native, reason);
+        return false;
+    };
+    struct stat status {};
+    if (::lstat(QFile::encodeName(filePath).constData(), &status) == 0) {
+        if (S_ISLNK(status.st_mode))
+            return failed(writerTr("a symbolic link stands there"));
+        if (!S_ISREG(status.st_mode))
+            return failed(writerTr("something other than a file stands there"));
+        if (status.st_uid != ::geteuid())
+            return failed(writerTr("a file of another user (user id %1) stands there").arg(qulonglong(status.st_uid)));
+    }
+    // A temporary file is made anew, for its owner alone.
+    QTemporaryFile file(filePath + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return failed(file.errorString());
+    if (file.write(content) != content.size() || !file.flush())
+        return failed(file.errorString());
+    if (::fsync(file.handle()) != 0 && errno != EINVAL)
+        return failed(qt_error_string(errno));
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(filePath).constData()) != 0)
+        return failed(qt_error_string(errno));
+    file.setAutoRemove(false);
+    return true;
 }
 
 } // namespace Core

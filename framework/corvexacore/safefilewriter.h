@@ -49,6 +49,14 @@ public:
     // disk, since nothing is lost when it is lost. Never for a user's file.
     static bool writeScratchFile(const QString& filePath, const QByteArray& content,
                                  QString* error = nullptr);
+    // A file of the program's own that it later follows (a record of what
+    // an export set aside), for this user alone to read and write (mode
+    // 0600) whatever the umask. The content is written whole to a new file
+    // beside the target and renamed over it, so a link planted at the path
+    // is replaced, never followed. Refused, with the path left as it is,
+    // when something other than a file of this user's stands there.
+    static bool writePrivateFile(const QString& filePath, const QByteArray& content,
+                                 QString* error = nullptr);
 
 private:
     bool fail(const QString& reason, QString* error);

@@ -189,6 +189,11 @@ private:
     // The folder the relative paths of a settings file or script read are
     // relative to.
     QString settingsFolderOf(const QString& file_path) const;
+    // Before the project at file_path is opened: the former project that a
+    // project export there which ended before it was complete set aside goes
+    // back first, as the next export would put it back. What was said of it
+    // is a note of the import, and the answer.
+    QStringList putBackEndedProjectExport(const QString& file_path, Core::Interfaces::ITask* task) const;
     // Writes the project with its creation script beside it, the former
     // project kept as a backup and put back when the run fails; each backup
     // is recorded beside the export's lock while it waits there.

@@ -495,12 +495,15 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
         options |= SilentParsing;
     // The input as read to judge it is let go before the import reads it
     // again: it holds every assignment's words, one setting of thousands each.
+    // A project whose export was killed is the user's former one again
+    // before it is read.
+    const QStringList put_back = is_project ? putBackEndedProjectExport(file_path, task) : QStringList();
     QString project_name;
     {
         QuartusSettings settings;
         const QString refusal = quartusInputRefusal(file_path, is_project, &settings);
         if (!refusal.isEmpty()) {
-            d->parseErrors << refusal;
+            d->parseErrors << put_back << refusal;
             logTo(task, refusal, Logging::Logger::Error);
             return nullptr;
         }

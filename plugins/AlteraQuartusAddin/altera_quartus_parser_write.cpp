@@ -77,6 +77,21 @@ bool failTask(const Altera_Quartus_Parser* parser, ITask* task, const QString& m
     return false;
 }
 
+// The creation script of the project in the folder of project_path: one
+// project export at a time writes it, and holds its lock.
+QString projectCreationScript(const QString& project_path)
+{
+    return QFileInfo(project_path).absolutePath() + QStringLiteral("/create_project.tcl");
+}
+
+// The files a project export sets aside in its folder: a project, the
+// settings file its revision names and a creation script of the user's.
+bool setAsideByProjectExport(const QString& name)
+{
+    return name == QLatin1String("create_project.tcl") || name.endsWith(QLatin1String(".qpf"))
+        || name.endsWith(QLatin1String(".qsf"));
+}
+
 // The settings file of a project's revision, beside the project.
 QString revisionSettingsFile(const QString& project_path, const QString& revision)
 {
@@ -755,8 +770,8 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
     // refused, once its folder is there and its question answered, before
     // it writes anything.
     const bool script = format == tclScriptFormat();
-    FirmwareBase::ExportLock lock(script ? file_path
-                                         : QFileInfo(file_path).absolutePath() + QStringLiteral("/create_project.tcl"));
+    FirmwareBase::ExportLock lock(script ? file_path : projectCreationScript(file_path),
+                                  script ? FirmwareBase::ExportLock::SetAsideNames() : setAsideByProjectExport);
     const auto takeLock = [&]() {
         QString locked;
         if (lock.acquire(&locked)) {
@@ -828,6 +843,15 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
         }
     }
     return takeLock() && writeProjectKeepingBackup(design, file_path, items, types, options, task, &lock);
+}
+
+QStringList Altera_Quartus_Parser::putBackEndedProjectExport(const QString& file_path, ITask* task) const
+{
+    const QStringList said =
+        FirmwareBase::ExportLock::putBackBeforeOpening(projectCreationScript(file_path), setAsideByProjectExport);
+    for (const QString& sentence : said)
+        addParseNote(sentence, task);
+    return said;
 }
 
 bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items,

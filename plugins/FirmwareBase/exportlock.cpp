@@ -3,6 +3,7 @@
 #include <corvexacore/filebackup.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
 #include <logging/logger.h>
 
@@ -40,6 +41,17 @@ QString normalized(const QString& path)
 
 const char kRecordSuffix[] = ".export.kept";
 
+// A record names a few files beside one output, each with its copy: even at
+// the longest paths there are it stays far below this.
+constexpr qint64 kRecordMaximumSize = 64 * 1024;
+
+// Whether the folder of path is folder, as the file system finds them.
+bool liesIn(const QString& path, const QString& folder)
+{
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !parent.isEmpty() && parent == QFileInfo(folder).canonicalFilePath();
+}
+
 bool isThere(const QString& path)
 {
     const QFileInfo entry(path);
@@ -53,8 +65,9 @@ void logWarning(const QString& text)
 
 } // namespace
 
-ExportLock::ExportLock(const QString& output_path)
+ExportLock::ExportLock(const QString& output_path, SetAsideNames sets_aside)
     : m_output(normalized(output_path))
+    , m_setsAside(std::move(sets_aside))
 {
 }
 
@@ -63,12 +76,20 @@ ExportLock::~ExportLock()
     if (!m_held)
         return;
     // The export has ended and said what became of the files it set aside.
+    removeOwnRecord();
+    heldHere().remove(m_output);
+    locker().unlockFile(m_output);
+}
+
+void ExportLock::removeOwnRecord()
+{
+    if (!m_ownRecord)
+        return;
+    m_ownRecord = false;
     QString error;
     if (isThere(recordPath())
         && !Core::GuardedRemoval::removeFile(recordPath(), QFileInfo(m_output).absolutePath(), &error))
         logWarning(QStringLiteral("Cannot remove the export's record %1: %2").arg(recordPath(), error));
-    heldHere().remove(m_output);
-    locker().unlockFile(m_output);
 }
 
 QString ExportLock::recordPath() const
@@ -84,10 +105,15 @@ void ExportLock::recordSetAside(const QString& path, const QString& copy, bool c
         m_setAside.append({file, normalized(copy), copy_stays});
     if (!m_held)
         return;
-    QString error;
     if (m_setAside.isEmpty()) {
-        if (isThere(recordPath()) && !Core::GuardedRemoval::removeFile(recordPath(), QFileInfo(m_output).absolutePath(), &error))
-            logWarning(QStringLiteral("Cannot remove the export's record %1: %2").arg(recordPath(), error));
+        removeOwnRecord();
+        return;
+    }
+    const QString unrecorded = QStringLiteral("Cannot record beside the export to %1 that %2 waits in its copy %3: %4");
+    if (m_recordStays) {
+        logWarning(unrecorded.arg(m_output, file, copy,
+                                  QStringLiteral("the record %1 there was ignored and stays where it is.")
+                                      .arg(recordPath())));
         return;
     }
     QJsonArray entries;
@@ -98,9 +124,71 @@ void ExportLock::recordSetAside(const QString& path, const QString& copy, bool c
         entries.append(object);
     }
     const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("set_aside"), entries}}).toJson();
-    if (!Core::SafeFileWriter::writeFile(recordPath(), text, &error))
-        logWarning(QStringLiteral("Cannot record beside the export to %1 that %2 waits in its copy %3: %4")
-                       .arg(m_output, file, copy, error));
+    // For this user alone, and never through a link planted at its path:
+    // the next export follows it.
+    QString error;
+    if (Core::SafeFileWriter::writePrivateFile(recordPath(), text, &error))
+        m_ownRecord = true;
+    else
+        logWarning(unrecorded.arg(m_output, file, copy, error));
+}
+
+QString ExportLock::entryRefusal(const SetAside& entry) const
+{
+    const QFileInfo output(m_output);
+    const QString name = QFileInfo(entry.file).fileName();
+    if (!QDir::isAbsolutePath(entry.file) || QDir::cleanPath(entry.file) != entry.file
+        || !liesIn(entry.file, output.absolutePath()))
+        return QStringLiteral("it is no file beside the export's output %1").arg(m_output);
+    if (name != output.fileName() && !(m_setsAside && m_setsAside(name)))
+        return QStringLiteral("the export to %1 sets no file of that name aside").arg(m_output);
+    if (!Core::FileBackup::isCopyName(entry.copy, entry.file))
+        return QStringLiteral("%1 is none of the copies kept of that file (%2.bak, %2.bak2, ...)")
+            .arg(entry.copy, entry.file);
+    if (entry.copyStays && QFileInfo(entry.copy).isSymLink())
+        return QStringLiteral("the copy is a symbolic link, which would be copied through");
+    return QString();
+}
+
+QList<ExportLock::SetAside> ExportLock::readRecord(QStringList* ignored) const
+{
+    const QString ignoring = QStringLiteral("The record %1 of what an export set aside is ignored: %2 Nothing was put "
+                                            "back from it, and it stays where it is.");
+    QByteArray bytes;
+    QString error;
+    if (!Core::RegularFileReader::readOwn(recordPath(), &bytes, &error, kRecordMaximumSize)) {
+        *ignored << ignoring.arg(recordPath(), error);
+        return {};
+    }
+    QJsonParseError parsed;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parsed);
+    const QJsonValue list = document.object().value(QStringLiteral("set_aside"));
+    QList<SetAside> entries;
+    bool formed = parsed.error == QJsonParseError::NoError && document.isObject() && list.isArray();
+    for (const QJsonValue& value : list.toArray()) {
+        const QJsonObject object = value.toObject();
+        const QJsonValue file = object.value(QStringLiteral("file"));
+        const QJsonValue copy = object.value(QStringLiteral("copy"));
+        const QJsonValue stays = object.value(QStringLiteral("copy_stays"));
+        formed = formed && value.isObject() && file.isString() && copy.isString()
+            && (stays.isUndefined() || stays.isBool());
+        entries.append({file.toString(), copy.toString(), stays.toBool()});
+    }
+    if (!formed) {
+        *ignored << ignoring.arg(recordPath(), QStringLiteral("it is not in the form this program writes."));
+        return {};
+    }
+    QList<SetAside> followed;
+    for (const SetAside& entry : std::as_const(entries)) {
+        const QString refusal = entryRefusal(entry);
+        if (refusal.isEmpty())
+            followed.append(entry);
+        else
+            *ignored << QStringLiteral("The record %1 names %2 with the copy %3, which is ignored: %4. Nothing was "
+                                       "put back there, and the record stays where it is.")
+                            .arg(recordPath(), entry.file, entry.copy, refusal);
+    }
+    return followed;
 }
 
 // The files an export that ended before it was complete set aside go back
@@ -110,20 +198,16 @@ void ExportLock::recordSetAside(const QString& path, const QString& copy, bool c
 // before that export stays where it is.
 void ExportLock::putBackAbandoned(const QString& former_holder)
 {
-    QFile record(recordPath());
-    if (!record.open(QIODevice::ReadOnly))
-        return;
-    const QJsonArray entries = QJsonDocument::fromJson(record.readAll()).object().value(QStringLiteral("set_aside")).toArray();
-    record.close();
+    QStringList ignored;
+    const QList<SetAside> entries = readRecord(&ignored);
     const QString ended = QStringLiteral("an export to %1%2 ended before it was complete")
                               .arg(m_output, former_holder.isEmpty() ? QString() : QLatin1Char(' ') + former_holder);
     // The last set aside goes back first, as a failed export puts them back.
-    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        const QJsonObject entry = entries.at(i).toObject();
-        const QString path = entry.value(QStringLiteral("file")).toString();
-        const QString copy = entry.value(QStringLiteral("copy")).toString();
-        const bool copy_stays = entry.value(QStringLiteral("copy_stays")).toBool();
-        if (path.isEmpty() || copy.isEmpty() || !QFileInfo(copy).isFile() || (isThere(path) && Core::FileBackup::sameContent(path, copy)))
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        const QString& path = it->file;
+        const QString& copy = it->copy;
+        const bool copy_stays = it->copyStays;
+        if (!QFileInfo(copy).isFile() || (isThere(path) && Core::FileBackup::sameContent(path, copy)))
             continue;
         const QString folder = QFileInfo(path).absolutePath();
         QString left;
@@ -143,6 +227,12 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
         if (!left.isEmpty())
             sentence += QLatin1Char(' ') + Core::FileBackup::keptCopyNote(path, left) + QLatin1Char('.');
         m_putBack << sentence;
+    }
+    // What was ignored stays as it is, the record with it.
+    m_putBack << ignored;
+    if (!ignored.isEmpty()) {
+        m_recordStays = true;
+        return;
     }
     QString error;
     if (!Core::GuardedRemoval::removeFile(recordPath(), QFileInfo(m_output).absolutePath(), &error))
@@ -192,6 +282,35 @@ bool ExportLock::acquire(QString* error)
                              ? QStringLiteral("by process %1 (%2)").arg(former.pid).arg(QFileInfo(former.program).fileName())
                              : QString());
     return true;
+}
+
+QStringList ExportLock::putBackBeforeOpening(const QString& output_path, SetAsideNames sets_aside)
+{
+    ExportLock lock(output_path, std::move(sets_aside));
+    if (!isThere(lock.recordPath()))
+        return {};
+    QString busy;
+    const bool free = lock.acquire(&busy);
+    if (lock.m_held)
+        return lock.m_putBack;
+    // An export runs, or none could take the lock here: the files it set
+    // aside wait in their copies, and the user learns where.
+    QString why;
+    if (free)
+        why = QStringLiteral("no export lock can be written beside %1").arg(lock.m_output);
+    else if (heldHere().contains(lock.m_output))
+        why = QStringLiteral("an export to %1 runs in this program at this moment").arg(lock.m_output);
+    else
+        why = QStringLiteral("an export to %1 runs at this moment (%2)")
+                  .arg(lock.m_output, locker().lastLockSummary(lock.m_output, QStringLiteral(", ")));
+    QStringList said;
+    QStringList ignored;
+    for (const SetAside& entry : lock.readRecord(&ignored)) {
+        if (QFileInfo(entry.copy).isFile() && !(isThere(entry.file) && Core::FileBackup::sameContent(entry.file, entry.copy)))
+            said << QStringLiteral("The former %1 waits in its copy %2 and was not put back: %3.")
+                        .arg(entry.file, entry.copy, why);
+    }
+    return said + ignored;
 }
 
 bool ExportLock::isLockFile(const QString& path)

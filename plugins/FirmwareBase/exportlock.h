@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace FirmwareBase {
 
 // One export at a time to one output. While an export writes a file or a
@@ -21,11 +23,20 @@ namespace FirmwareBase {
 // (the output's name followed by ".export.kept") until it has ended. An
 // export that could not end itself (its program was killed) leaves that
 // record: the next export to the same output, once it holds the lock, puts
-// the user's files back first and says so.
+// the user's files back first and says so, and so does the opening of the
+// project. The record is followed only as far as such an export could have
+// written it: from a file of this user's that nobody else may write, of a
+// record's size and form, and only for the files the export sets aside
+// beside its output, each from one of its own kept copies there (x.bak,
+// x.bak2, ...). Anything else is ignored, said, and left where it is.
 class FIRMWAREBASE_EXPORT ExportLock
 {
 public:
-    explicit ExportLock(const QString& output_path);
+    // Whether the export sets aside the file of this name beside its output;
+    // the output's own name always is one.
+    using SetAsideNames = std::function<bool(const QString& file_name)>;
+
+    explicit ExportLock(const QString& output_path, SetAsideNames sets_aside = SetAsideNames());
     ~ExportLock();
     ExportLock(const ExportLock&) = delete;
     ExportLock& operator=(const ExportLock&) = delete;
@@ -44,26 +55,49 @@ public:
     // written is said in the log; the export goes on.
     void recordSetAside(const QString& path, const QString& copy, bool copy_stays = false);
     // What acquire() put back of an export that ended before it was
-    // complete, a sentence each, for the log and the answer.
+    // complete, and what of its record it ignored and why, a sentence each,
+    // for the log and the answer.
     QStringList putBack() const { return m_putBack; }
+
+    // Before the project at output_path (or one whose export holds the lock
+    // of output_path) is opened: what an export that ended before it was
+    // complete set aside goes back first, as the next export would put it
+    // back. While that cannot be done (another export runs), each file is
+    // named with the copy it waits in. A sentence each; none when no record
+    // is there.
+    static QStringList putBackBeforeOpening(const QString& output_path, SetAsideNames sets_aside);
 
     // Whether path is the lock file of some export, or its record of what
     // it set aside (never one of its outputs).
     static bool isLockFile(const QString& path);
 
 private:
-    QString recordPath() const;
-    void putBackAbandoned(const QString& former_holder);
-
-    QString m_output;
-    bool m_held = false;
-    // The user's files set aside now, and the copies they wait in.
+    // A user's file set aside, and the copy it waits in.
     struct SetAside
     {
         QString file;
         QString copy;
         bool copyStays = false;
     };
+
+    QString recordPath() const;
+    void putBackAbandoned(const QString& former_holder);
+    // The entries of the record that may be followed; why anything else is
+    // ignored goes to *ignored, a sentence each.
+    QList<SetAside> readRecord(QStringList* ignored) const;
+    // Why an entry of the record is none this export could have written;
+    // empty when it is one.
+    QString entryRefusal(const SetAside& entry) const;
+    void removeOwnRecord();
+
+    QString m_output;
+    SetAsideNames m_setsAside;
+    bool m_held = false;
+    // The record beside the output is this export's own, written by it.
+    bool m_ownRecord = false;
+    // A record this export ignored stands there: it is neither followed,
+    // written over nor removed.
+    bool m_recordStays = false;
     QList<SetAside> m_setAside;
     QStringList m_putBack;
 };

@@ -234,6 +234,11 @@ private:
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task, XilinxReplacedFiles* replaced) const;
     void reportExportError(const QString& text, bool to_task, Core::Interfaces::ITask* task) const;
+    // Before the ISE project at file_path is opened: the former project that
+    // an export to it which ended before it was complete set aside goes back
+    // first, as the next export would put it back. What was said of it is a
+    // note of the import, and the answer.
+    QStringList putBackEndedProjectExport(const QString& file_path, Core::Interfaces::ITask* task) const;
     bool writeFormat(IDesign* design, const QString& file_path, int format, DesignItems items, PropertyTypes types,
                      const QString& ise_environment, const QString& vivado_environment, DesignParserOption options,
                      Core::Interfaces::ITask* task) const;

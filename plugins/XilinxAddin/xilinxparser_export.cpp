@@ -95,6 +95,16 @@ QStringList projectFileNames(const QFileInfo& output)
     return names;
 }
 
+// The files beside its output that an export of the format sets aside: a
+// project's own files and its scripts; a script sets aside itself alone.
+FirmwareBase::ExportLock::SetAsideNames setAsideBy(int format, const QString& output_path)
+{
+    if (!isProject(format))
+        return {};
+    const QStringList names = projectFileNames(QFileInfo(output_path)) + scriptsOf(format);
+    return [names](const QString& name) { return names.contains(name); };
+}
+
 // What the export of a project writes into its folder, itself or through the
 // tool it starts: the project file and what the tool keeps beside it under
 // its name, the format's scripts, and the tool's own files named after the
@@ -205,6 +215,15 @@ void XilinxParser::reportExportError(const QString& text, bool to_task, ITask* t
         ITask::logMessageToTask(text, task, Logging::Logger::Error);
     else
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, text);
+}
+
+QStringList XilinxParser::putBackEndedProjectExport(const QString& file_path, ITask* task) const
+{
+    const QStringList said =
+        FirmwareBase::ExportLock::putBackBeforeOpening(file_path, setAsideBy(IseProject, file_path));
+    for (const QString& sentence : said)
+        addParseNote(sentence, task);
+    return said;
 }
 
 bool XilinxParser::prepareOneFile(const QString& output_path, int format, DesignParserOption options,
@@ -385,7 +404,7 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
     // One export at a time to one output, in this program and any other: the
     // one that comes second says so and writes nothing. Without its folder
     // nothing can be written there, which the preparation tells.
-    FirmwareBase::ExportLock lock(file_path);
+    FirmwareBase::ExportLock lock(file_path, setAsideBy(kind, file_path));
     QString busy;
     const bool folder_there = QDir().mkpath(QFileInfo(file_path).absolutePath());
     if (folder_there && !lock.acquire(&busy)) {

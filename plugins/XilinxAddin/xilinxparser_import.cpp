@@ -100,8 +100,14 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
         // it: a design without it builds for the default part.
         design = getDesignFromIseTclScript(parameters, items, options, task,
                                            PropertyTypes(XilinxManager::PropertiesDevice));
-    else if (suffix == QLatin1String("xise") && format == QLatin1String("Xilinx ISE Project"))
+    else if (suffix == QLatin1String("xise") && format == QLatin1String("Xilinx ISE Project")) {
+        // A project whose export was killed is the user's former one again
+        // before it is read.
+        const QStringList put_back = putBackEndedProjectExport(file_path, task);
         design = getDesignFromIseProject(parameters, items, options, task, PropertyTypes());
+        if (!design)
+            d->parseErrors = put_back + d->parseErrors;
+    }
     else if (suffix != info.suffix())
         // The design's name is the file name up to its first dot, its kind
         // what follows: "..prj" or "top.rev1.prj" give neither.

@@ -12,6 +12,8 @@
 #include <testsupport/testmain.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Quartus projects received from others and written back out from the
 // command-line shell, with the stand-in quartus_sh of the Quartus tests
@@ -36,6 +38,8 @@ private slots:
     void concurrentExportTellsTheLoser();
     void endedProjectExportLeavesTheUsersProject_data();
     void endedProjectExportLeavesTheUsersProject();
+    void plantedRecordIsIgnored_data();
+    void plantedRecordIsIgnored();
     void unchangedDesignExportsTheSameBytes();
     void projectOfSeveralRevisions();
 
@@ -508,10 +512,13 @@ void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject_data()
     // The folder holds copies of the user's project and settings file
     // already: the export sets the files aside in those, which stay.
     QTest::addColumn<bool>("copiesThere");
-    QTest::newRow("killed") << int(SIGKILL) << false;
-    QTest::newRow("terminated") << int(SIGTERM) << false;
-    QTest::newRow("hung up") << int(SIGHUP) << false;
-    QTest::newRow("killed, copies there") << int(SIGKILL) << true;
+    // After a kill, the user opens the project instead of exporting again.
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("killed") << int(SIGKILL) << false << false;
+    QTest::newRow("terminated") << int(SIGTERM) << false << false;
+    QTest::newRow("hung up") << int(SIGHUP) << false << false;
+    QTest::newRow("killed, copies there") << int(SIGKILL) << true << false;
+    QTest::newRow("killed, then opened") << int(SIGKILL) << false << true;
 }
 
 // The shell ends while quartus_sh makes a project over the user's, taking
@@ -526,6 +533,7 @@ void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject()
 {
     QFETCH(int, signal);
     QFETCH(bool, copiesThere);
+    QFETCH(bool, opened);
     TestSupport::TemporaryFolder work;
     // A quartus_sh that starts programs of its own and waits for one while
     // it makes a project slowly, and that fails to make one when asked.
@@ -558,6 +566,8 @@ expect 0 [list designs add $input] *
 expect 0 [list designs set_active [lindex [designs list] 0]] *
 puts "ANSWER=[catch {design save $out} answer] $answer"
 )TCL";
+    const QByteArray opening =
+        "set out " + ShellRun::tclWord(qpf) + "\nputs \"ANSWER=[catch {designs add $out} answer] $answer\"\n";
 
     TestSupport::ProcessMark mark;
     QProcessEnvironment environment = mark.environment();
@@ -570,6 +580,22 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     // The wrapper and the programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 2 + TestSupport::leavingChildrenCount, 60000);
     QVERIFY(!QFileInfo::exists(qpf));
+    if (opened) {
+        // Opened while the export runs, the project is not there: the
+        // answer says where the user's files wait.
+        TestSupport::TemporaryFolder meanwhile;
+        QProcess other;
+        startShell(&other, opening, meanwhile);
+        QVERIFY(other.waitForFinished(60000));
+        const QString said = QString::fromUtf8(other.readAll());
+        QVERIFY2(said.contains(QLatin1String("ANSWER=1 ")), qPrintable(said));
+        for (const QString& path : {qpf, qsf}) {
+            QVERIFY2(said.contains(QStringLiteral("The former %1 waits in its copy %1.bak and was not put back: an "
+                                                  "export to %2 runs at this moment (")
+                                       .arg(path, work.filePath(QStringLiteral("out/create_project.tcl")))),
+                     qPrintable(said));
+        }
+    }
 
     QElapsedTimer ending;
     ending.start();
@@ -583,15 +609,16 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
         QCOMPARE(shell.exitCode(), 128 + signal);
         QVERIFY2(output.contains(QLatin1String("was stopped: the program is ending.")), qPrintable(output));
     } else {
-        // The next export, whose quartus_sh fails.
+        // The next export, whose quartus_sh fails; or the project opened.
         environment.remove(QStringLiteral("TRV_TEST_SLOW"));
         environment.insert(QStringLiteral("TRV_TEST_FAIL"), QStringLiteral("1"));
         TestSupport::TemporaryFolder later;
         shell.setProcessEnvironment(environment);
-        startShell(&shell, save, later);
+        startShell(&shell, opened ? opening : save, later);
         QVERIFY(shell.waitForFinished(60000));
         const QString said = QString::fromUtf8(shell.readAll());
-        QVERIFY2(said.contains(QLatin1String("ANSWER=1 ")), qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String(opened ? "ANSWER=0 Successfully parsed design" : "ANSWER=1 ")),
+                 qPrintable(said));
         for (const QString& path : {qpf, qsf}) {
             QVERIFY2(said.contains(QStringLiteral("Put the former %1 back from its copy %1.bak: an export to %2 by "
                                                   "process ")
@@ -609,6 +636,112 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     QCOMPARE(left, copies);
     for (const QString& copy : std::as_const(copies))
         QCOMPARE(TestSupport::readFile(copy), TestSupport::readFile(copy.chopped(4)));
+}
+
+void tst_QuartusExportShell::plantedRecordIsIgnored_data()
+{
+    // The export's output beside the record: a Quartus script, or a project
+    // script of the Xilinx parser.
+    QTest::addColumn<QString>("output");
+    // The record, with %SHARED% and %VICTIM% for the two folders and %OUT%
+    // for the output's name.
+    QTest::addColumn<QByteArray>("record");
+    // How it stands there: "own" (this user's, mode 0644), "foreign" (another
+    // user's), "group-writable" (mode 0664) or "link" (a link to an own file).
+    QTest::addColumn<QString>("kind");
+    // Why the answer says it is ignored.
+    QTest::addColumn<QString>("reason");
+    const QByteArray sound = R"({"set_aside": [{"file": "%SHARED%/%OUT%", "copy": "%SHARED%/%OUT%.bak"}]})";
+    const struct
+    {
+        const char* name;
+        QByteArray record;
+        const char* kind;
+        const char* reason;
+    } rows[] = {
+        {"a file outside the folder", R"({"set_aside": [{"file": "%VICTIM%/notes.txt", "copy": "%SHARED%/other.txt"}]})",
+         "own", "which is ignored: it is no file beside the export's output"},
+        {"another file of the folder",
+         R"({"set_aside": [{"file": "%SHARED%/notes.txt", "copy": "%SHARED%/notes.txt.bak"}]})", "own",
+         "which is ignored: the export to %SHARED%/%OUT% sets no file of that name aside"},
+        {"a copy that is none of the file's",
+         R"({"set_aside": [{"file": "%SHARED%/%OUT%", "copy": "%SHARED%/other.txt"}]})", "own",
+         "which is ignored: %SHARED%/other.txt is none of the copies kept of that file"},
+        {"another user's", sound, "foreign", "belongs to another user (user id 4711), not to you."},
+        {"group-writable", sound, "group-writable", "may be written by other users than you (mode 664)."},
+        {"a link", sound, "link", "is a symbolic link, not a file of your own."},
+        {"malformed", sound.left(40), "own", "it is not in the form this program writes."},
+        {"oversized", sound + QByteArray(70 * 1024, ' '), "own", "is too large to read"},
+    };
+    for (const char* output : {"out.tcl", "out.prj"}) {
+        for (const auto& row : rows)
+            QTest::addRow("%s, %s", output, row.name) << output << row.record << row.kind << row.reason;
+    }
+}
+
+// A record of what an export set aside, left beside an export's output in a
+// shared folder by someone else, or one no export of this user's wrote as
+// it stands: the export follows none of it. Every file it names stays as it
+// was, the record stays where it is, and the answer says it was ignored and
+// why.
+void tst_QuartusExportShell::plantedRecordIsIgnored()
+{
+    QFETCH(QString, output);
+    QFETCH(QByteArray, record);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == QLatin1String("foreign") && ::geteuid() != 0)
+        QSKIP("A record of another user's is made by root.");
+    TestSupport::TemporaryFolder work;
+    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
+    work.writeFile(QStringLiteral("in/top.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                                 "set_global_assignment -name VHDL_FILE top.vhd\n");
+    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    const QString shared = work.filePath(QStringLiteral("shared"));
+    const QString out = shared + QLatin1Char('/') + output;
+    // What the record names, each with what it holds.
+    QMap<QString, QByteArray> named;
+    for (const char* name : {"victim/notes.txt", "shared/other.txt", "shared/notes.txt", "shared/notes.txt.bak"})
+        named.insert(work.writeFile(QLatin1String(name), QByteArray("the content of ") + name), QByteArray(name));
+    named.insert(work.writeFile(QStringLiteral("shared/") + output + QStringLiteral(".bak"), "a former output"),
+                 "a former output");
+    for (auto it = named.begin(); it != named.end(); ++it)
+        it.value() = TestSupport::readFile(it.key());
+    const auto placed = [&](QString text) {
+        return text.replace(QLatin1String("%SHARED%"), shared)
+            .replace(QLatin1String("%VICTIM%"), work.filePath(QStringLiteral("victim")))
+            .replace(QLatin1String("%OUT%"), output);
+    };
+    record = placed(QString::fromUtf8(record)).toUtf8();
+    const QString kept = out + QStringLiteral(".export.kept");
+    if (kind == QLatin1String("link")) {
+        const QString elsewhere = work.writeFile(QStringLiteral("elsewhere.kept"), record);
+        QVERIFY(QFile::link(elsewhere, kept));
+    } else {
+        work.writeFile(QStringLiteral("shared/") + output + QStringLiteral(".export.kept"), record);
+        QCOMPARE(::chmod(QFile::encodeName(kept).constData(), kind == QLatin1String("group-writable") ? 0664 : 0644), 0);
+        if (kind == QLatin1String("foreign"))
+            QCOMPARE(::chown(QFile::encodeName(kept).constData(), 4711, 4711), 0);
+    }
+
+    const ShellRun::Run run = runShell("set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf")))
+                                       + "\nset out " + ShellRun::tclWord(out) + "\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+puts "ANSWER=[catch {design save $out} answer] $answer"
+)TCL");
+    const QString answer = run.output.section(QStringLiteral("ANSWER="), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(answer.startsWith(QLatin1String("0 Successfully parsed design")), qPrintable(run.output));
+    QVERIFY2(answer.contains(QStringLiteral("The record %1 ").arg(kept)), qPrintable(answer));
+    QVERIFY2(answer.contains(placed(reason)), qPrintable(answer));
+    QVERIFY2(answer.contains(QLatin1String("stays where it is")), qPrintable(answer));
+    QVERIFY2(!answer.contains(QLatin1String("Put the former")), qPrintable(answer));
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        QCOMPARE(TestSupport::readFile(it.key()), it.value());
+    QCOMPARE(QFileInfo(kept).isSymLink(), kind == QLatin1String("link"));
+    QCOMPARE(TestSupport::readFile(kept), record);
+    // The export itself is written.
+    QVERIFY(TestSupport::readFile(out).contains("top.vhd"));
 }
 
 namespace {

@@ -49,6 +49,8 @@ private slots:
     void scratchFoldersOfEndedProgramsGo_data();
     void scratchFoldersOfEndedProgramsGo();
     void safeWriteReplacesWholeFile();
+    void privateFilesFollowNoLink_data();
+    void privateFilesFollowNoLink();
     void failedWriteKeepsOldFile();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
@@ -63,6 +65,8 @@ private slots:
     void backupsKeepEveryFormerContent();
     void backupsKeepOneCopyOfEachContent_data();
     void backupsKeepOneCopyOfEachContent();
+    void copyNamesAreTheBackups_data();
+    void copyNamesAreTheBackups();
     void stampTellsAnEditedFile_data();
     void stampTellsAnEditedFile();
     void fileKindsFromListings();
@@ -460,6 +464,59 @@ void tst_Files::safeWriteReplacesWholeFile()
     QVERIFY(Core::SafeFileWriter::writeFile(folder.filePath("new/folders/x.txt"), "made"));
     QVERIFY(!Core::SafeFileWriter::writeFile(folder.path(), "a folder", &error));
     QVERIFY(!error.isEmpty());
+}
+
+void tst_Files::privateFilesFollowNoLink_data()
+{
+    // What stands at the path before the write.
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("nothing") << "nothing" << true;
+    QTest::newRow("a file of the user's") << "own" << true;
+    QTest::newRow("a link to another file") << "link" << false;
+    QTest::newRow("a dangling link") << "dangling" << false;
+    QTest::newRow("a file of another user's") << "foreign" << false;
+    QTest::newRow("a folder") << "folder" << false;
+}
+
+// A file the program later follows is its user's alone whatever the umask,
+// and a link planted at its path, or a file another user put there, is never
+// written through or over.
+void tst_Files::privateFilesFollowNoLink()
+{
+    QFETCH(QString, there);
+    QFETCH(bool, written);
+    if (there == QLatin1String("foreign") && ::geteuid() != 0)
+        QSKIP("A file of another user's is made by root.");
+    TestSupport::TemporaryFolder folder;
+    const QString target = folder.writeFile(QStringLiteral("victim/notes.txt"), "the user's notes");
+    const QString path = folder.filePath(QStringLiteral("out.export.kept"));
+    if (there == QLatin1String("own") || there == QLatin1String("foreign"))
+        folder.writeFile(QStringLiteral("out.export.kept"), "before");
+    if (there == QLatin1String("foreign"))
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 4711, 4711), 0);
+    if (there == QLatin1String("link"))
+        QVERIFY(QFile::link(target, path));
+    if (there == QLatin1String("dangling"))
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("victim/made.txt")), path));
+    if (there == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    const mode_t former = ::umask(0);
+    const auto restore = qScopeGuard([former] { ::umask(former); });
+    QString error;
+    QCOMPARE(Core::SafeFileWriter::writePrivateFile(path, "the record", &error), written);
+    QCOMPARE(TestSupport::readFile(target), QByteArray("the user's notes"));
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("victim/made.txt"))));
+    if (written) {
+        QCOMPARE(TestSupport::readFile(path), QByteArray("the record"));
+        QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        QVERIFY2(error.startsWith(QStringLiteral("Cannot write %1: ").arg(path)), qPrintable(error));
+    }
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({QStringLiteral("out.export.kept"), QStringLiteral("victim")}));
+    QCOMPARE(QFileInfo(path).isSymLink(), there == QLatin1String("link") || there == QLatin1String("dangling"));
 }
 
 void tst_Files::failedWriteKeepsOldFile()
@@ -860,6 +917,30 @@ void tst_Files::backupsKeepOneCopyOfEachContent()
         QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("a.vhd.bak*")}, QDir::Files).size(), copies);
     }
     QCOMPARE(TestSupport::readFile(path), QByteArray("mine\n"));
+}
+
+void tst_Files::copyNamesAreTheBackups_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<bool>("isCopy");
+    QTest::newRow("first") << "/d/a.vhd.bak" << true;
+    QTest::newRow("second") << "/d/a.vhd.bak2" << true;
+    QTest::newRow("tenth") << "/d/a.vhd.bak10" << true;
+    QTest::newRow("numbered 1") << "/d/a.vhd.bak1" << false;
+    QTest::newRow("leading zero") << "/d/a.vhd.bak02" << false;
+    QTest::newRow("longer suffix") << "/d/a.vhd.backup" << false;
+    QTest::newRow("another file's") << "/d/b.vhd.bak" << false;
+    QTest::newRow("another folder") << "/e/a.vhd.bak" << false;
+    QTest::newRow("out through its name") << "/d/a.vhd.bak/../../victim" << false;
+    QTest::newRow("the file itself") << "/d/a.vhd" << false;
+}
+
+// Only the names freePath gives count as a file's kept copies.
+void tst_Files::copyNamesAreTheBackups()
+{
+    QFETCH(QString, copy);
+    QFETCH(bool, isCopy);
+    QCOMPARE(Core::FileBackup::isCopyName(copy, QStringLiteral("/d/a.vhd")), isCopy);
 }
 
 void tst_Files::stampTellsAnEditedFile_data()

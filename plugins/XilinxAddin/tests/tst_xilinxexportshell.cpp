@@ -406,7 +406,8 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject_data()
 {
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<int>("signal");
-    // After a kill: how the tool of the next export runs ("fail" makes it fail).
+    // After a kill: how the tool of the next export runs ("fail" makes it
+    // fail), or "open" when the user opens the project instead.
     QTest::addColumn<QString>("next");
     for (const int signal : {SIGKILL, SIGTERM}) {
         const char* ending = signal == SIGKILL ? "killed" : "terminated";
@@ -416,6 +417,7 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject_data()
     }
     QTest::addRow("ISE hung up") << "xise" << int(SIGHUP) << QString();
     QTest::addRow("Vivado killed, the next export succeeds") << "xpr" << int(SIGKILL) << "TRV_XILINX_MODE=";
+    QTest::addRow("ISE killed, then opened") << "xise" << int(SIGKILL) << "open";
 }
 
 // The shell ends while the tool makes a project over the user's, the tool
@@ -462,9 +464,27 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
                           QStringLiteral("Vivado 2013"));
     }
     const QString top = work.writeFile(QStringLiteral("src/top.vhd"), "--\n");
-    const QByteArray users = "the user's project\n";
+    // An ISE project as ISE 13 writes one, the user's own.
+    const QByteArray users = suffix == QLatin1String("xise")
+        ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- the user's project -->\n<project xmlns:xil_pn=\""
+          "http://www.xilinx.com/XMLSchema\"><version xil_pn:ise_version=\"13.4\" xil_pn:schema_version=\"2\"/>"
+          "</project>\n"
+        : "the user's project\n";
     const QString project = work.writeFile(QStringLiteral("out/x.") + suffix, users);
     const QString script = saveScript(work, QStringLiteral("x"), top, project);
+    const bool opened = next == QLatin1String("open");
+    const QString opening = work.writeFile(QStringLiteral("open.tcl"), "set project {" + project.toUtf8() + "}\n" + R"TCL(
+set code [catch {designs add $project} answer]
+puts "ANSWER $code: $answer"
+quit 0
+)TCL");
+    // A session of its own for each shell after the first.
+    const auto sessionCopy = [&](const QString& name) {
+        const QString copy = work.filePath(name);
+        QDir().mkpath(copy);
+        QFile::copy(session + QStringLiteral("/local_settings.ini"), copy + QStringLiteral("/local_settings.ini"));
+        return copy;
+    };
 
     TestSupport::ProcessMark mark;
     QProcessEnvironment environment = mark.environment();
@@ -476,6 +496,19 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
     // The wrapper and the programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 2 + TestSupport::leavingChildrenCount, 60000);
     QVERIFY(!QFileInfo::exists(project));
+    if (opened) {
+        // Opened while the export runs, the project is not there: the
+        // answer says where the user's project waits.
+        QProcess other;
+        startShell(&other, sessionCopy(QStringLiteral("meanwhile")), opening);
+        QVERIFY(other.waitForFinished(60000));
+        const QString said = QString::fromUtf8(other.readAll());
+        QVERIFY2(said.contains(QStringLiteral("ANSWER 1: ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("The former %1 waits in its copy %1.bak and was not put back: an export "
+                                              "to %1 runs at this moment (")
+                                   .arg(project)),
+                 qPrintable(said));
+    }
 
     QElapsedTimer ending;
     ending.start();
@@ -493,18 +526,31 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
     }
 
     // The next export, in a session of its own.
-    const QString later = work.filePath(QStringLiteral("later"));
-    QVERIFY(QDir().mkpath(later));
-    QVERIFY(QFile::copy(session + QStringLiteral("/local_settings.ini"), later + QStringLiteral("/local_settings.ini")));
+    const QString later = sessionCopy(QStringLiteral("later"));
     environment.remove(QStringLiteral("TRV_TEST_SLOW"));
-    environment.insert(next.section(QLatin1Char('='), 0, 0), next.section(QLatin1Char('='), 1));
+    if (opened) {
+        // The stand-in keeps what ISE keeps in the project file beside it,
+        // and the export removed that with the tool's files.
+        XilinxTest::writeProjectState(project, {{}, {top}, {{QStringLiteral("Top"), QStringLiteral("top")}}, {}});
+    } else {
+        environment.insert(next.section(QLatin1Char('='), 0, 0), next.section(QLatin1Char('='), 1));
+    }
     shell.setProcessEnvironment(environment);
-    startShell(&shell, later, script);
+    startShell(&shell, later, opened ? opening : script);
     QVERIFY(shell.waitForFinished(60000));
     const QString said = QString::fromUtf8(shell.readAll());
     const QString putBack = QStringLiteral("Put the former %1 back from its copy %1.bak: an export to %1 by process ")
                                 .arg(project);
     QVERIFY(!QFileInfo::exists(project + QStringLiteral(".export.kept")));
+    if (opened) {
+        // The project opens as the user's, and the answer says it was put back.
+        const QString answer = said.section(QStringLiteral("ANSWER 0: "), 1).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(answer.startsWith(QStringLiteral("Successfully parsed design from")), qPrintable(said));
+        QVERIFY2(answer.contains(putBack), qPrintable(said));
+        QCOMPARE(TestSupport::readFile(project), users);
+        QVERIFY(!QFileInfo::exists(project + QStringLiteral(".bak")));
+        return;
+    }
     if (next.endsWith(QLatin1String("fail"))) {
         QVERIFY2(said.contains(QStringLiteral("ANSWER 1: ")) && said.contains(putBack), qPrintable(said));
         QCOMPARE(TestSupport::readFile(project), users);
