@@ -248,6 +248,10 @@ public:
     // The log file of a build: "<target>/<name>.log", always inside the target
     // folder whatever the configuration's name holds.
     QString buildLogFilePath() const;
+    // Whether the file lay in the target folder when the running build began,
+    // was none of the design's items and is still as it was then: the user's,
+    // not something the build made.
+    bool foundInTargetBeforeBuild(const QString& path) const;
 
 public slots:
     // Runs the build: the enabled steps of the preparation, build and
@@ -301,6 +305,7 @@ private:
     QString elapsedText() const;
     struct BuildRun;
     bool prepareTargetFolder(BuildRun& run);
+    void rememberFilesFoundInTarget(const QString& target);
     void runStepLists(BuildRun& run);
     void runOneStep(BuildRun& run, BuildStepList* list, Interfaces::BuildStep* step);
     void notify(const BuildRun& run, const QString& message, const QString& icon);

@@ -5,6 +5,8 @@
 #include "buildconfiguration.h"
 #include "buildsteppropertymanager.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +40,9 @@ struct BuildConfiguration::Data
     int infoBarEntryCounter = 0;
     QPointer<QWidget> extensionControlWidget;
     bool logWidgetDocked = false;
+    // The files of the target folder that no item of the design named when
+    // the running build began: size and time of the last change.
+    QHash<QString, QPair<qint64, QDateTime>> filesFoundInTarget;
 };
 
 } // namespace TervalonCore

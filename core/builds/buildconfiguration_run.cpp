@@ -6,6 +6,7 @@
 #include "buildconfiguration_p.h"
 #include "buildstep.h"
 #include "buildsteplist.h"
+#include "buildtargetoverwrite.h"
 
 #include <interfaces/extensionwidgetparameters.h>
 #include <interfaces/iworkbench.h>
@@ -243,6 +244,7 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
 
     if (!prepareTargetFolder(run))
         return TaskFailed;
+    rememberFilesFoundInTarget(run.target);
 
     // From here on everything logged to the task also goes to the log file.
     const QString logPath = buildLogFilePath();
@@ -376,6 +378,24 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
     return result();
 }
 
+void BuildConfiguration::rememberFilesFoundInTarget(const QString& target)
+{
+    d->filesFoundInTarget.clear();
+    for (const QString& path : BuildTargetOverwrite::filesBelow(target)) {
+        const QFileInfo file(path);
+        if (!design()->hasFileAtPath(path))
+            d->filesFoundInTarget.insert(path, {file.size(), file.lastModified()});
+    }
+}
+
+bool BuildConfiguration::foundInTargetBeforeBuild(const QString& path) const
+{
+    const QFileInfo file(Core::GuardedRemoval::physicalPath(path, false));
+    const auto found = d->filesFoundInTarget.constFind(file.filePath());
+    return found != d->filesFoundInTarget.cend() && file.isFile() && found->first == file.size()
+           && found->second == file.lastModified();
+}
+
 bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
 {
     const QString& target = run.target;
@@ -407,30 +427,33 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
     if (folderIsEmpty(target))
         return true;
 
-    // A folder with entries: replaced, unless it is one a build must never delete.
+    // A folder with entries: what builds made there is replaced, as Design >
+    // Clean Design cleans it, and every other file stays; a folder a build
+    // must never touch is used as it is.
     const bool guarded = !info.isDir() || isProtectedTarget(target, design()->workingFolderPath());
     const QString guardedText = QStringLiteral("The target path is the design's working folder, a folder above it, "
                                                "the home folder or the root folder; it is never removed by a build: ")
         + target;
-    auto remove = [&target](QString* error) { return Core::GuardedRemoval::remove(target, target, error); };
     if (run.silent) {
         if (guarded) {
             logWarning(guardedText + QStringLiteral(". Will continue to use it as is."));
             return true;
         }
         QString error;
-        if (remove(&error))
-            create();
-        else
-            logWarning(QStringLiteral("Failed to remove target path. Will continue to use it as is: ") + target);
+        if (!BuildTargetOverwrite(design(), target, buildLogFilePath()).run(this, &error))
+            logWarning(QStringLiteral("Failed to remove target path. Will continue to use it as is: ") + target
+                       + QLatin1Char(' ') + error);
         return true;
     }
 
+    BuildTargetOverwrite overwrite(design(), target, buildLogFilePath());
     Core::Question question;
     question.icon = QMessageBox::Question;
     question.title = tr("Target Path Exists");
     question.text = tr("Do you want to overwrite it?");
-    question.informativeText = tr("Target Path: <br>") + target.toHtmlEscaped();
+    question.informativeText = tr("Target Path: <br>") + target.toHtmlEscaped() + QStringLiteral("<br><br>")
+                               + overwrite.explanation();
+    question.detailedText = overwrite.details();
     question.customButtons = {tr("Overwrite"), tr("Use As Is")};
     question.buttons = QMessageBox::Abort;
     question.defaultCustomButton = 1;
@@ -446,13 +469,14 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
         return false;
     }
     QString error;
-    while (!remove(&error)) {
+    while (!overwrite.run(this, &error)) {
         Core::Question retry;
         retry.icon = QMessageBox::Question;
         retry.title = tr("Failed To Remove Target Path");
         retry.text = tr("Failed to remove the build's target path. Make sure its not read only, or that you don't "
                         "have any files open in there.");
         retry.informativeText = tr("Target Path: <br>") + target.toHtmlEscaped();
+        retry.detailedText = error;
         retry.customButtons = {tr("Cancel Build"), tr("Use As Is"), tr("Retry")};
         retry.defaultCustomButton = 0;
         const Core::Answer again = Core::Questions::ask(retry);
@@ -467,7 +491,6 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
             return false;
         }
     }
-    create();
     return true;
 }
 

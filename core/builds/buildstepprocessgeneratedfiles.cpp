@@ -1,6 +1,9 @@
 #include "buildstepprocessgeneratedfiles.h"
 
+#include "buildtargetoverwrite.h"
+
 #include "buildstepproperty.h"
+#include "buildtargetoverwrite.h"
 #include "builtinstep.h"
 
 #include <corvexacore/pathhelpers.h>
@@ -188,6 +191,11 @@ void BuildStepProcessGeneratedFiles::handleStartTaskRequest()
         const bool guarded = target.isEmpty() || Core::GuardedRemoval::isProtectedFolder(physical)
             || (!working.isEmpty()
                 && (physicalWorking == physical || physicalWorking.startsWith(physical + QLatin1Char('/'))));
+        const QStringList users = guarded ? QStringList() : filesFoundBeforeBuild(target);
+        if (!users.isEmpty()) {
+            removeAllBut(target, users);
+            return;
+        }
         if (!guarded && Core::GuardedRemoval::remove(target, target, &error))
             m_task->logMessage(QStringLiteral("Successfully removed target build path."));
         else
@@ -198,6 +206,37 @@ void BuildStepProcessGeneratedFiles::handleStartTaskRequest()
     } else {
         m_task->logMessage(QStringLiteral("Skipping remove target path sub task, it was not requested to be done."));
     }
+    m_task->completeTask(ITask::TaskResultDependantOnLog);
+}
+
+QStringList BuildStepProcessGeneratedFiles::filesFoundBeforeBuild(const QString& target) const
+{
+    QStringList found;
+    for (const QString& file : BuildTargetOverwrite::filesBelow(target)) {
+        if (parentBuildConfiguration()->foundInTargetBeforeBuild(file))
+            found << file;
+    }
+    return found;
+}
+
+// The target holds files that lay there before the build: the user's. What
+// the build made goes, file by file; they and the folder stay.
+void BuildStepProcessGeneratedFiles::removeAllBut(const QString& target, const QStringList& kept)
+{
+    QStringList failed;
+    for (const QString& file : BuildTargetOverwrite::filesBelow(target)) {
+        QString error;
+        if (!kept.contains(file) && !Core::GuardedRemoval::removeFile(file, target, &error))
+            failed << error;
+    }
+    m_task->logWarning(QStringLiteral("Not removing the target build path %1 as a whole: it holds %2 file(s) that "
+                                      "were there before this build began, which stay: %3. The files this build "
+                                      "made there were removed.")
+                           .arg(target)
+                           .arg(kept.size())
+                           .arg(kept.join(QStringLiteral(", "))));
+    for (const QString& error : std::as_const(failed))
+        m_task->logWarning(error);
     m_task->completeTask(ITask::TaskResultDependantOnLog);
 }
 
@@ -251,6 +290,14 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     QList<QPointer<DesignFile>> added;
     for (const QString& name : std::as_const(files)) {
         const QString path = Core::FileUtils::toNativeSeparators(folder + QDir::separator() + name);
+        // A file that lay in the target before this build and that the build
+        // left alone is the user's: marked generated, a clean would delete it.
+        if (!bound->hasFileAtPath(path) && configuration->foundInTargetBeforeBuild(path)) {
+            m_task->logMessage(QStringLiteral("Not adding a file that was in the target path before this build "
+                                              "began and that the build left as it was: ")
+                               + path);
+            continue;
+        }
         DesignFile temporary(path);
         QString node;
         QString customNode;

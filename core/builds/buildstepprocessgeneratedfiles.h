@@ -52,6 +52,9 @@ private slots:
 
 private:
     void addGeneratedFiles(const QString& folder);
+    // The files of the target that lay there when the build began, unchanged.
+    QStringList filesFoundBeforeBuild(const QString& target) const;
+    void removeAllBut(const QString& target, const QStringList& kept);
     Core::Task* m_task;
 };
 

@@ -38,6 +38,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
+
+#include <optional>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -492,9 +494,23 @@ void DesignLocalizationWidget::accept()
     const IDesign::ExistingFolderHandling handling
         = existingFolderHandling(ui->cmbLocalizationDestinationExists->currentText());
     const bool working_folder_mode = isWorkingFolderMode();
-    if (!working_folder_mode && handling == IDesign::ExistingFolderEmptyFirst && !confirmEmptying(destination)) {
-        validate();
-        return;
+    // The user's yes to emptying holds while the localization runs: it does
+    // not ask again for what the question named.
+    std::optional<FolderEmptying::Agreement> emptying;
+    if (!working_folder_mode && handling == IDesign::ExistingFolderEmptyFirst) {
+        if (!mayBeEmptied(destination)) {
+            validate();
+            return;
+        }
+        FolderEmptying::Request request;
+        request.folder = destination;
+        request.title = tr("Empty Destination Folder?");
+        request.requester = d->design;
+        emptying.emplace(request);
+        if (!emptying->given()) {
+            validate();
+            return;
+        }
     }
     const int options = working_folder_mode || !ui->groupBoxOutputDesignOptions->isChecked() ? 0 : designFileOptions();
     const bool localized = d->design->localizeDesign(
@@ -512,9 +528,9 @@ void DesignLocalizationWidget::accept()
     validate();
 }
 
-// A destination with content is emptied only when the user agrees, and "/"
-// and the home folder (with what lies above it) never.
-bool DesignLocalizationWidget::confirmEmptying(const QString& destination)
+// "/" and the home folder (with what lies above it) are never emptied, and
+// the user is told so before anything is asked.
+bool DesignLocalizationWidget::mayBeEmptied(const QString& destination)
 {
     const QDir folder(destination);
     if (!folder.exists() || folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
@@ -526,17 +542,7 @@ bool DesignLocalizationWidget::confirmEmptying(const QString& destination)
                                      .arg(destination));
         return false;
     }
-    // Design files there are named, and held ones refused, where the
-    // destination is emptied: one question says it all.
-    if (!FolderEmptying::survey(destination).designFiles.isEmpty())
-        return true;
-    return Core::Questions::question(this, tr("Empty Destination Folder?"),
-                                     tr("The localization destination is not empty:<br><br>%1<br><br>Everything in it "
-                                        "will be deleted before the design is localized there. Do you want to "
-                                        "continue?")
-                                         .arg(destination),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return true;
 }
 
 int DesignLocalizationWidget::designFileOptions() const

@@ -84,7 +84,7 @@ private:
     void listItems(bool files, const QString& destination, bool working_folder_mode, int* under_destination);
     void setAll(bool files, const char* property, const QString& value, bool overwrite_properties);
     bool designAlive() const;
-    bool confirmEmptying(const QString& destination);
+    bool mayBeEmptied(const QString& destination);
     int designFileOptions() const;
     void handleDesignDestroyed();
 

@@ -280,6 +280,7 @@ bool DesignLocalizeRun::emptyDestination()
     FolderEmptying::Request request;
     request.folder = m_destination;
     request.mayAsk = !m_commandLine;
+    request.title = localizeTr("Empty Destination Folder?");
     request.requester = m_design;
     request.task = m_task;
     request.failure = localizeTr("Failed to remove existing localization destination folder path at: ")

@@ -125,7 +125,6 @@ void WorkingFolderChange::examineTarget()
     m_mayRename = !m_targetExisted;
     m_removeOld = false;
     m_designFiles.clear();
-    m_designFilesShown.clear();
 }
 
 // Examines the target until the handling is settled; a folder chosen in the

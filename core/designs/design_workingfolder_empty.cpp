@@ -8,7 +8,7 @@
 namespace TervalonCore {
 
 // Refused, with nothing deleted, while a design file in the target is held
-// by this or another program, or when the user keeps the design files there.
+// by this or another program, or when the user keeps what the target holds.
 // A target that could not be emptied whole is not used: the design keeps its
 // folder.
 bool WorkingFolderChange::emptyTarget()
@@ -19,7 +19,6 @@ bool WorkingFolderChange::emptyTarget()
     FolderEmptying::Request request;
     request.folder = m_path;
     request.mayAsk = !isCommandLine();
-    request.shownToUser = m_designFilesShown;
     request.requester = m_design;
     request.task = m_task;
     request.failure = QStringLiteral("Failed to remove target working folder path at: ") + m_path + QLatin1Char('.');

@@ -54,7 +54,6 @@ WorkingFolderChange::PromptResult WorkingFolderChange::promptWithDesignFiles()
         return PromptDecided;
     case 2:
         m_handling = Interfaces::IDesign::EmptyFolderFirst;
-        m_designFilesShown = m_designFiles;
         return PromptDecided;
     case 3:
         return chooseOtherFolder();

@@ -94,8 +94,6 @@ private:
     bool m_removeOld = false;
     bool m_pathChanged = false;
     QStringList m_designFiles;
-    // The design files the prompt named when the user chose to empty the target.
-    QStringList m_designFilesShown;
 };
 
 } // namespace TervalonCore

@@ -9,12 +9,15 @@
 #include <corvexacore/itask.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/task.h>
 #include <logging/logger.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 namespace TervalonCore {
 
@@ -72,6 +75,23 @@ QStringList designFilesBelow(const QString& root)
     return files;
 }
 
+// What emptying the folder deletes, as physical paths, sorted: files and
+// links (never entered), and folders that hold nothing.
+void entriesBelow(const QString& root, FolderEmptying::Survey* survey)
+{
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QDirIterator it(root, all, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink() || !entry.isDir())
+            survey->files << entry.filePath();
+        else if (QDir(entry.filePath()).isEmpty(all))
+            survey->emptyFolders << entry.filePath();
+    }
+    survey->files.sort();
+    survey->emptyFolders.sort();
+}
+
 QString physical(const QString& path)
 {
     return path.isEmpty() ? QString() : Core::GuardedRemoval::physicalPath(path);
@@ -99,17 +119,27 @@ QString holderOf(const QString& design_file, const QList<Interfaces::IDesign*>& 
     return FolderEmptying::heldByAnotherProgram(design_file);
 }
 
-QString fileList(const QStringList& files, const QString& separator)
+QString fileList(const QStringList& files, const QString& separator, bool html = false)
 {
     QStringList shown;
     for (const QString& file : files)
-        shown << QDir::toNativeSeparators(file);
+        shown << (html ? QDir::toNativeSeparators(file).toHtmlEscaped() : QDir::toNativeSeparators(file));
     return shown.join(separator);
 }
 
 void log(const FolderEmptying::Request& request, const QString& message, Logging::Logger::MessageType type)
 {
     Core::Interfaces::ITask::logMessageToTask(message, request.task, type);
+}
+
+// What went, or that the user kept everything, is also told in the session's
+// log when the task that asked for the emptying keeps its messages to itself.
+void logForUser(const FolderEmptying::Request& request, const QString& message, Logging::Logger::MessageType type)
+{
+    log(request, message, type);
+    const auto* task = request.task ? qobject_cast<const Core::Task*>(request.task->objectBase()) : nullptr;
+    if (request.task && !(task && (task->logContext() & Core::Interfaces::ITask::TaskLogContextApplication)))
+        Logging::Logger::instance()->logMessage(QString(), type, message);
 }
 
 // The folder stays: why is logged and handed to the caller.
@@ -133,31 +163,96 @@ bool refuseHeld(const FolderEmptying::Request& request, const QStringList& held,
     return false;
 }
 
-// The design files the user has not seen yet are named before they go; where
-// nobody can be asked the log names them. asked tells whether the user was.
-bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList& design_files, bool* asked)
+// At most this many names in a question's details or a log line.
+constexpr int kNamedAtMost = 200;
+
+QString namedList(const QStringList& entries, const QString& separator)
 {
-    *asked = false;
-    QStringList unseen;
-    for (const QString& file : design_files) {
-        bool seen = false;
-        for (const QString& shown : request.shownToUser)
-            seen = seen || physical(shown) == file;
-        if (!seen)
-            unseen << file;
-    }
-    if (!request.mayAsk || unseen.isEmpty())
-        return true;
+    QString list = fileList(entries.mid(0, kNamedAtMost), separator);
+    if (entries.size() > kNamedAtMost)
+        list += separator + emptyingTr("… and %1 more").arg(entries.size() - kNamedAtMost);
+    return list;
+}
+
+Core::Question emptyingQuestion(const FolderEmptying::Request& request, const FolderEmptying::Survey& found)
+{
     Core::Question question;
     question.icon = QMessageBox::Warning;
-    question.title = emptyingTr("Delete Design Files?");
-    question.text = emptyingTr("Emptying the folder %1 deletes everything in it, with these design "
-                               "files:<br><br>%2<br><br>Do you want to empty it?")
-                        .arg(QDir::toNativeSeparators(request.folder), fileList(unseen, QStringLiteral("<br>")));
+    const bool designs = !found.designFiles.isEmpty();
+    question.title = designs ? emptyingTr("Delete Design Files?")
+                             : (request.title.isEmpty() ? emptyingTr("Delete Files?") : request.title);
+    QString text = emptyingTr("Emptying the folder %1 deletes everything in it: %2.")
+                       .arg(QDir::toNativeSeparators(request.folder).toHtmlEscaped(),
+                            found.contentText(true));
+    if (designs)
+        text += emptyingTr("<br><br>With these design files:<br><br>%1")
+                    .arg(fileList(found.designFiles, QStringLiteral("<br>"), true));
+    question.text = text + emptyingTr("<br><br>Do you want to empty it?");
+    question.informativeText = emptyingTr("With No, nothing in it is deleted.");
+    question.detailedText = namedList(found.files + found.emptyFolders, QStringLiteral("\n"));
     question.buttons = QMessageBox::Yes | QMessageBox::No;
     question.defaultButton = QMessageBox::No;
-    *asked = true;
-    return Core::Questions::ask(question).button == QMessageBox::Yes;
+    return question;
+}
+
+// The folders whose emptying the user agreed to, with what the question
+// named, while the agreement lives.
+QHash<QString, QStringList>& agreements()
+{
+    static QHash<QString, QStringList> agreed;
+    return agreed;
+}
+
+QStringList agreedContent(const FolderEmptying::Survey& found)
+{
+    return found.files + found.emptyFolders;
+}
+
+// Whether the user agreed to lose what was found: asked now, or earlier by
+// a dialog for exactly this content.
+bool userAgrees(const FolderEmptying::Request& request, const FolderEmptying::Survey& found)
+{
+    const auto agreed = agreements().constFind(physical(request.folder));
+    if (agreed != agreements().cend() && agreed.value() == agreedContent(found))
+        return true;
+    return Core::Questions::ask(emptyingQuestion(request, found)).button == QMessageBox::Yes;
+}
+
+// The removal failed or was refused: the caller's failure text and why.
+bool failed(const FolderEmptying::Request& request, const QString& why, QString* reason)
+{
+    const QString failure = request.failure.isEmpty()
+                                ? emptyingTr("Failed to remove the folder %1.").arg(QDir::toNativeSeparators(request.folder))
+                                : request.failure;
+    log(request, failure + QLatin1Char(' ') + why, Logging::Logger::Error);
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+// Names what went, also when the removal stopped halfway.
+void logRemoved(const FolderEmptying::Request& request, const FolderEmptying::Survey& found,
+                const Core::GuardedRemoval::Result& removal)
+{
+    const QSet<QString> removed(removal.removed.cbegin(), removal.removed.cend());
+    const auto goneOf = [&removed](const QStringList& entries) {
+        QStringList gone;
+        for (const QString& entry : entries) {
+            if (removed.contains(entry))
+                gone << entry;
+        }
+        return gone;
+    };
+    FolderEmptying::Survey gone;
+    gone.files = goneOf(found.files);
+    gone.emptyFolders = goneOf(found.emptyFolders);
+    if (!gone.holdsAnything())
+        return;
+    logForUser(request,
+        emptyingTr("Emptied the folder %1: deleted %2: %3")
+            .arg(QDir::toNativeSeparators(request.folder), gone.contentText(),
+                 namedList(gone.files + gone.emptyFolders, QStringLiteral(", "))),
+        Logging::Logger::Warning);
 }
 
 } // namespace
@@ -171,12 +266,26 @@ QString FolderEmptying::heldByAnotherProgram(const QString& design_file)
         .arg(QDir::toNativeSeparators(design_file), designNameOf(design_file), holder);
 }
 
+QString FolderEmptying::Survey::contentText(bool html) const
+{
+    const QStringList& counted = files.isEmpty() ? emptyFolders : files;
+    const QString first = QDir::toNativeSeparators(counted.value(0));
+    const QString shown = html ? first.toHtmlEscaped() : first;
+    if (counted.size() == 1)
+        return files.isEmpty() ? emptyingTr("1 empty folder, %1").arg(shown) : emptyingTr("1 file, %1").arg(shown);
+    return (files.isEmpty() ? emptyingTr("%1 empty folders, the first of them %2")
+                            : emptyingTr("%1 files, the first of them %2"))
+        .arg(counted.size())
+        .arg(shown);
+}
+
 FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Interfaces::IDesign* requester)
 {
     Survey survey;
     const QString root = physical(folder);
     if (root.isEmpty() || !QFileInfo(root).isDir())
         return survey;
+    entriesBelow(root, &survey);
     const QList<Interfaces::IDesign*> open = Interfaces::IDesignManager::instance()->openDesigns();
     const QStringList found = designFilesBelow(root);
     for (const QString& file : found) {
@@ -199,6 +308,25 @@ FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Inter
     return survey;
 }
 
+FolderEmptying::Agreement::Agreement(const Request& request)
+    : m_folder(physical(request.folder))
+{
+    const Survey found = survey(request.folder, request.requester);
+    if (!found.holdsAnything() || !found.held.isEmpty()) {
+        // Nothing to lose, or nothing that may go: emptying says which.
+        m_given = true;
+        return;
+    }
+    m_given = Core::Questions::ask(emptyingQuestion(request, found)).button == QMessageBox::Yes;
+    if (m_given)
+        agreements().insert(m_folder, agreedContent(found));
+}
+
+FolderEmptying::Agreement::~Agreement()
+{
+    agreements().remove(m_folder);
+}
+
 bool FolderEmptying::emptyFirst(const Request& request, QString* reason)
 {
     const QString folder = QDir::toNativeSeparators(request.folder);
@@ -207,14 +335,22 @@ bool FolderEmptying::emptyFirst(const Request& request, QString* reason)
     Survey found = survey(request.folder, request.requester);
     if (!found.held.isEmpty())
         return refuseHeld(request, found.held, reason);
-    bool asked = false;
-    if (!designFilesMayGo(request, found.designFiles, &asked))
-        return kept(request,
-                    emptyingTr("The folder %1 was not emptied: the design files in it were kept.").arg(folder),
-                    Logging::Logger::Warning, reason);
-    // While the question was up another program may have opened a design
-    // there: it holds the folder now, whatever the user answered.
-    if (asked) {
+    // A folder that is never removed ("/", the home folder) is not asked about.
+    const QString refusal = Core::GuardedRemoval::refusalReason(request.folder, request.folder);
+    if (!refusal.isEmpty())
+        return failed(request, refusal, reason);
+    if (found.holdsAnything() && request.mayAsk) {
+        if (!userAgrees(request, found)) {
+            const QString why = emptyingTr("The folder %1 was not emptied, and nothing in it was deleted: you kept "
+                                           "its %2.")
+                                    .arg(folder, found.contentText());
+            logForUser(request, why, Logging::Logger::Warning);
+            if (reason)
+                *reason = why;
+            return false;
+        }
+        // While the question was up another program may have opened a
+        // design there: it holds the folder now, whatever the user answered.
         found = survey(request.folder, request.requester);
         if (!found.held.isEmpty())
             return refuseHeld(request, found.held, reason);
@@ -225,16 +361,10 @@ bool FolderEmptying::emptyFirst(const Request& request, QString* reason)
                 .arg(folder, fileList(found.designFiles, QStringLiteral(", "))),
             Logging::Logger::Warning);
     const Core::GuardedRemoval::Result removal = Core::GuardedRemoval::remove(request.folder, request.folder);
+    logRemoved(request, found, removal);
     if (removal.success)
         return true;
-    const QString why = removal.reason.isEmpty() ? removal.summary() : removal.reason;
-    const QString failure = request.failure.isEmpty()
-                                ? emptyingTr("Failed to remove the folder %1.").arg(folder)
-                                : request.failure;
-    log(request, failure + QLatin1Char(' ') + why, Logging::Logger::Error);
-    if (reason)
-        *reason = why;
-    return false;
+    return failed(request, removal.reason.isEmpty() ? removal.summary() : removal.reason, reason);
 }
 
 } // namespace TervalonCore

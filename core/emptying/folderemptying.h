@@ -20,9 +20,11 @@ class IDesign;
 // First": a working folder, a localization destination, the folder an
 // archive is extracted into). A folder that holds a design file which this
 // program or another running program holds is never emptied: the refusal
-// names the design and its holder. Design files that nobody holds are named
-// before they go: the user is asked, or, where nobody can be asked, the log
-// names them.
+// names the design and its holder. Anything else in the folder goes only
+// after the user was asked, by a question that says how many files go and
+// names the first of them and every design file; where nobody can be asked
+// (an explicit request of a script or a silent run) the log names them. What
+// went is logged.
 class TERVALONCORE_EXPORT FolderEmptying
 {
 public:
@@ -30,11 +32,12 @@ public:
     {
         QString folder;
         // False where nobody can be asked (silent parsing, the command line):
-        // a refusal and the design files that go are then only logged.
+        // a refusal and what goes are then only logged.
         bool mayAsk = true;
-        // Design files the user saw when choosing to empty the folder; they
-        // are not asked about again.
-        QStringList shownToUser;
+        // The question's title for a folder without design files ("Delete
+        // Files?" when empty); one with design files is always asked as
+        // "Delete Design Files?".
+        QString title;
         // The design the folder is emptied for: the lock it took on its own
         // name there does not hold the folder.
         const Interfaces::IDesign* requester = nullptr;
@@ -52,6 +55,34 @@ public:
         QStringList designFiles;
         // One text per held design file, naming the design and its holder.
         QStringList held;
+        // What emptying deletes, sorted: the files and links below the
+        // folder, and the folders that hold nothing.
+        QStringList files;
+        QStringList emptyFolders;
+
+        bool holdsAnything() const { return !files.isEmpty() || !emptyFolders.isEmpty(); }
+        // "3 files, the first of them <path>", or the empty folders where
+        // there is no file.
+        QString contentText(bool html = false) const;
+    };
+
+    // The user's answer to the emptying question, asked by a dialog before it
+    // hands the emptying to an operation: while the object lives, emptying
+    // that folder with the content the question named asks no second time.
+    class TERVALONCORE_EXPORT Agreement
+    {
+    public:
+        explicit Agreement(const Request& request);
+        ~Agreement();
+        Agreement(const Agreement&) = delete;
+        Agreement& operator=(const Agreement&) = delete;
+
+        // Yes, or nothing in the folder to lose.
+        bool given() const { return m_given; }
+
+    private:
+        QString m_folder;
+        bool m_given = false;
     };
 
     // Why another running program (or one on another host) holds the design
@@ -63,9 +94,9 @@ public:
 
     // Removes the folder with everything in it, confined to the folder
     // itself; true when it is gone (or never existed). Refused, with nothing
-    // deleted, while a design file in it is held or when the user keeps the
-    // design files it holds. Whatever keeps the folder is logged (a held
-    // design is shown too, where the user can be asked), and reason says it.
+    // deleted, while a design file in it is held or when the user keeps what
+    // it holds. Whatever keeps the folder is logged (a held design is shown
+    // too, where the user can be asked), and reason says it.
     static bool emptyFirst(const Request& request, QString* reason = nullptr);
 };
 

@@ -9,6 +9,7 @@
 #include <appcore/designmanagementmode.h>
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
+#include <archiving/zipper.h>
 #include <creation/adddesigndialog.h>
 #include <creation/archiveopenwizard.h>
 #include <designcopies/designmergewidget.h>
@@ -343,6 +344,8 @@ private slots:
     void mergeNeverTouchesAHeldDesign();
     void emptyFirstNamesTheDesignFilesThatGo_data();
     void emptyFirstNamesTheDesignFilesThatGo();
+    void emptyFirstAsksForTheUsersOwnFiles_data();
+    void emptyFirstAsksForTheUsersOwnFiles();
     void renameByKeyChangesTheDesign_data();
     void renameByKeyChangesTheDesign();
     void moveToWorkingFolderChangesTheDesign_data();
@@ -368,6 +371,9 @@ private:
     // Runs File > New > New Design with the option; drive gets the wizard
     // once it is shown, inside its own event loop.
     void runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive);
+    // File > New > New Design, "Custom Design" with its default structure and
+    // the option clicked; the dialog, shown, before Ok.
+    AddDesignDialog* chooseNewDesignOption(const QString& option);
     Interfaces::IDesign* reopen(const QString& file);
     Interfaces::IDesign* alphaOpenAndSaved();
     // The design "Gamma", saved by a trvtclsh in a folder that also holds an
@@ -494,18 +500,25 @@ AddDesignDialog* tst_WorkbenchDesigns::newDesignDialog()
     return nullptr;
 }
 
-void tst_WorkbenchDesigns::runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive)
+AddDesignDialog* tst_WorkbenchDesigns::chooseNewDesignOption(const QString& option)
 {
     clickMenu({QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("New Design")});
     AddDesignDialog* dialog = newDesignDialog();
-    QVERIFY(dialog);
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+        return nullptr;
     const QList<CoreGui::ObserverWidget*> lists = dialog->findChildren<CoreGui::ObserverWidget*>();
-    QCOMPARE(lists.size(), 3);
-    QVERIFY(clickRow(lists.at(0)->tableView(), QStringLiteral("Custom Design")));
+    if (lists.size() != 3 || !clickRow(lists.at(0)->tableView(), QStringLiteral("Custom Design")))
+        return nullptr;
     // The shipped structure is the type's default.
-    QCOMPARE(dialog->currentDatabase(), QStringLiteral("Default"));
-    QVERIFY(clickRow(lists.at(2)->tableView(), option));
+    if (dialog->currentDatabase() != QLatin1String("Default") || !clickRow(lists.at(2)->tableView(), option))
+        return nullptr;
+    return dialog;
+}
+
+void tst_WorkbenchDesigns::runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive)
+{
+    AddDesignDialog* dialog = chooseNewDesignOption(option);
+    QVERIFY(dialog);
 
     bool driven = false;
     QTimer timer;
@@ -1390,6 +1403,102 @@ void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo()
     QVERIFY(Core::FileUtils::isSameFile(QFileInfo(made->designFilePath()).absolutePath(), folder));
     QVERIFY(DesignManager::instance()->closeOpenDesign(made->designId()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_WorkbenchDesigns::emptyFirstAsksForTheUsersOwnFiles_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("agreed");
+    for (const char* road : {"new design", "archive import"}) {
+        QTest::addRow("%s, yes", road) << QString::fromLatin1(road) << true;
+        QTest::addRow("%s, no", road) << QString::fromLatin1(road) << false;
+    }
+}
+
+// "Empty Directory First" for a folder that holds only the user's own files,
+// ext2 with notes.txt and mine/m.txt, through the new design page and through
+// Import Design Archive as the user drives them: before anything goes the
+// user is told how many files go and which is the first. No keeps every file
+// and makes no design; Yes makes the design there, and the log names what
+// went.
+void tst_WorkbenchDesigns::emptyFirstAsksForTheUsersOwnFiles()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, agreed);
+    TestSupport::TemporaryFolder files;
+    const QString ext2 = files.filePath(QStringLiteral("ext2"));
+    files.writeFile(QStringLiteral("ext2/notes.txt"), "notes kept in ext2\n");
+    files.writeFile(QStringLiteral("ext2/mine/m.txt"), "mine\n");
+    const QStringList before = TestSupport::treeListing(ext2);
+    const bool archive = road == QLatin1String("archive import");
+
+    TestSupport::ScriptedAnswers answers;
+    if (archive) {
+        // An archive of the design Gamma, as a trvtclsh saved it.
+        TestSupport::TemporaryFolder shellSession;
+        ShellRun::Session shell;
+        const QString gamma = gammaFromShell(&shell, shellSession.path(), false);
+        QVERIFY2(!gamma.isEmpty(), qPrintable(shell.output()));
+        Zipper zipper;
+        QVERIFY(zipper.zipFolder(gamma + QStringLiteral("/*"), files.filePath(QStringLiteral("gamma.7z"))));
+        answers.answerText(files.filePath(QStringLiteral("gamma.7z")));
+    }
+    answers.answerButton(agreed ? QMessageBox::Yes : QMessageBox::No);
+    TestSupport::LogRecorder log;
+    Interfaces::IDesign* made = nullptr;
+    if (archive) {
+        QString picked;
+        ArchiveOpenWizard::setScript([&](ArchiveOpenWizard* shown) {
+            shown->show();
+            if (!QTest::qWaitForWindowExposed(shown))
+                return false;
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderEdit")), ext2);
+            auto* combo = shown->findChild<QComboBox*>(QStringLiteral("existingFolderCombo"));
+            pick(combo, QStringLiteral("Empty Directory First"));
+            picked = combo->currentText();
+            QTest::mouseClick(shown->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
+            return shown->result() == QDialog::Accepted;
+        });
+        const auto noScript = qScopeGuard([] { ArchiveOpenWizard::setScript(nullptr); });
+        AddDesignDialog* dialog = chooseNewDesignOption(QStringLiteral("Import Design Archive"));
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCOMPARE(picked, QStringLiteral("Empty Directory First"));
+        made = openDesignNamed(QStringLiteral("Gamma"));
+    } else {
+        QString picked;
+        made = finishWithPolicy(QStringLiteral("new design"), ext2, QStringLiteral("Empty Directory First"), &picked);
+        QCOMPARE(picked, QStringLiteral("Existing target path is not empty: Empty Directory First"));
+    }
+    const auto closeMade = qScopeGuard([made] {
+        if (made)
+            DesignManager::instance()->closeOpenDesign(made->designId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+
+    const int asked = answers.askedTitles().indexOf(QStringLiteral("Delete Files?"));
+    QVERIFY2(asked >= 0, qPrintable(answers.askedTitles().join(", ")));
+    const QString text = answers.records().at(asked).question.text;
+    QVERIFY2(text.contains(QStringLiteral("2 files, the first of them ")
+                           + QDir::toNativeSeparators(ext2 + QStringLiteral("/mine/m.txt"))),
+             qPrintable(text));
+    if (!agreed) {
+        QVERIFY(!made);
+        QCOMPARE(TestSupport::treeListing(ext2), before);
+        QVERIFY2(log.contains(QStringLiteral("nothing in it was deleted: you kept its 2 files")),
+                 qPrintable(log.messages().join('\n')));
+        return;
+    }
+    QVERIFY2(made, qPrintable(log.messages().join('\n')));
+    QVERIFY(Core::FileUtils::isSameFile(QFileInfo(made->designFilePath()).absolutePath(), ext2));
+    // Gamma's archive brings a notes.txt of its own.
+    QVERIFY(TestSupport::readFile(ext2 + QStringLiteral("/notes.txt")) != "notes kept in ext2\n");
+    QVERIFY(!QFileInfo::exists(ext2 + QStringLiteral("/mine")));
+    const QStringList went = log.messages().filter(QStringLiteral("Emptied the folder ") + QDir::toNativeSeparators(ext2));
+    QCOMPARE(went.size(), 1);
+    for (const char* file : {"/notes.txt", "/mine/m.txt"})
+        QVERIFY2(went.first().contains(QDir::toNativeSeparators(ext2 + QLatin1String(file))), qPrintable(went.first()));
 }
 
 void tst_WorkbenchDesigns::renameByKeyChangesTheDesign_data()

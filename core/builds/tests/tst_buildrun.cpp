@@ -245,7 +245,7 @@ void tst_BuildRun::targetFolder_data()
     QTest::addColumn<QString>("logged");
     QTest::newRow("missing") << "target" << false << false << false << "Successfully created build path at: ";
     QTest::newRow("empty") << "target" << false << false << false << "";
-    QTest::newRow("full") << "target" << true << false << false << "Successfully created build path at: ";
+    QTest::newRow("full") << "target" << true << false << true << "Overwrite kept in the target path";
     QTest::newRow("full, use as is") << "target" << true << true << true << "thus using existing target folder as is";
     QTest::newRow("the working folder") << "design" << true << false << true << "never removed by a build";
     QTest::newRow("above the working folder") << "." << true << false << true << "never removed by a build";

@@ -1,5 +1,6 @@
 #include <builds/buildconfiguration.h>
 #include <builds/buildstepcleandesign.h>
+#include <builds/buildstepcustomcommand.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildstepopenfile.h>
 #include <builds/buildstepprocessgeneratedfiles.h>
@@ -47,6 +48,7 @@ private slots:
     void processReferencesFilesInPlace();
     void processCopiesWithoutReplacingSources();
     void processRemovesTheBuildFolderSafely();
+    void processRemovalKeepsTheUsersFiles();
     void processChooseMode();
 
 private:
@@ -70,7 +72,8 @@ void tst_BuiltInSteps::initTestCase()
     QVERIFY(QDir().mkpath(properties));
     const QString shipped = QStringLiteral(TRV_TEST_SOURCE_DIR
                                            "/../../../resources/config/tervalon_app_data/session/builds/properties/");
-    for (const char* name : {"BuildStepCleanDesign", "BuildStepOpenFile", "BuildStepProcessGeneratedFiles"})
+    for (const char* name :
+         {"BuildStepCleanDesign", "BuildStepOpenFile", "BuildStepProcessGeneratedFiles", "BuildStepCustomCommand"})
         QVERIFY(QFile::copy(shipped + name + ".csv", properties + "/" + name + ".csv"));
     DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
     QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
@@ -280,6 +283,44 @@ void tst_BuiltInSteps::processRemovesTheBuildFolderSafely()
     task->start();
     QVERIFY(QFile::exists(m_files->filePath("work/build/again.pdf")));
     QVERIFY(task->lastErrorMessages().last().startsWith("A working directory which does not exist ("));
+}
+
+// Builds whose last step copies what they made into the design and then
+// removes the target ("Remove Build Folder When Done"): a target that holds
+// nothing of the user's goes whole; once the user keeps files there, the
+// next build removes only what it made, and the user's files stay where they
+// are without becoming the design's.
+void tst_BuiltInSteps::processRemovalKeepsTheUsersFiles()
+{
+    TestSupport::installStandInProgram("trv-make", "#!/bin/sh\necho made > \"$1\"\n");
+    auto* make = addStep<BuildStepCustomCommand>(BuildStep::StepBuild);
+    make->propertyManager()->setPropertyValueString("Command", "trv-make");
+    make->propertyManager()->setPropertyValueString("Additional Arguments", "%{buildTargetPath}/top.pdf");
+    auto* step = addStep<BuildStepProcessGeneratedFiles>();
+    step->propertyManager()->setPropertyValueString("Make Copies Of Files", "TRUE");
+    step->propertyManager()->setPropertyValueString("Remove Build Folder When Done", "TRUE");
+    QVERIFY(m_configuration->startBuild(BuildConfiguration::RunAll, true) != ITask::TaskFailed);
+    const QString target = m_configuration->getTargetPath();
+    QVERIFY(!target.isEmpty());
+    QVERIFY2(!QFileInfo::exists(target), qPrintable(m_configuration->logText()));
+
+    const QString notes = target + "/my_notes.txt";
+    const QString pins = target + "/mine/pins_v2.ucf";
+    for (const QString& file : {notes, pins}) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(file == notes ? "mine" : "pins");
+    }
+    QVERIFY(m_configuration->startBuild(BuildConfiguration::RunAll, true) != ITask::TaskFailed);
+    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    QVERIFY2(!QFileInfo::exists(target + "/top.pdf"), qPrintable(log));
+    QCOMPARE(TestSupport::readFile(notes), QByteArray("mine"));
+    QCOMPARE(TestSupport::readFile(pins), QByteArray("pins"));
+    QVERIFY(!m_design->hasFileAtPath(notes));
+    QVERIFY2(log.contains("which stay: " + QFileInfo(pins).canonicalFilePath() + ", "
+                          + QFileInfo(notes).canonicalFilePath() + "."),
+             qPrintable(log));
 }
 
 void tst_BuiltInSteps::processChooseMode()

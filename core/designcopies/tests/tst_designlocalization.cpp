@@ -494,14 +494,19 @@ void tst_DesignLocalization::emptiesDestinationOnlyAfterAsking()
         answers.answerButton(QMessageBox::No);
         button(&dialog, QDialogButtonBox::Apply)->click();
         QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Empty Destination Folder?")));
-        QVERIFY(answers.records().first().question.text.contains(path(QStringLiteral("target"))));
+        // What goes is counted and its first file named.
+        QVERIFY2(answers.records().first().question.text.contains(
+                     QStringLiteral("1 file, ") + QDir::toNativeSeparators(path(QStringLiteral("target/keep.txt")))),
+                 qPrintable(answers.records().first().question.text));
     }
     QVERIFY(m_design->calls.isEmpty());
     QVERIFY(QFileInfo::exists(path(QStringLiteral("target/keep.txt"))));
     {
+        // Agreed once: the localization that empties the folder asks no more.
         TestSupport::ScriptedAnswers answers;
         answers.answerButton(QMessageBox::Yes);
         button(&dialog, QDialogButtonBox::Apply)->click();
+        QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Empty Destination Folder?")));
     }
     QCOMPARE(m_design->calls.size(), 1);
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("target/keep.txt"))));

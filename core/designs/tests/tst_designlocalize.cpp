@@ -273,24 +273,32 @@ void tst_DesignLocalize::existingDestination_data()
     QTest::addColumn<int>("handling");
     QTest::addColumn<bool>("commandLine");
     QTest::addColumn<int>("scripted"); // custom button, -2 Cancel, -1 none
+    QTest::addColumn<int>("emptying"); // the answer to "Empty Destination Folder?", when it is asked
     QTest::addColumn<bool>("result");
     QTest::addColumn<bool>("staleKept");
-    QTest::newRow("abort") << int(IDesign::ExistingFolderAbort) << false << -1 << false << true;
-    QTest::newRow("empty first") << int(IDesign::ExistingFolderEmptyFirst) << false << -1 << true
-                                 << false;
-    QTest::newRow("use as is") << int(IDesign::ExistingFolderUseAsIs) << false << -1 << true
-                               << true;
-    QTest::newRow("merge value") << int(IDesign::AutomaticMerge) << false << -1 << true << true;
+    const int none = QMessageBox::NoButton;
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("abort") << int(IDesign::ExistingFolderAbort) << false << -1 << none << false << true;
+    QTest::newRow("empty first") << int(IDesign::ExistingFolderEmptyFirst) << false << -1 << yes << true << false;
+    QTest::newRow("empty first, kept") << int(IDesign::ExistingFolderEmptyFirst) << false << -1 << no << false
+                                       << true;
+    QTest::newRow("empty first, command line") << int(IDesign::ExistingFolderEmptyFirst) << true << -1 << none
+                                               << true << false;
+    QTest::newRow("use as is") << int(IDesign::ExistingFolderUseAsIs) << false << -1 << none << true << true;
+    QTest::newRow("merge value") << int(IDesign::AutomaticMerge) << false << -1 << none << true << true;
     QTest::newRow("prompt, command line")
-        << int(IDesign::ExistingFolderPromptUser) << true << -1 << true << true;
+        << int(IDesign::ExistingFolderPromptUser) << true << -1 << none << true << true;
     QTest::newRow("prompt, use as is")
-        << int(IDesign::ExistingFolderPromptUser) << false << 0 << true << true;
+        << int(IDesign::ExistingFolderPromptUser) << false << 0 << none << true << true;
     QTest::newRow("prompt, empty first")
-        << int(IDesign::ExistingFolderPromptUser) << false << 1 << true << false;
+        << int(IDesign::ExistingFolderPromptUser) << false << 1 << yes << true << false;
+    QTest::newRow("prompt, empty first, kept")
+        << int(IDesign::ExistingFolderPromptUser) << false << 1 << no << false << true;
     QTest::newRow("prompt, cancel")
-        << int(IDesign::ExistingFolderPromptUser) << false << -2 << false << true;
+        << int(IDesign::ExistingFolderPromptUser) << false << -2 << none << false << true;
     QTest::newRow("prompt, unanswered")
-        << int(IDesign::ExistingFolderPromptUser) << false << -1 << false << true;
+        << int(IDesign::ExistingFolderPromptUser) << false << -1 << none << false << true;
 }
 
 void tst_DesignLocalize::existingDestination()
@@ -298,6 +306,7 @@ void tst_DesignLocalize::existingDestination()
     QFETCH(int, handling);
     QFETCH(bool, commandLine);
     QFETCH(int, scripted);
+    QFETCH(int, emptying);
     QFETCH(bool, result);
     QFETCH(bool, staleKept);
     if (commandLine)
@@ -308,6 +317,8 @@ void tst_DesignLocalize::existingDestination()
         answers.answerButton(QMessageBox::Cancel);
     else if (scripted >= 0)
         answers.answerCustomButton(scripted);
+    if (emptying != QMessageBox::NoButton)
+        answers.answerButton(QMessageBox::StandardButton(emptying));
 
     QCOMPARE(
         localize(path(QStringLiteral("dest")), IDesign::ExistingFolderHandling(handling)), result);
@@ -317,6 +328,10 @@ void tst_DesignLocalize::existingDestination()
     QCOMPARE(task()->result() == Core::Interfaces::ITask::TaskFailed, !result);
     QVERIFY(!m_design->isBusy());
     QCOMPARE(readFile(path(QStringLiteral("ext/out.vhd"))), QByteArray("outside"));
+    // What goes is named before it goes.
+    QCOMPARE(answers.askedTitles().contains(QStringLiteral("Empty Destination Folder?")),
+             emptying != QMessageBox::NoButton);
+    QCOMPARE(answers.pendingAnswers(), 0);
 }
 
 void tst_DesignLocalize::selectDifferentDirectoryAsksAgain()

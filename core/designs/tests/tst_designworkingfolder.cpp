@@ -502,10 +502,12 @@ void tst_DesignWorkingFolder::promptInTheGui()
         QVERIFY(QFileInfo::exists(occupied + QStringLiteral("/Other.tvd.xml")));
     }
     {
-        // Emptying the occupied folder first.
+        // Emptying the occupied folder first, once the user saw what goes.
         TestSupport::ScriptedAnswers answers;
-        answers.answerCustomButton(2);
+        answers.answerCustomButton(2).answerButton(QMessageBox::Yes);
         QVERIFY(design->setWorkingFolderPath(occupied, true, IDesign::PromptForFolderHandling, false));
+        QCOMPARE(answers.askedTitles(), (QStringList{QStringLiteral("Existing Design In Target Directory"),
+                                                     QStringLiteral("Delete Design Files?")}));
         QVERIFY(!QFileInfo::exists(occupied + QStringLiteral("/Other.tvd.xml")));
         QVERIFY(QFileInfo::exists(occupied + QStringLiteral("/src/top.vhd")));
     }

@@ -1,6 +1,6 @@
 // Emptying a folder first, as every "Empty Directory First" road does it: a
 // design that this program or a real trvtclsh holds stops it with nothing
-// deleted, and design files that nobody holds are named before they go.
+// deleted, and nothing else goes before the user has seen what goes.
 #include "../../../app/trvtclsh/tests/shellrun.h"
 
 #include <emptying/folderemptying.h>
@@ -53,8 +53,9 @@ private slots:
     void cleanup();
     void heldDesignStopsIt_data();
     void heldDesignStopsIt();
-    void designFilesAreNamedBeforeTheyGo_data();
-    void designFilesAreNamedBeforeTheyGo();
+    void askedBeforeAnythingGoes_data();
+    void askedBeforeAnythingGoes();
+    void anAgreementIsNotAskedAgain();
 
 private:
     // A folder with a design file Gamma.tvd.xml, an edited source and a note.
@@ -231,38 +232,57 @@ void tst_FolderEmptying::heldDesignStopsIt()
     }
 }
 
-void tst_FolderEmptying::designFilesAreNamedBeforeTheyGo_data()
+void tst_FolderEmptying::askedBeforeAnythingGoes_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("commandLine");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("emptied");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
     QTest::addColumn<QStringList>("named");
-    const QStringList both{QStringLiteral("target/Gamma.tvd.xml"), QStringLiteral("target/old/Beta.tvd.xml")};
-    QTest::newRow("asked, emptied") << "designs" << false << int(QMessageBox::Yes) << true << both;
-    QTest::newRow("asked, kept") << "designs" << false << int(QMessageBox::No) << false << both;
-    QTest::newRow("no answer, kept") << "designs" << false << int(QMessageBox::NoButton) << false << both;
-    QTest::newRow("command line, logged") << "designs" << true << int(QMessageBox::NoButton) << true << both;
-    QTest::newRow("shown when chosen, not asked again")
-        << "shown" << false << int(QMessageBox::NoButton) << true << QStringList();
-    QTest::newRow("no design files") << "plain" << false << int(QMessageBox::NoButton) << true << QStringList();
-    QTest::newRow("the requester's own name, taken here") << "own name" << false << int(QMessageBox::NoButton)
-                                                          << true << QStringList();
-    QTest::newRow("a link to a held design") << "link" << false << int(QMessageBox::NoButton) << true
-                                             << QStringList();
+    const QString four = QStringLiteral("4 files, the first of them target/Gamma.tvd.xml");
+    const QStringList designs{QStringLiteral("target/Gamma.tvd.xml"), QStringLiteral("target/old/Beta.tvd.xml")};
+    const QString plain = QStringLiteral("2 files, the first of them target/mine/m.txt");
+    const QStringList own{QStringLiteral("target/mine/m.txt"), QStringLiteral("target/notes.txt")};
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const int none = QMessageBox::NoButton;
+    QTest::newRow("design files, yes") << "designs" << false << yes << true << "Delete Design Files?" << four << designs;
+    QTest::newRow("design files, no") << "designs" << false << no << false << "Delete Design Files?" << four << designs;
+    QTest::newRow("design files, no answer")
+        << "designs" << false << none << false << "Delete Design Files?" << four << designs;
+    QTest::newRow("design files, command line") << "designs" << true << none << true << "" << four << designs;
+    QTest::newRow("the user's own files, yes") << "plain" << false << yes << true << "Delete Files?" << plain << own;
+    QTest::newRow("the user's own files, no") << "plain" << false << no << false << "Delete Files?" << plain << own;
+    QTest::newRow("the user's own files, no answer")
+        << "plain" << false << none << false << "Delete Files?" << plain << own;
+    QTest::newRow("the user's own files, command line") << "plain" << true << none << true << "" << plain << own;
+    QTest::newRow("the requester's own name taken here, no")
+        << "own name" << false << no << false << "Delete Files?"
+        << "2 files, the first of them target/Delta.tvd.xml.lck" << QStringList(QStringLiteral("target/notes.txt"));
+    QTest::newRow("a link to a held design, yes")
+        << "link" << false << yes << true << "Delete Files?" << "2 files, the first of them target/Held.tvd.xml"
+        << QStringList(QStringLiteral("target/notes.txt"));
+    QTest::newRow("an empty folder, no") << "empty folder" << false << no << false << "Delete Files?"
+                                         << "1 empty folder, target/mine" << QStringList(QStringLiteral("target/mine"));
+    QTest::newRow("nothing in it") << "nothing" << false << none << true << "" << "" << QStringList();
 }
 
-// Design files that nobody holds go only after the user saw their names, or
-// with a log line that names them where nobody can be asked; a folder
-// without any is emptied without a word. A link goes as a link.
-void tst_FolderEmptying::designFilesAreNamedBeforeTheyGo()
+// Nothing goes before the user has seen how many files go, the first of
+// them and every design file among them; where nobody can be asked, the log
+// names them. What went is logged; declined, the folder stays whole.
+void tst_FolderEmptying::askedBeforeAnythingGoes()
 {
     QFETCH(QString, kind);
     QFETCH(bool, commandLine);
     QFETCH(int, answer);
     QFETCH(bool, emptied);
+    QFETCH(QString, title);
+    QFETCH(QString, content);
     QFETCH(QStringList, named);
     const QString folder = m_files->filePath(QStringLiteral("target"));
+    QDir().mkpath(folder);
     FolderEmptying::Request request;
     request.folder = folder;
     request.mayAsk = !commandLine;
@@ -270,13 +290,15 @@ void tst_FolderEmptying::designFilesAreNamedBeforeTheyGo()
     requester.name = QStringLiteral("Delta");
     request.requester = &requester;
     const QString outside = m_files->writeFile(QStringLiteral("elsewhere/Held.tvd.xml"), "<design/>\n");
-    if (kind == QLatin1String("designs") || kind == QLatin1String("shown")) {
+    if (kind == QLatin1String("designs")) {
         userFolder(QStringLiteral("target"));
         m_files->writeFile(QStringLiteral("target/old/Beta.tvd.xml"), "<design name=\"Beta\"/>\n");
-        if (kind == QLatin1String("shown"))
-            request.shownToUser = {folder + QStringLiteral("/Gamma.tvd.xml"),
-                                   folder + QStringLiteral("/old/Beta.tvd.xml")};
-    } else {
+    } else if (kind == QLatin1String("plain")) {
+        m_files->writeFile(QStringLiteral("target/notes.txt"), "the user's own notes\n");
+        m_files->writeFile(QStringLiteral("target/mine/m.txt"), "mine\n");
+    } else if (kind == QLatin1String("empty folder")) {
+        QDir().mkpath(folder + QStringLiteral("/mine"));
+    } else if (kind != QLatin1String("nothing")) {
         m_files->writeFile(QStringLiteral("target/notes.txt"), "the user's own notes\n");
     }
     if (kind == QLatin1String("own name")) {
@@ -299,20 +321,66 @@ void tst_FolderEmptying::designFilesAreNamedBeforeTheyGo()
     if (!emptied)
         QCOMPARE(treeListing(folder), before);
     QCOMPARE(TestSupport::readFile(outside), QByteArray("<design/>\n"));
-    const bool asked = !commandLine && !named.isEmpty();
-    QCOMPARE(answers.askedTitles(), asked ? QStringList{QStringLiteral("Delete Design Files?")} : QStringList());
-    const QStringList going = log.messages().filter(QStringLiteral("deletes the design files"));
-    QCOMPARE(going.size(), emptied && (kind == QLatin1String("designs") || kind == QLatin1String("shown")) ? 1 : 0);
+    QCOMPARE(answers.askedTitles(), title.isEmpty() ? QStringList() : QStringList{title});
+    const QString shownContent =
+        QString(content).replace(QStringLiteral("target/"), QDir::toNativeSeparators(folder + QLatin1Char('/')));
+    const QString asked = title.isEmpty() ? QString() : answers.records().first().question.text;
+    if (!title.isEmpty())
+        QVERIFY2(asked.contains(shownContent.toHtmlEscaped()), qPrintable(asked));
+    const QStringList went = log.messages().filter(QStringLiteral("Emptied the folder"));
+    QCOMPARE(went.size(), emptied && !named.isEmpty() ? 1 : 0);
+    if (!went.isEmpty())
+        QVERIFY2(went.first().contains(shownContent), qPrintable(went.first()));
     for (const QString& file : std::as_const(named)) {
         const QString path = QDir::toNativeSeparators(m_files->filePath(file));
-        if (asked)
-            QVERIFY2(answers.records().first().question.text.contains(path),
-                     qPrintable(answers.records().first().question.text));
+        if (file.endsWith(QLatin1String(".tvd.xml")) && !title.isEmpty())
+            QVERIFY2(asked.contains(path), qPrintable(asked));
+        if (!title.isEmpty())
+            QVERIFY2(answers.records().first().question.detailedText.contains(path),
+                     qPrintable(answers.records().first().question.detailedText));
         if (emptied)
-            QVERIFY2(going.value(0).contains(path), qPrintable(going.value(0)));
+            QVERIFY2(went.value(0).contains(path), qPrintable(went.value(0)));
     }
-    if (asked && !emptied)
-        QVERIFY2(log.contains(QStringLiteral("the design files in it were kept")), qPrintable(log.messages().join('\n')));
+    if (!title.isEmpty() && !emptied)
+        QVERIFY2(log.contains(QStringLiteral("was not emptied, and nothing in it was deleted: you kept its ")
+                              + shownContent),
+                 qPrintable(log.messages().join('\n')));
+}
+
+// A dialog that asked before it hands the emptying on is not followed by a
+// second question for the same content; content that changed in between is
+// asked about again.
+void tst_FolderEmptying::anAgreementIsNotAskedAgain()
+{
+    const QString folder = m_files->filePath(QStringLiteral("target"));
+    m_files->writeFile(QStringLiteral("target/notes.txt"), "the user's own notes\n");
+    FolderEmptying::Request request;
+    request.folder = folder;
+    request.title = QStringLiteral("Empty Destination Folder?");
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Yes);
+        FolderEmptying::Agreement agreed(request);
+        QVERIFY(agreed.given());
+        m_files->writeFile(QStringLiteral("target/late.txt"), "came while the question was up\n");
+        QVERIFY(!FolderEmptying::emptyFirst(request));
+        QCOMPARE(answers.askedTitles(),
+                 QStringList({QStringLiteral("Empty Destination Folder?"), QStringLiteral("Empty Destination Folder?")}));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/notes.txt")));
+    }
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    {
+        FolderEmptying::Agreement agreed(request);
+        QVERIFY(agreed.given());
+        QVERIFY(FolderEmptying::emptyFirst(request));
+    }
+    QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Empty Destination Folder?")));
+    QVERIFY(!QFileInfo::exists(folder));
+    // The agreement ended with its dialog: the folder, made again, is asked about.
+    m_files->writeFile(QStringLiteral("target/notes.txt"), "the user's own notes\n");
+    QVERIFY(!FolderEmptying::emptyFirst(request));
+    QCOMPARE(answers.askedTitles().size(), 2);
 }
 
 TRV_TEST_MAIN(tst_FolderEmptying)

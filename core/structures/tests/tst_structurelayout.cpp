@@ -8,6 +8,7 @@
 #include <manager/designmanager.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -311,7 +312,15 @@ void tst_StructureLayout::populateFolderPolicies()
     QVERIFY(populated(busy));
     QVERIFY(QFileInfo::exists(busy + "/keep.txt"));
 
-    QCOMPARE(m_structure->populateFolder(busy, 1), 0);
+    {
+        // Emptied first only once the user saw what goes.
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::No).answerButton(QMessageBox::Yes);
+        QCOMPARE(m_structure->populateFolder(busy, 1), 2);
+        QVERIFY(QFileInfo::exists(busy + "/keep.txt"));
+        QCOMPARE(m_structure->populateFolder(busy, 1), 0);
+        QCOMPARE(answers.askedTitles(), QStringList({"Delete Files?", "Delete Files?"}));
+    }
     QVERIFY(populated(busy));
     QVERIFY(!QFileInfo::exists(busy + "/keep.txt"));
 

@@ -74,6 +74,7 @@ private slots:
     void cleanup();
     void compileThroughStandIn();
     void overwrittenTargetKeepsTheRunsLog();
+    void overwriteKeepsTheUsersFiles();
     void nodeMappings_data();
     void nodeMappings();
     void failingExitFailsTheRun_data();
@@ -241,6 +242,82 @@ void tst_AlteraQuartusFlow::overwrittenTargetKeepsTheRunsLog()
     QVERIFY2(QFileInfo::exists(log), qPrintable(configuration->logText().right(1500)));
     const QString text = QString::fromUtf8(TestSupport::readFile(log));
     QVERIFY2(text.contains(QLatin1String("Quartus Compile")), qPrintable(text));
+    QVERIFY(m_design->hasFileAtPath(log));
+}
+
+// Builds over a target folder where the user keeps files of his own,
+// my_notes.txt and mine/pins_v2.ucf: a second run answered "Overwrite" at
+// "Target Path Exists", whose question names what goes, what stays and what
+// "Use As Is" does, and a third, silent run. The user's files stay as they
+// were and never become the design's; what the builds made is replaced: an
+// output of an earlier run that this flow does not make again is gone, and
+// the log holds the last run alone.
+void tst_AlteraQuartusFlow::overwriteKeepsTheUsersFiles()
+{
+    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("notes"));
+    QVERIFY(configuration);
+    QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
+    const QString target = configuration->getTargetPath();
+    const QString notes = target + QStringLiteral("/my_notes.txt");
+    const QString pins = target + QStringLiteral("/mine/pins_v2.ucf");
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/mine")));
+    for (const QString& file : {notes, pins}) {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write("the user's own: " + file.toUtf8());
+    }
+    // What an earlier run made that this flow no longer makes.
+    const QString stale = target + QStringLiteral("/old_report.rpt");
+    QFile report(stale);
+    QVERIFY(report.open(QIODevice::WriteOnly));
+    report.close();
+    QString error;
+    TervalonCore::DesignFile* made = m_design->addDesignFile(stale, QString(), &error, false, QString(), false);
+    QVERIFY2(made, qPrintable(error));
+    made->setIsGenerated(true);
+    const QString log = configuration->buildLogFilePath();
+    QVERIFY(m_design->hasFileAtPath(log) && m_design->hasFileAtPath(log)->isGenerated());
+
+    const auto usersFilesStay = [&]() {
+        for (const QString& file : {notes, pins}) {
+            QCOMPARE(TestSupport::readFile(file), "the user's own: " + file.toUtf8());
+            QVERIFY2(!m_design->hasFileAtPath(file), qPrintable(file));
+        }
+    };
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    designs->setExecutionStyle(TervalonCore::DesignManager::GraphicalExecution);
+    auto back = qScopeGuard(
+        [designs]() { designs->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution); });
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(0); // "Overwrite"
+        QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, false) != ITask::TaskFailed);
+        QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Target Path Exists")));
+        const Core::Question asked = answers.records().first().question;
+        for (const char* said : {"Overwrite deletes the 3 files here that builds of this design made",
+                                 "It keeps the 5 other files, which the design does not list as generated",
+                                 "Use As Is builds in the folder as it is and deletes nothing."})
+            QVERIFY2(asked.informativeText.contains(QLatin1String(said)), qPrintable(asked.informativeText));
+        const QStringList sections = asked.detailedText.split(QStringLiteral("Kept:"));
+        QCOMPARE(sections.size(), 2);
+        for (const QString& going : {stale, log})
+            QVERIFY2(sections.first().contains(going), qPrintable(asked.detailedText));
+        for (const QString& staying : {notes, pins})
+            QVERIFY2(sections.last().contains(staying), qPrintable(asked.detailedText));
+    }
+    back.dismiss();
+    designs->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution);
+    usersFilesStay();
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(!m_design->hasFileAtPath(stale));
+    QVERIFY(m_design->hasFileAtPath(log) && m_design->hasFileAtPath(log)->isGenerated());
+    QCOMPARE(TestSupport::readFile(log).count("Executed "), 1);
+    QVERIFY2(configuration->logText().contains(QStringLiteral("Overwrite kept in the target path")),
+             qPrintable(configuration->logText().right(3000)));
+
+    QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
+    usersFilesStay();
+    QCOMPARE(TestSupport::readFile(log).count("Executed "), 1);
     QVERIFY(m_design->hasFileAtPath(log));
 }
 

@@ -769,9 +769,20 @@ void tst_DesignArchives::existingDestination()
         QVERIFY(QFile::remove(held));
     }
     {
+        // Emptying first, declined when the user sees what goes: the folder
+        // stays whole and nothing is extracted.
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(1).answerButton(QMessageBox::No);
+        QVERIFY(!open(archive, {}));
+        QCOMPARE(answers.askedTitles(), QStringList({ "Archive Output Directory Not Empty", "Delete Files?" }));
+        QVERIFY(answers.records().last().question.text.contains(
+            QStringLiteral("1 file, ") + QDir::toNativeSeparators(destination + QStringLiteral("/mine.txt"))));
+        QCOMPARE(entriesOf(destination), QStringList({ "mine.txt" }));
+    }
+    {
         // Emptied first: the user's file goes, as chosen.
         TestSupport::ScriptedAnswers answers;
-        answers.answerCustomButton(1);
+        answers.answerCustomButton(1).answerButton(QMessageBox::Yes);
         QVERIFY(open(archive, {}));
         QCOMPARE(entriesOf(destination), QStringList({ "proj.tvd.xml" }));
     }
