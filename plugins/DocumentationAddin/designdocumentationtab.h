@@ -75,6 +75,7 @@ private:
     bool prepareRun(TervalonCore::Interfaces::IDesign* design);
     bool writeGeneratedFile(const QString& path, const QString& text, const char* failure);
     void startDoxygen(TervalonCore::Interfaces::IDesign* design);
+    void recordGeneratedFiles();
     void releaseBusyMark();
     TervalonCore::Interfaces::IDesign* runDesign() const;
 

@@ -5,6 +5,7 @@
 #include "designdocumentationtab.h"
 
 #include "designdocumentationtab_p.h"
+#include "documentationoutput.h"
 #include "documentationtemplates.h"
 
 #include <designs/design.h>
@@ -12,7 +13,6 @@
 #include <items/designfolder.h>
 
 #include <corvexacore/corvexaprocess.h>
-#include <corvexacore/guardedremoval.h>
 #include <corvexacore/safefilewriter.h>
 #include <logging/logger.h>
 
@@ -81,12 +81,13 @@ void DesignDocumentationTab::on_regenerate_clicked()
 
 bool DesignDocumentationTab::prepareRun(IDesign* current)
 {
-    const QString html = d->docsPath + QStringLiteral("/html");
-    const Core::GuardedRemoval::Result removal = Core::GuardedRemoval::remove(html, d->docsPath);
-    if (!removal.success)
-        log(Logger::Warning, tr("The earlier documentation could not be removed completely: %1")
-                                 .arg(removal.summary()));
-    QDir().mkpath(html);
+    DocumentationOutput output(d->docsPath);
+    QString cleared;
+    if (!output.clearEarlier(current, &cleared)) {
+        log(Logger::Error, cleared);
+        return false;
+    }
+    d->keptHtmlFiles = output.keptFiles();
 
     auto* real = qobject_cast<Design*>(current->objectBase());
     if (real)
@@ -192,6 +193,7 @@ void DesignDocumentationTab::processCompleted()
     if (!d->runActive)
         return;
     d->runActive = false;
+    recordGeneratedFiles();
     const QString name = DocumentationTemplates::quoted(d->runDesignName);
     const ITask::TaskResult result = d->process->result();
     switch (result) {
@@ -236,11 +238,21 @@ void DesignDocumentationTab::processStopped()
     if (!d->runActive)
         return;
     d->runActive = false;
+    recordGeneratedFiles();
     log(Logger::Warning, QStringLiteral("Documentation generation stopped successfully for design ")
                              + DocumentationTemplates::quoted(d->runDesignName));
     d->generationSucceeded = false;
     validate();
     releaseBusyMark();
+}
+
+// What the run wrote goes before the next run; the user's own files there
+// stay.
+void DesignDocumentationTab::recordGeneratedFiles()
+{
+    QString error;
+    if (!DocumentationOutput::recordGenerated(d->runDocsPath, d->keptHtmlFiles, &error))
+        log(Logger::Warning, tr("The next documentation run will ask before it removes this one: %1").arg(error));
 }
 
 void DesignDocumentationTab::releaseBusyMark()

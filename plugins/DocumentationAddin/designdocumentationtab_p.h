@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QDockWidget;
 class QGroupBox;
@@ -52,6 +53,8 @@ struct DesignDocumentationTab::Data
     TervalonCore::Interfaces::IDesign* runDesign = nullptr;
     QString runDesignName;
     QString runDocsPath;
+    // Files the user keeps in the html folder, which the run did not write.
+    QStringList keptHtmlFiles;
     bool runActive = false;
     bool holdsBusy = false;
 };

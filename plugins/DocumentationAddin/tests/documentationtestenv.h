@@ -111,6 +111,15 @@ std::unique_ptr<T> newDesign(const QString& name, const QString& working_folder,
 
 // The state line and buttons below the web view (whose own widgets may
 // carry the same names).
+// The page an earlier run of this program generated into the design's html
+// folder below working_folder, with the list of what that run wrote.
+inline QString writeEarlierPage(TestSupport::TemporaryFolder* files, const QString& working_folder,
+                                const QByteArray& page)
+{
+    files->writeFile(working_folder + QStringLiteral("/design/docs/.generated_html_files"), "index.html\n");
+    return files->writeFile(working_folder + QStringLiteral("/design/docs/html/index.html"), page);
+}
+
 inline QWidget* buttonBar(Plugins::DesignDocumentationTab* tab)
 {
     return tab->findChild<QWidget*>(QStringLiteral("buttonBar"));

@@ -4,6 +4,7 @@
 #include <items/designfolder.h>
 #include <testsupport/fakedesign.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/scriptedanswers.h>
 
 #include <corvexacore/corvexaprocess.h>
 
@@ -36,6 +37,8 @@ private slots:
     void failingOrMissingDoxygen();
     void regeneratingTwice();
     void removalStaysInsideTheDocumentationFolder();
+    void regeneratingKeepsTheUsersFiles_data();
+    void regeneratingKeepsTheUsersFiles();
     void folderRecomputedAtEachRun();
     void designWithoutWorkingFolderRefuses();
     void designGoneDuringRun();
@@ -296,7 +299,7 @@ void tst_DocumentationGeneration::failingOrMissingDoxygen()
     // an older page.
     auto design = DocsTest::newDesign(QStringLiteral("Alpha"), m_files->filePath("wf"));
     QVERIFY(design->addDesignFile(writeVhdl("src/top.vhd")));
-    m_files->writeFile("wf/design/docs/html/index.html", "<html>old</html>");
+    DocsTest::writeEarlierPage(m_files.get(), "wf", "<html>old</html>");
     DesignDocumentationTab tab;
     tab.setDesign(design.get(), false);
     QVERIFY(tab.generationSucceeded());
@@ -363,8 +366,11 @@ void tst_DocumentationGeneration::removalStaysInsideTheDocumentationFolder()
     QVERIFY(QFile::link(m_files->filePath("elsewhere"), docs + "/html/link"));
     DesignDocumentationTab tab;
     tab.setDesign(design.get(), false);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
     generate(&tab);
 
+    QCOMPARE(answers.askedTitles(), QStringList{"Delete Files?"});
     QVERIFY(!QFileInfo::exists(docs + "/html/old.html"));
     QVERIFY(!QFileInfo(docs + "/html/link").isSymLink());
     QVERIFY(QFileInfo(docs + "/html").isDir());
@@ -372,6 +378,98 @@ void tst_DocumentationGeneration::removalStaysInsideTheDocumentationFolder()
     QCOMPARE(TestSupport::readFile(outside), QByteArray("mine"));
     QVERIFY(QFileInfo::exists(docs + "/doxyfile.txt"));
     QVERIFY(QFileInfo::exists(docs + "/main.html"));
+}
+
+// A run writes the pages of its number; the user's files in the html folder
+// stay, what an earlier run wrote goes, and a folder of which no list of
+// earlier runs is kept (or only one another user could have written) is
+// emptied only after the question.
+void tst_DocumentationGeneration::regeneratingKeepsTheUsersFiles_data()
+{
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("after a run of this program") << "run" << int(QMessageBox::NoButton) << true;
+    QTest::newRow("pages of unknown origin, No") << "none" << int(QMessageBox::No) << true;
+    QTest::newRow("pages of unknown origin, Yes") << "none" << int(QMessageBox::Yes) << false;
+    QTest::newRow("a list others may write, No") << "planted" << int(QMessageBox::No) << true;
+}
+
+void tst_DocumentationGeneration::regeneratingKeepsTheUsersFiles()
+{
+    QFETCH(QString, earlier);
+    QFETCH(int, answer);
+    QFETCH(bool, kept);
+
+    TestSupport::TemporaryFolder bin;
+    QFile script(bin.filePath("doxygen"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nn=$(($(cat runs 2>/dev/null || echo 0) + 1)); echo $n > runs\n"
+                 "mkdir -p html/search && echo made > html/index.html && echo $n > html/search/all.js"
+                 " && echo page > html/run$n.html\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + m_path);
+
+    auto design = DocsTest::newDesign(QStringLiteral("Alpha"), m_files->filePath("wf"));
+    const QString docs = m_files->filePath("wf/design/docs");
+    DesignDocumentationTab tab;
+    tab.setDesign(design.get(), false);
+    if (earlier == QLatin1String("run")) {
+        QVERIFY(generate(&tab).finished);
+        QVERIFY(QFileInfo::exists(docs + "/html/run1.html"));
+    } else {
+        m_files->writeFile("wf/design/docs/html/run1.html", "page");
+        m_files->writeFile("wf/design/docs/html/search/all.js", "1");
+        m_files->writeFile("wf/design/docs/runs", "1");
+        if (earlier == QLatin1String("planted")) {
+            const QString list = m_files->writeFile("wf/design/docs/.generated_html_files",
+                                                    "run1.html\nsearch/all.js\nmy_notes.txt\nmine/pins_v2.ucf\n");
+            QVERIFY(QFile::setPermissions(list, QFile::permissions(list) | QFile::WriteOther));
+        }
+    }
+    const QString notes = m_files->writeFile("wf/design/docs/html/my_notes.txt", "mine");
+    const QString pins = m_files->writeFile("wf/design/docs/html/mine/pins_v2.ucf", "NET a LOC = P1;");
+
+    TestSupport::ScriptedAnswers answers;
+    if (answer != QMessageBox::NoButton)
+        answers.answerButton(QMessageBox::StandardButton(answer));
+    const RunOutcome run = generate(&tab);
+    const QString log = run.messages.join(QLatin1Char('\n'));
+
+    QCOMPARE(answers.askedTitles(), answer == QMessageBox::NoButton ? QStringList() : QStringList{"Delete Files?"});
+    QCOMPARE(QFileInfo::exists(notes), kept);
+    QCOMPARE(QFileInfo::exists(pins), kept);
+    if (kept) {
+        QCOMPARE(TestSupport::readFile(notes), QByteArray("mine"));
+        QCOMPARE(TestSupport::readFile(pins), QByteArray("NET a LOC = P1;"));
+    }
+    if (answer == QMessageBox::No) {
+        // Nothing went, and no run wrote over what the user kept.
+        QVERIFY2(run.messages.filter(QStringLiteral("The documentation was not generated:")).size() == 1,
+                 qPrintable(log));
+        QVERIFY(QFileInfo::exists(docs + "/html/run1.html"));
+        QVERIFY(!QFileInfo::exists(docs + "/html/run2.html"));
+        return;
+    }
+    QVERIFY2(run.finished, qPrintable(log));
+    QVERIFY(!QFileInfo::exists(docs + "/html/run1.html"));
+    QVERIFY(QFileInfo::exists(docs + "/html/run2.html"));
+    QCOMPARE(TestSupport::readFile(docs + "/html/search/all.js"), QByteArray("2\n"));
+    if (kept)
+        QVERIFY2(run.messages.contains(QStringLiteral("Kept 2 file(s) in %1 that no documentation run wrote, the "
+                                                      "first of them %2.")
+                                           .arg(docs + "/html", pins)),
+                 qPrintable(log));
+
+    // The next run knows the user's files too.
+    const RunOutcome again = generate(&tab);
+    QVERIFY(again.finished);
+    QCOMPARE(answers.askedTitles().size(), answer == QMessageBox::NoButton ? 0 : 1);
+    QCOMPARE(QFileInfo::exists(notes), kept);
+    QVERIFY(!QFileInfo::exists(docs + "/html/run2.html"));
+    QVERIFY(QFileInfo::exists(docs + "/html/run3.html"));
 }
 
 void tst_DocumentationGeneration::folderRecomputedAtEachRun()
@@ -383,7 +481,7 @@ void tst_DocumentationGeneration::folderRecomputedAtEachRun()
     // cannot work out Beta's folder. Once Beta is bound to a structure,
     // generation works in Beta's folder, never in Alpha's.
     auto alpha = DocsTest::newDesign(QStringLiteral("Alpha"), m_files->filePath("alpha"));
-    const QString alpha_page = m_files->writeFile("alpha/design/docs/html/index.html", "alpha's");
+    const QString alpha_page = DocsTest::writeEarlierPage(m_files.get(), "alpha", "alpha's");
     auto beta = DocsTest::newDesign(QStringLiteral("Beta"), m_files->filePath("beta"), QStringLiteral("docs.later"));
     DesignDocumentationTab tab;
     tab.setDesign(alpha.get(), false);

@@ -238,7 +238,7 @@ void tst_DocumentationTab::states()
     const QString folder = workingFolder.isEmpty() ? QString() : m_files->filePath(workingFolder);
     const QString index = m_files->filePath("wf/design/docs/html/index.html");
     if (generated)
-        m_files->writeFile("wf/design/docs/html/index.html", "<html>docs</html>");
+        DocsTest::writeEarlierPage(m_files.get(), "wf", "<html>docs</html>");
     for (bool fake : {true, false}) {
         std::unique_ptr<Design> real;
         Interfaces::IDesign* design = nullptr;
@@ -278,7 +278,7 @@ void tst_DocumentationTab::failedOrStoppedRunShowsFailure()
     // A stand-in that waits, so that the run can be stopped, or fails.
     TestSupport::installStandInProgram(QStringLiteral("doxygen"),
                                        stopped ? "#!/bin/sh\nexec sleep 30\n" : "#!/bin/sh\nexit 2\n");
-    m_files->writeFile("wf/design/docs/html/index.html", "<html>older</html>");
+    DocsTest::writeEarlierPage(m_files.get(), "wf", "<html>older</html>");
     auto design = DocsTest::newDesign(QStringLiteral("Alpha"), m_files->filePath("wf"));
     DesignDocumentationTab tab;
     tab.setDesign(design.get(), false);
@@ -305,7 +305,7 @@ void tst_DocumentationTab::failedOrStoppedRunShowsFailure()
 
     // Binding again does not forget the failure, even over an older page; a
     // later good run clears it.
-    m_files->writeFile("wf/design/docs/html/index.html", "<html>older</html>");
+    DocsTest::writeEarlierPage(m_files.get(), "wf", "<html>older</html>");
     tab.setDesign(design.get(), false);
     QCOMPARE(DocsTest::info(&tab)->text(), QStringLiteral("Design generation failed. See log for details."));
     TestSupport::installStandInProgram(QStringLiteral("doxygen"), "#!/bin/sh\nexit 0\n");
@@ -317,7 +317,7 @@ void tst_DocumentationTab::failedOrStoppedRunShowsFailure()
 
 void tst_DocumentationTab::workingFolderChangeRevalidatesOnly()
 {
-    m_files->writeFile("first/design/docs/html/index.html", "<html>docs</html>");
+    DocsTest::writeEarlierPage(m_files.get(), "first", "<html>docs</html>");
     auto design = DocsTest::newDesign(QStringLiteral("Alpha"), m_files->filePath("first"));
     DesignDocumentationTab tab;
     tab.setDesign(design.get(), false);
@@ -348,7 +348,7 @@ void tst_DocumentationTab::nullDesignKeepsEarlierOne()
 
 void tst_DocumentationTab::designFreeingAndDestruction()
 {
-    m_files->writeFile("wf/design/docs/html/index.html", "<html>docs</html>");
+    DocsTest::writeEarlierPage(m_files.get(), "wf", "<html>docs</html>");
     auto design = DocsTest::newDesign(QStringLiteral("Alpha"), m_files->filePath("wf"));
     DesignDocumentationTab tab;
     tab.setDesign(design.get(), false);
