@@ -184,7 +184,7 @@ quit 0
                                            "order, so the .prj file lists them in the design's order.");
     QCOMPARE(answer.count(missing), 1);
     QCOMPARE(output.count(missing), 2);
-    QVERIFY2(!output.contains(QLatin1String("execvp")) && !output.contains(QLatin1String("Failed to start")),
+    QVERIFY2(!output.contains(QLatin1String("execv")) && !output.contains(QLatin1String("Failed to start")),
              qPrintable(output));
 }
 
