@@ -431,9 +431,7 @@ bool Zipper::startProgram(const QStringList& arguments)
         return recordError(QStringLiteral("7za was not started: the program is ending."));
     }
     QDir().mkpath(sessionPath());
-    d->process->setProgram(QString::fromLatin1(ProgramName));
-    d->process->setArguments(arguments);
-    d->process->start(QIODevice::ReadWrite);
+    Core::ProcessTree::start(d->process.get(), QString::fromLatin1(ProgramName), arguments, QIODevice::ReadWrite);
     if (!d->process->waitForStarted(StartTimeoutMs))
         return recordError(QStringLiteral("Zipper could not start 7za: ")
                            + d->process->errorString());

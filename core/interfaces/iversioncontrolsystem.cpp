@@ -183,10 +183,11 @@ static IVersionControlSystem::CommandResult stoppedRun(QProcess* process, const 
                                                        const QString& program, Core::Interfaces::ITask* task,
                                                        IVersionControlSystem::CommandResult* result)
 {
-    if (!process->waitForFinished(3000)) {
-        Core::ProcessTree::kill(process);
+    process->waitForFinished(3000);
+    // What is left of the run, the client or what it started, ends now.
+    Core::ProcessTree::kill(process);
+    if (process->state() != QProcess::NotRunning)
         process->waitForFinished(5000);
-    }
     result->stopped = true;
     result->errorText = Core::ProgramEnd::isRequested()
         ? QObject::tr("%1: \"%2\" was stopped: the program is ending.").arg(taskName, program)
@@ -220,7 +221,7 @@ IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QSt
         process.setWorkingDirectory(workingFolder);
     // The client and what it starts (ssh for svn+ssh) end with this program.
     Core::ProcessTree::bindToThisProgram(&process);
-    process.start(program, arguments, QIODevice::ReadWrite);
+    Core::ProcessTree::start(&process, program, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(timeoutMs)) {
         result.errorText = QObject::tr("%1: the program \"%2\" could not be started: %3")
                                .arg(taskName, program, process.errorString());

@@ -111,10 +111,8 @@ bool CorvexaProcess::startProcess(const QString& program, const QStringList& arg
         completeTask(TaskFailed, tr("Cannot start %1: the program is ending.").arg(program), Logger::Error);
         return false;
     }
-    if (m_endsWithProgram)
-        ProcessTree::isWatched();
     m_running = true;
-    m_process->start(program, arguments, mode);
+    ProcessTree::start(m_process, program, arguments, mode);
     if (m_process->waitForStarted(timeout)) {
         m_pid = m_process->processId();
         return true;

@@ -2,7 +2,8 @@
 
 #include "corvexa_global.h"
 
-#include <QtGlobal>
+#include <QIODevice>
+#include <QStringList>
 
 class QProcess;
 
@@ -12,34 +13,38 @@ namespace Core {
 // with this program when it ends, however it ends: also when this program
 // is killed outright and can end nothing itself. A vendor tool is a wrapper
 // script that starts the real program, and a flow starts synthesis, mapping
-// and routing in turn; left running, they would go on writing into the
-// build folder that the next run builds in again.
+// and routing in turn, some of them in process groups or sessions of their
+// own (GNU timeout, a script with job control, a helper started with
+// setsid); left running, they would go on writing into the build folder
+// that the next run builds in again.
 //
-// A tool bound here starts in a session of its own, so that it and every
-// program it starts share one process group, which one signal reaches. A
-// small watchdog process, started with the first bound tool and outside this
-// program's process group and session (a terminal's Ctrl+C or a job
-// control's kill of this program's group does not reach it), learns each
-// group from the tool itself before the tool runs, and ends the groups that
-// are still there once its connection from this program closes: when this
-// program has ended. A program that makes a session of its own on purpose (a
-// daemon) has left the run's tree.
+// A tool bound here starts in a session of its own, marked as one run of
+// this program's, and the run is followed while anything of it lives
+// (ToolRuns): what stays in the session, and what leaves it, known by id
+// and start time. A small watchdog process (ToolWatchdog), started with the
+// first bound tool, learns the same and ends what is left of the runs once
+// this program has ended.
 class CORVEXA_EXPORT ProcessTree
 {
 public:
-    // Before process->start(): the program, with everything it starts,
-    // ends with this program.
+    // Before start(): the program, with everything it starts, ends with
+    // its run when that is stopped, and with this program.
     static void bindToThisProgram(QProcess* process);
-    // Before process->start(): the program is the user's (an editor or a
-    // viewer the user opened) and outlives this one.
+    // Before start(): the program is the user's (an editor or a viewer the
+    // user opened) and outlives this one.
     static void release(QProcess* process);
+    // Starts the program as QProcess::start() does; a bound one as a run
+    // of this program's, followed from then on.
+    static void start(QProcess* process, const QString& program, const QStringList& arguments,
+                      QIODevice::OpenMode mode = QIODevice::ReadWrite);
 
-    // Sends the signal to the tree of a bound program started as pid: its
-    // group, also once the program itself has ended, while anything of it
-    // is left. False when nothing received it.
+    // Sends the signal to every program of the run of the bound program
+    // started as pid, also once that program itself has ended, while
+    // anything of the run is left. False when nothing received it.
     static bool signalTree(qint64 pid, int signal);
-    // Asks the running program's tree to end (SIGTERM), or ends it at once
-    // (SIGKILL); a program that leads no group gets the signal alone.
+    // Asks the run of the program's last start to end (SIGTERM), or ends it
+    // at once (SIGKILL), also once the program itself has ended; a program
+    // that was not bound, while it runs, gets the signal alone.
     static void terminate(QProcess* process);
     static void kill(QProcess* process);
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QUuid>
 
 #include <csignal>
@@ -47,10 +48,7 @@ public:
             const qint64 pid = entry.toLongLong(&number);
             if (!number || pid == except || !isRunning(pid))
                 continue;
-            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-            if (!environ.open(QIODevice::ReadOnly))
-                continue;
-            if (environ.readAll().split('\0').contains(m_entry))
+            if (environmentOf(pid).split('\0').contains(m_entry))
                 found << pid;
         }
         return found;
@@ -63,6 +61,22 @@ public:
     }
 
 private:
+    // A process that is just starting its program (exec) shows no
+    // environment for a moment: it is asked again.
+    static QByteArray environmentOf(qint64 pid)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (!environ.open(QIODevice::ReadOnly))
+                return QByteArray();
+            const QByteArray content = environ.readAll();
+            if (!content.isEmpty() || !isRunning(pid))
+                return content;
+            QThread::usleep(1000);
+        }
+        return QByteArray();
+    }
+
     static bool isRunning(qint64 pid)
     {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -74,5 +88,23 @@ private:
 
     QByteArray m_entry;
 };
+
+// Lines of a bash script (a tool's stand-in) that start, in the background,
+// the kinds of programs that leave a tool's process group or session, each
+// sleeping for long: GNU timeout's command (timeout makes a group of its
+// own), a job of a script with job control (set -m), a shell that setsid
+// makes a session of its own with a program of its own, and a shell that
+// setsid forks off and leaves at once (its parent ends), with a program of
+// its own. leavingChildrenCount processes besides the script.
+inline QByteArray leavingChildren()
+{
+    return "timeout 3000 sleep 3407 &\n"
+           "setsid sh -c 'sleep 3403 & wait' &\n"
+           "set -m\n"
+           "sleep 3405 &\n"
+           "setsid -f sh -c 'sleep 3409 & wait'\n"
+           "set +m\n";
+}
+constexpr int leavingChildrenCount = 7;
 
 } // namespace TestSupport

@@ -60,7 +60,7 @@ public:
     // this user may run.
     static QString startRefusal(const QString& program);
     // Why the program did not start, once a start failed: startRefusal, else
-    // the process's own reason ("It could not be started: execvp: ...").
+    // the process's own reason ("It could not be started: execve: ...").
     static QString whyNotStarted(const QString& program, const QString& error);
     // The names of what the run left in the folder, sorted, an empty file
     // marked " (empty)" (it is no project).

@@ -516,12 +516,14 @@ void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject_data()
     QTest::addColumn<bool>("opened");
     QTest::newRow("killed") << int(SIGKILL) << false << false;
     QTest::newRow("terminated") << int(SIGTERM) << false << false;
+    QTest::newRow("hung up") << int(SIGHUP) << false << false;
     QTest::newRow("killed, copies there") << int(SIGKILL) << true << false;
     QTest::newRow("killed, then opened") << int(SIGKILL) << false << true;
 }
 
 // The shell ends while quartus_sh makes a project over the user's, taking
-// its time and running programs of its own: nothing of its tree runs on.
+// its time and running programs of its own, also in process groups and
+// sessions of their own: nothing of its tree runs on.
 // Asked to end, the shell stops it, puts the user's project and settings
 // file back, says quartus_sh was stopped and ends within moments. Killed
 // outright, it can do neither: the next export to the project puts them
@@ -533,12 +535,13 @@ void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject()
     QFETCH(bool, copiesThere);
     QFETCH(bool, opened);
     TestSupport::TemporaryFolder work;
-    // A quartus_sh that starts two programs of its own and waits for one
-    // while it makes a project slowly, and that fails to make one when asked.
+    // A quartus_sh that starts programs of its own and waits for one while
+    // it makes a project slowly, and that fails to make one when asked.
     const QString install = work.filePath(QStringLiteral("quartus"));
     QVERIFY(copyQuartusFile(work.writeFile(QStringLiteral("wrapper"),
-                                           "#!/bin/sh\ncase \"$1 $2\" in\n-t*create_project.tcl)\n"
-                                           "  if [ -n \"$TRV_TEST_SLOW\" ]; then sleep 300 & sleep 300; fi\n"
+                                           "#!/bin/bash\ncase \"$1 $2\" in\n-t*create_project.tcl)\n"
+                                           "  if [ -n \"$TRV_TEST_SLOW\" ]; then\n" + TestSupport::leavingChildren()
+                                               + "sleep 300\nfi\n"
                                            "  if [ -n \"$TRV_TEST_FAIL\" ]; then echo 'Error: asked to fail' >&2; exit 3; fi ;;\n"
                                            "esac\nexec '"
                                                + m_install.toUtf8() + "/bin/quartus_sh' \"$@\"\n"),
@@ -574,8 +577,8 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     QProcess shell;
     shell.setProcessEnvironment(environment);
     startShell(&shell, save, first_session);
-    // The wrapper and the two programs it started.
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 3, 60000);
+    // The wrapper and the programs it started.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 2 + TestSupport::leavingChildrenCount, 60000);
     QVERIFY(!QFileInfo::exists(qpf));
     if (opened) {
         // Opened while the export runs, the project is not there: the
@@ -601,9 +604,9 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     const qint64 took = ending.elapsed();
     const QString output = QString::fromUtf8(shell.readAll());
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
-    if (signal == SIGTERM) {
+    if (signal != SIGKILL) {
         QVERIFY2(took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
-        QCOMPARE(shell.exitCode(), 128 + SIGTERM);
+        QCOMPARE(shell.exitCode(), 128 + signal);
         QVERIFY2(output.contains(QLatin1String("was stopped: the program is ending.")), qPrintable(output));
     } else {
         // The next export, whose quartus_sh fails; or the project opened.

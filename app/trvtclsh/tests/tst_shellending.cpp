@@ -260,15 +260,17 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree_data()
     QTest::addColumn<bool>("ignoresTerm");
     QTest::newRow("killed") << int(SIGKILL) << false;
     QTest::newRow("terminated") << int(SIGTERM) << false;
+    QTest::newRow("hung up") << int(SIGHUP) << false;
     QTest::newRow("interrupted") << int(SIGINT) << false;
     QTest::newRow("terminated, the tool ignores SIGTERM") << int(SIGTERM) << true;
 }
 
-// A build's custom command runs a script that starts two programs of its
-// own and waits for them. However the shell ends while it builds, nothing of
-// that tree runs on: killed outright, the shell cannot end them itself and
-// they end all the same; asked to end, the shell stops the build, says so
-// and ends within moments instead of when the programs are done.
+// A build's custom command runs a script that starts programs of its own,
+// also in process groups and sessions of their own, and waits for them.
+// However the shell ends while it builds, nothing of that tree runs on:
+// killed outright, the shell cannot end them itself and they end all the
+// same; asked to end, the shell stops the build, says so and ends within
+// moments instead of when the programs are done.
 void tst_ShellEnding::endDuringBuildEndsItsToolTree()
 {
     QFETCH(int, signal);
@@ -278,8 +280,8 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
     TestSupport::TemporaryFolder folder;
     const QByteArray trap = ignoresTerm ? "trap '' TERM\n" : "";
-    const QString tool =
-        folder.writeFile(QStringLiteral("tool.sh"), "#!/bin/sh\n" + trap + "sleep 300 &\nsleep 300 &\nwait\n");
+    const QString tool = folder.writeFile(QStringLiteral("tool.sh"),
+                                          "#!/bin/bash\n" + trap + TestSupport::leavingChildren() + "wait\n");
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     TestSupport::ProcessMark mark;
@@ -302,8 +304,8 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
              qPrintable(shell.output()));
     shell.command("builds set_active {Nightly Run}");
     shell.send("build run true");
-    // The script and the two programs it started.
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 3, 30000);
+    // The script and the programs it started.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 1 + TestSupport::leavingChildrenCount, 30000);
 
     QElapsedTimer ending;
     ending.start();
@@ -431,14 +433,14 @@ void tst_ShellEnding::signalDuringArchiveOpeningStopsTheArchiver()
     }
     const QString archive = folder.filePath(QStringLiteral("packed.zip"));
     // 7za as for a large archive: it does the run, then goes on for minutes
-    // in the step named, saying when it got there.
+    // in the step named with programs of its own, saying when it got there.
     const QString reached = folder.filePath(QStringLiteral("reached"));
     const QString slow = folder.writeFile(
         QStringLiteral("bin/7za"),
-        "#!/bin/sh\n\"" + archiver.toUtf8() + "\" \"$@\" || exit $?\n"
+        "#!/bin/bash\n\"" + archiver.toUtf8() + "\" \"$@\" || exit $?\n"
         "[ \"$1\" = \"$TRV_SLOW_STEP\" ] || exit 0\n"
         "for a; do [ \"$a\" = -- ] && exit 0; done\n"
-        ": > \"$TRV_REACHED\"\nsleep 300 &\nwait\n");
+        + TestSupport::leavingChildren() + ": > \"$TRV_REACHED\"\nwait\n");
     QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString designs = session.filePath(QStringLiteral("designs"));
     session.writeFile(QStringLiteral("designs/ExtractedArchives/notes.txt"), "the user's\n");
@@ -454,6 +456,7 @@ void tst_ShellEnding::signalDuringArchiveOpeningStopsTheArchiver()
     shell.command("designs list");
     shell.send("designs add " + ShellRun::tclWord(archive));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reached), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 1 + TestSupport::leavingChildrenCount, 10000);
 
     const QString ended = terminateLeavingNothing(shell, mark);
     QVERIFY2(ended.isEmpty(), qPrintable(ended));
@@ -483,14 +486,15 @@ void tst_ShellEnding::signalDuringVersionControlQueryStopsTheClient()
     ShellRun::prepareSession(session);
     TestSupport::TemporaryFolder folder;
     // svnversion as on a slow server, once the test says so: it answers,
-    // then waits on a program of its own.
+    // then waits on programs of its own.
     const QString slowFrom = folder.filePath(QStringLiteral("slow"));
     const QString reached = folder.filePath(QStringLiteral("reached"));
     const QString client = folder.writeFile(QStringLiteral("bin/svnversion"),
-                                            "#!/bin/sh\nprintf 'Unversioned directory'\n"
+                                            "#!/bin/bash\nprintf 'Unversioned directory'\n"
                                             "[ -e \"" + slowFrom.toUtf8() + "\" ] || exit 0\n"
-                                            + QByteArray(ignoresTerm ? "trap '' TERM\n" : "") + ": > \""
-                                            + reached.toUtf8() + "\"\nsleep 300 &\nwait\n");
+                                            + QByteArray(ignoresTerm ? "trap '' TERM\n" : "")
+                                            + TestSupport::leavingChildren() + ": > \"" + reached.toUtf8()
+                                            + "\"\nwait\n");
     QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString source = folder.writeFile(QStringLiteral("work/top.vhd"), "entity top is end;\n");
 
@@ -506,6 +510,7 @@ void tst_ShellEnding::signalDuringVersionControlQueryStopsTheClient()
     folder.writeFile(QStringLiteral("slow"), QByteArray());
     shell.send("sfile get vcs");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(reached), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 1 + TestSupport::leavingChildrenCount, 10000);
 
     const QString ended = terminateLeavingNothing(shell, mark, ignoresTerm ? 10000 : 5000);
     QVERIFY2(ended.isEmpty(), qPrintable(ended));

@@ -451,15 +451,16 @@ void tst_Workspace::everyEndSavesAndShutsDown()
     QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
 }
 
-// A build's custom command runs a script that starts two programs of its
-// own, the way a vendor tool does that traps SIGTERM to write its state
-// first, or one that ends at once. A termination signal to the workbench
-// while it builds stops the build and ends that whole tree (killed once the
-// stop's grace has passed), and the workbench ends with the signal's status
-// once the stopped build has unwound, never closing the design under it: the
-// design file holds the change made before the build and the target folder
-// the build added, is whole and unlocked. Repeated: a race shows in some runs
-// only.
+// A build's custom command runs a script that starts programs of its own,
+// also in process groups and sessions of their own, the way a vendor tool
+// does that traps SIGTERM to write its state first, or one that ends at
+// once. A termination signal to the workbench while it builds stops the
+// build and ends that whole tree (killed once the stop's grace has passed),
+// and the workbench ends with the signal's status once the stopped build has
+// unwound, never closing the design under it: the design file holds the
+// change made before the build and the target folder the build added, is
+// whole and unlocked. Killed outright, the workbench can end nothing itself:
+// the tree ends all the same. Repeated: a race shows in some runs only.
 void tst_Workspace::signalDuringBuildEndsItsToolTree_data()
 {
     QTest::addColumn<int>("signal");
@@ -469,6 +470,7 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree_data()
         QTest::addRow("SIGTERM, the tool ignores it, run %d", run) << int(SIGTERM) << true;
     QTest::newRow("SIGHUP, the tool ignores SIGTERM") << int(SIGHUP) << true;
     QTest::newRow("SIGINT, the tool ignores SIGTERM") << int(SIGINT) << true;
+    QTest::newRow("SIGKILL, the tool ignores SIGTERM") << int(SIGKILL) << true;
 }
 
 void tst_Workspace::signalDuringBuildEndsItsToolTree()
@@ -487,9 +489,9 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
         QVERIFY(script.open(QIODevice::WriteOnly));
         // An ignored signal stays ignored in what the script starts.
         const QByteArray trap = toolIgnoresTerm ? "trap '' TERM\n" : "";
-        script.write("#!/bin/sh\n" + trap + markName.toUtf8() + "='"
-                     + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8()
-                     + "' exec sh -c 'sleep 300 & sleep 300 & wait'\n");
+        script.write("#!/bin/bash\n" + trap + "export " + markName.toUtf8() + "='"
+                     + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8() + "'\n"
+                     + TestSupport::leavingChildren() + "wait\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
     }
@@ -523,11 +525,17 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), QStringList());
     QVERIFY(process.waitForStarted());
-    // The script and the two programs it started.
-    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), 3, StartTimeout);
+    // The programs the script started, also in process groups and sessions of their own.
+    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), TestSupport::leavingChildrenCount, StartTimeout);
     QVERIFY(QFileInfo::exists(lock));
 
     const qint64 took = signalAndWait(&process, signal);
+    if (signal == SIGKILL) {
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        // Asked to end, then killed two seconds later.
+        QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 10000);
+        return;
+    }
     // A tool that ignores the request is killed after the stop's grace of 3 s.
     const qint64 limit = toolIgnoresTerm ? 10000 : 5000;
     QVERIFY2(took >= 0 && took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));

@@ -1,4 +1,5 @@
 #include <corvexacore/corvexaprocess.h>
+#include <corvexacore/processtable.h>
 #include <corvexacore/programend.h>
 
 #include <testsupport/processmark.h>
@@ -7,7 +8,25 @@
 #include <QtTest>
 #include <testsupport/testmain.h>
 
+#include <unistd.h>
+
 using Core::CorvexaProcess;
+
+namespace {
+
+// The children of this test that have ended and that nobody has reaped.
+QList<qint64> endedChildren()
+{
+    QList<qint64> ended;
+    const Core::ProcessTable table = Core::ProcessTable::read();
+    for (const Core::ProcessTable::Process* child : table.childrenOf(::getpid())) {
+        if (child->ended())
+            ended << child->pid;
+    }
+    return ended;
+}
+
+} // namespace
 using Core::Interfaces::ITask;
 using Logging::Logger;
 
@@ -24,7 +43,9 @@ private slots:
     void exitDecidesResult_data();
     void exitDecidesResult();
     void argumentsArePassedIntact();
+    void stopEndsTheRun_data();
     void stopEndsTheRun();
+    void usersProgramStaysWhenARunStops();
     void missingProgramFailsToStart();
     void unreadBuffersAndLineBreaks();
     // Last: the program's end stays requested.
@@ -117,34 +138,84 @@ void tst_Process::argumentsArePassedIntact()
     QVERIFY(!QFile::exists(injected));
 }
 
+void tst_Process::stopEndsTheRun_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("processes"); // the script's own, once it has started them all
+    QTest::newRow("polite") << QByteArray("#!/bin/sh\necho started\nexec sleep 30\n") << 1;
+    // It ignores the polite request and must be killed.
+    QTest::newRow("stubborn") << QByteArray("#!/bin/sh\ntrap '' TERM\necho started\nexec sleep 30\n") << 1;
+    // Programs of its own, one of which ignores the request, go with it.
+    QTest::newRow("forker") << QByteArray("#!/bin/sh\nsleep 30 &\n(trap '' TERM; exec sleep 30) &\necho started\nwait\n")
+                            << 3;
+    // So do those that left its process group or its session.
+    QTest::newRow("leaver") << "#!/bin/bash\n" + TestSupport::leavingChildren() + "echo started\nwait\n"
+                            << 1 + TestSupport::leavingChildrenCount;
+}
+
 void tst_Process::stopEndsTheRun()
 {
-    // The second program ignores the polite request and must be killed.
-    TestSupport::installStandInProgram("trv-sleeper", "#!/bin/sh\necho started\nexec sleep 30\n");
-    TestSupport::installStandInProgram("trv-stubborn", "#!/bin/sh\ntrap '' TERM\necho started\nexec sleep 30\n");
-    // Programs of its own, one of which ignores the request, go with it.
-    TestSupport::installStandInProgram("trv-forker", "#!/bin/sh\nsleep 30 &\n(trap '' TERM; exec sleep 30) &\n"
-                                                     "echo started\nwait\n");
-    for (const char* program : {"trv-sleeper", "trv-stubborn", "trv-forker"}) {
-        TestSupport::ProcessMark mark;
-        CorvexaProcess process("Long run");
-        process.process()->setProcessEnvironment(mark.environment());
-        process.setStopTimeout(300);
-        QSignalSpy stopped(&process, &Core::Task::taskStopped);
-        QSignalSpy started(&process, &CorvexaProcess::newStandardOutputMessage);
-        QVERIFY(process.startProcess(program, {}));
-        QVERIFY(started.wait(10000));
-        QElapsedTimer timer;
-        timer.start();
-        process.stop(); // as the task view's stop does
-        QVERIFY(process.waitForDone(10000));
-        QVERIFY2(timer.elapsed() < 5000, program);
-        QCOMPARE(process.state(), ITask::TaskStopped);
-        QCOMPARE(process.result(), ITask::TaskFailed);
-        QCOMPARE(stopped.count(), 1);
-        QCOMPARE(process.process()->state(), QProcess::NotRunning);
-        QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
-    }
+    QFETCH(QByteArray, script);
+    QFETCH(int, processes);
+    TestSupport::installStandInProgram("trv-long-run", script);
+    TestSupport::ProcessMark mark;
+    CorvexaProcess process("Long run");
+    process.process()->setProcessEnvironment(mark.environment());
+    process.setStopTimeout(300);
+    QSignalSpy stopped(&process, &Core::Task::taskStopped);
+    QSignalSpy started(&process, &CorvexaProcess::newStandardOutputMessage);
+    QVERIFY(process.startProcess("trv-long-run", {}));
+    QVERIFY(started.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes().size(), processes, 10000);
+    QElapsedTimer timer;
+    timer.start();
+    process.stop(); // as the task view's stop does
+    QVERIFY(process.waitForDone(10000));
+    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(process.state(), ITask::TaskStopped);
+    QCOMPARE(process.result(), ITask::TaskFailed);
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(process.process()->state(), QProcess::NotRunning);
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+    // What this program adopted from the run (the program setsid left) is
+    // reaped here once it has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(endedChildren(), QList<qint64>(), 3000);
+}
+
+// An editor the user opened while a run lives, and the program it left
+// running in a session of its own when it started (as an editor that goes
+// to the background does), are the user's: a stop of the run leaves them.
+void tst_Process::usersProgramStaysWhenARunStops()
+{
+    TestSupport::installStandInProgram("trv-long-run", "#!/bin/sh\necho started\nexec sleep 30\n");
+    TestSupport::installStandInProgram("trv-editor", "#!/bin/sh\nsetsid -f sh -c 'exec sleep 3415'\n"
+                                                     "echo started\nexec sleep 30\n");
+    TestSupport::ProcessMark runs;
+    TestSupport::ProcessMark users;
+    CorvexaProcess run("Long run");
+    run.process()->setProcessEnvironment(runs.environment());
+    QSignalSpy runStarted(&run, &CorvexaProcess::newStandardOutputMessage);
+    QVERIFY(run.startProcess("trv-long-run", {}));
+    QVERIFY(runStarted.wait(10000));
+    CorvexaProcess editor("Opening External Editor");
+    editor.setEndsWithThisProgram(false);
+    editor.process()->setProcessEnvironment(users.environment());
+    QVERIFY(editor.startProcess("trv-editor", {}));
+    // Both have become the programs they run (no more changes under way).
+    const auto sleeping = [&users] {
+        int count = 0;
+        for (const qint64 pid : users.processes())
+            count += TestSupport::readFile(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed() == "sleep";
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sleeping(), 2, 10000);
+    // The run is looked at while the editor's program is this program's.
+    QTest::qWait(1500);
+
+    run.stop();
+    QVERIFY(run.waitForDone(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(runs.processes(), QList<qint64>(), 5000);
+    QCOMPARE(users.processes().size(), 2);
 }
 
 void tst_Process::missingProgramFailsToStart()

@@ -34,6 +34,7 @@
 #include <builds/buildconfiguration.h>
 #include <designs/design.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/processmark.h>
 #include <testsupport/testsupport.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -749,9 +750,10 @@ void tst_BuildManagement::runningReusesTheRunStrip()
 }
 
 // A user runs a build whose custom step waits (a command with its arguments
-// typed into the command field, as in a shell) and clicks Stop: the child
-// ends, the step and the build are stopped, the next step never runs and no
-// success is reported.
+// typed into the command field, as in a shell) on programs it started, also
+// in process groups and sessions of their own, and clicks Stop: the child
+// ends with all of them, the step and the build are stopped, the next step
+// never runs and no success is reported.
 void tst_BuildManagement::stopButtonEndsTheRunningCommand()
 {
     TestSupport::TemporaryFolder work;
@@ -769,9 +771,13 @@ void tst_BuildManagement::stopButtonEndsTheRunningCommand()
         return step;
     };
     const QString pidFile = work.filePath("pid.txt");
-    BuildStepCustomCommand* slow =
-        add(Interfaces::BuildStep::StepBuild, QStringLiteral("sh -c 'echo $$ > \"%1\"; exec sleep 30'").arg(pidFile));
-    QCOMPARE(slow->program(), QString("sh"));
+    TestSupport::ProcessMark mark;
+    const QString markName = QStringLiteral("TRV_TEST_PROCESS_MARK");
+    const QString tool = work.writeFile("tool.sh", "echo $$ > '" + pidFile.toUtf8() + "'\nexport " + markName.toUtf8()
+                                                       + "='" + mark.environment().value(markName).toUtf8() + "'\n"
+                                                       + TestSupport::leavingChildren() + "wait\n");
+    BuildStepCustomCommand* slow = add(Interfaces::BuildStep::StepBuild, QStringLiteral("bash %1").arg(tool));
+    QCOMPARE(slow->program(), QString("bash"));
     const QString after = work.filePath("after.txt");
     add(Interfaces::BuildStep::StepFinalization, QStringLiteral("touch \"%1\"").arg(after));
     QStringList notices;
@@ -803,7 +809,8 @@ void tst_BuildManagement::stopButtonEndsTheRunningCommand()
     connect(&poll, &QTimer::timeout, this, [&] {
         pid = QString::fromLatin1(TestSupport::readFile(pidFile)).trimmed().toLongLong();
         auto* strip = qobject_cast<BuildConfigurationRunExtensionControlWidget*>(flow->extensionControlWidget());
-        if (clicked || pid <= 0 || !strip || !strip->taskWidget())
+        if (clicked || pid <= 0 || !strip || !strip->taskWidget()
+            || mark.processes().size() < TestSupport::leavingChildrenCount)
             return;
         strip->show();
         QToolButton* stop = strip->taskWidget()->stopButton();
@@ -824,6 +831,7 @@ void tst_BuildManagement::stopButtonEndsTheRunningCommand()
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid_t(pid), 0), -1); // the child is gone
     QCOMPARE(errno, ESRCH);
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
     QCOMPARE(flow->state(), Core::Interfaces::ITask::TaskStopped);
     QCOMPARE(flow->result(), Core::Interfaces::ITask::TaskFailed);
     QCOMPARE(flow->runState(), BuildConfiguration::StateAborted);

@@ -184,7 +184,7 @@ quit 0
                                            "order, so the .prj file lists them in the design's order.");
     QCOMPARE(answer.count(missing), 1);
     QCOMPARE(output.count(missing), 2);
-    QVERIFY2(!output.contains(QLatin1String("execvp")) && !output.contains(QLatin1String("Failed to start")),
+    QVERIFY2(!output.contains(QLatin1String("execv")) && !output.contains(QLatin1String("Failed to start")),
              qPrintable(output));
 }
 
@@ -415,17 +415,19 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject_data()
         QTest::addRow("Vivado %s", ending) << "xpr" << signal << "TRV_XILINX_MODE=fail";
         QTest::addRow("PlanAhead %s", ending) << "ppr" << signal << "TRV_XILINX_MODE=fail";
     }
+    QTest::addRow("ISE hung up") << "xise" << int(SIGHUP) << QString();
     QTest::addRow("Vivado killed, the next export succeeds") << "xpr" << int(SIGKILL) << "TRV_XILINX_MODE=";
     QTest::addRow("ISE killed, then opened") << "xise" << int(SIGKILL) << "open";
 }
 
 // The shell ends while the tool makes a project over the user's, the tool
-// taking its time and running programs of its own: nothing of the tool's
-// tree runs on. Asked to end, the shell stops the tool, puts the user's
-// project back, says the tool was stopped and ends within moments. Killed
-// outright, it can do neither: the next export to the project puts the
-// user's project back before anything else and says so, and when that
-// export fails in turn, the user's project is at its path as it was.
+// taking its time and running programs of its own, also in process groups
+// and sessions of their own: nothing of the tool's tree runs on. Asked to
+// end, the shell stops the tool, puts the user's project back, says the tool
+// was stopped and ends within moments. Killed outright, it can do neither:
+// the next export to the project puts the user's project back before
+// anything else and says so, and when that export fails in turn, the user's
+// project is at its path as it was.
 void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
 {
     QFETCH(QString, suffix);
@@ -434,10 +436,10 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
     TestSupport::TemporaryFolder work;
     const QString toolLog = work.filePath(QStringLiteral("tool.log"));
     // A vendor tool is a wrapper that starts the real program; slow, it
-    // starts two of its own and waits for one.
+    // starts programs of its own and waits for one.
     const auto wrapper = [](const QByteArray& program) {
-        return "#!/bin/sh\nif [ -n \"$TRV_TEST_SLOW\" ]; then sleep 300 & sleep 300; fi\nexec " + program
-            + " \"$@\"\n";
+        return "#!/bin/bash\nif [ -n \"$TRV_TEST_SLOW\" ]; then\n" + TestSupport::leavingChildren()
+            + "sleep 300\nfi\nexec " + program + " \"$@\"\n";
     };
     const QString xilinx = work.filePath(QStringLiteral("xilinx"));
     const QString ise = XilinxTest::makeIseInstallation(xilinx);
@@ -491,8 +493,8 @@ quit 0
     QProcess shell;
     shell.setProcessEnvironment(environment);
     startShell(&shell, session, script);
-    // The wrapper and the two programs it started.
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 3, 60000);
+    // The wrapper and the programs it started.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 2 + TestSupport::leavingChildrenCount, 60000);
     QVERIFY(!QFileInfo::exists(project));
     if (opened) {
         // Opened while the export runs, the project is not there: the
@@ -515,9 +517,9 @@ quit 0
     const qint64 took = ending.elapsed();
     const QString output = QString::fromUtf8(shell.readAll());
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
-    if (signal == SIGTERM) {
+    if (signal != SIGKILL) {
         QVERIFY2(took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
-        QCOMPARE(shell.exitCode(), 128 + SIGTERM);
+        QCOMPARE(shell.exitCode(), 128 + signal);
         QVERIFY2(output.contains(QLatin1String("was stopped: the program is ending.")), qPrintable(output));
         QCOMPARE(TestSupport::readFile(project), users);
         return;

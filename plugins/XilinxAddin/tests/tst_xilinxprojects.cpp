@@ -808,7 +808,7 @@ void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing()
     auto* task = qobject_cast<Core::Task*>(parser.findTask(QStringLiteral("Parsing Design To .prj File"))->objectBase());
     QCOMPARE(task->lastWarningMessages().filter(topic), QStringList{said});
     const QString told = QString(task->logText() + messages.join(QLatin1Char('\n'))).remove(said);
-    QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("xtclsh|execvp|Failed"))), qPrintable(told));
+    QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("xtclsh|execv|Failed"))), qPrintable(told));
     QVERIFY(readText(output).startsWith(QLatin1String("\nvhdl work ")));
 }
 

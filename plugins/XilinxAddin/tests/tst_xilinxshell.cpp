@@ -37,6 +37,8 @@ private slots:
     void tclScriptAnswerNamesWhatItCannotTake_data();
     void tclScriptAnswerNamesWhatItCannotTake();
     void xiseFileNamesKeepTheirLineBreaks();
+    void endedIseProjectImportLeavesNothingOfXtclsh_data();
+    void endedIseProjectImportLeavesNothingOfXtclsh();
     void scriptsAreReadAsTclReadsThem_data();
     void scriptsAreReadAsTclReadsThem();
     void iseProjectAnswerSaysWhy_data();
@@ -63,15 +65,15 @@ QByteArray tclWord(const QString& text)
 }
 
 // An ISE installation of version 13.4 below root whose xtclsh is the tests'
-// stand-in, the active environment of the session; first, sh commands that
-// xtclsh runs before the stand-in.
+// stand-in (a bash script that runs the lines first first), the active
+// environment of the session.
 void installIse(const TestSupport::TemporaryFolder& session, const QString& root, const QByteArray& first = {})
 {
     const QString xtclsh = root + QStringLiteral("/ISE/bin/lin64/xtclsh");
     QDir().mkpath(QFileInfo(xtclsh).path());
     QFile script(xtclsh);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n" + first + "exec tclsh8.6 '"
+    script.write("#!/bin/bash\n" + first + "exec tclsh8.6 '"
                  + TestSupport::fixturesPath(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8() + "' \"$@\"\n");
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -675,6 +677,51 @@ quit 0
     QCOMPARE(output.count(QLatin1String("FILE: ")), 3);
     QVERIFY2(!output.contains(QLatin1String("does not exist")), qPrintable(output));
     QVERIFY2(!output.contains(QLatin1String("is computed")), qPrintable(output));
+}
+
+void tst_XilinxShell::endedIseProjectImportLeavesNothingOfXtclsh_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("killed") << int(SIGKILL);
+    QTest::newRow("terminated") << int(SIGTERM);
+    QTest::newRow("hung up") << int(SIGHUP);
+}
+
+// The shell ends while xtclsh reads an ISE project for an import, xtclsh
+// taking its time and running programs of its own, also in process groups
+// and sessions of their own: nothing of its tree runs on, and a shell asked
+// to end ends within moments.
+void tst_XilinxShell::endedIseProjectImportLeavesNothingOfXtclsh()
+{
+    QFETCH(int, signal);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    installIse(session, work.filePath(QStringLiteral("ise")), TestSupport::leavingChildren() + "sleep 300\n");
+    work.writeFile(QStringLiteral("src/top_entity.vhd"), "-- top\n");
+    const QString xise = work.writeFile(QStringLiteral("in/top.xise"),
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project xmlns:xil_pn=\""
+                                        "http://www.xilinx.com/XMLSchema\"><version xil_pn:ise_version=\"13.4\" "
+                                        "xil_pn:schema_version=\"2\"/></project>\n");
+    const QString run = work.writeFile(QStringLiteral("run.tcl"), "designs add " + tclWord(xise) + "\nquit 0\n");
+
+    TestSupport::ProcessMark mark;
+    QProcess shell;
+    shell.setProcessEnvironment(mark.environment());
+    startShell(&shell, session.path(), run);
+    // xtclsh and the programs it started.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 2 + TestSupport::leavingChildrenCount, 60000);
+
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(::kill(pid_t(shell.processId()), signal) == 0);
+    QVERIFY(shell.waitForFinished(30000));
+    if (signal != SIGKILL) {
+        QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
+        QCOMPARE(shell.exitCode(), 128 + signal);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
 }
 
 // Vendor scripts and lists as users receive them, imported with "designs

@@ -1,0 +1,390 @@
+#include "toolruns.h"
+
+#include "processtable.h"
+#include "toolwatchdog.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Core {
+
+namespace {
+
+using Seen = std::unordered_map<pid_t, quint64>; // id to start time
+
+struct ToolRun
+{
+    pid_t root = 0;
+    quint64 rootStart = 0; // 0: the tool had ended before it was followed
+    quint64 number = 0;
+    quint64 followedAt = 0; // the state's follow count once it was followed
+    Seen seen; // its programs at the last look
+    Seen told; // those of them outside its session that the watchdog knows
+};
+
+struct WatchdogLine
+{
+    char kind;
+    pid_t pid;
+    quint64 start;
+};
+
+// What a look found to do once the lock is let go.
+struct LookResult
+{
+    std::vector<WatchdogLine> lines;
+    std::vector<pid_t> reap;
+};
+
+// Lives as long as the program: the looking thread may still use it while
+// the program's static objects are destroyed.
+struct ToolRunsState
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<ToolRun> runs;
+    // Children of this program that carry no mark of a run, looked at once.
+    Seen unmarked;
+    std::atomic<quint64> numbers{0};
+    quint64 follows = 0;
+    bool looking = false;
+    bool adopting = false;
+};
+
+ToolRunsState& toolRunsState()
+{
+    static auto* state = new ToolRunsState;
+    return *state;
+}
+
+// Whether the process is a run's tool itself: a child of this program that
+// the process task waits for.
+bool isToolRoot(const ToolRunsState& state, pid_t pid)
+{
+    for (const ToolRun& run : state.runs) {
+        if (run.root == pid)
+            return true;
+    }
+    return false;
+}
+
+bool isSeen(const ToolRunsState& state, const ProcessTable::Process& process)
+{
+    for (const ToolRun& run : state.runs) {
+        const auto found = run.seen.find(process.pid);
+        if (found != run.seen.end() && found->second == process.start)
+            return true;
+    }
+    return false;
+}
+
+// The number of the run whose mark the program carries, 0 for none of this
+// program's; shown as ProcessTable::environmentValue() sets it.
+quint64 markedRun(pid_t pid, bool* shown)
+{
+    const QByteArray value = ProcessTable::environmentValue(pid, ToolRuns::markName(), shown);
+    const QByteArray owner = ToolWatchdog::owner() + '.';
+    if (!value.startsWith(owner))
+        return 0;
+    bool number = false;
+    const quint64 run = value.mid(owner.size()).toULongLong(&number);
+    return number ? run : 0;
+}
+
+// The children of this program that programs of runs left to it, by run.
+std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const ProcessTable& table)
+{
+    std::unordered_map<quint64, Seen> adopted;
+    Seen unmarked;
+    for (const ProcessTable::Process* child : table.childrenOf(::getpid())) {
+        if (isToolRoot(state, child->pid) || isSeen(state, *child))
+            continue;
+        const auto looked = state.unmarked.find(child->pid);
+        if (looked != state.unmarked.end() && looked->second == child->start) {
+            unmarked.emplace(child->pid, child->start);
+            continue;
+        }
+        bool shown = child->ended();
+        const quint64 run = child->ended() ? 0 : markedRun(child->pid, &shown);
+        bool followed = false;
+        for (const ToolRun& candidate : state.runs)
+            followed = followed || (run != 0 && candidate.number == run);
+        if (followed)
+            adopted[run].emplace(child->pid, child->start);
+        else if (run == 0 && shown)
+            unmarked.emplace(child->pid, child->start);
+        // A run's tool between its start and its following carries a mark of
+        // a run not followed yet, and a program just starting shows no
+        // environment: they are looked at again.
+    }
+    state.unmarked.swap(unmarked);
+    return adopted;
+}
+
+// The programs of one run now: its session (unless the session's leader is
+// another process by now), the programs seen at the last look that still
+// are those, the children of this program it left, and all they started.
+Seen runProgramsNow(const ToolRun& run, const ProcessTable& table, const Seen& adopted)
+{
+    const ProcessTable::Process* leader = table.find(run.root);
+    const bool sessionIsTheRuns = !leader || (run.rootStart != 0 && leader->start == run.rootStart);
+    Seen now = adopted;
+    for (const ProcessTable::Process& process : table.processes()) {
+        const auto seen = run.seen.find(process.pid);
+        if ((sessionIsTheRuns && process.session == run.root)
+            || (seen != run.seen.end() && seen->second == process.start))
+            now.emplace(process.pid, process.start);
+    }
+    std::vector<pid_t> pending;
+    for (const auto& entry : now)
+        pending.push_back(entry.first);
+    while (!pending.empty()) {
+        const pid_t parent = pending.back();
+        pending.pop_back();
+        for (const ProcessTable::Process* child : table.childrenOf(parent)) {
+            if (now.emplace(child->pid, child->start).second)
+                pending.push_back(child->pid);
+        }
+    }
+    return now;
+}
+
+void setAdopting(ToolRunsState& state, bool adopting)
+{
+    if (state.adopting == adopting)
+        return;
+    state.adopting = adopting;
+    ::prctl(PR_SET_CHILD_SUBREAPER, adopting ? 1 : 0, 0, 0, 0);
+}
+
+// Under the lock: brings every run up to date with the table, read when
+// the state had counted follows follows. A run followed since is left as
+// it is: the table may not show its tool yet.
+LookResult look(ToolRunsState& state, const ProcessTable& table, quint64 follows)
+{
+    LookResult result;
+    const pid_t self = ::getpid();
+    std::unordered_map<quint64, Seen> adopted = adoptedByRun(state, table);
+    for (auto run = state.runs.begin(); run != state.runs.end();) {
+        if (run->followedAt > follows) {
+            ++run;
+            continue;
+        }
+        Seen now = runProgramsNow(*run, table, adopted[run->number]);
+        for (const auto& entry : now) {
+            const ProcessTable::Process* process = table.find(entry.first);
+            if (process->session != run->root && run->told.emplace(entry.first, entry.second).second)
+                result.lines.push_back({'P', entry.first, entry.second});
+            // Only an adopted program has this program as parent here: the
+            // tools themselves are the process task's to wait for.
+            if (process->parent == self && process->state == 'Z' && !isToolRoot(state, entry.first))
+                result.reap.push_back(entry.first);
+        }
+        for (auto told = run->told.begin(); told != run->told.end();) {
+            const auto found = now.find(told->first);
+            if (found != now.end() && found->second == told->second) {
+                ++told;
+                continue;
+            }
+            result.lines.push_back({'E', told->first, told->second});
+            told = run->told.erase(told);
+        }
+        run->seen.swap(now);
+        if (run->seen.empty()) {
+            result.lines.push_back({'E', run->root, run->rootStart});
+            run = state.runs.erase(run);
+        } else {
+            ++run;
+        }
+    }
+    setAdopting(state, !state.runs.empty());
+    return result;
+}
+
+void finish(const LookResult& result)
+{
+    for (const WatchdogLine& line : result.lines)
+        ToolWatchdog::tell(line.kind, line.pid, line.start);
+    for (const pid_t pid : result.reap) {
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+void lookEverySecond()
+{
+    ToolRunsState& state = toolRunsState();
+    while (true) {
+        quint64 follows = 0;
+        {
+            std::unique_lock<std::mutex> locked(state.mutex);
+            state.wake.wait(locked, [&state] { return !state.runs.empty(); });
+            // A second between looks, however many tools start meanwhile.
+            const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (std::chrono::steady_clock::now() < due)
+                state.wake.wait_until(locked, due);
+            if (state.runs.empty())
+                continue;
+            follows = state.follows;
+        }
+        const ProcessTable table = ProcessTable::read();
+        LookResult result;
+        {
+            std::lock_guard<std::mutex> locked(state.mutex);
+            result = look(state, table, follows);
+        }
+        finish(result);
+    }
+}
+
+// The signal to the process, only while the id still names the process
+// that started at start: a pidfd holds the process while its start time is
+// checked, so that the id cannot pass to another program in between.
+bool signalIfStillThere(pid_t pid, quint64 start, int signal)
+{
+#ifdef SYS_pidfd_open
+    const int handle = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (handle >= 0) {
+        ProcessTable::Process process;
+        const bool sent = ProcessTable::readProcess(pid, &process) && process.start == start && !process.ended()
+                          && ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0) == 0;
+        ::close(handle);
+        return sent;
+    }
+#endif
+    return ::kill(pid, signal) == 0;
+}
+
+// Sends the signal to the programs of a run: a process group whose members
+// are all the run's at once, as a terminal does (a script that traps the
+// signal hears it with its children, not after them), the others one by
+// one; the older first, as a parent starts before its children.
+bool signalPrograms(const ProcessTable& table, const Seen& programs, int signal)
+{
+    std::vector<const ProcessTable::Process*> running;
+    std::unordered_map<pid_t, bool> wholeGroups;
+    for (const auto& program : programs) {
+        const ProcessTable::Process* process = table.find(program.first, program.second);
+        if (process && !process->ended()) {
+            running.push_back(process);
+            wholeGroups.emplace(process->group, process->group > 1);
+        }
+    }
+    for (const ProcessTable::Process& process : table.processes()) {
+        const auto group = wholeGroups.find(process.group);
+        if (group == wholeGroups.end() || !group->second)
+            continue;
+        const auto program = programs.find(process.pid);
+        group->second = program != programs.end() && program->second == process.start;
+    }
+    std::sort(running.begin(), running.end(),
+              [](const ProcessTable::Process* a, const ProcessTable::Process* b) { return a->start < b->start; });
+    bool any = false;
+    std::unordered_set<pid_t> signalledGroups;
+    for (const ProcessTable::Process* process : running) {
+        if (!wholeGroups[process->group])
+            any = signalIfStillThere(process->pid, process->start, signal) || any;
+        else if (signalledGroups.insert(process->group).second)
+            any = ::kill(-process->group, signal) == 0 || any;
+    }
+    return any;
+}
+
+} // namespace
+
+const char* ToolRuns::markName()
+{
+    return "TRV_TOOL_RUN";
+}
+
+quint64 ToolRuns::nextRun()
+{
+    return ++toolRunsState().numbers;
+}
+
+QByteArray ToolRuns::markValue(quint64 run)
+{
+    return ToolWatchdog::owner() + '.' + QByteArray::number(run);
+}
+
+void ToolRuns::follow(pid_t root, quint64 run)
+{
+    if (root <= 0)
+        return;
+    ProcessTable::Process tool;
+    const bool found = ProcessTable::readProcess(root, &tool);
+    ToolRunsState& state = toolRunsState();
+    std::lock_guard<std::mutex> locked(state.mutex);
+    ToolRun followed;
+    followed.root = root;
+    followed.rootStart = found ? tool.start : 0;
+    followed.number = run;
+    followed.followedAt = ++state.follows;
+    state.runs.push_back(followed);
+    setAdopting(state, true);
+    if (!state.looking) {
+        state.looking = true;
+        std::thread(lookEverySecond).detach();
+    }
+    state.wake.notify_all();
+}
+
+bool ToolRuns::signalRun(pid_t root, int signal)
+{
+    if (root <= 0)
+        return false;
+    ToolRunsState& state = toolRunsState();
+    quint64 follows = 0;
+    {
+        std::lock_guard<std::mutex> locked(state.mutex);
+        follows = state.follows;
+    }
+    const ProcessTable table = ProcessTable::read();
+    LookResult result;
+    Seen programs;
+    {
+        std::lock_guard<std::mutex> locked(state.mutex);
+        result = look(state, table, follows);
+        // The newest run of that root: an id may have led an earlier one.
+        for (auto run = state.runs.rbegin(); run != state.runs.rend(); ++run) {
+            if (run->root == root) {
+                programs = run->seen;
+                break;
+            }
+        }
+    }
+    finish(result);
+    return signalPrograms(table, programs, signal);
+}
+
+void ToolRuns::tellWatchdogAgain()
+{
+    ToolRunsState& state = toolRunsState();
+    std::vector<WatchdogLine> lines;
+    {
+        std::lock_guard<std::mutex> locked(state.mutex);
+        for (const ToolRun& run : state.runs) {
+            lines.push_back({'S', run.root, run.rootStart});
+            for (const auto& told : run.told)
+                lines.push_back({'P', told.first, told.second});
+        }
+    }
+    for (const WatchdogLine& line : lines)
+        ToolWatchdog::tell(line.kind, line.pid, line.start);
+}
+
+} // namespace Core

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <sys/types.h>
+
+namespace Core {
+
+// The runs of the tools bound to this program (ProcessTree), followed while
+// anything of them lives, so that a stop of a run and the end of this
+// program reach every program a run started, wherever it went:
+// - a tool leads a session of its own; what stays in the session (also in
+//   process groups of its own: GNU timeout's command, the jobs of a script
+//   with job control) is the run's;
+// - a program that leaves the session (setsid, a daemon) is found through
+//   the parent links while it still hangs below a program of the run, and
+//   is known from then on by its id and start time, so that an id the
+//   system gives to another program later is never signalled;
+// - while a run lives this program adopts the programs whose parents end
+//   (instead of init), so that none drops out of the tree between two
+//   looks; such a program tells by the mark in its environment (see
+//   markName()) which run it is of, and once ended is reaped here by its
+//   own id (never by a wait for any child, which would take the process
+//   task's children from it).
+// The watchdog (ToolWatchdog) learns the same, for when this program is
+// killed. A look takes one pass over /proc, once a second while a run has
+// anything left, and none when no run has.
+class ToolRuns
+{
+public:
+    // The environment variable whose value marks the programs of one run.
+    static const char* markName();
+    // A new run's mark value (this program, the run's number); the run is
+    // followed once its tool has started with it.
+    static quint64 nextRun();
+    static QByteArray markValue(quint64 run);
+
+    // The tool of a run has started as root, marked as run.
+    static void follow(pid_t root, quint64 run);
+    // Sends the signal to every program of the run of root that still
+    // runs; false when none got it (the run is not followed, or over).
+    static bool signalRun(pid_t root, int signal);
+    // Tells a new watchdog what the one before had learnt.
+    static void tellWatchdogAgain();
+};
+
+} // namespace Core
