@@ -1062,8 +1062,9 @@ void tst_XilinxShell::signalDuringImportGivesItUp()
     const QString started = work.filePath(QStringLiteral("tool.starts"));
     // The tool as on a large project: at the run given it works on with a
     // program of its own.
+    const QString working = work.filePath(QStringLiteral("tool.working"));
     const QByteArray slow = recordStart(started) + "if [ \"$(wc -l < '" + started.toUtf8() + "')\" -eq "
-        + QByteArray::number(run) + " ]; then sleep 300 & wait; fi\n";
+        + QByteArray::number(run) + " ]; then sleep 300 & echo > '" + working.toUtf8() + "'; wait; fi\n";
     installIse(session, work.filePath(QStringLiteral("ise")), tool == QLatin1String("xtclsh") ? slow : QByteArray());
     if (tool == QLatin1String("partgen")) {
         const QString partgen = work.filePath(QStringLiteral("ise/ISE/bin/lin64/partgen"));
@@ -1093,7 +1094,7 @@ quit 0
     startShell(&shell, session.path(), script);
     QTRY_COMPARE_WITH_TIMEOUT(startsIn(started), qsizetype(run), 30000);
     // The tool at work: the program it started runs.
-    QTRY_VERIFY_WITH_TIMEOUT(mark.processes(shell.processId()).size() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(working), 10000);
     QElapsedTimer ending;
     ending.start();
     QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
