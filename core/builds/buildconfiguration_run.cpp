@@ -381,7 +381,7 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
 void BuildConfiguration::rememberFilesFoundInTarget(const QString& target)
 {
     d->filesFoundInTarget.clear();
-    for (const QString& path : BuildTargetOverwrite::filesBelow(target)) {
+    for (const QString& path : Core::GuardedRemoval::entriesBelow(target)) {
         const QFileInfo file(path);
         if (!design()->hasFileAtPath(path))
             d->filesFoundInTarget.insert(path, {file.size(), file.lastModified()});

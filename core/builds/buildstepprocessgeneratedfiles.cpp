@@ -1,9 +1,6 @@
 #include "buildstepprocessgeneratedfiles.h"
 
-#include "buildtargetoverwrite.h"
-
 #include "buildstepproperty.h"
-#include "buildtargetoverwrite.h"
 #include "builtinstep.h"
 
 #include <corvexacore/pathhelpers.h>
@@ -212,7 +209,7 @@ void BuildStepProcessGeneratedFiles::handleStartTaskRequest()
 QStringList BuildStepProcessGeneratedFiles::filesFoundBeforeBuild(const QString& target) const
 {
     QStringList found;
-    for (const QString& file : BuildTargetOverwrite::filesBelow(target)) {
+    for (const QString& file : Core::GuardedRemoval::entriesBelow(target)) {
         if (parentBuildConfiguration()->foundInTargetBeforeBuild(file))
             found << file;
     }
@@ -224,7 +221,7 @@ QStringList BuildStepProcessGeneratedFiles::filesFoundBeforeBuild(const QString&
 void BuildStepProcessGeneratedFiles::removeAllBut(const QString& target, const QStringList& kept)
 {
     QStringList failed;
-    for (const QString& file : BuildTargetOverwrite::filesBelow(target)) {
+    for (const QString& file : Core::GuardedRemoval::entriesBelow(target)) {
         QString error;
         if (!kept.contains(file) && !Core::GuardedRemoval::removeFile(file, target, &error))
             failed << error;

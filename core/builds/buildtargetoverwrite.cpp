@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 
@@ -44,20 +43,6 @@ QString named(const QStringList& files, const QString& separator)
 }
 
 } // namespace
-
-QStringList BuildTargetOverwrite::filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(physical(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        if (entry.isSymLink() || !entry.isDir())
-            files << entry.filePath();
-    }
-    files.sort();
-    return files;
-}
 
 BuildTargetOverwrite::BuildTargetOverwrite(Interfaces::IDesign* design, const QString& target,
                                            const QString& log_file)
@@ -100,7 +85,7 @@ void BuildTargetOverwrite::survey()
     m_logIsDesignFile = made.contains(log);
     if (!log.isEmpty() && QFileInfo(log).isFile())
         made.insert(log);
-    for (const QString& file : filesBelow(m_target))
+    for (const QString& file : Core::GuardedRemoval::entriesBelow(m_target))
         (made.contains(file) ? m_made : m_others) << file;
 }
 

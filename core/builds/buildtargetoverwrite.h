@@ -36,10 +36,6 @@ public:
     // logged to the task; error names what could not be deleted.
     bool run(Core::Interfaces::ITask* task, QString* error);
 
-    // Every file and link below the folder, physical and sorted; links are
-    // never entered.
-    static QStringList filesBelow(const QString& folder);
-
 private:
     DesignCleanParameters cleanParameters() const;
     void survey();

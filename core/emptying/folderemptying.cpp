@@ -75,23 +75,6 @@ QStringList designFilesBelow(const QString& root)
     return files;
 }
 
-// What emptying the folder deletes, as physical paths, sorted: files and
-// links (never entered), and folders that hold nothing.
-void entriesBelow(const QString& root, FolderEmptying::Survey* survey)
-{
-    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    QDirIterator it(root, all, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        if (entry.isSymLink() || !entry.isDir())
-            survey->files << entry.filePath();
-        else if (QDir(entry.filePath()).isEmpty(all))
-            survey->emptyFolders << entry.filePath();
-    }
-    survey->files.sort();
-    survey->emptyFolders.sort();
-}
-
 QString physical(const QString& path)
 {
     return path.isEmpty() ? QString() : Core::GuardedRemoval::physicalPath(path);
@@ -285,7 +268,7 @@ FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Inter
     const QString root = physical(folder);
     if (root.isEmpty() || !QFileInfo(root).isDir())
         return survey;
-    entriesBelow(root, &survey);
+    survey.files = Core::GuardedRemoval::entriesBelow(root, &survey.emptyFolders);
     const QList<Interfaces::IDesign*> open = Interfaces::IDesignManager::instance()->openDesigns();
     const QStringList found = designFilesBelow(root);
     for (const QString& file : found) {

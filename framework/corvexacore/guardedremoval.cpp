@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
@@ -98,6 +100,27 @@ bool GuardedRemoval::isProtectedFolder(const QString& physical)
             return true;
     }
     return false;
+}
+
+QStringList GuardedRemoval::entriesBelow(const QString& folder, QStringList* emptyFolders)
+{
+    QStringList files;
+    const QString root = folder.isEmpty() ? QString() : physicalPath(folder);
+    if (root.isEmpty() || !QFileInfo(root).isDir())
+        return files;
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QDirIterator it(root, all, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink() || !entry.isDir())
+            files << entry.filePath();
+        else if (emptyFolders && QDir(entry.filePath()).isEmpty(all))
+            *emptyFolders << entry.filePath();
+    }
+    files.sort();
+    if (emptyFolders)
+        emptyFolders->sort();
+    return files;
 }
 
 QString GuardedRemoval::refusalReason(const QString& path, const QString& root)

@@ -50,6 +50,12 @@ public:
     static QString physicalPath(const QString& path, bool followLast = true);
     // "/", the home folder and every folder above it.
     static bool isProtectedFolder(const QString& physical);
+
+    // What removing everything below folder would delete, as physical paths
+    // below the folder's own physical path (a folder reached through a link
+    // is listed where it lies), sorted: files and links (never entered), and,
+    // when emptyFolders is given, the folders that hold nothing.
+    static QStringList entriesBelow(const QString& folder, QStringList* emptyFolders = nullptr);
 };
 
 } // namespace Core

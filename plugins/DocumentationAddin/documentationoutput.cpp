@@ -45,7 +45,7 @@ QStringList htmlFilesBelow(const QString& folder)
         return {};
     const QDir base(root);
     QStringList files;
-    for (const QString& file : TervalonCore::FolderEmptying::survey(root).files)
+    for (const QString& file : Core::GuardedRemoval::entriesBelow(root))
         files << base.relativeFilePath(file);
     return files;
 }

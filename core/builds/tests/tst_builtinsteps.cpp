@@ -48,6 +48,7 @@ private slots:
     void processReferencesFilesInPlace();
     void processCopiesWithoutReplacingSources();
     void processRemovesTheBuildFolderSafely();
+    void processRemovalKeepsTheUsersFiles_data();
     void processRemovalKeepsTheUsersFiles();
     void processChooseMode();
 
@@ -289,9 +290,18 @@ void tst_BuiltInSteps::processRemovesTheBuildFolderSafely()
 // removes the target ("Remove Build Folder When Done"): a target that holds
 // nothing of the user's goes whole; once the user keeps files there, the
 // next build removes only what it made, and the user's files stay where they
-// are without becoming the design's.
+// are without becoming the design's, also where the target is a link the
+// user made to a folder elsewhere.
+void tst_BuiltInSteps::processRemovalKeepsTheUsersFiles_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("target folder") << false;
+    QTest::newRow("target linked to a folder elsewhere") << true;
+}
+
 void tst_BuiltInSteps::processRemovalKeepsTheUsersFiles()
 {
+    QFETCH(bool, linked);
     TestSupport::installStandInProgram("trv-make", "#!/bin/sh\necho made > \"$1\"\n");
     auto* make = addStep<BuildStepCustomCommand>(BuildStep::StepBuild);
     make->propertyManager()->setPropertyValueString("Command", "trv-make");
@@ -304,6 +314,11 @@ void tst_BuiltInSteps::processRemovalKeepsTheUsersFiles()
     QVERIFY(!target.isEmpty());
     QVERIFY2(!QFileInfo::exists(target), qPrintable(m_configuration->logText()));
 
+    if (linked) {
+        const QString elsewhere = m_files->filePath("elsewhere/build");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere, target));
+    }
     const QString notes = target + "/my_notes.txt";
     const QString pins = target + "/mine/pins_v2.ucf";
     for (const QString& file : {notes, pins}) {
