@@ -45,7 +45,6 @@ bool isBound(const QProcess* process)
 
 void ProcessTree::bindToThisProgram(QProcess* process)
 {
-    ToolWatchdog::ensure();
     process->setProperty(kBoundProperty, true);
     const pid_t parent = ::getpid();
     process->setChildProcessModifier([parent]() { startOwnTree(parent); });
@@ -107,11 +106,6 @@ void ProcessTree::terminate(QProcess* process)
 void ProcessTree::kill(QProcess* process)
 {
     signalProcessTree(process, SIGKILL);
-}
-
-bool ProcessTree::isWatched()
-{
-    return ToolWatchdog::ensure();
 }
 
 } // namespace Core

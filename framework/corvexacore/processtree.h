@@ -47,10 +47,6 @@ public:
     // that was not bound, while it runs, gets the signal alone.
     static void terminate(QProcess* process);
     static void kill(QProcess* process);
-
-    // Whether the watchdog runs, so that bound programs end with this one
-    // also when it is killed; starts it when it does not.
-    static bool isWatched();
 };
 
 } // namespace Core

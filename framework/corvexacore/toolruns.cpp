@@ -142,6 +142,9 @@ Seen runProgramsNow(const ToolRun& run, const ProcessTable& table, const Seen& a
     const ProcessTable::Process* leader = table.find(run.root);
     const bool sessionIsTheRuns = !leader || (run.rootStart != 0 && leader->start == run.rootStart);
     Seen now = adopted;
+    // The tool is the run's before it has made its session, too.
+    if (leader && (run.rootStart == 0 || leader->start == run.rootStart))
+        now.emplace(leader->pid, leader->start);
     for (const ProcessTable::Process& process : table.processes()) {
         const auto seen = run.seen.find(process.pid);
         if ((sessionIsTheRuns && process.session == run.root)
@@ -256,17 +259,23 @@ void lookEverySecond()
 // checked, so that the id cannot pass to another program in between.
 bool signalIfStillThere(pid_t pid, quint64 start, int signal)
 {
+    ProcessTable::Process process;
+    const auto stillThere = [&] {
+        return ProcessTable::readProcess(pid, &process) && process.start == start && !process.ended();
+    };
 #ifdef SYS_pidfd_open
     const int handle = int(::syscall(SYS_pidfd_open, pid, 0));
     if (handle >= 0) {
-        ProcessTable::Process process;
-        const bool sent = ProcessTable::readProcess(pid, &process) && process.start == start && !process.ended()
-                          && ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0) == 0;
+        const bool sent = stillThere() && ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0) == 0;
         ::close(handle);
         return sent;
     }
+    // Gone already, or no handle to be had: only a kernel without pidfds
+    // is signalled by id, and then only after the check.
+    if (errno != ENOSYS)
+        return false;
 #endif
-    return ::kill(pid, signal) == 0;
+    return stillThere() && ::kill(pid, signal) == 0;
 }
 
 // Sends the signal to the programs of a run: a process group whose members
