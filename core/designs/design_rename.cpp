@@ -123,12 +123,13 @@ void Design::followDesignRename()
     // then: neither happens while that save cannot (another program holds
     // the design file, it is read only, its folder cannot be written), or
     // the file would be gone from under the program that holds it.
-    if (designFileExists() && !saveRefusal().isEmpty()) {
+    const QString refusal = designFileExists() ? saveRefusal() : QString();
+    if (!refusal.isEmpty()) {
         restoreLastSeenDesignName();
         const QString message = tr("The design \"%1\" cannot be renamed to \"%2\": its design file would take the "
                                    "new name and the design would be saved, and the design cannot be saved now. "
                                    "Nothing was renamed. %3")
-                                    .arg(old_name, new_name, saveRefusal());
+                                    .arg(old_name, new_name, refusal);
         logPriorityError(message);
         if (!commandLineStyle())
             Core::Questions::warning(nullptr, tr("Rename Refused"), message);

@@ -165,10 +165,11 @@ private:
                            bool* success) const;
     // getPropertiesFromQuartusTclScript, naming the implementation settings
     // not read as left out for the reason not_taken ("as implementation
-    // settings were not asked for").
+    // settings were not asked for"); revision gets the revision the script
+    // names.
     PropertyList readSettingProperties(const QString& file_path, PropertyType types, bool* success,
                                        ParserOptions options, Core::Interfaces::ITask* parent_task,
-                                       const QString& not_taken) const;
+                                       const QString& not_taken, QString* revision = nullptr) const;
     Core::Interfaces::ITask* startReaderTask(const QString& name, const QString& file_path, ParserOptions options,
                                              Core::Interfaces::ITask* parent, bool rename) const;
     // Creates the design of the record, null (reported) when it cannot.

@@ -294,12 +294,15 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
 
 Altera_Quartus_Parser::PropertyList
 Altera_Quartus_Parser::readSettingProperties(const QString& file_path, PropertyType types, bool* success,
-                                             ParserOptions options, ITask* parent_task, const QString& not_taken) const
+                                             ParserOptions options, ITask* parent_task, const QString& not_taken,
+                                             QString* revision) const
 {
     ITask* task = nullptr;
     QuartusSettings settings;
     if (!startScriptReader(GettingPropertiesFromQuartusTclScript, file_path, options, parent_task, &settings, &task, success))
         return PropertyList();
+    if (revision)
+        *revision = settings.revisionName();
     PropertyList properties;
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
     static const QStringList project_names{QStringLiteral("TOP_LEVEL_ENTITY"), QStringLiteral("LAST_QUARTUS_VERSION"),
@@ -912,11 +915,13 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         relative_to = QFileInfo(shown).absolutePath();
     d->settingsFolder = relative_to;
     bool read = false;
+    QString revision;
     // The script import has no page that asks for implementation settings.
     const PropertyList properties = readSettingProperties(
         read_from, types, &read, reader_options, own,
         QStringLiteral("as the import of a Quartus Tcl script takes no implementation settings (the import of a "
-                       "Quartus project, .qpf, takes them)"));
+                       "Quartus project, .qpf, takes them)"),
+        &revision);
     const QList<DesignProperty::ReadEntry> in_order = DesignProperty::inCreationOrder(properties);
     subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
             QStringLiteral("Failed to parse implementation properties from input file."));
@@ -942,9 +947,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
                 addProperty(design, property, reader_category, &targets);
         }
         Altera_Quartus_Manager::instance()->addTargetDeviceToDesign(design, family, device, QString());
-        QuartusSettings script;
-        if (readSettings(read_from, &script, nullptr))
-            addRevision(design, script.revisionName(), &targets);
+        if (read)
+            addRevision(design, revision, &targets);
     }
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool files_read = false;

@@ -404,11 +404,11 @@ int QuartusSettings::globalAssignmentCount() const
     }));
 }
 
-QStringList QuartusSettings::words(const QString& line, qsizetype* longest)
+QStringList QuartusSettings::words(const QString& line)
 {
     QStringList words;
     for (const FirmwareBase::TclWord& word :
-         FirmwareBase::tclWords(line, longest, FirmwareBase::TclBackslashes::AsTcl))
+         FirmwareBase::tclWords(line, FirmwareBase::TclBackslashes::AsTcl))
         words << word.text;
     return words;
 }

@@ -85,10 +85,8 @@ public:
 
     // The texts of the words of one line as Tcl reads them
     // (FirmwareBase::tclWords): quoted and bare words with their backslash
-    // sequences undone, braced ones as written. With longest, the
-    // line is received text: *longest gets the length of its longest word,
-    // and a word longer than any path is measured, not built, and left out.
-    static QStringList words(const QString& line, qsizetype* longest = nullptr);
+    // sequences undone, braced ones as written.
+    static QStringList words(const QString& line);
     // A word as it stands in a list: bare when it can be, else braced or quoted.
     static QString listElement(const QString& word);
     // The value and options of a setting's text (valueText) taken apart again.

@@ -140,10 +140,10 @@ private:
     TervalonCore::Interfaces::IDesign* readDesignFile(const QString& input_file, TervalonCore::DesignItems items,
                                                       DesignParserOption options, Core::Interfaces::ITask* task);
     TervalonCore::Interfaces::IDesign* alreadyOpenDesign(const QString& input_file) const;
-    // Reads the file through the design file reader, or, for a file it leaves
-    // to QDomDocument, into doc (streamed says which).
     // Says why a design file could not be read where the user opened it.
     static void reportUnreadable(const QString& input_file, const Core::Task* opening, DesignParserOption options);
+    // Reads the file through the design file reader, or, for a file it leaves
+    // to QDomDocument, into doc (streamed says which).
     bool loadDocument(const QString& input_file, Core::Task* opening, TervalonCore::DesignFileReader* reader,
                       QDomDocument* doc, bool* streamed, QByteArray* content, QByteArray* fingerprint);
     QString chooseForeignDesignType(DesignParserOption options) const;

@@ -207,7 +207,7 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
         const QString& path = it->file;
         const QString& copy = it->copy;
         const bool copy_stays = it->copyStays;
-        if (!QFileInfo(copy).isFile() || (isThere(path) && Core::FileBackup::sameContent(path, copy)))
+        if (!waitsInCopy(*it))
             continue;
         const QString folder = QFileInfo(path).absolutePath();
         QString left;
@@ -306,11 +306,17 @@ QStringList ExportLock::putBackBeforeOpening(const QString& output_path, SetAsid
     QStringList said;
     QStringList ignored;
     for (const SetAside& entry : lock.readRecord(&ignored)) {
-        if (QFileInfo(entry.copy).isFile() && !(isThere(entry.file) && Core::FileBackup::sameContent(entry.file, entry.copy)))
+        if (waitsInCopy(entry))
             said << QStringLiteral("The former %1 waits in its copy %2 and was not put back: %3.")
                         .arg(entry.file, entry.copy, why);
     }
     return said + ignored;
+}
+
+bool ExportLock::waitsInCopy(const SetAside& entry)
+{
+    return QFileInfo(entry.copy).isFile()
+           && !(isThere(entry.file) && Core::FileBackup::sameContent(entry.file, entry.copy));
 }
 
 bool ExportLock::isLockFile(const QString& path)

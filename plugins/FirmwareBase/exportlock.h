@@ -88,6 +88,9 @@ private:
     // Why an entry of the record is none this export could have written;
     // empty when it is one.
     QString entryRefusal(const SetAside& entry) const;
+    // Whether the file's former content waits in its copy: the copy is
+    // there and the file does not hold the same already.
+    static bool waitsInCopy(const SetAside& entry);
     void removeOwnRecord();
 
     QString m_output;

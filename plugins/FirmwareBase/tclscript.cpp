@@ -142,7 +142,7 @@ public:
                                         const TclVariables* variables)
     {
         QList<TclCommand> commands;
-        for (const TclWord& word : tclWords(text, nullptr, backslashes, variables)) {
+        for (const TclWord& word : tclWords(text, backslashes, variables)) {
             if (word.startsCommand || commands.isEmpty()) {
                 commands.append(TclCommand());
                 commands.last().line = first_line + word.line;
@@ -150,7 +150,7 @@ public:
             TclCommand& command = commands.last();
             if (word.comment) {
                 command.comment = true;
-                command.words = tclWords(QStringView(word.text).mid(1), nullptr, backslashes);
+                command.words = tclWords(QStringView(word.text).mid(1), backslashes);
                 continue;
             }
             command.words << word;
@@ -278,7 +278,7 @@ private:
         bool literal = words.size() == 4 && !name.braced && !name.computed && !name.text.isEmpty()
             && !list.computed && depth < kMaximumBodyDepth;
         if (literal) {
-            for (const TclWord& value : tclWords(list.text, nullptr, m_reading.backslashes)) {
+            for (const TclWord& value : tclWords(list.text, m_reading.backslashes)) {
                 literal = literal && !value.computed && !value.comment;
                 values << value.text;
             }

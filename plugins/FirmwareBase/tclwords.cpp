@@ -2,10 +2,7 @@
 
 #include <items/itemnames.h>
 
-#include <corvexacore/regularfilereader.h>
-
 #include <algorithm>
-#include <limits>
 
 namespace FirmwareBase {
 
@@ -133,8 +130,8 @@ bool isBusIndex(QStringView text, qsizetype open)
     return digits() && k == inside.size();
 }
 
-} // namespace
-
+// The backslash sequence of a Tcl word at text[*i] (the backslash), read
+// sparingly: the text it stands for, with *i moved to its last character.
 QString tclBackslashed(QStringView text, qsizetype* i)
 {
     if (*i + 1 >= text.size())
@@ -154,6 +151,11 @@ QString tclBackslashed(QStringView text, qsizetype* i)
     return QStringLiteral("\\");
 }
 
+// Whether text[i], unescaped and outside braces, starts a Tcl substitution:
+// "[" that of a command, "$" followed by a variable's name (or "{", or the
+// namespace separator "::") that of a variable. A bus index in brackets
+// ("[0]", "[7:0]", "[*]", as pin and signal names carry them) is none: no
+// script names a command so.
 bool startsTclSubstitution(QStringView text, qsizetype i)
 {
     const QChar c = text.at(i);
@@ -161,8 +163,6 @@ bool startsTclSubstitution(QStringView text, qsizetype i)
         return !isBusIndex(text, i);
     return c == QLatin1Char('$') && i + 1 < text.size() && isVariableNameStart(text, i + 1);
 }
-
-namespace {
 
 // Tcl's white space within a command.
 bool isBlank(QChar c)
@@ -234,14 +234,10 @@ QString variableNameAt(QStringView text, qsizetype dollar, qsizetype* end)
 
 } // namespace
 
-QList<TclWord> tclWords(QStringView text, qsizetype* longest, TclBackslashes backslashes,
-                        const TclVariables* variables)
+QList<TclWord> tclWords(QStringView text, TclBackslashes backslashes, const TclVariables* variables)
 {
     QList<TclWord> words;
-    const qsizetype bound = longest ? Core::RegularFileReader::MaximumWordLength
-                                    : std::numeric_limits<qsizetype>::max();
     const bool sparing = backslashes == TclBackslashes::Sparing;
-    qsizetype longest_found = 0;
     const qsizetype size = text.size();
     // Lines are counted as the reading passes them, once each.
     qsizetype counted_to = 0;
@@ -275,12 +271,7 @@ QList<TclWord> tclWords(QStringView text, qsizetype* longest, TclBackslashes bac
         word.startsCommand = starts_command;
         word.line = lineAt(i);
         starts_command = false;
-        qsizetype length = 0;
-        const auto add = [&](QStringView part) {
-            length += part.size();
-            if (length <= bound)
-                word.text += part;
-        };
+        const auto add = [&](QStringView part) { word.text += part; };
         // The character at i of a quoted or bare word: a backslash sequence,
         // a variable the reader knows, a whole command substitution, or
         // itself.
@@ -371,12 +362,8 @@ QList<TclWord> tclWords(QStringView text, qsizetype* longest, TclBackslashes bac
             for (; i < size && !isSeparator(text.at(i)) && !isContinuation(text, i); ++i)
                 addSubstituted();
         }
-        longest_found = std::max(longest_found, length);
-        if (length <= bound)
-            words.append(word);
+        words.append(word);
     }
-    if (longest)
-        *longest = longest_found;
     return words;
 }
 

@@ -62,26 +62,10 @@ using TclVariables = QHash<QString, QString>;
 // backslash sequences read as backslashes says; a command substitution in
 // brackets stays in its word whatever it holds; a "#" where a command would
 // start makes the rest of its line one comment word. With variables, a
-// variable named there is its value. With longest, the text is received
-// text: *longest gets the length of its longest word, and a word longer than
-// any path is measured but neither built nor listed, so that a line costs
-// time in proportion to its length whatever it holds (braces nested a
-// hundred thousand deep too).
-FIRMWAREBASE_EXPORT QList<TclWord> tclWords(QStringView text, qsizetype* longest = nullptr,
-                                            TclBackslashes backslashes = TclBackslashes::Sparing,
+// variable named there is its value. A line costs time in proportion to its
+// length whatever it holds (braces nested a hundred thousand deep too).
+FIRMWAREBASE_EXPORT QList<TclWord> tclWords(QStringView text, TclBackslashes backslashes = TclBackslashes::Sparing,
                                             const TclVariables* variables = nullptr);
-
-// Whether text[i], unescaped and outside braces, starts a Tcl substitution:
-// "[" that of a command, "$" followed by a variable's name (or "{", or the
-// namespace separator "::") that of a variable. A bus index in brackets
-// ("[0]", "[7:0]", "[*]", as pin and signal names carry them) is none: no
-// script names a command so.
-FIRMWAREBASE_EXPORT bool startsTclSubstitution(QStringView text, qsizetype i);
-
-// The backslash sequence of a Tcl word at text[*i] (the backslash), read
-// sparingly (TclBackslashes::Sparing): the text it stands for, with *i moved
-// to its last character.
-FIRMWAREBASE_EXPORT QString tclBackslashed(QStringView text, qsizetype* i);
 
 // Why line line_number of script is ignored: its what (a file, a library, a
 // setting's value) is the word Tcl would substitute, which the import, not

@@ -236,8 +236,13 @@ bool XilinxIseExamplesPage::loadExample()
         // An import given up for the program's end (it said so) leaves the
         // repository as it was: the example it unpacked goes again.
         if (!imported && unpacking == Unpacked && Core::ProgramEnd::isRequested()) {
+            QStringList stayed;
             for (const QString& entry : std::as_const(unpacked))
-                takeBack(entry, destination, &leftovers);
+                takeBack(entry, destination, &stayed);
+            if (!stayed.isEmpty())
+                Logger::instance()->logMessage(
+                    QString(), Logger::Warning,
+                    QStringLiteral("Left in %1 of the example: %2.").arg(destination, stayed.join(QStringLiteral(", "))));
         }
     }
     if (!remembered.isEmpty())
