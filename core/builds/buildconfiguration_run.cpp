@@ -29,6 +29,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace TervalonCore {
 
 using Core::Interfaces::ITask;
@@ -446,14 +448,22 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
         return true;
     }
 
-    BuildTargetOverwrite overwrite(design(), target, buildLogFilePath());
+    // What Overwrite would delete is looked for only where it may delete.
+    std::optional<BuildTargetOverwrite> overwrite;
+    if (!guarded)
+        overwrite.emplace(design(), target, buildLogFilePath());
     Core::Question question;
     question.icon = QMessageBox::Question;
     question.title = tr("Target Path Exists");
     question.text = tr("Do you want to overwrite it?");
-    question.informativeText = tr("Target Path: <br>") + target.toHtmlEscaped() + QStringLiteral("<br><br>")
-                               + overwrite.explanation();
-    question.detailedText = overwrite.details();
+    question.informativeText =
+        tr("Target Path: <br>") + target.toHtmlEscaped() + QStringLiteral("<br><br>")
+        + (overwrite ? overwrite->explanation()
+                     : tr("It is the design's working folder, a folder above it, the home folder or the root "
+                          "folder, which a build never removes: Overwrite stops the build. Use As Is builds in the "
+                          "folder as it is and deletes nothing."));
+    if (overwrite)
+        question.detailedText = overwrite->details();
     question.customButtons = {tr("Overwrite"), tr("Use As Is")};
     question.buttons = QMessageBox::Abort;
     question.defaultCustomButton = 1;
@@ -469,7 +479,7 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
         return false;
     }
     QString error;
-    while (!overwrite.run(this, &error)) {
+    while (!overwrite->run(this, &error)) {
         Core::Question retry;
         retry.icon = QMessageBox::Question;
         retry.title = tr("Failed To Remove Target Path");
