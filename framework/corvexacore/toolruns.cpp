@@ -46,7 +46,6 @@ struct WatchdogLine
 struct LookResult
 {
     std::vector<WatchdogLine> lines;
-    std::vector<pid_t> reap;
 };
 
 // Lives as long as the program: the looking thread may still use it while
@@ -192,9 +191,13 @@ LookResult look(ToolRunsState& state, const ProcessTable& table, quint64 follows
             if (process->session != run->root && run->told.emplace(entry.first, entry.second).second)
                 result.lines.push_back({'P', entry.first, entry.second});
             // Only an adopted program has this program as parent here: the
-            // tools themselves are the process task's to wait for.
-            if (process->parent == self && process->state == 'Z' && !isToolRoot(state, entry.first))
-                result.reap.push_back(entry.first);
+            // tools themselves are the process task's to wait for. It is
+            // reaped under the lock, so that no other look reaps it too.
+            if (process->parent == self && process->state == 'Z' && !isToolRoot(state, entry.first)) {
+                int status = 0;
+                while (::waitpid(entry.first, &status, WNOHANG) < 0 && errno == EINTR) {
+                }
+            }
         }
         for (auto told = run->told.begin(); told != run->told.end();) {
             const auto found = now.find(told->first);
@@ -221,11 +224,6 @@ void finish(const LookResult& result)
 {
     for (const WatchdogLine& line : result.lines)
         ToolWatchdog::tell(line.kind, line.pid, line.start);
-    for (const pid_t pid : result.reap) {
-        int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {
-        }
-    }
 }
 
 void lookEverySecond()
