@@ -2,20 +2,26 @@
 # Installs what is missing (Debian 12, as root), then configures and builds
 # the programs, plug-ins and tests (benchmarks: the target trv_benchmarks);
 # with --programs it builds only what the two programs need to start.
+# With --sanitize it builds with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a build folder of its own: TRV_SANITIZE_BUILD_DIR, or build-sanitize.
 # Idempotent: a second run with nothing changed only checks and returns.
 # When TRV_PHASE_LOG names a file, the end of the set-up and of the build are
 # appended to it as "<phase> <seconds since the epoch>" lines.
 set -euo pipefail
 
-targets=(all)
-case "${1:-}" in
-  "") ;;
-  --programs) targets=(trv_programs) ;;
-  *) echo "Usage: $0 [--programs]" >&2; exit 2 ;;
-esac
-
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TRV_BUILD_DIR:-$root/build}
+targets=(all)
+configure=()
+for arg in "$@"; do
+  case "$arg" in
+    --programs) targets=(trv_programs) ;;
+    --sanitize)
+      build=${TRV_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+      configure=(-DTRV_SANITIZE=ON) ;;
+    *) echo "Usage: $0 [--programs] [--sanitize]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config lld
@@ -50,7 +56,7 @@ phase() {
 }
 
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja
+  cmake -S "$root" -B "$build" -G Ninja "${configure[@]}"
 fi
 phase setup
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
