@@ -339,6 +339,19 @@ bool isScriptsCommand(const QString& name)
            && info.objProc != &setCommand && info.objProc != &quitCommand;
 }
 
+// The session library, in the libraries' folder beside the program's own
+// folder. Found from where the program is, not by its run path: that applies
+// only to what the program itself loads, and a library that stands in for
+// the loader's entry (as a sanitizer's does) loads it on its own behalf.
+QByteArray sessionLibraryPath()
+{
+    const QByteArray name = QByteArrayLiteral("libtrvtclshsession.so");
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (program.isEmpty())
+        return name;
+    return QFile::encodeName(QFileInfo(program).absolutePath() + QStringLiteral("/../lib/")) + name;
+}
+
 // Loads the session library and starts the session on the shell's
 // interpreter. Commands that scripts defined before stay theirs: they are
 // put aside while the command set registers and come back over any of its
@@ -354,7 +367,7 @@ bool startSession(QString* error)
     }
     starting = true;
     const auto done = qScopeGuard([] { starting = false; });
-    void* library = dlopen("libtrvtclshsession.so", RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(sessionLibraryPath().constData(), RTLD_NOW | RTLD_LOCAL);
     const auto start =
         library ? reinterpret_cast<TrvtclshStartSession>(dlsym(library, "trvtclshStartSession")) : nullptr;
     if (!start) {
