@@ -257,7 +257,9 @@ void Observer::handleSubjectDestroyed(QObject* obj)
     for (AbstractSubjectFilter* filter : subjectFilters())
         filter->handleSubjectDestroyed(obj);
     setModificationState(true);
-    announceCountChange(SubjectRemoved, obj);
+    // No guarded pointer may be made to an object that is being destroyed:
+    // it would outlive the object without ever turning null.
+    announceCountChange(SubjectRemoved, nullptr);
 }
 
 void Observer::deleteAll(const QString& base_class_name, bool recursive)
