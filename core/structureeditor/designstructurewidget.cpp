@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 
 namespace TervalonCore {
@@ -83,6 +84,10 @@ DesignStructureWidget::DesignStructureWidget(DesignStructure* structure, QWidget
 
 DesignStructureWidget::~DesignStructureWidget()
 {
+    // The structure tree goes below: its viewport's last events must not
+    // come here, where they would ask the tree that is being destroyed.
+    if (QTreeView* view = d->structureTree.treeView())
+        view->viewport()->removeEventFilter(this);
     if (d->selectedNode)
         d->selectedNode->removeEventFilter(d->selectedNode);
     if (d->structure)
