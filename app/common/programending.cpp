@@ -24,11 +24,9 @@ bool hasUnsavedChanges(const IDesign* design)
 }
 
 // Saves the design's changes as "quit" saves them; false when they are not
-// in its design file although they should be there: its save failed (they
-// are kept apart), or they could not even be kept. A read-only design's
-// changes never go into its file: kept apart, as "quit" keeps them, they are
-// where they belong. What the user is told goes into notes: why, and where
-// the changes are kept.
+// in its design file: its save failed or the design is read-only (they are
+// kept apart), or they could not even be kept. What the user is told goes
+// into notes: why, and where the changes are kept.
 bool saveForEnding(IDesign* design, QStringList* notes)
 {
     if (!hasUnsavedChanges(design))
@@ -44,10 +42,10 @@ bool saveForEnding(IDesign* design, QStringList* notes)
     }
     QString kept;
     TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
-    const bool keptApart = manager->keepUnsavedChanges(design, &kept);
+    manager->keepUnsavedChanges(design, &kept);
     if (!kept.isEmpty())
         notes->append(kept);
-    return readOnly && keptApart;
+    return false;
 }
 
 } // namespace

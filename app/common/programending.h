@@ -12,9 +12,9 @@ struct DesignsAtEnd
     // What the user has to be told: what could not be saved and where its
     // changes were kept (or why they could not be).
     QStringList notes;
-    // Some design's changes are not in its design file: its save failed (they
-    // are kept apart) or they could not even be kept. A read-only design's
-    // changes, kept apart, are where they belong.
+    // Some design's changes are not in its design file: its save failed or
+    // the design is read-only (they are kept apart), or they could not even
+    // be kept.
     bool changesNotSaved = false;
 };
 

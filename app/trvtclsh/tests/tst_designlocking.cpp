@@ -514,19 +514,24 @@ void tst_DesignLocking::readOnlyChangesAreKeptWhenTheShellEnds_data()
 {
     QTest::addColumn<QString>("readOnly"); // why the design is read-only
     QTest::addColumn<QString>("ending");   // how the shell ends
-    QTest::newRow("lock path is a folder, input ends") << "folder" << "input";
-    QTest::newRow("made read-only, quit") << "made" << "quit";
-    QTest::newRow("made read-only, another program holds its file, input ends") << "held" << "input";
+    QTest::addColumn<int>("status");       // the shell's exit status
+    QTest::newRow("lock path is a folder, input ends") << "folder" << "input" << 1;
+    QTest::newRow("made read-only, quit") << "made" << "quit" << 0;
+    QTest::newRow("made read-only, q typed") << "made" << "q" << 1;
+    QTest::newRow("made read-only, another program holds its file, input ends") << "held" << "input" << 1;
 }
 
 // A read-only design's changes may go into no design file, nor beside it,
 // where the recovery copy of whoever may write the file lies. When the shell
 // ends they are kept in its own session folder, and what it says names the
-// copy; the design file stays as it was.
+// copy; the design file stays as it was. Ended by its input, the shell tells
+// a job that runs it that the changes were not saved; "quit" ends with the
+// status it was given.
 void tst_DesignLocking::readOnlyChangesAreKeptWhenTheShellEnds()
 {
     QFETCH(QString, readOnly);
     QFETCH(QString, ending);
+    QFETCH(int, status);
     ShellRun::Session shell;
     const QString file = openInShell(&shell, QStringLiteral("delta"));
     QVERIFY2(!file.isEmpty(), qPrintable(shell.output()));
@@ -549,10 +554,10 @@ void tst_DesignLocking::readOnlyChangesAreKeptWhenTheShellEnds()
     const QByteArray before = TestSupport::readFile(file);
 
     QVERIFY(shell.command("design set description {the read-only change}").startsWith(QLatin1String("Successfully")));
-    if (ending == "quit")
-        shell.send("quit");
+    if (ending != "input")
+        shell.send(ending.toUtf8());
     shell.endInput();
-    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(shell.finish(), status);
     QCOMPARE(TestSupport::readFile(file), before);
     QVERIFY(!QFileInfo::exists(TervalonCore::DesignManager::recoveryCopyPath(file)));
     const QString said = shell.errors();
