@@ -9,48 +9,51 @@
 
 namespace TclScripting {
 
-// How the writes on a standard channel become the console's texts. Tcl
-// hands a long text to the channel's driver in pieces of the channel's
-// buffer size: the pieces of one write are joined again (and decoded as one,
-// so that a character split between two pieces stays whole), and a line is
-// shown whole however long. On an unbuffered channel puts hands its text and
-// its line feed over as two writes: the lone line feed only ends the line
-// already shown. Text written without a line feed is shown all the same,
-// never dropped. Needs Qt Core alone: the shell writes its channels this way
-// before the console exists.
+// How the writes on a standard channel become the console's texts: one text
+// per write that completes a line, holding its whole lines without the last
+// line end. Tcl hands a long text to the channel's driver in pieces of the
+// channel's buffer size, and puts on an unbuffered channel hands its text and
+// its line feed over as two writes; "puts -nonewline" writes a piece of a
+// line. What does not end a line waits for the write that does, so that a
+// line shows whole however it was written, and is decoded as one (a
+// character split between two pieces stays whole). What still waits when
+// its command is done shows then, never dropped. Needs Qt Core alone: the
+// shell writes its channels this way before the console exists.
 class ConsoleLineJoin
 {
 public:
     // One piece as the driver received it on the channel. False while there
-    // is nothing to show: the piece filled the channel's buffer, so the write
-    // goes on in the next piece, or it only ends the line shown before.
+    // is no whole line to show.
     bool take(Tcl_Channel channel, const char* bytes, int count, QString* shown)
     {
         m_held.append(bytes, count);
+        // A piece that filled the channel's buffer goes on in the next piece.
         if (channel != nullptr && count >= Tcl_GetChannelBufferSize(channel))
             return false;
-        return takeHeld(shown);
+        const qsizetype end = m_held.lastIndexOf('\n');
+        if (end < 0)
+            return false;
+        *shown = QString::fromUtf8(m_held.constData(), end);
+        m_held.remove(0, end + 1);
+        return true;
     }
 
-    // What is held of a write whose last piece filled the buffer exactly: it
-    // shows with the next write, or when its command has ended.
+    // What waits of a line that no write has ended yet, or of a write whose
+    // last piece filled the buffer: it shows once its command is done.
     bool takeHeld(QString* shown)
     {
         if (m_held.isEmpty())
             return false;
-        const QString text = QString::fromUtf8(m_held);
+        // A last piece that filled the buffer may have ended its line.
+        if (m_held.endsWith('\n'))
+            m_held.chop(1);
+        *shown = QString::fromUtf8(m_held);
         m_held.clear();
-        const bool endsOpenLine = m_lineOpen && text == QLatin1String("\n");
-        m_lineOpen = !endsOpenLine && !text.endsWith(QLatin1Char('\n'));
-        if (endsOpenLine)
-            return false;
-        *shown = text;
         return true;
     }
 
 private:
     QByteArray m_held;
-    bool m_lineOpen = false;
 };
 
 // Makes a channel of the given type the interpreter's standard output or

@@ -245,13 +245,19 @@ void tst_TclConsole::putsWithoutNewline()
     QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
     m_manager->execCommad(QStringLiteral("puts -nonewline first"));
     m_manager->execCommad(QStringLiteral("puts -nonewline second"));
+    m_manager->execCommad(QStringLiteral("puts -nonewline {Result: }; puts -nonewline 4; puts 2"));
     m_manager->execCommad(QStringLiteral("puts third"));
     m_manager->execCommad(QStringLiteral("puts {}"));
     QStringList texts;
     for (const QList<QVariant>& arguments : std::as_const(output))
         texts << arguments.at(0).toString();
-    // Nothing is lost; a line feed that ends a shown line is not shown again.
-    QCOMPARE(texts, (QStringList{"first", "second", "third", "\n"}));
+    // Nothing is lost: a piece shows with the rest of its line, or when its
+    // command is done.
+    QCOMPARE(texts, (QStringList{"first", "second", "Result: 42", "third", ""}));
+
+    type("puts -nonewline abc; puts def");
+    QCOMPARE(blockText(*m_console, 2), QStringLiteral("tervalon > puts -nonewline abc; puts def"));
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("abcdef"));
 }
 
 void tst_TclConsole::textIsUtf8Throughout()

@@ -80,6 +80,8 @@ private slots:
     void missingSessionLibraryIsNamed();
     void longLinesArePrintedWhole_data();
     void longLinesArePrintedWhole();
+    void piecesOfALineArePrintedAsOneLine_data();
+    void piecesOfALineArePrintedAsOneLine();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -631,6 +633,52 @@ void tst_Trvtclsh::longLinesArePrintedWhole()
                  qPrintable(QStringLiteral("no line of %1 characters").arg(expected.size())));
     }
     QVERIFY(errors.contains(QString(9000, QLatin1Char('y'))));
+}
+
+void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine_data()
+{
+    QTest::addColumn<QByteArray>("first"); // the command before the lines
+    QTest::addColumn<bool>("fromInput");   // the lines come from standard input, not a script
+    QTest::newRow("script, before the session") << QByteArray("set x 1") << false;
+    QTest::newRow("script, through the session's console") << QByteArray("designs list") << false;
+    QTest::newRow("standard input, before the session") << QByteArray("set x 1") << true;
+    QTest::newRow("standard input, through the session's console") << QByteArray("designs list") << true;
+}
+
+// A line that a script writes in pieces with "puts -nonewline" is printed as
+// one line once its end comes, on standard output and standard error alike;
+// a piece that no line end follows is printed when its command is done.
+void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(bool, fromInput);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QByteArray lines = first + "\n"
+                             "puts -nonewline abc; puts def\n"
+                             "puts -nonewline stderr {Result: }; puts -nonewline stderr 4; puts stderr 2\n"
+                             "puts -nonewline \"one\ntw\"; puts -nonewline o; puts \"\nthree\"\n"
+                             "puts -nonewline tail\n";
+    QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    if (!fromInput)
+        arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("pieces.tcl"), lines)};
+    QProcess process;
+    process.start(shellPath(), arguments);
+    QVERIFY(process.waitForStarted(10000));
+    process.write(fromInput ? lines : QByteArray());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QStringList output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (QString& line : output)
+        line.remove(QLatin1String("tervalon>"));
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    const QString said = output.join(QLatin1Char('|'));
+    for (const QString& expected : {QStringLiteral("abcdef"), QStringLiteral("one"), QStringLiteral("two"),
+                                    QStringLiteral("three"), QStringLiteral("tail")})
+        QVERIFY2(output.contains(expected), qPrintable(expected + QStringLiteral(" not a line of: ") + said));
+    QVERIFY2(!output.contains(QStringLiteral("abc")) && !output.contains(QStringLiteral("tw")), qPrintable(said));
+    QVERIFY2(errors.split(QLatin1Char('\n')).contains(QStringLiteral("Result: 42")), qPrintable(errors));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)
