@@ -65,7 +65,9 @@ bool SafeFileWriter::openReplacement()
             m_reason = qt_error_string(errno);
             return false;
         }
-        m_replacement = std::make_unique<QFile>(name);
+        // A file opened by its descriptor keeps no name: it is kept here.
+        m_replacement = std::make_unique<QFile>();
+        m_replacementPath = name;
         if (m_replacement->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
             return true;
         m_reason = m_replacement->errorString();
@@ -81,7 +83,7 @@ void SafeFileWriter::discardReplacement()
 {
     if (!m_replacement)
         return;
-    const QByteArray name = QFile::encodeName(m_replacement->fileName());
+    const QByteArray name = QFile::encodeName(m_replacementPath);
     m_replacement->close();
     ::unlink(name.constData());
     m_replacement.reset();
@@ -191,7 +193,7 @@ bool SafeFileWriter::commit(QString* error)
         m_replacement->close();
         if (m_replacement->error() != QFileDevice::NoError)
             return fail(m_replacement->errorString(), error);
-        if (::rename(QFile::encodeName(m_replacement->fileName()).constData(),
+        if (::rename(QFile::encodeName(m_replacementPath).constData(),
                      QFile::encodeName(m_path).constData())
             != 0)
             return fail(qt_error_string(errno), error);

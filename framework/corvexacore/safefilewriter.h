@@ -85,6 +85,7 @@ private:
     // In place of m_file when a link stands at the path to be replaced: a
     // new file beside it, renamed over the link on commit().
     std::unique_ptr<QFile> m_replacement;
+    QString m_replacementPath;
     QString m_reason;
     bool m_failed = false;
 };
