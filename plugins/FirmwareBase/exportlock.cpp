@@ -214,8 +214,11 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
         const QString folder = QFileInfo(path).absolutePath();
         QString left;
         QString error;
+        // A link there now is replaced; what it points to is not copied.
+        const bool link = QFileInfo(path).isSymLink();
         if (isThere(path)
-            && (!Core::FileBackup::keepCopyUnlessGenerated(path, &left, &error) || !Core::GuardedRemoval::removeFile(path, folder, &error))) {
+            && ((!link && !Core::FileBackup::keepCopyUnlessGenerated(path, &left, &error))
+                || !Core::GuardedRemoval::removeFile(path, folder, &error))) {
             m_putBack << QStringLiteral("Could not put the former %1 back from its copy %2 (%3): %4")
                              .arg(path, copy, ended, error);
             continue;
