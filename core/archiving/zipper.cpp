@@ -1033,11 +1033,40 @@ bool Zipper::copy(CopyKind kind, const QString& source_path, const QString& dest
         logMessage(LogError, d->lastErrorMsg);
         return false;
     }
+    copyLinksAsMade(source_path,
+                    kind == CopyKind::Contents
+                        ? destination_path
+                        : destination_path + QLatin1Char('/') + QFileInfo(QDir::cleanPath(source_path)).fileName());
     const QString what = kind == CopyKind::Contents ? QStringLiteral("folder contents")
                                                     : QStringLiteral("folder");
     logMessage(LogInfo, QStringLiteral("Successfully moved %1 from %2 to destination folder %3.")
                             .arg(what, quoted(source_path), quoted(destination_path)));
     return true;
+}
+
+// A link the user made is copied as the same link, holding the same text: the
+// archiver would store an absolute target below the copy's folder (pointing
+// nowhere) or follow it. Said in the log for each link mended.
+void Zipper::copyLinksAsMade(const QString& source_path, const QString& copy_path)
+{
+    const IgnoreMatcher ignore(d->ignoreList);
+    for (const QString& entry : entriesBelow(source_path)) {
+        const QString original = source_path + QLatin1Char('/') + entry;
+        const QString text = Core::FileUtils::linkText(original);
+        if (text.isEmpty() || ignore.ignores(entry))
+            continue;
+        const QString copied = copy_path + QLatin1Char('/') + entry;
+        if (Core::FileUtils::linkText(copied) == text || !QFileInfo(QFileInfo(copied).absolutePath()).isDir())
+            continue;
+        QString error;
+        if ((occupied(QFileInfo(copied)) && !Core::GuardedRemoval::remove(copied, copy_path, &error))
+            || !Core::FileUtils::makeLink(text, copied)) {
+            logMessage(LogError, QStringLiteral("The link %1 was not copied as the link it is (to %2): %3")
+                                     .arg(quoted(copied), text, error.isEmpty() ? QStringLiteral("it cannot be made") : error));
+            continue;
+        }
+        logMessage(LogInfo, QStringLiteral("Copied the link %1 as the link it is, to %2.").arg(quoted(copied), text));
+    }
 }
 
 // Every item that the copy took from the source must be at the copy before

@@ -130,6 +130,7 @@ private:
               bool forMove);
     bool move(CopyKind kind, const QString& source_path, const QString& destination_path,
               const std::function<bool()>& before_removal = {});
+    void copyLinksAsMade(const QString& source_path, const QString& copy_path);
     bool checkCopyPaths(CopyKind kind, const QString& source_path,
                         const QString& destination_path, bool forMove);
     bool verifyCopy(const QString& source_path, const QString& copy_path, QStringList* moved,

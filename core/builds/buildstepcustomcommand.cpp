@@ -185,9 +185,9 @@ void BuildStepCustomCommand::handleStartTaskRequest()
     switch (end.kind) {
     case StepToolEnd::NotStarted:
         BuiltInStep::fail(m_task,
-                          QStringLiteral("Failed to launch custom command, the expected backend application could not "
-                                         "be found at: ")
-                              + command);
+                          end.notStartedText(QStringLiteral("Failed to launch custom command, the expected backend "
+                                                            "application could not be found at: ")
+                                             + command));
         break;
     case StepToolEnd::Stopped:
         m_task->stopTask(QStringLiteral("Custom command stopped%1: %2").arg(Core::ProgramEnd::stopCause(), command),

@@ -5,7 +5,12 @@
 
 #include <corvexacore/task.h>
 
+#include <QFile>
 #include <QProcess>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TervalonCore {
 
@@ -28,6 +33,23 @@ StepToolEnd runStepTool(TervalonProcess* process, Core::Task* task, const Interf
                         bool closeInput)
 {
     StepToolEnd end;
+    // A folder the tool cannot be started in (a link that points nowhere, a
+    // folder without access) is said as such, not as a missing program.
+    if (!folder.isEmpty()) {
+        const QByteArray path = QFile::encodeName(folder);
+        struct stat info;
+        QString why;
+        if (::stat(path.constData(), &info) != 0)
+            why = qt_error_string(errno);
+        else if (!S_ISDIR(info.st_mode))
+            why = QStringLiteral("it is no folder");
+        else if (::access(path.constData(), X_OK) != 0)
+            why = qt_error_string(errno);
+        if (!why.isEmpty()) {
+            end.startFailure = QStringLiteral("Cannot enter the working folder %1: %2").arg(folder, why);
+            return end;
+        }
+    }
     process->setParentTask(task);
     process->process()->setWorkingDirectory(folder);
     // Input read from the null device ends at once, as a closed pipe would,

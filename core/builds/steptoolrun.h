@@ -25,6 +25,15 @@ struct StepToolEnd
     int exitCode = 0;
     // The process task judged the run failed (an error line in its output).
     bool processFailed = false;
+    // Why a run that did not start could not, when it is not the program:
+    // "Cannot enter the working folder <folder>: <reason>".
+    QString startFailure;
+    // The step's message for a run that did not start: startFailure, or
+    // programFailure when the program itself is the cause.
+    QString notStartedText(const QString& programFailure) const
+    {
+        return startFailure.isEmpty() ? programFailure : startFailure;
+    }
 };
 
 // The process a build step runs its programs with, made once per step: a

@@ -5,6 +5,8 @@
 
 #include <emptying/folderemptying.h>
 
+#include <QFileInfo>
+
 namespace TervalonCore {
 
 // Refused, with nothing deleted, while a design file in the target is held
@@ -24,7 +26,9 @@ bool WorkingFolderChange::emptyTarget()
     request.failure = QStringLiteral("Failed to remove target working folder path at: ") + m_path + QLatin1Char('.');
     if (!FolderEmptying::emptyFirst(request))
         return false;
-    m_mayRename = true;
+    // The emptied folder stays (a link to it stays a link): the old folder's
+    // content moves into it rather than the old folder taking its name.
+    m_mayRename = !QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink();
     m_removeOld = !m_samePath;
     return true;
 }

@@ -207,9 +207,12 @@ bool failed(const FolderEmptying::Request& request, const QString& why, QString*
     const QString failure = request.failure.isEmpty()
                                 ? emptyingTr("Failed to remove the folder %1.").arg(QDir::toNativeSeparators(request.folder))
                                 : request.failure;
-    log(request, failure + QLatin1Char(' ') + why, Logging::Logger::Error);
+    logForUser(request, failure + QLatin1Char(' ') + why, Logging::Logger::Error);
     if (reason)
         *reason = why;
+    // What stopped the work is said where the user is, not only in a log.
+    if (request.mayAsk)
+        Core::Questions::warning(nullptr, emptyingTr("Folder Not Emptied"), failure + QLatin1Char(' ') + why);
     return false;
 }
 
@@ -318,8 +321,10 @@ bool FolderEmptying::emptyFirst(const Request& request, QString* reason)
     Survey found = survey(request.folder, request.requester);
     if (!found.held.isEmpty())
         return refuseHeld(request, found.held, reason);
-    // A folder that is never removed ("/", the home folder) is not asked about.
-    const QString refusal = Core::GuardedRemoval::refusalReason(request.folder, request.folder);
+    // A folder that is never emptied ("/", the home folder, also through a
+    // link) is not asked about.
+    const QString root = physical(request.folder);
+    const QString refusal = Core::GuardedRemoval::refusalReason(root, root);
     if (!refusal.isEmpty())
         return failed(request, refusal, reason);
     if (found.holdsAnything() && request.mayAsk) {
@@ -343,8 +348,15 @@ bool FolderEmptying::emptyFirst(const Request& request, QString* reason)
             emptyingTr("Emptying the folder %1 deletes the design files %2.")
                 .arg(folder, fileList(found.designFiles, QStringLiteral(", "))),
             Logging::Logger::Warning);
-    const Core::GuardedRemoval::Result removal = Core::GuardedRemoval::remove(request.folder, request.folder);
+    // The folder stays, and a link naming it stays a link: what it holds goes.
+    const Core::GuardedRemoval::Result removal = Core::GuardedRemoval::emptyFolder(request.folder);
     logRemoved(request, found, removal);
+    if (removal.success && QFileInfo(request.folder).isSymLink())
+        logForUser(request,
+                   emptyingTr("The folder %1 is a symbolic link to %2: the link stays, and the folder it points to "
+                              "was emptied.")
+                       .arg(folder, QDir::toNativeSeparators(root)),
+                   Logging::Logger::Info);
     if (removal.success)
         return true;
     return failed(request, removal.reason.isEmpty() ? removal.summary() : removal.reason, reason);

@@ -72,6 +72,22 @@ bool FileUtils::isSameFile(const QString& path1, const QString& path2)
     return comparePaths(QFileInfo(path1).absoluteFilePath(), QFileInfo(path2).absoluteFilePath());
 }
 
+QString FileUtils::linkText(const QString& path)
+{
+    QByteArray buffer(4096, '\0');
+    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), buffer.data(), size_t(buffer.size()));
+    if (size <= 0 || size >= buffer.size())
+        return QString();
+    buffer.truncate(size);
+    return QFile::decodeName(buffer);
+}
+
+bool FileUtils::makeLink(const QString& text, const QString& path)
+{
+    return !text.isEmpty()
+        && ::symlink(QFile::encodeName(text).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
 QString FileUtils::writeRefusal(const QString& path)
 {
     if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)

@@ -63,6 +63,11 @@ public:
     // which tell nothing of access control lists or of what the process may
     // override.
     static QString writeRefusal(const QString& path);
+    // What a symbolic link at path holds, as written when it was made (a
+    // relative target stays relative); empty when no link stands there.
+    static QString linkText(const QString& path);
+    // Makes a symbolic link at path holding text, as linkText() gives it.
+    static bool makeLink(const QString& text, const QString& path);
     // Whether path is start or lies below it: "/a" contains "/a/b" but not "/ab".
     static bool pathStartsWith(const QString& path, const QString& start,
                                Qt::CaseSensitivity cs = platformCaseSensitivity());

@@ -13,7 +13,9 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +208,146 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// Looks, without deleting anything, for the first entry below a folder that
+// a removal could not delete, and says why.
+class DeletionCheck
+{
+public:
+    explicit DeletionCheck(dev_t device) : m_device(device) {}
+
+    // Checks the entries of the open folder fd (shown as shown, with its
+    // status folder); the first that cannot go ends the look.
+    bool childrenCanGo(int fd, const struct stat& folder, const QString& shown)
+    {
+        QList<QByteArray> children;
+        listFolderEntries(fd, [&children](const char* name, unsigned char) {
+            const QByteArray child(name);
+            if (child != "." && child != "..")
+                children << child;
+        });
+        if (children.isEmpty())
+            return true;
+        if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+            return blocked(shown, QString::fromLocal8Bit(strerror(errno)));
+        if (flagsOf(fd) & (FS_IMMUTABLE_FL | FS_APPEND_FL))
+            return blocked(shown, removalTr("the folder is marked immutable or append-only"));
+        for (const QByteArray& child : children) {
+            if (!entryCanGo(fd, folder, child, joined(shown, QFile::decodeName(child))))
+                return false;
+        }
+        return true;
+    }
+
+    QString entry() const { return m_entry; }
+    QString reason() const { return m_reason; }
+
+private:
+    bool entryCanGo(int parentFd, const struct stat& parent, const QByteArray& name, const QString& shown)
+    {
+        struct stat info;
+        if (::fstatat(parentFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT || blocked(shown, QString::fromLocal8Bit(strerror(errno)));
+        // In a folder with the sticky bit only its owner, the file's owner
+        // and the administrator delete an entry.
+        const uid_t user = ::geteuid();
+        if ((parent.st_mode & S_ISVTX) && user != 0 && info.st_uid != user && parent.st_uid != user)
+            return blocked(shown, removalTr("it belongs to another user, in a folder where only owners delete"));
+        if (S_ISLNK(info.st_mode))
+            return true;
+        if (S_ISDIR(info.st_mode) && info.st_dev != m_device)
+            return blocked(shown, removalTr("another file system is mounted there"));
+        if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
+            return true; // no flags to ask of a device, a pipe or a socket
+        const int fd = ::openat(parentFd, name.constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (S_ISDIR(info.st_mode) ? O_DIRECTORY : 0));
+        if (fd < 0) {
+            // A file that cannot be read still goes with its folder; a folder
+            // that cannot be read cannot be emptied.
+            return !S_ISDIR(info.st_mode) || blocked(shown, QString::fromLocal8Bit(strerror(errno)));
+        }
+        bool fine = !(flagsOf(fd) & (FS_IMMUTABLE_FL | FS_APPEND_FL))
+                    || blocked(shown, removalTr("it is marked immutable or append-only"));
+        if (fine && S_ISDIR(info.st_mode))
+            fine = childrenCanGo(fd, info, shown);
+        ::close(fd);
+        return fine;
+    }
+
+    static long flagsOf(int fd)
+    {
+        long flags = 0;
+        return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 ? flags : 0;
+    }
+
+    bool blocked(const QString& shown, const QString& reason)
+    {
+        m_entry = shown;
+        m_reason = reason;
+        return false;
+    }
+
+    dev_t m_device;
+    QString m_entry;
+    QString m_reason;
+};
+
+} // namespace
+
+GuardedRemoval::Result GuardedRemoval::emptyFolder(const QString& folder)
+{
+    Result result;
+    const QString root = physicalPath(folder, true);
+    result.reason = refusalReason(root, root);
+    if (!result.reason.isEmpty()) {
+        result.refused = true;
+        return result;
+    }
+    const QString native = QDir::toNativeSeparators(folder);
+    struct stat info;
+    if (::lstat(QFile::encodeName(root).constData(), &info) != 0) {
+        result.success = errno == ENOENT;
+        if (!result.success)
+            result.reason = removalTr("Cannot examine %1: %2").arg(native, QString::fromLocal8Bit(strerror(errno)));
+        return result;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        result.refused = true;
+        result.reason = removalTr("Refusing to empty %1: it is no folder.").arg(native);
+        return result;
+    }
+    const int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        result.reason = removalTr("Cannot open the folder %1.").arg(native);
+        return result;
+    }
+    DeletionCheck check(info.st_dev);
+    if (!check.childrenCanGo(fd, info, root)) {
+        ::close(fd);
+        result.refused = true;
+        result.reason = removalTr("Nothing in %1 was deleted: %2 cannot be deleted (%3).")
+                            .arg(native, QDir::toNativeSeparators(check.entry()), check.reason());
+        return result;
+    }
+    ::lseek(fd, 0, SEEK_SET); // listed once more, from its start
+    QList<QByteArray> children;
+    listFolderEntries(fd, [&children](const char* name, unsigned char) {
+        const QByteArray child(name);
+        if (child != "." && child != "..")
+            children << child;
+    });
+    Remover remover(&result, info.st_dev);
+    for (const QByteArray& child : children)
+        remover.removeEntry(fd, child, joined(root, QFile::decodeName(child)));
+    ::close(fd);
+    result.success = result.failed.isEmpty();
+    if (!result.success)
+        result.reason = removalTr("Could not remove %n entries below %1, first: %2", int(result.failed.size()))
+                            .arg(native, QDir::toNativeSeparators(result.failed.first()));
+    return result;
+}
 
 GuardedRemoval::Result GuardedRemoval::remove(const QString& path, const QString& root)
 {

@@ -41,6 +41,15 @@ public:
     // stands at path.
     static bool removeFile(const QString& path, const QString& root, QString* error = nullptr);
 
+    // Deletes everything below folder and keeps the folder itself. A folder
+    // given as a symbolic link is the folder the link points to: the link
+    // stays, and so does everything beside that folder. All or nothing: every
+    // entry is first checked to be deletable (its folder writable, neither it
+    // nor its folder immutable, no mount point below), and one that is not
+    // refuses the whole emptying, with nothing touched and the reason naming
+    // that entry.
+    static Result emptyFolder(const QString& folder);
+
     // Why remove(path, root) would refuse, or an empty text when it would go ahead.
     static QString refusalReason(const QString& path, const QString& root);
 

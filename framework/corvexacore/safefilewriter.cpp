@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +20,15 @@ static QString writerTr(const char* text)
     return QCoreApplication::translate("Core::SafeFileWriter", text);
 }
 
-SafeFileWriter::SafeFileWriter(const QString& filePath)
+static bool isLink(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+SafeFileWriter::SafeFileWriter(const QString& filePath, LinkPolicy links)
     : m_path(filePath)
+    , m_links(links)
     , m_file(filePath)
 {
     // Never fall back to writing the target in place.
@@ -28,15 +37,65 @@ SafeFileWriter::SafeFileWriter(const QString& filePath)
 
 SafeFileWriter::~SafeFileWriter()
 {
+    discardReplacement();
     if (m_file.isOpen())
         m_file.cancelWriting();
+}
+
+QFileDevice* SafeFileWriter::file()
+{
+    if (m_replacement)
+        return m_replacement.get();
+    return &m_file;
+}
+
+// A new file beside the link, made with the mode any new file of the user's
+// gets; the link stays until commit() renames the file over it. (QSaveFile
+// would resolve the link and replace the file it points to.)
+bool SafeFileWriter::openReplacement()
+{
+    const QString stem = m_path + QStringLiteral(".new");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = stem + QString::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(QFile::encodeName(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            m_reason = qt_error_string(errno);
+            return false;
+        }
+        // A file opened by its descriptor keeps no name: it is kept here.
+        m_replacement = std::make_unique<QFile>();
+        m_replacementPath = name;
+        if (m_replacement->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+            return true;
+        m_reason = m_replacement->errorString();
+        ::close(fd);
+        discardReplacement();
+        return false;
+    }
+    m_reason = writerTr("no free name for a new file beside it");
+    return false;
+}
+
+void SafeFileWriter::discardReplacement()
+{
+    if (!m_replacement)
+        return;
+    const QByteArray name = QFile::encodeName(m_replacementPath);
+    m_replacement->close();
+    ::unlink(name.constData());
+    m_replacement.reset();
 }
 
 bool SafeFileWriter::open(QString* error)
 {
     m_failed = false;
     m_reason.clear();
-    if (QFileInfo(m_path).isDir()) {
+    discardReplacement();
+    const bool replacing = m_links == ReplaceLink && isLink(m_path);
+    if (!replacing && QFileInfo(m_path).isDir()) {
         m_reason = writerTr("it is a folder");
         m_failed = true;
         if (error)
@@ -44,8 +103,10 @@ bool SafeFileWriter::open(QString* error)
         return false;
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        m_reason = m_file.errorString();
+    const bool opened = replacing ? openReplacement() : m_file.open(QIODevice::WriteOnly);
+    if (!opened) {
+        if (!replacing)
+            m_reason = m_file.errorString();
         m_failed = true;
         if (error)
             *error = writerTr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
@@ -58,7 +119,7 @@ bool SafeFileWriter::write(const QByteArray& data)
 {
     if (m_failed)
         return false;
-    if (m_file.write(data) != data.size()) {
+    if (file()->write(data) != data.size()) {
         m_failed = true;
         m_reason = failedWriteReason();
         return false;
@@ -69,6 +130,7 @@ bool SafeFileWriter::write(const QByteArray& data)
 void SafeFileWriter::cancel()
 {
     m_failed = true;
+    discardReplacement();
     if (m_file.isOpen())
         m_file.cancelWriting();
 }
@@ -78,6 +140,7 @@ bool SafeFileWriter::fail(const QString& reason, QString* error)
     m_failed = true;
     if (m_reason.isEmpty())
         m_reason = reason.isEmpty() ? writerTr("unknown error") : reason;
+    discardReplacement();
     if (m_file.isOpen()) {
         // A cancelled commit discards the temporary file.
         m_file.cancelWriting();
@@ -94,20 +157,22 @@ bool SafeFileWriter::fail(const QString& reason, QString* error)
 // device"); the temporary file is discarded anyway.
 QString SafeFileWriter::failedWriteReason()
 {
-    const QString reason = m_file.errorString();
-    if (reason != QFile().errorString() || m_file.handle() < 0)
+    QFileDevice* device = file();
+    const QString reason = device->errorString();
+    if (reason != QFile().errorString() || device->handle() < 0)
         return reason;
     const char byte = '\n';
     ssize_t written = 0;
     do {
-        written = ::write(m_file.handle(), &byte, 1);
+        written = ::write(device->handle(), &byte, 1);
     } while (written < 0 && errno == EINTR);
     return written < 0 ? qt_error_string(errno) : writerTr("the write stopped short");
 }
 
 bool SafeFileWriter::commit(QString* error)
 {
-    if (!m_file.isOpen()) {
+    QFileDevice* device = file();
+    if (!device->isOpen()) {
         if (error)
             *error = writerTr("Cannot write %1: the file was not opened.").arg(QDir::toNativeSeparators(m_path));
         return false;
@@ -118,11 +183,23 @@ bool SafeFileWriter::commit(QString* error)
     // replaces the target even when that last write fails: a small file on a
     // full disk would become empty. So everything is written out and synced
     // to the disk first, and any failure on the way keeps the old file.
-    if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+    if (!device->flush() || device->error() != QFileDevice::NoError)
         return fail(failedWriteReason(), error);
     // A device that cannot sync (EINVAL) has nothing left to report.
-    if (::fsync(m_file.handle()) != 0 && errno != EINVAL)
+    if (::fsync(device->handle()) != 0 && errno != EINVAL)
         return fail(qt_error_string(errno), error);
+    if (m_replacement) {
+        // The new file takes the link's place; what it pointed to stays.
+        m_replacement->close();
+        if (m_replacement->error() != QFileDevice::NoError)
+            return fail(m_replacement->errorString(), error);
+        if (::rename(QFile::encodeName(m_replacementPath).constData(),
+                     QFile::encodeName(m_path).constData())
+            != 0)
+            return fail(qt_error_string(errno), error);
+        m_replacement.reset();
+        return true;
+    }
     if (!m_file.commit()) {
         m_failed = true;
         m_reason = m_file.errorString();
@@ -133,13 +210,20 @@ bool SafeFileWriter::commit(QString* error)
     return true;
 }
 
-bool SafeFileWriter::writeFile(const QString& filePath, const QByteArray& content, QString* error)
+bool SafeFileWriter::writeFile(const QString& filePath, const QByteArray& content, QString* error,
+                               LinkPolicy links)
 {
-    SafeFileWriter writer(filePath);
+    SafeFileWriter writer(filePath, links);
     if (!writer.open(error))
         return false;
     writer.write(content);
     return writer.commit(error);
+}
+
+QString SafeFileWriter::replacedLinkNote(const QString& path, const QString& target)
+{
+    return writerTr("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target));
 }
 
 bool SafeFileWriter::writeScratchFile(const QString& filePath, const QByteArray& content, QString* error)

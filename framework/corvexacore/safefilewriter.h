@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <memory>
+
 namespace Core {
 
 // Writes a file the user keeps (designs, structures, build configurations,
@@ -26,11 +28,19 @@ namespace Core {
 class CORVEXA_EXPORT SafeFileWriter
 {
 public:
-    explicit SafeFileWriter(const QString& filePath);
+    // What becomes of a symbolic link that stands at the path. A document the
+    // user edits through a link is written where the link points; a file
+    // the program makes at a place the user named (an export, a generated
+    // project or script) replaces the link itself and leaves the file it
+    // points to as it was, so that a link planted in a shared folder never
+    // has the program write over a file elsewhere.
+    enum LinkPolicy { WriteThroughLink, ReplaceLink };
+
+    explicit SafeFileWriter(const QString& filePath, LinkPolicy links = WriteThroughLink);
     ~SafeFileWriter(); // cancels a write that was not committed
 
     bool open(QString* error = nullptr);
-    QIODevice* device() { return &m_file; }
+    QIODevice* device() { return file(); }
     bool write(const QByteArray& data);
     // Marks the write as failed; commit() will then keep the old file.
     void cancel();
@@ -43,7 +53,11 @@ public:
 
     // The whole content in one call.
     static bool writeFile(const QString& filePath, const QByteArray& content,
-                          QString* error = nullptr);
+                          QString* error = nullptr, LinkPolicy links = WriteThroughLink);
+    // What an answer says when the new file replaced a link at path that
+    // pointed to target: "Replaced the symbolic link <path> (to <target>) by
+    // the new file; <target> stays as it was", without a closing full stop.
+    static QString replacedLinkNote(const QString& path, const QString& target);
     // A working copy of the program's own in a scratch folder that it
     // removes after use: written whole and checked, but not synced to the
     // disk, since nothing is lost when it is lost. Never for a user's file.
@@ -61,9 +75,17 @@ public:
 private:
     bool fail(const QString& reason, QString* error);
     QString failedWriteReason();
+    QFileDevice* file();
+    bool openReplacement();
+    void discardReplacement();
 
     QString m_path;
+    LinkPolicy m_links;
     QSaveFile m_file;
+    // In place of m_file when a link stands at the path to be replaced: a
+    // new file beside it, renamed over the link on commit().
+    std::unique_ptr<QFile> m_replacement;
+    QString m_replacementPath;
     QString m_reason;
     bool m_failed = false;
 };

@@ -512,20 +512,26 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
 
     // A script in the way that this program did not write, or that was
     // changed since, is kept beside the new one.
+    // A link there is replaced, never written through, and what it points
+    // to is none of the export's to copy.
     QString backup;
     QString error;
-    if (!Core::FileBackup::keepCopyUnlessGenerated(output_path, &backup, &error)) {
+    const QString link_target = QFileInfo(output_path).isSymLink() ? QFile::symLinkTarget(output_path) : QString();
+    if (link_target.isEmpty() && !Core::FileBackup::keepCopyUnlessGenerated(output_path, &backup, &error)) {
         design->setBusy(false, QString(), true);
         return failTask(this, task, error + QStringLiteral(" The script was not written."));
     }
     if (!backup.isEmpty())
         addParseNote(Core::FileBackup::keptCopyNote(output_path, backup) + QLatin1Char('.'), task);
-    if (!Core::SafeFileWriter::writeFile(output_path, Core::GeneratedFileStamp::stamp(text.toUtf8()), &error)) {
+    if (!Core::SafeFileWriter::writeFile(output_path, Core::GeneratedFileStamp::stamp(text.toUtf8()), &error,
+                                         Core::SafeFileWriter::ReplaceLink)) {
         design->setBusy(false, QString(), true);
         return failTask(this, task, QStringLiteral("Could not open script file to write modified template script "
                                                    "at: ")
                                         + output_path + QStringLiteral(" (") + error + QLatin1Char(')'));
     }
+    if (!link_target.isEmpty())
+        addParseNote(Core::SafeFileWriter::replacedLinkNote(output_path, link_target) + QLatin1Char('.'), task);
     // The script is the user's, made with the mode any file of theirs gets
     // (a team sharing the folder reads it), as every other export is.
     if (task)
@@ -915,6 +921,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         QString path;
         QString copy;
         bool copyStays = false; // the copy was there before and stays
+        QString link;           // a link replaced, as it was written: made anew when put back
     };
     QList<SetAside> set_aside;
     // Answers the paths put back; a second call has nothing left to do.
@@ -922,8 +929,17 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         QStringList restored;
         for (const SetAside& entry : std::as_const(set_aside)) {
             QString error;
-            if (QFileInfo::exists(entry.path) && !Core::GuardedRemoval::removeFile(entry.path, folder, &error))
+            if ((QFileInfo::exists(entry.path) || QFileInfo(entry.path).isSymLink())
+                && !Core::GuardedRemoval::removeFile(entry.path, folder, &error))
                 logTo(task, error, Logging::Logger::Error);
+            if (!entry.link.isEmpty()) {
+                if (Core::FileUtils::makeLink(entry.link, entry.path))
+                    restored << entry.path;
+                else
+                    logTo(task, QStringLiteral("Failed to put the link %1 (to %2) back.").arg(entry.path, entry.link),
+                          Logging::Logger::Error);
+                continue;
+            }
             if (entry.copyStays ? !QFile::copy(entry.copy, entry.path) : !QFile::rename(entry.copy, entry.path)) {
                 logTo(task, QStringLiteral("Failed to put the former file back from its backup %1 to %2.")
                                 .arg(entry.copy, entry.path),
@@ -941,10 +957,22 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
     if (script_exists && !Core::GeneratedFileStamp::isUnchanged(script))
         to_keep << script;
     for (const QString& path : std::as_const(to_keep)) {
+        // A link is replaced as the link it is, never written through nor
+        // moved to a copy's name; a failed export makes it anew.
+        if (QFileInfo(path).isSymLink()) {
+            const QString link = Core::FileUtils::linkText(path);
+            QString error;
+            if (!Core::GuardedRemoval::removeFile(path, folder, &error)) {
+                restore();
+                return refuse(QStringLiteral("Failed to replace the link %1: %2 Project parsing will be aborted.")
+                                  .arg(path, error));
+            }
+            set_aside.append({path, QString(), false, link});
+            continue;
+        }
         if (!QFileInfo::exists(path))
             continue;
-        // A link is set aside as the link it is.
-        QString backup = QFileInfo(path).isSymLink() ? QString() : Core::FileBackup::copyHoldingSame(path);
+        QString backup = Core::FileBackup::copyHoldingSame(path);
         const bool copy_stays = !backup.isEmpty();
         if (!copy_stays)
             backup = Core::FileBackup::freePath(path);
@@ -994,8 +1022,11 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
     // A file the run wrote again as it was needs no copy: one made for this
     // run goes, one that was there before stays and is not named.
     for (const SetAside& entry : std::as_const(set_aside)) {
-        // A link set aside is more than its content.
-        if (QFileInfo(entry.copy).isSymLink() || !Core::FileBackup::sameContent(entry.path, entry.copy)) {
+        if (!entry.link.isEmpty()) {
+            addParseNote(Core::SafeFileWriter::replacedLinkNote(entry.path, entry.link) + QLatin1Char('.'), task);
+            continue;
+        }
+        if (!Core::FileBackup::sameContent(entry.path, entry.copy)) {
             addParseNote(Core::FileBackup::keptCopyNote(entry.path, entry.copy) + QLatin1Char('.'), task);
             continue;
         }

@@ -11,6 +11,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/pathsafety.h>
 #include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
@@ -250,6 +251,21 @@ IDesign* CommonParsers::readDesignArchive(const QString& input_file,
     if (!silent && graphical
         && !runArchiveWizard(input_file, kind, &destination, &options, &identity))
         return nullptr;
+    // Into the working folder of an open design (or a folder holding it) an
+    // archive is never extracted: its files would mix with that design's.
+    for (const IDesign* design : TervalonCore::DesignManager::instance()->openDesigns()) {
+        const QString working_folder = Core::GuardedRemoval::physicalPath(design->workingFolderPath());
+        if (design->workingFolderPath().isEmpty()
+            || !Core::PathSafety::isInside(Core::GuardedRemoval::physicalPath(destination), working_folder))
+            continue;
+        const QString text = tr("The archive %1 was not opened: its destination %2 is or holds the working folder %3 "
+                                "of the design %4, which is open. Choose another folder, or close that design "
+                                "first; nothing was extracted.")
+                                 .arg(input_file, destination, design->workingFolderPath(),
+                                      design->designId(QStringLiteral(".")));
+        reportFailure(!silent && graphical, tr("Destination In Use"), text, destination, text, true);
+        return nullptr;
+    }
     if (!prepareArchiveDestination(&destination, options))
         return nullptr;
     if (!extractArchive(input_file, destination, !silent && graphical))

@@ -117,7 +117,7 @@ bool DesignDocumentationTab::prepareRun(IDesign* current)
 bool DesignDocumentationTab::writeGeneratedFile(const QString& path, const QString& text, const char* failure)
 {
     QString error;
-    if (Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error))
+    if (Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error, Core::SafeFileWriter::ReplaceLink))
         return true;
     log(Logger::Error, QLatin1String(failure) + QLatin1Char(' ') + error);
     return false;

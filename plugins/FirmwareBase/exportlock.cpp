@@ -145,8 +145,10 @@ QString ExportLock::entryRefusal(const SetAside& entry) const
     if (!Core::FileBackup::isCopyName(entry.copy, entry.file))
         return QStringLiteral("%1 is none of the copies kept of that file (%2.bak, %2.bak2, ...)")
             .arg(entry.copy, entry.file);
-    if (entry.copyStays && QFileInfo(entry.copy).isSymLink())
-        return QStringLiteral("the copy is a symbolic link, which would be copied through");
+    // A link in a copy's place is no copy any export kept: moved into place
+    // it would have the next write land where it points.
+    if (QFileInfo(entry.copy).isSymLink())
+        return QStringLiteral("the copy is a symbolic link, which is never put into the file's place");
     return QString();
 }
 
@@ -212,8 +214,11 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
         const QString folder = QFileInfo(path).absolutePath();
         QString left;
         QString error;
+        // A link there now is replaced; what it points to is not copied.
+        const bool link = QFileInfo(path).isSymLink();
         if (isThere(path)
-            && (!Core::FileBackup::keepCopyUnlessGenerated(path, &left, &error) || !Core::GuardedRemoval::removeFile(path, folder, &error))) {
+            && ((!link && !Core::FileBackup::keepCopyUnlessGenerated(path, &left, &error))
+                || !Core::GuardedRemoval::removeFile(path, folder, &error))) {
             m_putBack << QStringLiteral("Could not put the former %1 back from its copy %2 (%3): %4")
                              .arg(path, copy, ended, error);
             continue;
@@ -315,7 +320,7 @@ QStringList ExportLock::putBackBeforeOpening(const QString& output_path, SetAsid
 
 bool ExportLock::waitsInCopy(const SetAside& entry)
 {
-    return QFileInfo(entry.copy).isFile()
+    return QFileInfo(entry.copy).isFile() && !QFileInfo(entry.copy).isSymLink()
            && !(isThere(entry.file) && Core::FileBackup::sameContent(entry.file, entry.copy));
 }
 

@@ -193,7 +193,7 @@ bool HdlAuthorReader::writeProjectFile(IDesign* design, const QString& path, con
             firmware->firmwareLibraries(), FirmwareBase::FirmwareDesignManager::instance()->pathFirmwareRepository(),
             version);
         // The writer makes the folder; a failed write keeps an older file.
-        Core::SafeFileWriter::writeFile(path, text.toUtf8(), &reason);
+        Core::SafeFileWriter::writeFile(path, text.toUtf8(), &reason, Core::SafeFileWriter::ReplaceLink);
     }
     if (!reason.isEmpty()) {
         const QString message = tr("Failed to create output file. Path: %1. %2").arg(path, reason);

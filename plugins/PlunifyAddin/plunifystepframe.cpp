@@ -589,7 +589,7 @@ void PlunifyStepFrame::runClient(const Target& target)
             "Failed to launch quartus_sh in the specified Quartus environment, expected at: ",
             "Failed to launch xtclsh in the specified Xilinx environment, expected at: ",
             "Failed to launch Vivado in the specified Xilinx environment, expected at: "};
-        fail(QLatin1String(launch[m_tool]) + target.program);
+        fail(end.notStartedText(QLatin1String(launch[m_tool]) + target.program));
         break;
     }
     case TervalonCore::StepToolEnd::Stopped:

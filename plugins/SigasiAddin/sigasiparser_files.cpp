@@ -89,7 +89,7 @@ bool writeDocument(const QString& path, const QDomDocument& doc, const QString& 
     QString error;
     QString text;
     if (!Core::XmlText::serialize(doc, 2, &text, &error)
-        || !Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error)) {
+        || !Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error, Core::SafeFileWriter::ReplaceLink)) {
         log(failed + QLatin1Char(' ') + error, task, Logger::Error);
         return false;
     }

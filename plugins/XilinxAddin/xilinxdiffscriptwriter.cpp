@@ -147,7 +147,8 @@ bool XilinxDiffScriptWriter::write(IDesign* design, TervalonCore::DesignDiff* di
             return false;
     }
     QString error;
-    if (!Core::SafeFileWriter::writeFile(destination, scriptText(design, diff, options).toUtf8(), &error)) {
+    if (!Core::SafeFileWriter::writeFile(destination, scriptText(design, diff, options).toUtf8(), &error,
+                                         Core::SafeFileWriter::ReplaceLink)) {
         log(Logging::Logger::Error,
             QStringLiteral("Failed to open diff output file script for writing at: ") + destination + QStringLiteral(". ")
                 + error);

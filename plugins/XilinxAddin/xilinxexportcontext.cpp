@@ -14,6 +14,7 @@
 #include <FirmwareBase/firmwaredesignmanager.h>
 
 #include <corvexacore/filebackup.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/safefilewriter.h>
@@ -94,6 +95,12 @@ void XilinxExportContext::note(const QString& text) const
         m_notes->append(text);
 }
 
+void XilinxExportContext::withdrawNote(const QString& text) const
+{
+    if (m_notes)
+        m_notes->removeAll(text);
+}
+
 void XilinxExportContext::error(const QString& text) const
 {
     if (m_errors && !m_errors->contains(text))
@@ -123,18 +130,31 @@ bool XilinxReplacedFiles::keep(const QString& path, QString* error)
 bool XilinxReplacedFiles::keepCopy(const QString& path, QString* error, ITask* task)
 {
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return true;
-    for (const auto& kept : std::as_const(m_kept)) {
+    for (const auto& kept : std::as_const(m_kept) + std::as_const(m_links)) {
         if (kept.first == path)
             return true;
     }
+    // A link is replaced as the link it is: what it points to is none of
+    // the export's to copy or write, and a failed export makes it anew.
+    if (info.isSymLink()) {
+        m_links.append(qMakePair(path, Core::FileUtils::linkText(path)));
+        const QString message = Core::SafeFileWriter::replacedLinkNote(path, QFile::symLinkTarget(path));
+        ITask::logMessageToTask(message, task, Logging::Logger::Info);
+        if (m_context)
+            m_context->note(message + QLatin1Char('.'));
+        return true;
+    }
+    if (!info.exists() || info.isDir())
+        return true;
     QString copy;
+    const QString there_before = Core::FileBackup::copyHoldingSame(path);
     if (!Core::FileBackup::keepCopyUnlessGenerated(path, &copy, error))
         return false;
     if (copy.isEmpty())
         return true;
     m_kept.append(qMakePair(path, copy));
+    if (copy != there_before)
+        m_made << copy;
     if (m_lock)
         m_lock->recordSetAside(path, copy);
     const QString message = Core::FileBackup::keptCopyNote(path, copy);
@@ -142,6 +162,31 @@ bool XilinxReplacedFiles::keepCopy(const QString& path, QString* error, ITask* t
     if (m_context)
         m_context->note(message + QLatin1Char('.'));
     return true;
+}
+
+void XilinxReplacedFiles::dropSameCopies()
+{
+    if (m_outer)
+        return;
+    for (const auto& [path, copy] : std::as_const(m_kept)) {
+        if (!Core::FileBackup::sameContent(path, copy))
+            continue;
+        if (m_lock)
+            m_lock->recordSetAside(path, QString());
+        if (m_context)
+            m_context->withdrawNote(Core::FileBackup::keptCopyNote(path, copy) + QLatin1Char('.'));
+        QString error;
+        if (m_made.contains(copy) && !Core::GuardedRemoval::removeFile(copy, QFileInfo(copy).absolutePath(), &error))
+            ITask::logMessageToTask(QStringLiteral("%1 holds what %2 holds again; it cannot be removed: %3")
+                                        .arg(copy, path, error),
+                                    m_task, Logging::Logger::Warning);
+        else
+            ITask::logMessageToTask(QStringLiteral("%1 holds what %2 holds again: no copy of it is kept.")
+                                        .arg(path, copy),
+                                    m_task, Logging::Logger::Info);
+    }
+    m_kept.clear();
+    m_made.clear();
 }
 
 void XilinxReplacedFiles::restore()
@@ -183,6 +228,27 @@ QStringList XilinxReplacedFiles::restoreKept()
         }
     }
     m_kept.clear();
+    m_made.clear();
+    for (const auto& [path, target] : std::as_const(m_links)) {
+        if (Core::FileUtils::linkText(path) == target)
+            continue;
+        QString error;
+        if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            && !Core::GuardedRemoval::removeFile(path, QFileInfo(path).absolutePath(), &error)) {
+            ITask::logMessageToTask(QStringLiteral("Failed to put the link %1 (to %2) back: %3").arg(path, target, error),
+                                    m_task, Logging::Logger::Error);
+            continue;
+        }
+        if (Core::FileUtils::makeLink(target, path)) {
+            restored << path;
+            ITask::logMessageToTask(QStringLiteral("Put the link %1 (to %2) back.").arg(path, target), m_task,
+                                    Logging::Logger::Info);
+        } else {
+            ITask::logMessageToTask(QStringLiteral("Failed to put the link %1 (to %2) back.").arg(path, target),
+                                    m_task, Logging::Logger::Error);
+        }
+    }
+    m_links.clear();
     return restored;
 }
 
@@ -237,7 +303,8 @@ bool replaceFile(const QString& path, const QString& text, XilinxWriterTask* tas
         *reason = QStringLiteral(". Reason: ") + error;
         return false;
     }
-    Core::SafeFileWriter writer(path);
+    // A link at the path is replaced, never written through.
+    Core::SafeFileWriter writer(path, Core::SafeFileWriter::ReplaceLink);
     if (!writer.open(&error)) {
         *reason = QStringLiteral(". Reason: ") + writer.errorString();
         return false;

@@ -90,6 +90,8 @@ public:
     // nowhere, the log has them all the same.
     void setNotes(QStringList* notes) { m_notes = notes; }
     void note(const QString& text) const;
+    // Takes back a note that no longer holds.
+    void withdrawNote(const QString& text) const;
     // Where the writers' failures go besides their tasks, so that the caller
     // of the export can tell the user why it failed; by default nowhere.
     void setErrors(QStringList* errors) { m_errors = errors; }
@@ -138,6 +140,10 @@ public:
     // for a writer whose failure ends the export and that names what its run
     // left only once the user's files are back. Answers the paths put back.
     QStringList restoreExport();
+    // After a successful export: a copy holding the same bytes as the new
+    // file is no former content. One this export made is removed, and
+    // neither is named in the answer.
+    void dropSameCopies();
     // Each file kept is also recorded beside the export's lock until it is
     // back, so that an export that is killed has it put back by the next.
     void recordIn(FirmwareBase::ExportLock* lock) { m_lock = lock; }
@@ -151,6 +157,10 @@ private:
     XilinxReplacedFiles* m_outer = nullptr;
     FirmwareBase::ExportLock* m_lock = nullptr;
     QList<QPair<QString, QString>> m_kept;
+    // The copies of m_kept this export made (not one that was there before).
+    QStringList m_made;
+    // Links at the paths written over, each with what it pointed to.
+    QList<QPair<QString, QString>> m_links;
 };
 
 // Text helpers shared by every generated script.

@@ -270,8 +270,23 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
         return true;
     }
     const int bits = int(options);
-    if (bits & UseDirectoryAsItIs)
+    if (bits & UseDirectoryAsItIs) {
+        // The folder stays as it is, but the tool never writes through a link
+        // at the project's or its scripts' names: the link is replaced.
+        const QFileInfo output(output_path);
+        for (const QString& name : projectFileNames(output) + scriptsOf(format)) {
+            const QString path = folder + QLatin1Char('/') + name;
+            QString error;
+            if (QFileInfo(path).isSymLink()
+                && (!replaced->keep(path, &error) || !Core::GuardedRemoval::removeFile(path, folder, &error))) {
+                replaced->restore();
+                reportExportError(QStringLiteral("Failed to replace the link %1%2 %3").arg(path, aborted, error), ise,
+                                  task);
+                return false;
+            }
+        }
         return true;
+    }
     // Nothing of the project is there: nothing to replace, nothing to ask.
     const QFileInfoList entries = entriesOfProject(folder, format, output_path);
     if (entries.isEmpty())
@@ -449,7 +464,9 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
         return false;
     const bool written = writeFormat(design, file_path, kind, items, types, ise_environment, vivado_environment,
                                      options, task);
-    if (!written)
+    if (written)
+        replaced.dropSameCopies();
+    else
         replaced.restore();
     if (!written && d->parseErrors.isEmpty()) {
         // Why, for the design manager's callers: the writer's task says it.

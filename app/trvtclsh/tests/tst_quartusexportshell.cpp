@@ -40,6 +40,8 @@ private slots:
     void endedProjectExportLeavesTheUsersProject();
     void plantedRecordIsIgnored_data();
     void plantedRecordIsIgnored();
+    void exportNeverWritesThroughALink_data();
+    void exportNeverWritesThroughALink();
     void unchangedDesignExportsTheSameBytes();
     void projectOfSeveralRevisions();
 
@@ -670,6 +672,8 @@ void tst_QuartusExportShell::plantedRecordIsIgnored_data()
         {"another user's", sound, "foreign", "belongs to another user (user id 4711), not to you."},
         {"group-writable", sound, "group-writable", "may be written by other users than you (mode 664)."},
         {"a link", sound, "link", "is a symbolic link, not a file of your own."},
+        {"a kept copy that is a link", sound, "linked copy",
+         "which is ignored: the copy is a symbolic link, which is never put into the file's place"},
         {"malformed", sound.left(40), "own", "it is not in the form this program writes."},
         {"oversized", sound + QByteArray(70 * 1024, ' '), "own", "is too large to read"},
     };
@@ -703,8 +707,11 @@ void tst_QuartusExportShell::plantedRecordIsIgnored()
     QMap<QString, QByteArray> named;
     for (const char* name : {"victim/notes.txt", "shared/other.txt", "shared/notes.txt", "shared/notes.txt.bak"})
         named.insert(work.writeFile(QLatin1String(name), QByteArray("the content of ") + name), QByteArray(name));
-    named.insert(work.writeFile(QStringLiteral("shared/") + output + QStringLiteral(".bak"), "a former output"),
-                 "a former output");
+    if (kind == QLatin1String("linked copy"))
+        QVERIFY(QFile::link(work.filePath(QStringLiteral("victim/notes.txt")), out + QStringLiteral(".bak")));
+    else
+        named.insert(work.writeFile(QStringLiteral("shared/") + output + QStringLiteral(".bak"), "a former output"),
+                     "a former output");
     for (auto it = named.begin(); it != named.end(); ++it)
         it.value() = TestSupport::readFile(it.key());
     const auto placed = [&](QString text) {
@@ -740,8 +747,66 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
         QCOMPARE(TestSupport::readFile(it.key()), it.value());
     QCOMPARE(QFileInfo(kept).isSymLink(), kind == QLatin1String("link"));
     QCOMPARE(TestSupport::readFile(kept), record);
-    // The export itself is written.
+    // The export itself is written, in its own place.
     QVERIFY(TestSupport::readFile(out).contains("top.vhd"));
+    QVERIFY(!QFileInfo(out).isSymLink());
+    if (kind == QLatin1String("linked copy"))
+        QVERIFY(QFileInfo(out + QStringLiteral(".bak")).isSymLink());
+}
+
+void tst_QuartusExportShell::exportNeverWritesThroughALink_data()
+{
+    QTest::addColumn<QString>("output");
+    // Where the link points: a file of another folder, or a name there that
+    // no file takes yet.
+    QTest::addColumn<bool>("dangling");
+    for (const char* output : {"out.tcl", "out.prj", "out.qpf"}) {
+        QTest::addRow("%s, a link to a file elsewhere", output) << output << false;
+        QTest::addRow("%s, a link to no file", output) << output << true;
+    }
+}
+
+// "design save" to an output in a shared folder where someone put a link to
+// a file of another folder: the link is replaced by the export and named,
+// and the file it pointed to stays as it was (or is never made), with no
+// copy of it beside the export.
+void tst_QuartusExportShell::exportNeverWritesThroughALink()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, dangling);
+    TestSupport::TemporaryFolder work;
+    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
+    work.writeFile(QStringLiteral("in/top.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                                 "set_global_assignment -name VHDL_FILE top.vhd\n");
+    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    const QString victim = dangling ? work.filePath(QStringLiteral("victim/made.txt"))
+                                    : work.writeFile(QStringLiteral("victim/notes.txt"), "the victim's notes");
+    QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("victim"))));
+    const QString shared = work.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(shared));
+    const QString out = shared + QLatin1Char('/') + output;
+    QVERIFY(QFile::link(victim, out));
+    const ShellRun::Run run = runShell("set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf")))
+                                       + "\nset out " + ShellRun::tclWord(out) + "\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+puts "ANSWER=[catch {design save $out} answer] $answer"
+)TCL");
+    const QString answer = run.output.section(QStringLiteral("ANSWER="), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(answer.startsWith(QLatin1String("0 Successfully parsed design")), qPrintable(run.output));
+    QVERIFY2(answer.contains(QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it "
+                                            "was.")
+                                 .arg(out, victim)),
+             qPrintable(answer));
+    QVERIFY2(!answer.contains(QLatin1String("Kept a copy")), qPrintable(answer));
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(victim));
+    else
+        QCOMPARE(TestSupport::readFile(victim), QByteArray("the victim's notes"));
+    QVERIFY(!QFileInfo(out).isSymLink());
+    QVERIFY(QFileInfo(out).isFile());
+    for (const QFileInfo& entry : QDir(shared).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        QVERIFY2(TestSupport::readFile(entry.filePath()) != "the victim's notes", qPrintable(entry.filePath()));
 }
 
 namespace {

@@ -481,21 +481,33 @@ void tst_BuildRun::customCommandReadsEndOfInput()
 void tst_BuildRun::customCommandFailures_data()
 {
     QTest::addColumn<QString>("command");
+    // The step's working folder, below the test's folder: "" for the target,
+    // "gone" for a link that points nowhere (a copied design's build folder).
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing program") << "trv-no-such-tool"
+    QTest::newRow("missing program") << "trv-no-such-tool" << ""
                                      << "Failed to launch custom command, the expected backend application could "
                                         "not be found at: trv-no-such-tool";
-    QTest::newRow("non-zero exit") << "false" << "Custom command failed: false";
+    QTest::newRow("non-zero exit") << "false" << "" << "Custom command failed: false";
+    QTest::newRow("working folder a link to no folder")
+        << "/bin/sh -c true" << "gone" << "Cannot enter the working folder %1: No such file or directory";
 }
 
 void tst_BuildRun::customCommandFailures()
 {
     QFETCH(QString, command);
+    QFETCH(QString, folder);
     QFETCH(QString, message);
     TargetedConfiguration configuration("Flow");
     configuration.setDesign(m_design.get());
     configuration.target = m_work->filePath("target");
     auto* step = insertCommandStep(&configuration, command);
+    if (!folder.isEmpty()) {
+        const QString link = m_work->filePath(folder);
+        QVERIFY(QFile::link(m_work->filePath("elsewhere/build"), link));
+        step->propertyManager()->setPropertyValueString("Working Directory", link);
+        message = message.arg(link);
+    }
     QCOMPARE(configuration.startBuild(BuildConfiguration::RunAll), ITask::TaskFailed);
     QVERIFY2(step->stepTask()->lastErrorMessages().contains(message),
              qPrintable(step->stepTask()->lastErrorMessages().join('\n')));

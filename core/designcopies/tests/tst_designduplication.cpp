@@ -51,6 +51,7 @@ private slots:
     void refusedTargets_data();
     void refusedTargets();
     void copyWithoutWorkingFolder();
+    void linksAreCopiedAsMade();
     void closedDesignIsNotUsed();
 
 private:
@@ -214,6 +215,37 @@ void tst_DesignDuplication::copies()
     QCOMPARE(TestSupport::readFile(path(QStringLiteral("work/source.tvd.xml"))), QByteArray("not really"));
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("Designs/DuplicationWidget/copy_working_folder")).toBool(), copyFolder);
+}
+
+// Make Copy Of Design of a design whose build folder is a link the user
+// made to a folder elsewhere, and whose working folder holds a relative link:
+// the copy holds the same links, each pointing where the original points.
+void tst_DesignDuplication::linksAreCopiedAsMade()
+{
+    QVERIFY(!TestSupport::installStandInProgram(QStringLiteral("7za"),
+                                                 QByteArray("#!/bin/sh\nexec /usr/bin/7za \"$@\"\n"))
+                 .isEmpty());
+    const QString builds = m_files->writeFile(QStringLiteral("fast_disk/builds/old.log"), "an earlier build");
+    const QString build_folder = QFileInfo(builds).absolutePath();
+    QVERIFY(QFile::link(build_folder, path(QStringLiteral("work/build"))));
+    QVERIFY(QFile::link(QStringLiteral("hdl/in.vhd"), path(QStringLiteral("work/top.vhd"))));
+    auto* source = qobject_cast<Design*>(m_source.data());
+    DesignDuplicationWidget dialog(source);
+    nameEditor(dialog)->setText(QStringLiteral("copy"));
+    dialog.findChild<QGroupBox*>(QStringLiteral("groupBoxWorkingFolder"))->setChecked(true);
+    dialog.findChild<QPushButton*>(QStringLiteral("btnDuplicate"))->click();
+    QVERIFY2(dialog.duplicationTask()->result() == Core::Interfaces::ITask::TaskSuccessful,
+             qPrintable(dialog.duplicationTask()->logText()));
+    const QString copied_build = path(QStringLiteral("repo/copy/build"));
+    QVERIFY(QFileInfo(copied_build).isSymLink());
+    QCOMPARE(QFile::symLinkTarget(copied_build), build_folder);
+    QCOMPARE(TestSupport::readFile(copied_build + QStringLiteral("/old.log")), QByteArray("an earlier build"));
+    const QString copied_top = path(QStringLiteral("repo/copy/top.vhd"));
+    QVERIFY(QFileInfo(copied_top).isSymLink());
+    QCOMPARE(TestSupport::readFile(copied_top), QByteArray("inside"));
+    QCOMPARE(QFile::symLinkTarget(copied_top), path(QStringLiteral("repo/copy/hdl/in.vhd")));
+    // The linked folder itself is as it was, nothing added below it.
+    QCOMPARE(QDir(build_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"old.log"});
 }
 
 void tst_DesignDuplication::refusedTargets_data()

@@ -13,7 +13,14 @@
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -56,6 +63,9 @@ private slots:
     void askedBeforeAnythingGoes_data();
     void askedBeforeAnythingGoes();
     void anAgreementIsNotAskedAgain();
+    void linkedFolderIsEmptiedWhereItPoints();
+    void oneFileThatCannotGoKeepsEverything_data();
+    void oneFileThatCannotGoKeepsEverything();
 
 private:
     // A folder with a design file Gamma.tvd.xml, an edited source and a note.
@@ -317,9 +327,9 @@ void tst_FolderEmptying::askedBeforeAnythingGoes()
         answers.answerButton(QMessageBox::StandardButton(answer));
     TestSupport::LogRecorder log;
     QCOMPARE(FolderEmptying::emptyFirst(request), emptied);
-    QCOMPARE(QFileInfo::exists(folder), !emptied);
-    if (!emptied)
-        QCOMPARE(treeListing(folder), before);
+    // The folder itself stays, emptied or not.
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(treeListing(folder), emptied ? QStringList() : before);
     QCOMPARE(TestSupport::readFile(outside), QByteArray("<design/>\n"));
     QCOMPARE(answers.askedTitles(), title.isEmpty() ? QStringList() : QStringList{title});
     const QString shownContent =
@@ -381,6 +391,117 @@ void tst_FolderEmptying::anAgreementIsNotAskedAgain()
     m_files->writeFile(QStringLiteral("target/notes.txt"), "the user's own notes\n");
     QVERIFY(!FolderEmptying::emptyFirst(request));
     QCOMPARE(answers.askedTitles().size(), 2);
+}
+
+
+// "Empty Directory First" on a folder given as a link the user made: what
+// the question named (the files of the folder it points to) goes, the link
+// stays a link to it, and what lies beside that folder stays.
+void tst_FolderEmptying::linkedFolderIsEmptiedWhereItPoints()
+{
+    const QString real = m_files->filePath(QStringLiteral("real"));
+    m_files->writeFile(QStringLiteral("real/notes.txt"), "notes\n");
+    m_files->writeFile(QStringLiteral("real/sub/x.vhd"), "--\n");
+    const QString beside = m_files->writeFile(QStringLiteral("beside.txt"), "beside\n");
+    const QString link = m_files->filePath(QStringLiteral("work"));
+    QVERIFY(QFile::link(real, link));
+    FolderEmptying::Request request;
+    request.folder = link;
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    TestSupport::LogRecorder log;
+    QVERIFY(FolderEmptying::emptyFirst(request));
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Delete Files?")});
+    QVERIFY(answers.records().first().question.text.contains(QStringLiteral("2 files")));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+    QVERIFY(QFileInfo(real).isDir());
+    QCOMPARE(treeListing(real), QStringList());
+    QCOMPARE(TestSupport::readFile(beside), QByteArray("beside\n"));
+    QVERIFY2(log.contains(QStringLiteral("is a symbolic link to %1: the link stays").arg(real)),
+             qPrintable(log.messages().join('\n')));
+}
+
+namespace {
+
+// Makes file one its user cannot delete: for the administrator, whom no
+// permission stops, it is marked immutable; for anyone else its folder
+// loses write access. The returned guard takes that back; empty where the
+// file system offers neither.
+std::function<void()> makeUndeletable(const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    if (::geteuid() != 0) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+        if (::chmod(folder.constData(), 0555) != 0)
+            return {};
+        return [folder] { ::chmod(folder.constData(), 0755); };
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    long flags = 0;
+    const bool marked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                        && (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    if (!marked)
+        return {};
+    return [path] {
+        const int again = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        long now = 0;
+        if (again >= 0 && ::ioctl(again, FS_IOC_GETFLAGS, &now) == 0) {
+            now &= ~long(FS_IMMUTABLE_FL);
+            ::ioctl(again, FS_IOC_SETFLAGS, &now);
+        }
+        if (again >= 0)
+            ::close(again);
+    };
+}
+
+} // namespace
+
+void tst_FolderEmptying::oneFileThatCannotGoKeepsEverything_data()
+{
+    QTest::addColumn<bool>("commandLine");
+    QTest::newRow("in the workbench") << false;
+    QTest::newRow("in the shell") << true;
+}
+
+// A folder holding one file that cannot be deleted is not emptied at all:
+// the files that could go stay too, and the file that stops it is named,
+// in a box in the workbench and in the reason the shell answers with.
+void tst_FolderEmptying::oneFileThatCannotGoKeepsEverything()
+{
+    QFETCH(bool, commandLine);
+    const QString folder = m_files->filePath(QStringLiteral("target"));
+    m_files->writeFile(QStringLiteral("target/a/first.vhd"), "--\n");
+    const QString stuck = m_files->writeFile(QStringLiteral("target/m/stuck.txt"), "stuck\n");
+    m_files->writeFile(QStringLiteral("target/z.txt"), "last\n");
+    const std::function<void()> undo = makeUndeletable(stuck);
+    if (!undo)
+        QSKIP("This file system can make no file that its user cannot delete.");
+    const auto back = qScopeGuard(undo);
+    const QStringList before = treeListing(folder);
+    FolderEmptying::Request request;
+    request.folder = folder;
+    request.mayAsk = !commandLine;
+    if (commandLine)
+        Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    TestSupport::ScriptedAnswers answers;
+    if (!commandLine)
+        answers.answerButton(QMessageBox::Yes);
+    QString reason;
+    QVERIFY(!FolderEmptying::emptyFirst(request, &reason));
+    QCOMPARE(treeListing(folder), before);
+    QVERIFY2(reason.contains(QStringLiteral("Nothing in %1 was deleted: %2 cannot be deleted (").arg(folder, stuck))
+                 || reason.contains(QStringLiteral("Nothing in %1 was deleted: %2 cannot be deleted (")
+                                        .arg(folder, QFileInfo(stuck).absolutePath())),
+             qPrintable(reason));
+    if (commandLine) {
+        QCOMPARE(answers.askedTitles(), QStringList());
+    } else {
+        QCOMPARE(answers.askedTitles(), (QStringList{QStringLiteral("Delete Files?"), QStringLiteral("Folder Not Emptied")}));
+        QVERIFY2(answers.records().last().question.text.contains(reason), qPrintable(answers.records().last().question.text));
+    }
 }
 
 TRV_TEST_MAIN(tst_FolderEmptying)

@@ -51,6 +51,8 @@ private slots:
     void safeWriteReplacesWholeFile();
     void privateFilesFollowNoLink_data();
     void privateFilesFollowNoLink();
+    void generatedFilesReplaceALink_data();
+    void generatedFilesReplaceALink();
     void failedWriteKeepsOldFile();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
@@ -517,6 +519,63 @@ void tst_Files::privateFilesFollowNoLink()
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("out.export.kept"), QStringLiteral("victim")}));
     QCOMPARE(QFileInfo(path).isSymLink(), there == QLatin1String("link") || there == QLatin1String("dangling"));
+}
+
+void tst_Files::generatedFilesReplaceALink_data()
+{
+    // What stands at the path: a link to a file elsewhere, one to where no
+    // file is, one to a folder, or a plain file.
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<bool>("replacing");
+    for (const char* there : {"link", "dangling", "folder link", "file"}) {
+        QTest::addRow("%s, replacing a link", there) << there << true;
+        QTest::addRow("%s, through a link", there) << there << false;
+    }
+}
+
+// A file the program makes where the user named (an export) replaces a link
+// standing there, whatever it points to, and the file it pointed to stays as
+// it was; a document edited through a link is written where it points.
+void tst_Files::generatedFilesReplaceALink()
+{
+    QFETCH(QString, there);
+    QFETCH(bool, replacing);
+    TestSupport::TemporaryFolder folder;
+    const QString victim = folder.writeFile(QStringLiteral("victim/notes.txt"), "the user's notes");
+    const QString made = folder.filePath(QStringLiteral("victim/made.txt"));
+    const QString path = folder.filePath(QStringLiteral("shared/out.tcl"));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("shared"))));
+    if (there == QLatin1String("link"))
+        QVERIFY(QFile::link(victim, path));
+    else if (there == QLatin1String("dangling"))
+        QVERIFY(QFile::link(made, path));
+    else if (there == QLatin1String("folder link"))
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("victim")), path));
+    else
+        folder.writeFile(QStringLiteral("shared/out.tcl"), "before");
+    const mode_t former = ::umask(022);
+    const auto restore = qScopeGuard([former] { ::umask(former); });
+    QString error;
+    const bool written = Core::SafeFileWriter::writeFile(
+        path, "the export", &error,
+        replacing ? Core::SafeFileWriter::ReplaceLink : Core::SafeFileWriter::WriteThroughLink);
+    if (replacing || there == QLatin1String("file")) {
+        QVERIFY2(written, qPrintable(error));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(TestSupport::readFile(path), QByteArray("the export"));
+        QCOMPARE(TestSupport::readFile(victim), QByteArray("the user's notes"));
+        QVERIFY(!QFileInfo::exists(made));
+        if (there != QLatin1String("file")) // a new file, made as any file of the user's
+            QCOMPARE(QFile::permissions(path) & 0x7777, QFile::Permissions(0x6644));
+    } else if (there == QLatin1String("link")) {
+        // The control: a document is written where its link points.
+        QVERIFY(written);
+        QCOMPARE(TestSupport::readFile(victim), QByteArray("the export"));
+    }
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("shared")))
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("out.tcl")});
 }
 
 void tst_Files::failedWriteKeepsOldFile()

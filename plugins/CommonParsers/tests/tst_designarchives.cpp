@@ -31,6 +31,7 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -250,6 +251,8 @@ private Q_SLOTS:
     void extractionNeverFollowsALink();
     void wizardCancelledExtractsNothing();
     void archiveOfAnOpenDesignIsRefusedFirst();
+    void restorePointIsNeverExtractedIntoTheOpenDesign_data();
+    void restorePointIsNeverExtractedIntoTheOpenDesign();
     void escapingArchivesAreRefused_data();
     void escapingArchivesAreRefused();
     void exportThroughDialog();
@@ -963,6 +966,62 @@ void tst_DesignArchives::archiveOfAnOpenDesignIsRefusedFirst()
     QCOMPARE(finish.shown, 1);
     QVERIFY(answers.records().isEmpty());
     QCOMPARE(opened->designFilePath(), extractedPath(QStringLiteral("proj/proj.tvd.xml")));
+}
+
+void tst_DesignArchives::restorePointIsNeverExtractedIntoTheOpenDesign_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("use as is, its working folder") << int(IDesignParser::UseDirectoryAsItIs) << "work";
+    QTest::newRow("empty first, its working folder") << int(IDesignParser::EmptyDirectoryFirst) << "work";
+    QTest::newRow("use as is, a folder holding it") << int(IDesignParser::UseDirectoryAsItIs) << "";
+}
+
+// A restore point (the archive of an earlier version of the open design)
+// opened "Use As Is" (or emptied first) into the open design's own working
+// folder, or one holding it: refused before anything is extracted or
+// deleted, with the true reason, and the design's files stay as they are.
+void tst_DesignArchives::restorePointIsNeverExtractedIntoTheOpenDesign()
+{
+    QFETCH(int, policy);
+    QFETCH(QString, destination);
+    m_folder->writeFile(QStringLiteral("src/proj.tvd.xml"), designFileText(QStringLiteral("earlier")).toUtf8());
+    m_folder->writeFile(QStringLiteral("src/hdl/top.vhd"), "-- the earlier top\n");
+    const QString archive = packFolder(m_folder->filePath(QStringLiteral("src")),
+                                       m_folder->filePath(QStringLiteral("restore/proj_1.002.zip")));
+    QVERIFY(!archive.isEmpty());
+    m_folder->writeFile(QStringLiteral("work/proj.tvd.xml"), "<the open design's file/>\n");
+    m_folder->writeFile(QStringLiteral("work/hdl/top.vhd"), "-- the top being edited\n");
+    auto* open_design = new TestSupport::FakeDesign;
+    open_design->name = QStringLiteral("proj");
+    open_design->major = 1;
+    open_design->minor = 3;
+    open_design->designFile = m_folder->filePath(QStringLiteral("work/proj.tvd.xml"));
+    open_design->workingFolder_ = m_folder->filePath(QStringLiteral("work"));
+    QVERIFY(TervalonCore::DesignManager::instance()->addDesign(open_design, true));
+    const auto close = qScopeGuard([open_design] {
+        TervalonCore::DesignManager::instance()->closeOpenDesign(open_design->designId(), false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    const QString chosen = destination.isEmpty() ? m_folder->path() : m_folder->filePath(destination);
+    const QStringList before = TestSupport::treeListing(m_folder->filePath(QStringLiteral("work")));
+    WizardScript finish([&](ArchiveOpenWizard* wizard) {
+        wizard->setWorkingFolderPath(chosen);
+        wizard->setExistingFolderPolicy(policy);
+        return true;
+    });
+    TestSupport::ScriptedAnswers answers;
+    QVERIFY(!open(archive, {}));
+    QCOMPARE(finish.shown, 1);
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Destination In Use")});
+    const QString said = answers.records().first().question.text;
+    QVERIFY2(said.contains(QStringLiteral("is or holds the working folder %1 of the design")
+                               .arg(m_folder->filePath(QStringLiteral("work")))),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("did not contain a design file")), qPrintable(said));
+    QCOMPARE(TestSupport::treeListing(m_folder->filePath(QStringLiteral("work"))), before);
+    QCOMPARE(TestSupport::readFile(m_folder->filePath(QStringLiteral("work/hdl/top.vhd"))),
+             QByteArray("-- the top being edited\n"));
 }
 
 void tst_DesignArchives::escapingArchivesAreRefused_data()

@@ -306,7 +306,7 @@ IseStepFrame::ToolOutcome IseStepFrame::runProgram(const QString& process_name,
     m_running = false;
     switch (end.kind) {
     case TervalonCore::StepToolEnd::NotStarted:
-        fail(launch_failure + program);
+        fail(end.notStartedText(launch_failure + program));
         return ToolNotStarted;
     case TervalonCore::StepToolEnd::Stopped:
         return ToolStopped;

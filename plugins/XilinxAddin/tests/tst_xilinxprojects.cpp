@@ -70,6 +70,8 @@ private slots:
 
     void exportsKeepWhatTheyWriteOver_data();
     void exportsKeepWhatTheyWriteOver();
+    void exportsNeverWriteThroughALink_data();
+    void exportsNeverWriteThroughALink();
     void projectExportsLeaveOtherFilesWhereTheyAre_data();
     void projectExportsLeaveOtherFilesWhereTheyAre();
     void failedExportPutsTheUsersFilesBack_data();
@@ -561,12 +563,15 @@ void tst_XilinxProjects::exportsKeepWhatTheyWriteOver()
                  qPrintable(parser.lastParseNotes().join('\n')));
     }
 
-    // Again: this program's own files go without a copy; a project file
-    // written by the tool is the user's to work in and is kept again.
+    // Again, the design unchanged: this program's own files go without a
+    // copy, and a project file the tool wrote again as it was needs none:
+    // no copy holding the same bytes stays, and none is named.
     QVERIFY(save());
-    for (const QString& name : std::as_const(beside))
+    for (const QString& name : QStringList(beside) << file)
         QVERIFY2(!QFile::exists(folder + QLatin1Char('/') + name + QStringLiteral(".bak2")), qPrintable(name));
-    QCOMPARE(QFile::exists(folder + QLatin1Char('/') + file + QStringLiteral(".bak2")), !beside.isEmpty());
+    QVERIFY2(parser.lastParseNotes().filter(QStringLiteral("Kept a copy")).isEmpty(),
+             qPrintable(parser.lastParseNotes().join('\n')));
+    QCOMPARE(readText(folder + QLatin1Char('/') + file + QStringLiteral(".bak")), QStringLiteral("the user's ") + file);
 
     // A generated script the user changed since is theirs.
     const QString changed = folder + QLatin1Char('/') + (beside.isEmpty() ? file : beside.first());
@@ -579,6 +584,72 @@ void tst_XilinxProjects::exportsKeepWhatTheyWriteOver()
     const QString copy = changed + QStringLiteral(".bak2");
     QCOMPARE(readText(copy), edited);
     QVERIFY(parser.lastParseNotes().contains(QStringLiteral("Kept a copy of the former %1 at: %2.").arg(changed, copy)));
+}
+
+void tst_XilinxProjects::exportsNeverWriteThroughALink_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("beside");
+    QTest::addColumn<int>("options");
+    const struct
+    {
+        const char* name;
+        const char* format;
+        const char* file;
+        QStringList beside;
+    } roads[] = {
+        {"ISE Tcl script", "Xilinx ISE Tcl Script", "out.tcl", {}},
+        {"PlanAhead Tcl script", "Xilinx PlanAhead Tcl Script", "out.tcl", {}},
+        {"Vivado Tcl script", "Xilinx Vivado Tcl Script", "out.tcl", {}},
+        {".prj file", "Xilinx Project Script", "out.prj", {}},
+        {"ISE project", "Xilinx ISE Project", "out.xise", {"create_ise_project.tcl", "add_files.tcl"}},
+        {"PlanAhead project", "Xilinx PlanAhead Project", "out.ppr", {"create_planahead_project.tcl"}},
+        {"Vivado project", "Xilinx Vivado Project", "out.xpr", {"create_vivado_project.tcl", "add_vivado_files.tcl"}},
+    };
+    for (const auto& road : roads) {
+        QTest::addRow("%s", road.name) << road.format << road.file << road.beside << 0x1383;
+        if (!road.beside.isEmpty())
+            QTest::addRow("%s, folder used as it is", road.name) << road.format << road.file << road.beside << 0x1b83;
+    }
+}
+
+// Every export, to an output (and beside it, scripts) that are links to a
+// file of another folder, as someone sharing the folder could plant them:
+// each link is replaced by the new file and named, and the file it pointed
+// to stays as it was, with no copy of it kept in the export's folder.
+void tst_XilinxProjects::exportsNeverWriteThroughALink()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QStringList, beside);
+    QFETCH(int, options);
+    auto design = this->design(QStringLiteral("linked"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString folder = design->workingFolderPath() + QStringLiteral("/shared");
+    QVERIFY(QDir().mkpath(folder));
+    const QString victim = m_work.writeFile(QStringLiteral("victim/notes.txt"), "the victim's notes");
+    const QStringList names = QStringList(beside) << file;
+    for (const QString& name : names)
+        QVERIFY(QFile::link(victim, folder + QLatin1Char('/') + name));
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), folder + QLatin1Char('/') + file, format,
+                                      TervalonCore::ItemFiles | TervalonCore::ItemProperties,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr),
+             qPrintable(parser.lastParseErrors().join('\n')));
+    QCOMPARE(TestSupport::readFile(victim), QByteArray("the victim's notes"));
+    for (const QString& name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        QVERIFY2(!QFileInfo(path).isSymLink(), qPrintable(name));
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(name));
+        QVERIFY2(parser.lastParseNotes().contains(
+                     QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                         .arg(path, victim)),
+                 qPrintable(parser.lastParseNotes().join('\n')));
+    }
+    // Nothing of the victim's was copied beside the export.
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        QVERIFY2(TestSupport::readFile(entry.filePath()) != "the victim's notes", qPrintable(entry.filePath()));
 }
 
 void tst_XilinxProjects::projectExportsLeaveOtherFilesWhereTheyAre_data()
