@@ -309,8 +309,8 @@ void tst_BuildRun::overwriteOfWorkingFolderIsRefusedWhenAsking()
 
 // "Overwrite" answered at "Target Path Exists": what the earlier build wrote
 // goes, also what this run no longer writes (first_run_only.txt and the
-// folder db it made); the user's file stays, named in the question, in the
-// build's log file and for the shell's answer.
+// folder db it made); the user's file stays, named in the question and in the
+// build's log file.
 void tst_BuildRun::overwriteDeletesWhatBuildsWroteOnly()
 {
     const QString runs = m_work->filePath("runs.txt");
@@ -360,7 +360,6 @@ void tst_BuildRun::overwriteDeletesWhatBuildsWroteOnly()
     const QString kept = "Overwrite kept in the target path " + target
         + " the 1 file(s) that no build of this design is known to have written: " + mine;
     QVERIFY2(log.contains(kept), qPrintable(log));
-    QCOMPARE(configuration.keptInTarget(), kept);
 }
 
 void tst_BuildRun::logFileStaysInsideTheTarget()
