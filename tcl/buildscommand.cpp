@@ -105,13 +105,18 @@ int run(Tcl_Interp* interp, BuildConfiguration* configuration, int argc, const c
             type = BuildConfiguration::RunAll;
     }
     // Synchronous: the build serves the event loop until its last step ended.
-    switch (configuration->startBuild(type, false)) {
+    const Core::Interfaces::ITask::TaskResult result = configuration->startBuild(type, false);
+    // The user's files Overwrite kept in the target are named.
+    QStringList notes;
+    if (!configuration->keptInTarget().isEmpty())
+        notes << configuration->keptInTarget() + QLatin1Char('.');
+    switch (result) {
     case Core::Interfaces::ITask::TaskSuccessful:
     case Core::Interfaces::ITask::TaskSuccessfulWithWarnings:
     case Core::Interfaces::ITask::TaskSuccessfulWithErrors:
-        return answer(interp, QStringLiteral("Build configuration completed successfully"), TCL_OK);
+        return answer(interp, withNotes(QStringLiteral("Build configuration completed successfully"), notes), TCL_OK);
     case Core::Interfaces::ITask::TaskFailed:
-        return answer(interp, QStringLiteral("Build configuration run failed"), TCL_ERROR);
+        return answer(interp, withNotes(QStringLiteral("Build configuration run failed"), notes), TCL_ERROR);
     default:
         return answer(interp, usage, TCL_ERROR);
     }

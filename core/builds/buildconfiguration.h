@@ -25,6 +25,7 @@ class BuildStep;
 
 struct BuildConfigurationDiffInfo;
 class BuildStepList;
+class BuildTargetOverwrite;
 class BuildStepProperty;
 class DesignProperty;
 class BuildStepPropertyManager;
@@ -252,6 +253,9 @@ public:
     // was none of the design's items and is still as it was then: the user's,
     // not something the build made.
     bool foundInTargetBeforeBuild(const QString& path) const;
+    // The line naming the files the last build's Overwrite kept in the
+    // target, which no build wrote (the user's); empty when it kept none.
+    QString keptInTarget() const;
 
 public slots:
     // Runs the build: the enabled steps of the preparation, build and
@@ -305,6 +309,7 @@ private:
     QString elapsedText() const;
     struct BuildRun;
     bool prepareTargetFolder(BuildRun& run);
+    void keepOverwriteLines(BuildRun& run, const BuildTargetOverwrite& overwrite);
     void rememberFilesFoundInTarget(const QString& target);
     void runStepLists(BuildRun& run);
     void runOneStep(BuildRun& run, BuildStepList* list, Interfaces::BuildStep* step);

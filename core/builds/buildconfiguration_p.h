@@ -43,6 +43,8 @@ struct BuildConfiguration::Data
     // The files of the target folder that no item of the design named when
     // the running build began: size and time of the last change.
     QHash<QString, QPair<qint64, QDateTime>> filesFoundInTarget;
+    // What the last build's Overwrite kept in the target.
+    QString keptInTarget;
 };
 
 } // namespace TervalonCore

@@ -104,6 +104,12 @@ struct BuildConfiguration::BuildRun
     bool stepFailed = false;
     // A user stopped a step: the build ends stopped, never successful.
     bool stopped = false;
+    // What Overwrite did to the target, for the log file once it is open.
+    QList<QPair<Logger::MessageType, QString>> targetLines;
+    // Whether the run lists what it wrote into its target, and the files the
+    // target held that no build wrote.
+    bool recordsTarget = false;
+    QStringList usersInTarget;
 };
 
 QString BuildConfiguration::buildLogFilePath() const
@@ -154,6 +160,7 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
     const int previousElapsed = elapsedTime();
     const QString previousElapsedText = elapsedTimeString(-1, kTimeFormat);
     const TaskResult previousResult = result();
+    d->keptInTarget.clear();
     setCanStop(true);
     setCanStop(false);
     run.stepCount = stepCount();
@@ -247,6 +254,11 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
     if (!prepareTargetFolder(run))
         return TaskFailed;
     rememberFilesFoundInTarget(run.target);
+    // A folder a build never removes keeps no list of what builds wrote.
+    run.recordsTarget =
+        QFileInfo(run.target).isDir() && !isProtectedTarget(run.target, design()->workingFolderPath());
+    if (run.recordsTarget)
+        run.usersInTarget = BuildTargetOverwrite(design(), run.target, buildLogFilePath()).usersFiles();
 
     // From here on everything logged to the task also goes to the log file.
     const QString logPath = buildLogFilePath();
@@ -268,6 +280,8 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
                                 [engine](const QString& message, Logger::MessageType type) {
                                     engine->logMessage(message, type);
                                 });
+    for (const auto& line : std::as_const(run.targetLines))
+        logMessage(line.second, line.first);
 
     // The target folder as a generated folder of the design.
     if (bound->hasFolderAtPath(run.target)) {
@@ -330,6 +344,11 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
                QString());
 
     runStepLists(run);
+    QString recordError;
+    if (run.recordsTarget && !BuildTargetOverwrite::recordRun(run.target, run.usersInTarget, &recordError))
+        logWarning(QStringLiteral("Failed to list what this build wrote into its target path, so that Overwrite "
+                                  "can delete it: ")
+                   + recordError);
 
     logMessage(QString());
     logMessage(QStringLiteral("Executed %1/%2 steps (%3 skipped/disabled).")
@@ -383,11 +402,17 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
 void BuildConfiguration::rememberFilesFoundInTarget(const QString& target)
 {
     d->filesFoundInTarget.clear();
+    const QString record = Core::GuardedRemoval::physicalPath(BuildTargetOverwrite::recordPath(target), false);
     for (const QString& path : Core::GuardedRemoval::entriesBelow(target)) {
         const QFileInfo file(path);
-        if (!design()->hasFileAtPath(path))
+        if (path != record && !design()->hasFileAtPath(path))
             d->filesFoundInTarget.insert(path, {file.size(), file.lastModified()});
     }
+}
+
+QString BuildConfiguration::keptInTarget() const
+{
+    return d->keptInTarget;
 }
 
 bool BuildConfiguration::foundInTargetBeforeBuild(const QString& path) const
@@ -441,10 +466,13 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
             logWarning(guardedText + QStringLiteral(". Will continue to use it as is."));
             return true;
         }
+        BuildTargetOverwrite overwrite(design(), target, buildLogFilePath());
         QString error;
-        if (!BuildTargetOverwrite(design(), target, buildLogFilePath()).run(this, &error))
-            logWarning(QStringLiteral("Failed to remove target path. Will continue to use it as is: ") + target
-                       + QLatin1Char(' ') + error);
+        if (!overwrite.run(&error))
+            run.targetLines.emplaceBack(Logger::Warning, QStringLiteral("Failed to remove target path. Will continue "
+                                                                        "to use it as is: ")
+                                                             + target + QLatin1Char(' ') + error);
+        keepOverwriteLines(run, overwrite);
         return true;
     }
 
@@ -479,7 +507,7 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
         return false;
     }
     QString error;
-    while (!overwrite->run(this, &error)) {
+    while (!overwrite->run(&error)) {
         Core::Question retry;
         retry.icon = QMessageBox::Question;
         retry.title = tr("Failed To Remove Target Path");
@@ -501,7 +529,17 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
             return false;
         }
     }
+    keepOverwriteLines(run, *overwrite);
     return true;
+}
+
+void BuildConfiguration::keepOverwriteLines(BuildRun& run, const BuildTargetOverwrite& overwrite)
+{
+    if (!overwrite.removedLine().isEmpty())
+        run.targetLines.emplaceBack(Logger::Info, overwrite.removedLine());
+    if (!overwrite.keptLine().isEmpty())
+        run.targetLines.emplaceBack(Logger::Info, overwrite.keptLine());
+    d->keptInTarget = overwrite.keptLine();
 }
 
 void BuildConfiguration::runStepLists(BuildRun& run)

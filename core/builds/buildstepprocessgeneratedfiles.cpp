@@ -1,6 +1,7 @@
 #include "buildstepprocessgeneratedfiles.h"
 
 #include "buildstepproperty.h"
+#include "buildtargetoverwrite.h"
 #include "builtinstep.h"
 
 #include <corvexacore/pathhelpers.h>
@@ -285,8 +286,13 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     const AbstractDesignLinkedItem::FirmwareRepositoryWarningOff warning_off;
 
     QList<QPointer<DesignFile>> added;
+    const QString record = Core::GuardedRemoval::physicalPath(
+        BuildTargetOverwrite::recordPath(configuration->getTargetPath()), false);
     for (const QString& name : std::as_const(files)) {
         const QString path = Core::FileUtils::toNativeSeparators(folder + QDir::separator() + name);
+        // The list of what builds wrote there is the build's own.
+        if (Core::GuardedRemoval::physicalPath(path, false) == record)
+            continue;
         // A file that lay in the target before this build and that the build
         // left alone is the user's: marked generated, a clean would delete it.
         if (!bound->hasFileAtPath(path) && configuration->foundInTargetBeforeBuild(path)) {

@@ -6,8 +6,7 @@
 #include <operations/designcleanparameters.h>
 
 #include <corvexacore/guardedremoval.h>
-#include <corvexacore/itask.h>
-#include <logging/logger.h>
+#include <corvexacore/writtenfilesrecord.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,19 +73,30 @@ void BuildTargetOverwrite::survey()
 {
     m_made.clear();
     m_others.clear();
+    m_listed.clear();
     Cleaner cleaner;
-    QSet<QString> made;
+    QSet<QString> items;
     for (const auto& item : cleaner.getCleanItemsInDesign(m_design, cleanParameters())) {
         if (item && item->exists())
-            made.insert(physical(item->actualFilePath()));
+            items.insert(physical(item->actualFilePath()));
     }
-    m_generated = !made.isEmpty();
+    m_generated = !items.isEmpty();
+    const Core::WrittenFilesRecord record(m_target, recordPath(m_target));
+    QSet<QString> written;
+    record.read(&written);
     const QString log = m_log.isEmpty() ? QString() : physical(m_log);
-    m_logIsDesignFile = made.contains(log);
-    if (!log.isEmpty() && QFileInfo(log).isFile())
-        made.insert(log);
-    for (const QString& file : Core::GuardedRemoval::entriesBelow(m_target))
-        (made.contains(file) ? m_made : m_others) << file;
+    const QString root = Core::GuardedRemoval::physicalPath(m_target);
+    for (const QString& relative : record.filesBelow()) {
+        const QString file = root + QLatin1Char('/') + relative;
+        if (items.contains(file)) {
+            m_made << file;
+        } else if (file == log || written.contains(relative)) {
+            m_made << file;
+            m_listed << relative;
+        } else {
+            m_others << file;
+        }
+    }
 }
 
 QString BuildTargetOverwrite::explanation() const
@@ -97,23 +107,24 @@ QString BuildTargetOverwrite::explanation() const
     };
     QString text;
     if (m_made.isEmpty())
-        text = overwriteTr("Overwrite deletes nothing: no file here was made by a build of this design.");
+        text = overwriteTr("Overwrite deletes nothing: no file here was written by a build of this design.");
     else if (m_made.size() == 1)
-        text = overwriteTr("Overwrite deletes the one file here that a build of this design made, %1.")
+        text = overwriteTr("Overwrite deletes the one file here that a build of this design wrote, %1.")
                    .arg(first(m_made));
     else
-        text = overwriteTr("Overwrite deletes the %1 files here that builds of this design made, the first of "
+        text = overwriteTr("Overwrite deletes the %1 files here that builds of this design wrote, the first of "
                            "them %2.")
                    .arg(m_made.size())
                    .arg(first(m_made));
     if (m_others.size() == 1)
         text += QLatin1Char(' ')
-                + overwriteTr("It keeps the one other file, which the design does not list as generated, %1.")
+                + overwriteTr("It keeps the one other file, which no build of this design is known to have "
+                              "written, %1.")
                       .arg(first(m_others));
     else if (!m_others.isEmpty())
         text += QLatin1Char(' ')
-                + overwriteTr("It keeps the %1 other files, which the design does not list as generated, the "
-                              "first of them %2.")
+                + overwriteTr("It keeps the %1 other files, which no build of this design is known to have "
+                              "written, the first of them %2.")
                       .arg(m_others.size())
                       .arg(first(m_others));
     return text + QStringLiteral("<br><br>")
@@ -130,46 +141,57 @@ QString BuildTargetOverwrite::details() const
     return text;
 }
 
-bool BuildTargetOverwrite::run(Core::Interfaces::ITask* task, QString* error)
+bool BuildTargetOverwrite::run(QString* error)
 {
-    using Core::Interfaces::ITask;
     survey();
+    m_removedLine.clear();
+    m_keptLine.clear();
     QString summary;
     bool cleaned = true;
     if (m_generated) {
         Cleaner cleaner;
         cleaned = cleaner.cleanDesign(m_design, cleanParameters(), &summary);
     }
-    QString log_error;
-    if (!m_logIsDesignFile && QFileInfo(m_log).isFile()
-        && !Core::GuardedRemoval::removeFile(m_log, m_target, &log_error))
-        cleaned = false;
+    const Core::WrittenFilesRecord::Removal removal =
+        Core::WrittenFilesRecord(m_target, recordPath(m_target)).remove(m_listed);
 
     QStringList removed;
     QStringList left;
     for (const QString& file : std::as_const(m_made))
         (QFileInfo(file).exists() || QFileInfo(file).isSymLink() ? left : removed) << file;
     if (!removed.isEmpty())
-        ITask::logMessageToTask(overwriteTr("Overwrite deleted from the target path %1 the %2 file(s) that builds of "
-                                            "this design made: %3")
-                                    .arg(QDir::toNativeSeparators(m_target))
-                                    .arg(removed.size())
-                                    .arg(named(removed, QStringLiteral(", "))),
-                                task, Logging::Logger::Info);
+        m_removedLine = overwriteTr("Overwrite deleted from the target path %1 the %2 file(s) that builds of this "
+                                    "design wrote: %3")
+                            .arg(QDir::toNativeSeparators(m_target))
+                            .arg(removed.size())
+                            .arg(named(removed, QStringLiteral(", ")));
     if (!m_others.isEmpty())
-        ITask::logMessageToTask(overwriteTr("Overwrite kept in the target path %1 the %2 other file(s), which the "
-                                            "design does not list as generated: %3")
-                                    .arg(QDir::toNativeSeparators(m_target))
-                                    .arg(m_others.size())
-                                    .arg(named(m_others, QStringLiteral(", "))),
-                                task, Logging::Logger::Info);
+        m_keptLine = overwriteTr("Overwrite kept in the target path %1 the %2 file(s) that no build of this design "
+                                 "is known to have written: %3")
+                         .arg(QDir::toNativeSeparators(m_target))
+                         .arg(m_others.size())
+                         .arg(named(m_others, QStringLiteral(", ")));
     if (cleaned && left.isEmpty())
         return true;
     if (error)
         *error = overwriteTr("Could not delete %1.").arg(named(left, QStringLiteral(", ")))
-                 + (log_error.isEmpty() ? QString() : QLatin1Char(' ') + log_error)
+                 + (removal.failed.isEmpty() ? QString() : QLatin1Char(' ') + removal.failed.join(QLatin1Char(' ')))
                  + (summary.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + summary.trimmed());
     return false;
+}
+
+QString BuildTargetOverwrite::recordPath(const QString& target)
+{
+    return target + QStringLiteral("/.generated_build_files");
+}
+
+bool BuildTargetOverwrite::recordRun(const QString& target, const QStringList& users_files, QString* error)
+{
+    const QDir root(Core::GuardedRemoval::physicalPath(target));
+    QStringList kept;
+    for (const QString& file : users_files)
+        kept << root.relativeFilePath(file);
+    return Core::WrittenFilesRecord(target, recordPath(target)).write(kept, error);
 }
 
 } // namespace TervalonCore

@@ -3,12 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace Core {
-namespace Interfaces {
-class ITask;
-}
-} // namespace Core
-
 namespace TervalonCore {
 
 namespace Interfaces {
@@ -16,10 +10,14 @@ class IDesign;
 }
 struct DesignCleanParameters;
 
-// "Overwrite" of a build's existing target folder, done as Design > Clean
-// Design cleans it: the files that builds of the design generated there and
-// the build's own earlier log go; every other file in the folder (one the
-// user put there) stays where it is. The question and the log name both.
+// A build's target folder sorted into what builds wrote there and what the
+// user keeps there. Builds wrote the design's generated items there, the
+// build's own log, and what the list a build keeps in the folder names (each
+// run lists what it wrote). Every other file is the user's.
+//
+// "Overwrite" of an existing target deletes what builds wrote, the generated
+// items as Design > Clean Design cleans them; the user's files stay where they
+// are. The question and the build's log name both.
 class BuildTargetOverwrite
 {
 public:
@@ -31,10 +29,24 @@ public:
     // Every file Overwrite deletes and every file it keeps, one a line.
     QString details() const;
 
-    // Deletes what builds made, each through the guarded removal confined to
-    // the target; true when all of it is gone. What went and what stays is
-    // logged to the task; error names what could not be deleted.
-    bool run(Core::Interfaces::ITask* task, QString* error);
+    // Deletes what builds wrote, each through the guarded removal confined to
+    // the target; true when all of it is gone. error names what could not be
+    // deleted. What went and what stayed: removedLine() and keptLine().
+    bool run(QString* error);
+    // After run(): one line naming what went, one naming what stayed; either
+    // is empty when there was nothing to name.
+    QString removedLine() const { return m_removedLine; }
+    QString keptLine() const { return m_keptLine; }
+
+    // The files in the target that no build wrote: full physical paths.
+    QStringList usersFiles() const { return m_others; }
+
+    // After a build: the target holds what the run wrote, apart from
+    // users_files, which stay the user's. Nothing is listed for a target
+    // that is gone. False with error when the list cannot be written.
+    static bool recordRun(const QString& target, const QStringList& users_files, QString* error);
+    // The list's path: a hidden file in the target.
+    static QString recordPath(const QString& target);
 
 private:
     DesignCleanParameters cleanParameters() const;
@@ -43,11 +55,15 @@ private:
     Interfaces::IDesign* m_design;
     QString m_target;
     QString m_log;
-    // What builds made (the generated files, the log), and the rest: full paths.
+    // What builds wrote, and the rest: full physical paths.
     QStringList m_made;
     QStringList m_others;
+    // What builds wrote that is no generated item of the design: relative to
+    // the target.
+    QStringList m_listed;
     bool m_generated = false;
-    bool m_logIsDesignFile = false;
+    QString m_removedLine;
+    QString m_keptLine;
 };
 
 } // namespace TervalonCore

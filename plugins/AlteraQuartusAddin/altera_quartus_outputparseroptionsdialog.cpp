@@ -206,7 +206,18 @@ void Altera_Quartus_OutputParserOptionsDialog::accept()
     settings.setValue(QStringLiteral("design_files_option"), int(fileParseOption()));
     settings.setValue(QStringLiteral("architecture"), ui->cmbArchitectures->currentText());
     settings.setValue(QStringLiteral("design_items"), QString::number(int(designItemFlags())));
-    settings.setValue(QStringLiteral("property_types"), int(propertyTypeFlags()));
+    // The boxes as the user left them, whatever the panel: a design without
+    // a device cannot tick "Device Settings", so the choice made before
+    // stays for the next design.
+    const Altera_Quartus_Manager::PropertyType stored(
+        settings.value(QStringLiteral("property_types"), QStringLiteral("3")).toString().toInt(nullptr, 10));
+    Altera_Quartus_Manager::PropertyType types;
+    types.setFlag(Altera_Quartus_Manager::PropertiesDevice,
+                  ui->chkDeviceSettings->isEnabled() ? ui->chkDeviceSettings->isChecked()
+                                                     : stored.testFlag(Altera_Quartus_Manager::PropertiesDevice));
+    types.setFlag(Altera_Quartus_Manager::PropertiesProject, ui->chkProjectSettings->isChecked());
+    types.setFlag(Altera_Quartus_Manager::PropertiesImplementation, ui->chkImplementationOptions->isChecked());
+    settings.setValue(QStringLiteral("property_types"), int(types));
     settings.endGroup();
     QDialog::accept();
 }

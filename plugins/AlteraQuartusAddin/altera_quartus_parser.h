@@ -205,4 +205,22 @@ private:
     Altera_Quartus_ParserData* d;
 };
 
+// While one lives, the Quartus project written at its path is a build's own:
+// the project and its settings file are named after the project file (the
+// design's top-level instance, as the compile step names it), whatever
+// revision an import recorded on the design; that revision is the exports'.
+class ALTERAQUARTUSADDIN_EXPORT QuartusBuildProject
+{
+public:
+    explicit QuartusBuildProject(const QString& project_path);
+    ~QuartusBuildProject();
+    QuartusBuildProject(const QuartusBuildProject&) = delete;
+    QuartusBuildProject& operator=(const QuartusBuildProject&) = delete;
+
+    static bool isBuildProject(const QString& project_path);
+
+private:
+    QString m_path;
+};
+
 } // namespace Plugins

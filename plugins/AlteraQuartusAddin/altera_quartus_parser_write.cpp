@@ -887,11 +887,15 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
     // The project holds the revision whose settings the design holds; a
     // design that records none keeps the revision of a project written over,
     // and with it the settings file its revision names.
+    // A build's project names the revision after itself.
     QString unusable;
-    const QString recorded = designRevision(design, &unusable);
-    const QString revision = recorded.isEmpty()
-        ? QFileInfo(QuartusSettings::settingsFileForProject(file_path)).fileName().chopped(4)
-        : recorded;
+    const bool build = QuartusBuildProject::isBuildProject(file_path);
+    const QString recorded = build ? QString() : designRevision(design, &unusable);
+    QString revision = recorded;
+    if (build)
+        revision = QFileInfo(file_path).fileName().section(QLatin1Char('.'), 0, 0);
+    else if (revision.isEmpty())
+        revision = QFileInfo(QuartusSettings::settingsFileForProject(file_path)).fileName().chopped(4);
     const QString settings = revisionSettingsFile(file_path, revision);
     QStringList revision_notes;
     if (!unusable.isEmpty())
@@ -1041,6 +1045,38 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         addParseNote(note, task);
     noteAssignmentsNotCarried(this, design, types, former_settings, task);
     return true;
+}
+
+namespace {
+
+// The projects builds are writing now, by their cleaned absolute paths.
+QSet<QString>& buildProjects()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+QString projectKey(const QString& project_path)
+{
+    return QDir::cleanPath(QFileInfo(project_path).absoluteFilePath());
+}
+
+} // namespace
+
+QuartusBuildProject::QuartusBuildProject(const QString& project_path)
+    : m_path(projectKey(project_path))
+{
+    buildProjects().insert(m_path);
+}
+
+QuartusBuildProject::~QuartusBuildProject()
+{
+    buildProjects().remove(m_path);
+}
+
+bool QuartusBuildProject::isBuildProject(const QString& project_path)
+{
+    return buildProjects().contains(projectKey(project_path));
 }
 
 } // namespace Plugins

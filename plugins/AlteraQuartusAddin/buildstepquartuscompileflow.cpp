@@ -1,6 +1,7 @@
 #include "buildstepquartuscompileflow.h"
 
 #include "altera_quartus_manager.h"
+#include "altera_quartus_parser.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/toolrunreport.h>
@@ -176,6 +177,7 @@ bool BuildStepQuartusCompileFlow::writeProject(const QString& project_path, cons
     const QString previous_environment = manager->storedActiveEnvironmentName();
     manager->setActiveEnvironmentName(environment);
     d->task->logMessage(QStringLiteral("Creating .qpf file at: ") + project_path, Logging::Logger::Info);
+    const QuartusBuildProject build_project(project_path);
     const bool written = TervalonCore::DesignManager::instance()->parseDesignToFile(bound,
         project_path, QString(), TervalonCore::AllDesignItems,
         TervalonCore::Interfaces::IDesignParser::SilentParsing

@@ -2,9 +2,7 @@
 
 #include <emptying/folderemptying.h>
 
-#include <corvexacore/guardedremoval.h>
-#include <corvexacore/regularfilereader.h>
-#include <corvexacore/safefilewriter.h>
+#include <corvexacore/writtenfilesrecord.h>
 #include <logging/logger.h>
 
 #include <QCoreApplication>
@@ -25,7 +23,6 @@ QString outputTr(const char* text, int n = -1)
 
 // The list is this program's own: one path below the folder a line.
 const char kRecordName[] = ".generated_html_files";
-constexpr qint64 kRecordAtMost = qint64(16) * 1024 * 1024;
 
 void outputLog(Logger::MessageType type, const QString& message)
 {
@@ -35,38 +32,6 @@ void outputLog(Logger::MessageType type, const QString& message)
 QString nativePath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// The files and links below the folder as they lie, relative to it.
-QStringList htmlFilesBelow(const QString& folder)
-{
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty())
-        return {};
-    const QDir base(root);
-    QStringList files;
-    for (const QString& file : Core::GuardedRemoval::entriesBelow(root))
-        files << base.relativeFilePath(file);
-    return files;
-}
-
-// What the earlier generations wrote, or false when this program keeps no
-// list it can trust (none, another user's, a link, unreadable).
-bool readGeneratedList(const QString& path, QSet<QString>* made)
-{
-    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
-        return false;
-    QByteArray bytes;
-    QString error;
-    if (!Core::RegularFileReader::readOwn(path, &bytes, &error, kRecordAtMost)) {
-        outputLog(Logger::Warning, outputTr("The list of what earlier documentation runs wrote is not used: %1").arg(error));
-        return false;
-    }
-    for (const QByteArray& line : bytes.split('\n')) {
-        if (!line.isEmpty())
-            made->insert(QString::fromUtf8(line));
-    }
-    return true;
 }
 
 QString firstFileOf(const QString& folder, const QStringList& files)
@@ -95,9 +60,14 @@ bool DocumentationOutput::clearEarlier(const TervalonCore::Interfaces::IDesign* 
 {
     m_kept.clear();
     const QString html = htmlPath();
-    const QStringList files = htmlFilesBelow(html);
+    const Core::WrittenFilesRecord record(html, recordPath());
+    const QStringList files = record.filesBelow();
     QSet<QString> made;
-    if (!files.isEmpty() && !readGeneratedList(recordPath(), &made)) {
+    QString untrusted;
+    const bool listed = !files.isEmpty() && record.read(&made, &untrusted);
+    if (!untrusted.isEmpty())
+        outputLog(Logger::Warning, outputTr("The list of what earlier documentation runs wrote is not used: %1").arg(untrusted));
+    if (!files.isEmpty() && !listed) {
         // Nothing says which of these an earlier run wrote: all of them go,
         // or none.
         TervalonCore::FolderEmptying::Request request;
@@ -111,46 +81,24 @@ bool DocumentationOutput::clearEarlier(const TervalonCore::Interfaces::IDesign* 
             return false;
         }
     } else if (!files.isEmpty()) {
-        const QString root = QFileInfo(html).canonicalFilePath();
-        QStringList removed;
-        QStringList failed;
-        QSet<QString> emptied;
-        for (const QString& file : files) {
-            if (!made.contains(file)) {
-                m_kept << file;
-                continue;
-            }
-            const Core::GuardedRemoval::Result result = Core::GuardedRemoval::remove(root + QLatin1Char('/') + file, root);
-            if (!result.success) {
-                failed << result.summary();
-                continue;
-            }
-            removed << file;
-            for (QString parent = QFileInfo(file).path(); parent != QLatin1String("."); parent = QFileInfo(parent).path())
-                emptied.insert(parent);
-        }
-        // The folders Doxygen made go once nothing is left in them.
-        QStringList folders(emptied.cbegin(), emptied.cend());
-        std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        for (const QString& folder : std::as_const(folders)) {
-            const QString path = root + QLatin1Char('/') + folder;
-            if (QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                Core::GuardedRemoval::remove(path, root);
-        }
-        if (!removed.isEmpty())
+        QStringList going;
+        for (const QString& file : files)
+            (made.contains(file) ? going : m_kept) << file;
+        const Core::WrittenFilesRecord::Removal removal = record.remove(going);
+        if (!removal.removed.isEmpty())
             outputLog(Logger::Info, outputTr("Removed the earlier documentation from %1: %n file(s), the first of them %2.",
-                                       int(removed.size()))
-                                  .arg(nativePath(html), firstFileOf(html, removed)));
+                                       int(removal.removed.size()))
+                                  .arg(nativePath(html), firstFileOf(html, removal.removed)));
         if (!m_kept.isEmpty())
             outputLog(Logger::Warning,
                 outputTr("Kept %n file(s) in %1 that no documentation run wrote, the first of them %2.",
                          int(m_kept.size()))
                     .arg(nativePath(html), firstFileOf(html, m_kept)));
-        if (!failed.isEmpty()) {
+        if (!removal.failed.isEmpty()) {
             if (error)
                 *error = outputTr("The documentation was not generated: the earlier documentation could not be "
                                   "removed: %1")
-                             .arg(failed.join(QLatin1Char(' ')));
+                             .arg(removal.failed.join(QLatin1Char(' ')));
             return false;
         }
     }
@@ -165,13 +113,7 @@ bool DocumentationOutput::clearEarlier(const TervalonCore::Interfaces::IDesign* 
 bool DocumentationOutput::recordGenerated(const QString& docs_path, const QStringList& kept, QString* error)
 {
     const DocumentationOutput output(docs_path);
-    const QSet<QString> users(kept.cbegin(), kept.cend());
-    QByteArray text;
-    for (const QString& file : htmlFilesBelow(output.htmlPath())) {
-        if (!users.contains(file) && !file.contains(QLatin1Char('\n')))
-            text += file.toUtf8() + '\n';
-    }
-    return Core::SafeFileWriter::writePrivateFile(output.recordPath(), text, error);
+    return Core::WrittenFilesRecord(output.htmlPath(), output.recordPath()).write(kept, error);
 }
 
 } // namespace Plugins

@@ -658,7 +658,17 @@ void OutputParserOptionsDialog::accept()
     settings->setValue(QStringLiteral("design_files_option"), int(fileParseOption()));
     settings->setValue(QStringLiteral("architecture"), architectureName());
     settings->setValue(QStringLiteral("design_items"), QString::number(int(designItemFlags())));
-    settings->setValue(QStringLiteral("property_types"), int(propertyTypeFlags()));
+    // The boxes as the user left them, whatever the panel: a design without
+    // a part cannot tick "Target Device", so the choice made before stays
+    // for the next design.
+    const XilinxManager::XilinxPropertyTypes stored(
+        settings->value(QStringLiteral("property_types"), 3).toString().toInt());
+    XilinxManager::XilinxPropertyTypes types;
+    types.setFlag(XilinxManager::PropertiesDevice, ui->chkDeviceSettings->isEnabled()
+                                                       ? ui->chkDeviceSettings->isChecked()
+                                                       : stored.testFlag(XilinxManager::PropertiesDevice));
+    types.setFlag(XilinxManager::PropertiesProject, ui->chkProjectSettings->isChecked());
+    settings->setValue(QStringLiteral("property_types"), int(types));
     settings->endGroup();
     XilinxManager* xilinx = XilinxManager::instance();
     if (m_iseChosen && !getIseEnvironmentName().isEmpty())

@@ -18,6 +18,7 @@ class tst_QuartusBuildShell : public QObject
 {
     Q_OBJECT
 private slots:
+    void buildRunCompilesWithQuartus_data();
     void buildRunCompilesWithQuartus();
 };
 
@@ -39,17 +40,32 @@ QString captured(const QString& output, const QString& key)
 
 } // namespace
 
+void tst_QuartusBuildShell::buildRunCompilesWithQuartus_data()
+{
+    // The revision the imported project names; its settings file is <revision>.qsf.
+    QTest::addColumn<QString>("revision");
+    QTest::newRow("project of the top level's name") << "top";
+    QTest::newRow("project imported with another revision") << "SDRAM";
+}
+
+// Whatever revision the design was imported with, the build's project, its
+// settings file and what the compile writes are named after the top level,
+// as the build always named them; the revision stays the exports'.
 void tst_QuartusBuildShell::buildRunCompilesWithQuartus()
 {
+    QFETCH(QString, revision);
     TestSupport::TemporaryFolder session;
     session.writeFile(QStringLiteral("local_settings.ini"), "[Designs]\nGeneral\\enable_auto_project_saves=false\n");
     TestSupport::TemporaryFolder folder;
     const QString install = folder.filePath(QStringLiteral("quartus"));
     QVERIFY(copy(kFixtures + QStringLiteral("quartus_sh"), install + QStringLiteral("/bin/quartus_sh"), true));
     QVERIFY(copy(kFixtures + QStringLiteral("quartus_stub.tcl"), install + QStringLiteral("/bin/quartus_stub.tcl")));
-    for (const char* name : {"top.qpf", "top.qsf", "src/top.vhd", "src/sub.vhd"})
+    for (const char* name : {"src/top.vhd", "src/sub.vhd"})
         QVERIFY(copy(kFixtures + QStringLiteral("proj/") + QLatin1String(name),
                      folder.filePath(QStringLiteral("proj/")) + QLatin1String(name)));
+    QVERIFY(copy(kFixtures + QStringLiteral("proj/top.qsf"), folder.filePath(QStringLiteral("proj/%1.qsf").arg(revision))));
+    folder.writeFile(QStringLiteral("proj/top.qpf"),
+                     "QUARTUS_VERSION = \"9.1\"\nPROJECT_REVISION = \"" + revision.toUtf8() + "\"\n");
     qputenv("QUARTUS_ROOTDIR", install.toUtf8());
 
     const QString import = folder.writeFile(QStringLiteral("import.tcl"), ShellRun::prelude() + "set input {"
@@ -87,10 +103,17 @@ quit 0
     const QString target = captured(built.output, QStringLiteral("TARGET"));
     QVERIFY2(!target.isEmpty(), qPrintable(built.output));
     const QString project = target + QStringLiteral("/top.qpf");
-    QVERIFY(QFile::exists(project));
-    QVERIFY(QFile::exists(target + QStringLiteral("/top.qsf")));
+    QVERIFY(TestSupport::readFile(project).contains("PROJECT_REVISION = \"top\""));
+    QVERIFY(TestSupport::readFile(target + QStringLiteral("/top.qsf")).contains("TOP_LEVEL_ENTITY top"));
+    QVERIFY(QFile::exists(target + QStringLiteral("/top.sof")));
+    if (revision != QLatin1String("top"))
+        for (const QString& suffix : {QStringLiteral(".qsf"), QStringLiteral(".sof")})
+            QVERIFY2(!QFile::exists(target + QLatin1Char('/') + revision + suffix), qPrintable(revision + suffix));
     QCOMPARE(QString::fromUtf8(TestSupport::readFile(install + QStringLiteral("/bin/flow.log"))),
              QStringLiteral("arg: --flow\narg: compile\narg: %1\npwd: %2\n").arg(project, target));
+    // The design keeps the revision it was imported with, for its exports.
+    if (revision != QLatin1String("top"))
+        QVERIFY(TestSupport::readFile(file).contains(revision.toUtf8()));
 }
 
 TRV_TEST_MAIN(tst_QuartusBuildShell)

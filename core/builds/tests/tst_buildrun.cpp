@@ -52,6 +52,7 @@ private slots:
     void targetFolder_data();
     void targetFolder();
     void overwriteOfWorkingFolderIsRefusedWhenAsking();
+    void overwriteDeletesWhatBuildsWroteOnly();
     void logFileStaysInsideTheTarget();
     void notifications();
     void outdatedFlowAsks_data();
@@ -304,6 +305,61 @@ void tst_BuildRun::overwriteOfWorkingFolderIsRefusedWhenAsking()
     QCOMPARE(answers.askedTitles(), QStringList({"Target Path Exists"}));
     QVERIFY(QFile::exists(m_work->filePath("design/source.vhd")));
     QCOMPARE(ranSteps(), QStringList());
+}
+
+// "Overwrite" answered at "Target Path Exists": what the earlier build wrote
+// goes, also what this run no longer writes (first_run_only.txt and the
+// folder db it made); the user's file stays, named in the question and in the
+// build's log file.
+void tst_BuildRun::overwriteDeletesWhatBuildsWroteOnly()
+{
+    const QString runs = m_work->filePath("runs.txt");
+    TestSupport::installStandInProgram("trv-once",
+                                       "#!/bin/sh\n"
+                                       "if [ ! -e \"$1\" ]; then\n"
+                                       "  echo once > first_run_only.txt\n"
+                                       "  mkdir -p db && echo x > db/first.db\n"
+                                       "fi\n"
+                                       "echo run >> \"$1\"\n"
+                                       "echo bits > output.bit\n");
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    const QString target = m_work->filePath("target");
+    configuration.target = target;
+    insertCommandStep(&configuration, "trv-once")
+        ->propertyManager()
+        ->setPropertyValueString("Additional Arguments", runs);
+    QVERIFY2(configuration.startBuild(BuildConfiguration::RunAll, true) != ITask::TaskFailed,
+             qPrintable(configuration.logText()));
+    QVERIFY(QFile::exists(target + "/first_run_only.txt"));
+    const QString mine = m_work->writeFile("target/mine.txt", "the user's own");
+
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    auto back = qScopeGuard([] { DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution); });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0); // "Overwrite"
+    QVERIFY2(configuration.startBuild(BuildConfiguration::RunAll, false) != ITask::TaskFailed,
+             qPrintable(configuration.logText()));
+    QCOMPARE(answers.askedTitles(), QStringList({"Target Path Exists"}));
+    const Core::Question asked = answers.records().first().question;
+    QVERIFY2(asked.informativeText.contains("It keeps the one other file, which no build of this design is known to "
+                                            "have written, mine.txt."),
+             qPrintable(asked.informativeText));
+    const QStringList sections = asked.detailedText.split("Kept:");
+    QCOMPARE(sections.size(), 2);
+    for (const char* going : {"/first_run_only.txt", "/db/first.db", "/output.bit", "/Flow.log"})
+        QVERIFY2(sections.first().contains(target + going), qPrintable(asked.detailedText));
+    QCOMPARE(sections.last().trimmed(), mine);
+
+    QVERIFY(!QFileInfo::exists(target + "/first_run_only.txt"));
+    QVERIFY(!QFileInfo::exists(target + "/db"));
+    QCOMPARE(TestSupport::readFile(target + "/output.bit"), QByteArray("bits\n"));
+    QCOMPARE(TestSupport::readFile(mine), QByteArray("the user's own"));
+    const QString log = QString::fromUtf8(TestSupport::readFile(configuration.buildLogFilePath()));
+    QCOMPARE(log.count("Executed "), 1);
+    const QString kept = "Overwrite kept in the target path " + target
+        + " the 1 file(s) that no build of this design is known to have written: " + mine;
+    QVERIFY2(log.contains(kept), qPrintable(log));
 }
 
 void tst_BuildRun::logFileStaysInsideTheTarget()

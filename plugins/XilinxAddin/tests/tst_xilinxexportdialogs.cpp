@@ -149,6 +149,7 @@ private slots:
     void exportActionTakesTheDialogsChoices();
     void exportDialogAsTheUserDrivesIt_data();
     void exportDialogAsTheUserDrivesIt();
+    void targetDeviceChoiceOutlivesADesignWithoutAPart();
     void menuExportNamesWhatItLeavesOut_data();
     void menuExportNamesWhatItLeavesOut();
     void failedProjectExportFromTheMenuSaysSo_data();
@@ -621,6 +622,52 @@ void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
     QVERIFY2(text.contains(XilinxScriptText::tclWord(written)), qPrintable(text));
     if (relative)
         QVERIFY2(!text.contains(top), qPrintable(text));
+}
+
+// Export Design > Xilinx ISE Tcl Script of a design without a part shows
+// "Target Device" off and out of reach; the user's choice from before stays:
+// the next design, which has a part, gets the box ticked and its script
+// holds the part.
+void tst_XilinxExportDialogs::targetDeviceChoiceOutlivesADesignWithoutAPart()
+{
+    TestSupport::ScriptedAnswers answers;
+    XilinxParser parser;
+    const auto exportTcl = [&](TervalonCore::Interfaces::IDesign* design, const QString& out, bool has_part) {
+        QVERIFY(design);
+        QVERIFY(TervalonCore::DesignManager::instance()->setActiveDesign(design->designId()));
+        const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
+            this,
+            [&](OutputParserOptionsDialog* dialog) {
+                // The panels as the user left them: ticked from the second time on.
+                if (panelBox(dialog, QStringLiteral("Design Files"))->isChecked())
+                    click(panelBox(dialog, QStringLiteral("Design Files")));
+                chooseFilesTo(dialog, out);
+                tick(panelBox(dialog, QStringLiteral("Implementation Options")), true);
+                QCheckBox* device = child<QCheckBox>(dialog, "chkDeviceSettings");
+                QCOMPARE(device->isEnabled(), has_part);
+                QCOMPARE(device->isChecked(), has_part);
+                click(okButton(dialog));
+            },
+            [&] { parser.handle_actionCreateXilinxTclScript(); });
+        QVERIFY(shown);
+        QVERIFY(QFileInfo::exists(out));
+    };
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    std::unique_ptr<FirmwareBase::FirmwareDesign> without = design(QStringLiteral("partless"));
+    QVERIFY(without && designs->addDesign(without.get(), true));
+    TervalonCore::Interfaces::IDesign* first = without.release();
+    std::unique_ptr<FirmwareBase::FirmwareDesign> with = design(QStringLiteral("withpart"), true);
+    QVERIFY(with && designs->addDesign(with.get(), true));
+    TervalonCore::Interfaces::IDesign* second = with.release();
+
+    const QString partless = m_work.filePath(QStringLiteral("partless.tcl"));
+    exportTcl(first, partless, false);
+    QVERIFY(!XilinxExportTest::readText(partless).contains(QLatin1String("project set device")));
+    const QString out = m_work.filePath(QStringLiteral("withpart.tcl"));
+    exportTcl(second, out, true);
+    const QString text = XilinxExportTest::readText(out);
+    for (const char* line : {"project set family virtex6", "project set device xc6vcx130t", "project set package ff1156"})
+        QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
 }
 
 void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut_data()
