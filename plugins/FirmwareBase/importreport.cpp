@@ -1,8 +1,10 @@
 #include "importreport.h"
 
+#include <designs/designreadingstop.h>
 #include <items/itemnames.h>
 
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/regularfilereader.h>
 #include <logging/logger.h>
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -94,10 +98,40 @@ QString unusableInputFileNote(qsizetype line_number, const QString& input, const
     const QString unholdable = TervalonCore::ItemNames::unholdableReason(file);
     if (!unholdable.isEmpty())
         return line + QStringLiteral("its file %1 %2.").arg(shown, unholdable);
+    const auto control = std::find_if(file.cbegin(), file.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    if (control != file.cend()) {
+        const auto code = [](QChar c) {
+            return QStringLiteral("%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+        };
+        // Shown on one line, each control character as \uXXXX.
+        QString escaped;
+        for (const QChar c : shown)
+            escaped += c.unicode() < 0x20 ? QStringLiteral("\\u") + code(c) : QString(c);
+        return line + QStringLiteral("its file %1 holds the control character U+%2, which no file of a design the "
+                                     "import makes may hold.")
+                          .arg(escaped, code(*control));
+    }
     QString too_long;
     if (!Core::PathSafety::fitsLengthLimits(file, &too_long))
         return line + QStringLiteral("its file %1 can name no file. %2").arg(shown, too_long);
     return QString();
+}
+
+QString unholdableInputWordNote(qsizetype line_number, const QString& input, const QStringList& words)
+{
+    for (const QString& word : words) {
+        const QString reason = TervalonCore::ItemNames::unholdableReason(word);
+        if (!reason.isEmpty())
+            return QStringLiteral("Line %1 of %2 is ignored: its word %3 %4.")
+                .arg(line_number)
+                .arg(input, TervalonCore::ItemNames::shown(Core::RegularFileReader::excerpt(word)), reason);
+    }
+    return QString();
+}
+
+bool importToBeGivenUp()
+{
+    return Core::ProgramEnd::isRequested() || TervalonCore::DesignReadingStop::isRequested();
 }
 
 bool isRelativeInputPath(const QString& path)
