@@ -67,8 +67,19 @@ DesignsAtEnd saveOpenDesignsForEnding()
     return ending;
 }
 
+namespace {
+bool startingUp = false;
+} // namespace
+
+void setStartingUp(bool starting)
+{
+    startingUp = starting;
+}
+
 bool stackHasUnwound()
 {
+    if (startingUp)
+        return false;
     // A handler that runs an event loop (a dialog, a build step waiting for
     // its tool) raises the loop level; one that has events processed in a
     // loop of its own (a save, an import) raises the event depth.

@@ -28,8 +28,13 @@ DesignsAtEnd saveOpenDesignsForEnding();
 
 // Whether the main thread runs nothing below its event loop: no event is
 // handled within another, no dialog or operation waits in an event loop of
-// its own. Asked from a callback of the event loop.
+// its own, and start-up is over (a dialog that start-up waits for runs the
+// only event loop there is). Asked from a callback of the event loop.
 bool stackHasUnwound();
+
+// While start-up runs, before the application's event loop: the stack has
+// not unwound whatever loop runs, start-up itself is on it.
+void setStartingUp(bool startingUp);
 
 // Closes the menus and dialogs that wait for a choice or an answer in an
 // event loop of their own, each as if its window had been closed: nobody is

@@ -48,6 +48,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -263,17 +264,24 @@ void endOnSignal(int signal)
     QCoreApplication::exit(Programs::TerminationSignals::exitStatusFor(signal));
 }
 
-// "quit" and "exit" in the Tcl console, and SIGTERM, SIGHUP or SIGINT, end the
-// workbench the way closing it does: the event loop returns and the ordinary
-// shut-down runs. The script that called "quit" stops at once. A signal
-// cannot wait for answers: the open designs are saved (or their changes kept
-// in recovery copies) without questions first.
-void endThroughTheShutDown(Tcl_Interp* interp)
+// "quit" and "exit" in the Tcl console end the workbench the way closing it
+// does: the event loop returns and the ordinary shut-down runs. The script
+// that called "quit" stops at once.
+void endOnQuit(Tcl_Interp* interp)
 {
     TclScripting::setQuitHandler([interp](int code) {
         QCoreApplication::exit(code);
         Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     });
+}
+
+// SIGTERM, SIGHUP or SIGINT end the workbench as "quit" does, also while
+// start-up waits for the user: a dialog waiting for an answer is closed as
+// cancelled and the end comes once the event loop runs. A signal cannot
+// wait for answers: the open designs are saved (or their changes kept in
+// recovery copies) without questions first.
+void endOnSignals(Tcl_Interp* interp)
+{
     Programs::TerminationSignals::Handlers handlers;
     handlers.atOnce = [interp](int) {
         // A tool waited for outside a build (7za, svn) stops now, also
@@ -380,6 +388,12 @@ int main(int argc, char* argv[])
     EditorManager::instance()->initialize(EditorManager::InitAll);
     tcl_scripting_mode = new TclScripting::TclScriptManager(interp);
     tcl_scripting_mode->initializeMode();
+    // From here on something may wait for the user (a question of the
+    // command line's design, the first start's wizard): a signal ends the
+    // workbench as it does later, once start-up is over. The interpreter the
+    // console's commands run in.
+    Programs::setStartingUp(true);
+    endOnSignals(TclScripting::commandsManager::getInstance()->interpreter());
     TervalonCore::ScriptManager::instance()->initialize();
     TervalonCore::BuildManager::instance()->initialize();
     // "Let Me Choose When Done" of the generated-files step opens the add-items window.
@@ -407,8 +421,7 @@ int main(int argc, char* argv[])
     logInformation(QCoreApplication::translate("main", "Application initialization completed in ")
                    + Programs::ProgramSetup::elapsedText(startTimer.elapsed() - userTime) + QLatin1Char('.'));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &finalizeManagers);
-    // The interpreter the console's commands run in.
-    endThroughTheShutDown(TclScripting::commandsManager::getInstance()->interpreter());
+    endOnQuit(TclScripting::commandsManager::getInstance()->interpreter());
 
     dockExtensionWidgets(sessionLog);
     core->restoreExtensionWidgetState();
@@ -416,6 +429,9 @@ int main(int argc, char* argv[])
     actions->loadShortcutMapping(sessionFile(QStringLiteral("shortcut_mapping.smf")));
     ShortcutConflicts::resolve(actions);
 
+    // The first event the application's loop handles ends start-up: an end a
+    // signal asked for meanwhile runs from there.
+    QTimer::singleShot(0, &app, [] { Programs::setStartingUp(false); });
     const int exitCode = app.exec();
     shutDown(window);
     return exitCode;

@@ -3,6 +3,8 @@
 #include "buildstepproperty.h"
 #include "builtinstep.h"
 
+#include <corvexacore/processtree.h>
+
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -42,7 +44,9 @@ bool openFileOnDesktop(const QString& path, QString* error)
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process->start(opener, {QFileInfo(path).absoluteFilePath()});
+    // The program it opens is the user's and outlives this one.
+    Core::ProcessTree::release(process);
+    Core::ProcessTree::start(process, opener, {QFileInfo(path).absoluteFilePath()});
     timer.start(kOpenFileAnswerMsec);
     if (process->state() != QProcess::NotRunning)
         loop.exec();

@@ -20,6 +20,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/processtree.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/actioncontainer.h>
 #include <corvexagui/actionmanager.h>
@@ -64,6 +65,23 @@ QVariant editingSetting(const QString& key, const QVariant& default_value)
 bool fileExists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// Starts the desktop's opener on the file, as the user's: what it opens
+// outlives this program and gets nothing of it but standard input, output
+// and error. True once it has started.
+bool startDesktopOpener(const QString& opener, const QString& file_path)
+{
+    auto* process = new QProcess;
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    Core::ProcessTree::release(process);
+    Core::ProcessTree::start(process, opener, {QFileInfo(file_path).absoluteFilePath()});
+    if (process->waitForStarted())
+        return true;
+    delete process;
+    return false;
 }
 
 QString displayNameOf(IEditor* editor)
@@ -111,9 +129,8 @@ bool EditorManager::openPathExternally(const QString& file_path, QString* error_
     }
     // The desktop's opener gets the path as its one argument.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    const bool opened = opener.isEmpty()
-                            ? QDesktopServices::openUrl(QUrl::fromLocalFile(file_path))
-                            : QProcess::startDetached(opener, QStringList{QFileInfo(file_path).absoluteFilePath()});
+    const bool opened = opener.isEmpty() ? QDesktopServices::openUrl(QUrl::fromLocalFile(file_path))
+                                         : startDesktopOpener(opener, file_path);
     if (!opened) {
         reportEditorFailure(
             error_msg, QStringLiteral("Failed to open file: %1").arg(file_path), false);

@@ -8,8 +8,13 @@
 #include <QProcessEnvironment>
 #include <QVariant>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Core {
@@ -21,9 +26,32 @@ namespace {
 const char kBoundProperty[] = "trvProcessTreeBound";
 const char kRunRootProperty[] = "trvProcessTreeRunRoot";
 
+// In the child between fork and exec: nothing of this program's stays open
+// in the program but its standard input, output and error (the web engine's
+// sockets and shared memory, a lock, a pipe another program waits to see
+// closed). Marked to close on exec rather than closed: the process task's
+// own pipe reports a failed exec. Only async-signal-safe calls.
+void keepOnlyStandardDescriptors()
+{
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+#endif
+    rlimit limit{};
+    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                            ? std::min<rlim_t>(limit.rlim_cur, 1 << 20)
+                            : 1 << 16;
+    for (int descriptor = 3; rlim_t(descriptor) < last; ++descriptor) {
+        const int flags = ::fcntl(descriptor, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
+
 // In the child between fork and exec: only async-signal-safe calls.
 void startOwnTree(pid_t parent)
 {
+    keepOnlyStandardDescriptors();
     ::setsid();
     const pid_t self = ::getpid();
     if (ToolWatchdog::tell('S', self, ProcessTable::ownStartTime()))
@@ -41,6 +69,20 @@ bool isBound(const QProcess* process)
     return process->property(kBoundProperty).toBool();
 }
 
+// Starts the program with the mark in its environment, which every program
+// it starts inherits; the caller's environment for the program stays as it
+// was for the next start.
+void startMarked(QProcess* process, const QString& program, const QStringList& arguments, QIODevice::OpenMode mode,
+                 const char* markName, const QByteArray& markValue)
+{
+    const QProcessEnvironment given = process->processEnvironment();
+    QProcessEnvironment marked = given.inheritsFromParent() ? QProcessEnvironment::systemEnvironment() : given;
+    marked.insert(QString::fromLatin1(markName), QString::fromLatin1(markValue));
+    process->setProcessEnvironment(marked);
+    process->start(program, arguments, mode);
+    process->setProcessEnvironment(given);
+}
+
 } // namespace
 
 void ProcessTree::bindToThisProgram(QProcess* process)
@@ -53,14 +95,21 @@ void ProcessTree::bindToThisProgram(QProcess* process)
 void ProcessTree::release(QProcess* process)
 {
     process->setProperty(kBoundProperty, false);
-    process->setChildProcessModifier([]() {});
+    process->setChildProcessModifier([]() { keepOnlyStandardDescriptors(); });
 }
 
 void ProcessTree::start(QProcess* process, const QString& program, const QStringList& arguments,
                         QIODevice::OpenMode mode)
 {
-    if (!isBound(process) || process->state() != QProcess::NotRunning) {
+    if (process->state() != QProcess::NotRunning) {
         process->start(program, arguments, mode);
+        return;
+    }
+    if (!isBound(process)) {
+        // What it leaves to this program while a run lives stays: it is
+        // marked as this program's own, for all it starts.
+        ToolRuns::ownProgramStarting();
+        startMarked(process, program, arguments, mode, ToolRuns::ownMarkName(), ToolWatchdog::owner());
         return;
     }
     bool restarted = false;
@@ -70,12 +119,7 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
     // run's session and is left by its parent; the caller's environment for
     // the program stays as it was for the next start.
     const quint64 run = ToolRuns::nextRun();
-    const QProcessEnvironment given = process->processEnvironment();
-    QProcessEnvironment marked = given.inheritsFromParent() ? QProcessEnvironment::systemEnvironment() : given;
-    marked.insert(QString::fromLatin1(ToolRuns::markName()), QString::fromLatin1(ToolRuns::markValue(run)));
-    process->setProcessEnvironment(marked);
-    process->start(program, arguments, mode);
-    process->setProcessEnvironment(given);
+    startMarked(process, program, arguments, mode, ToolRuns::markName(), ToolRuns::markValue(run));
     const qint64 root = process->processId();
     process->setProperty(kRunRootProperty, root);
     ToolRuns::follow(pid_t(root), run);

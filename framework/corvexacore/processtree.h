@@ -34,7 +34,9 @@ public:
     // user opened) and outlives this one.
     static void release(QProcess* process);
     // Starts the program as QProcess::start() does; a bound one as a run
-    // of this program's, followed from then on.
+    // of this program's, followed from then on. A bound or released program
+    // gets standard input, output and error and no other descriptor of this
+    // program's.
     static void start(QProcess* process, const QString& program, const QStringList& arguments,
                       QIODevice::OpenMode mode = QIODevice::ReadWrite);
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -48,6 +49,15 @@ struct LookResult
     std::vector<WatchdogLine> lines;
 };
 
+// A child of this program, left to it by a program that ended, that shows
+// no mark of a run yet: where it came from is judged when it is first seen,
+// and taken once its environment shows it has no mark.
+struct Orphan
+{
+    quint64 start = 0;
+    quint64 run = 0; // the run it came from, 0 when it may be this program's own
+};
+
 // Lives as long as the program: the looking thread may still use it while
 // the program's static objects are destroyed.
 struct ToolRunsState
@@ -55,8 +65,16 @@ struct ToolRunsState
     std::mutex mutex;
     std::condition_variable wake;
     std::vector<ToolRun> runs;
-    // Children of this program that carry no mark of a run, looked at once.
+    // Children of this program that are no run's, looked at once.
     Seen unmarked;
+    std::unordered_map<pid_t, Orphan> orphans;
+    // The programs of this program's own (the user's editor, the desktop's
+    // opener, the web engine's helpers) and all they started, at the last
+    // look; a program left to this one can be theirs only when one of them
+    // ended or a new one started since.
+    Seen own;
+    quint64 ownStarts = 0;
+    quint64 ownStartsAtLook = 0;
     std::atomic<quint64> numbers{0};
     quint64 follows = 0;
     bool looking = false;
@@ -103,12 +121,53 @@ quint64 markedRun(pid_t pid, bool* shown)
     return number ? run : 0;
 }
 
+bool isFollowed(const ToolRunsState& state, quint64 run)
+{
+    for (const ToolRun& candidate : state.runs) {
+        if (run != 0 && candidate.number == run)
+            return true;
+    }
+    return false;
+}
+
+bool stillThere(const ProcessTable& table, const Seen& programs)
+{
+    for (const auto& program : programs) {
+        const ProcessTable::Process* process = table.find(program.first, program.second);
+        if (!process || process->ended())
+            return false;
+    }
+    return true;
+}
+
+// The run a program left to this one since the last look came from: every
+// program this one holds adopted while a run lives comes from a program
+// that ended below it, which is a run's unless one of this program's own
+// ended or started since (then it may be theirs, and stays). Among several
+// runs, one that lost a program since; else the latest.
+quint64 runLeavingOrphans(const ToolRunsState& state, const ProcessTable& table, bool ownChanged)
+{
+    if (ownChanged || state.runs.empty())
+        return 0;
+    for (const ToolRun& run : state.runs) {
+        if (!stillThere(table, run.seen))
+            return run.number;
+    }
+    return state.runs.back().number;
+}
+
 // The children of this program that programs of runs left to it, by run.
-std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const ProcessTable& table)
+// One in this program's own session is none of a run's: a run's programs
+// live in sessions of their own, and a session is never joined again.
+std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const ProcessTable& table, bool ownChanged)
 {
     std::unordered_map<quint64, Seen> adopted;
     Seen unmarked;
-    for (const ProcessTable::Process* child : table.childrenOf(::getpid())) {
+    std::unordered_map<pid_t, Orphan> orphans;
+    const pid_t self = ::getpid();
+    const ProcessTable::Process* me = table.find(self);
+    const quint64 leftBy = runLeavingOrphans(state, table, ownChanged);
+    for (const ProcessTable::Process* child : table.childrenOf(self)) {
         if (isToolRoot(state, child->pid) || isSeen(state, *child))
             continue;
         const auto looked = state.unmarked.find(child->pid);
@@ -118,19 +177,65 @@ std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const Proce
         }
         bool shown = child->ended();
         const quint64 run = child->ended() ? 0 : markedRun(child->pid, &shown);
-        bool followed = false;
-        for (const ToolRun& candidate : state.runs)
-            followed = followed || (run != 0 && candidate.number == run);
-        if (followed)
+        if (isFollowed(state, run)) {
             adopted[run].emplace(child->pid, child->start);
-        else if (run == 0 && shown)
+            continue;
+        }
+        // A run's tool between its start and its following carries the mark
+        // of a run not followed yet: looked at again.
+        if (run != 0)
+            continue;
+        if (child->ended() || (me && child->session == me->session)) {
+            if (shown)
+                unmarked.emplace(child->pid, child->start);
+            continue;
+        }
+        // A program the user opened from this one, with all it started,
+        // carries a mark of its own and stays.
+        if (shown && ProcessTable::environmentValue(child->pid, ToolRuns::ownMarkName()) == ToolWatchdog::owner()) {
             unmarked.emplace(child->pid, child->start);
-        // A run's tool between its start and its following carries a mark of
-        // a run not followed yet, and a program just starting shows no
-        // environment: they are looked at again.
+            continue;
+        }
+        // No mark of a run: judged by where it came from, when it is first
+        // seen. One that may be this program's own but shows no environment
+        // may be just starting its program: looked at again.
+        const auto earlier = state.orphans.find(child->pid);
+        const bool known = earlier != state.orphans.end() && earlier->second.start == child->start;
+        const Orphan orphan{child->start, known ? earlier->second.run : leftBy};
+        if (!shown && !known && orphan.run == 0) {
+            orphans.emplace(child->pid, orphan);
+        } else if (isFollowed(state, orphan.run)) {
+            adopted[orphan.run].emplace(child->pid, child->start);
+        } else {
+            unmarked.emplace(child->pid, child->start);
+        }
     }
     state.unmarked.swap(unmarked);
+    state.orphans.swap(orphans);
     return adopted;
+}
+
+// This program's own programs now, no run's, and all they started.
+Seen ownPrograms(const ToolRunsState& state, const ProcessTable& table)
+{
+    Seen own;
+    std::vector<pid_t> pending;
+    const pid_t self = ::getpid();
+    for (const ProcessTable::Process* child : table.childrenOf(self)) {
+        if (isToolRoot(state, child->pid) || isSeen(state, *child) || state.orphans.count(child->pid) != 0)
+            continue;
+        own.emplace(child->pid, child->start);
+        pending.push_back(child->pid);
+    }
+    while (!pending.empty()) {
+        const pid_t parent = pending.back();
+        pending.pop_back();
+        for (const ProcessTable::Process* child : table.childrenOf(parent)) {
+            if (!isSeen(state, *child) && own.emplace(child->pid, child->start).second)
+                pending.push_back(child->pid);
+        }
+    }
+    return own;
 }
 
 // The programs of one run now: its session (unless the session's leader is
@@ -175,11 +280,12 @@ void setAdopting(ToolRunsState& state, bool adopting)
 // Under the lock: brings every run up to date with the table, read when
 // the state had counted follows follows. A run followed since is left as
 // it is: the table may not show its tool yet.
-LookResult look(ToolRunsState& state, const ProcessTable& table, quint64 follows)
+LookResult look(ToolRunsState& state, const ProcessTable& table, quint64 follows, quint64 ownStarts)
 {
     LookResult result;
     const pid_t self = ::getpid();
-    std::unordered_map<quint64, Seen> adopted = adoptedByRun(state, table);
+    const bool ownChanged = ownStarts != state.ownStartsAtLook || !stillThere(table, state.own);
+    std::unordered_map<quint64, Seen> adopted = adoptedByRun(state, table, ownChanged);
     for (auto run = state.runs.begin(); run != state.runs.end();) {
         if (run->followedAt > follows) {
             ++run;
@@ -216,6 +322,8 @@ LookResult look(ToolRunsState& state, const ProcessTable& table, quint64 follows
             ++run;
         }
     }
+    state.own = ownPrograms(state, table);
+    state.ownStartsAtLook = ownStarts;
     setAdopting(state, !state.runs.empty());
     return result;
 }
@@ -231,6 +339,7 @@ void lookEverySecond()
     ToolRunsState& state = toolRunsState();
     while (true) {
         quint64 follows = 0;
+        quint64 ownStarts = 0;
         {
             std::unique_lock<std::mutex> locked(state.mutex);
             state.wake.wait(locked, [&state] { return !state.runs.empty(); });
@@ -241,12 +350,13 @@ void lookEverySecond()
             if (state.runs.empty())
                 continue;
             follows = state.follows;
+            ownStarts = state.ownStarts;
         }
         const ProcessTable table = ProcessTable::read();
         LookResult result;
         {
             std::lock_guard<std::mutex> locked(state.mutex);
-            result = look(state, table, follows);
+            result = look(state, table, follows, ownStarts);
         }
         finish(result);
     }
@@ -318,6 +428,22 @@ const char* ToolRuns::markName()
     return "TRV_TOOL_RUN";
 }
 
+const char* ToolRuns::ownMarkName()
+{
+    return "TRV_OWN_PROGRAM";
+}
+
+namespace {
+
+// Set in this program's own environment as it loads, before any thread or
+// child starts, so that every program it starts outside a run (the web
+// engine's helpers too) carries it.
+[[maybe_unused]] const bool ownMarkSet = [] {
+    return ::setenv(ToolRuns::ownMarkName(), ToolWatchdog::owner().constData(), 1) == 0;
+}();
+
+} // namespace
+
 quint64 ToolRuns::nextRun()
 {
     return ++toolRunsState().numbers;
@@ -335,7 +461,21 @@ void ToolRuns::follow(pid_t root, quint64 run)
     ProcessTable::Process tool;
     const bool found = ProcessTable::readProcess(root, &tool);
     ToolRunsState& state = toolRunsState();
+    bool first = false;
+    quint64 ownStarts = 0;
+    {
+        std::lock_guard<std::mutex> locked(state.mutex);
+        first = !state.adopting;
+        ownStarts = state.ownStarts;
+    }
+    // From the first run on this program adopts what programs below it
+    // leave: what its own programs are now is known before that.
+    const ProcessTable table = first ? ProcessTable::read() : ProcessTable();
     std::lock_guard<std::mutex> locked(state.mutex);
+    if (first && !state.adopting) {
+        state.own = ownPrograms(state, table);
+        state.ownStartsAtLook = ownStarts;
+    }
     ToolRun followed;
     followed.root = root;
     followed.rootStart = found ? tool.start : 0;
@@ -356,16 +496,18 @@ bool ToolRuns::signalRun(pid_t root, int signal)
         return false;
     ToolRunsState& state = toolRunsState();
     quint64 follows = 0;
+    quint64 ownStarts = 0;
     {
         std::lock_guard<std::mutex> locked(state.mutex);
         follows = state.follows;
+        ownStarts = state.ownStarts;
     }
     const ProcessTable table = ProcessTable::read();
     LookResult result;
     Seen programs;
     {
         std::lock_guard<std::mutex> locked(state.mutex);
-        result = look(state, table, follows);
+        result = look(state, table, follows, ownStarts);
         // The newest run of that root: an id may have led an earlier one.
         for (auto run = state.runs.rbegin(); run != state.runs.rend(); ++run) {
             if (run->root == root) {
@@ -376,6 +518,13 @@ bool ToolRuns::signalRun(pid_t root, int signal)
     }
     finish(result);
     return signalPrograms(table, programs, signal);
+}
+
+void ToolRuns::ownProgramStarting()
+{
+    ToolRunsState& state = toolRunsState();
+    std::lock_guard<std::mutex> locked(state.mutex);
+    ++state.ownStarts;
 }
 
 void ToolRuns::tellWatchdogAgain()

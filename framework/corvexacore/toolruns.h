@@ -22,7 +22,11 @@ namespace Core {
 //   looks; such a program tells by the mark in its environment (see
 //   markName()) which run it is of, and once ended is reaped here by its
 //   own id (never by a wait for any child, which would take the process
-//   task's children from it).
+//   task's children from it). One that shows no mark (a daemon that cleared
+//   its environment) is a run's all the same, unless it is the user's (see
+//   ownMarkName()), lives in this program's own session, or this program's
+//   own programs may have left it: one of them started (see
+//   ownProgramStarting()) or ended since the last look.
 // The watchdog (ToolWatchdog) learns the same, for when this program is
 // killed. A look takes one pass over /proc, once a second while a run has
 // anything left, and none when no run has.
@@ -31,6 +35,10 @@ class ToolRuns
 public:
     // The environment variable whose value marks the programs of one run.
     static const char* markName();
+    // The environment variable whose value (ToolWatchdog::owner()) marks
+    // this program and every program it starts outside a run (the user's
+    // editor, the web engine's helpers), which outlive its runs.
+    static const char* ownMarkName();
     // A new run's mark value (this program, the run's number); the run is
     // followed once its tool has started with it.
     static quint64 nextRun();
@@ -41,6 +49,10 @@ public:
     // Sends the signal to every program of the run of root that still
     // runs; false when none got it (the run is not followed, or over).
     static bool signalRun(pid_t root, int signal);
+    // This program starts a program of its own, no run's (the user's
+    // editor, the desktop's opener, a new watchdog): what it leaves to
+    // this program stays.
+    static void ownProgramStarting();
     // Tells a new watchdog what the one before had learnt.
     static void tellWatchdogAgain();
 };

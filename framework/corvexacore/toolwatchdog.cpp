@@ -1,6 +1,7 @@
 #include "toolwatchdog.h"
 
 #include "processtable.h"
+#include "toolruns.h"
 
 #include <atomic>
 #include <cerrno>
@@ -26,7 +27,9 @@ namespace {
 // environment holds this program's tool mark, and every program these
 // started, are asked to end (a process group of such programs only at
 // once, as a terminal does); those found later are asked too, for two
-// seconds, and then what is left is killed. It ignores the signals a terminal or a service
+// seconds, and then what is left is killed. Each later look goes by the
+// mark as well: a helper that a tool starts as it is asked to end (from a
+// trap, in a session of its own) is no child of anything left by then. It ignores the signals a terminal or a service
 // manager sends. The launching shell ends at once; the watchdog goes on as
 // nobody's child.
 const char kToolWatchdogScript[] = R"SH(
@@ -113,7 +116,7 @@ const char kToolWatchdogScript[] = R"SH(
   signal_left TERM || exit 0
   for round in 1 2 3 4 5 6 7 8 9 10; do
     sleep 0.2
-    scan; collect 0
+    scan; collect 1
     signal_left TERM || exit 0
   done
   scan; collect 1
@@ -250,6 +253,8 @@ bool ToolWatchdog::ensure(bool* restarted)
     const int current = toolWatchdogConnection.load();
     if (current >= 0 && connectionIsOpen(current))
         return true;
+    // A watchdog started while a run lives is left to this program.
+    ToolRuns::ownProgramStarting();
     const int fresh = startToolWatchdog(owner());
     if (fresh < 0)
         return false;

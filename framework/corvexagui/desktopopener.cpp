@@ -1,5 +1,7 @@
 #include "desktopopener.h"
 
+#include <corvexacore/processtree.h>
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QPointer>
@@ -28,9 +30,9 @@ void DesktopOpener::openPath(const QString& path, QObject* context, Done done)
     // No parent: a file manager that the opener waits for must not end with
     // whatever object asked for it.
     auto* process = new QProcess;
-    process->setProgram(opener);
-    process->setArguments({QFileInfo(path).absoluteFilePath()});
     process->setStandardInputFile(QProcess::nullDevice());
+    // The program it opens is the user's and outlives this one.
+    Core::ProcessTree::release(process);
     QObject::connect(process, &QProcess::finished, process, [process, finish](int code, QProcess::ExitStatus status) {
         const QString said = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
         const bool opened = status == QProcess::NormalExit && code == 0;
@@ -47,7 +49,7 @@ void DesktopOpener::openPath(const QString& path, QObject* context, Done done)
         process->deleteLater();
         finish(false, reason);
     });
-    process->start();
+    Core::ProcessTree::start(process, opener, {QFileInfo(path).absoluteFilePath()});
 }
 
 } // namespace CoreGui

@@ -89,6 +89,38 @@ private:
     QByteArray m_entry;
 };
 
+// The running processes whose command line is arguments, for a program that
+// carries no mark (it cleared its environment).
+inline QList<qint64> processesRunning(const QList<QByteArray>& arguments)
+{
+    QByteArray commandLine;
+    for (const QByteArray& argument : arguments)
+        commandLine += argument + '\0';
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!number || !file.open(QIODevice::ReadOnly) || file.readAll() != commandLine)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        if (text.mid(text.lastIndexOf(')') + 2, 1) != "Z")
+            found << pid;
+    }
+    return found;
+}
+
+// A line of a bash script that starts a daemon the way one leaves its
+// starter for good: forked twice, in a session of its own, with an empty
+// environment (no mark); it sleeps for seconds (a number no other test uses,
+// to find it by: processesRunning({"/bin/sleep", seconds})).
+inline QByteArray clearedDaemon(const QByteArray& seconds)
+{
+    return "( setsid env -i /bin/sleep " + seconds + " & ) &\n";
+}
+
 // Lines of a bash script (a tool's stand-in) that start, in the background,
 // the kinds of programs that leave a tool's process group or session, each
 // sleeping for long: GNU timeout's command (timeout makes a group of its

@@ -9,10 +9,13 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+
 
 #include <csignal>
 #include <testsupport/testmain.h>
@@ -256,13 +259,20 @@ void tst_ShellEnding::signalDuringLongOpenGivesItUp()
 void tst_ShellEnding::endDuringBuildEndsItsToolTree_data()
 {
     QTest::addColumn<int>("signal");
-    // The tool traps SIGTERM, as a vendor tool that writes its state first.
-    QTest::addColumn<bool>("ignoresTerm");
-    QTest::newRow("killed") << int(SIGKILL) << false;
-    QTest::newRow("terminated") << int(SIGTERM) << false;
-    QTest::newRow("hung up") << int(SIGHUP) << false;
-    QTest::newRow("interrupted") << int(SIGINT) << false;
-    QTest::newRow("terminated, the tool ignores SIGTERM") << int(SIGTERM) << true;
+    // What the tool does besides: "ignores" SIGTERM, as a vendor tool that
+    // writes its state first; starts a "daemon" that clears its environment;
+    // starts a "helper" from its SIGTERM trap, in a session of its own, as a
+    // vendor tool starts a clean-up or upload helper as it is asked to end.
+    QTest::addColumn<QByteArray>("tool");
+    const QList<QPair<const char*, int>> signals_{
+        {"killed", SIGKILL}, {"terminated", SIGTERM}, {"hung up", SIGHUP}, {"interrupted", SIGINT}};
+    for (const auto& ending : signals_) {
+        QTest::newRow(ending.first) << ending.second << QByteArray();
+        QTest::addRow("%s, the tool started a daemon", ending.first) << ending.second << QByteArray("daemon");
+        QTest::addRow("%s, the tool starts a helper when asked to end", ending.first)
+            << ending.second << QByteArray("helper");
+    }
+    QTest::newRow("terminated, the tool ignores SIGTERM") << int(SIGTERM) << QByteArray("ignores");
 }
 
 // A build's custom command runs a script that starts programs of its own,
@@ -274,15 +284,25 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree_data()
 void tst_ShellEnding::endDuringBuildEndsItsToolTree()
 {
     QFETCH(int, signal);
-    QFETCH(bool, ignoresTerm);
+    QFETCH(QByteArray, tool);
+    const bool ignoresTerm = tool == "ignores";
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
     ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
     TestSupport::TemporaryFolder folder;
-    const QByteArray trap = ignoresTerm ? "trap '' TERM\n" : "";
-    const QString tool = folder.writeFile(QStringLiteral("tool.sh"),
-                                          "#!/bin/bash\n" + trap + TestSupport::leavingChildren() + "wait\n");
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray daemonSeconds = "3511." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    const QByteArray script = "#!/bin/bash\n" + QByteArray(ignoresTerm ? "trap '' TERM\n" : "")
+                              + (tool == "helper" ? "trap 'setsid sleep 3109 & exit 0' TERM\n" : "")
+                              + TestSupport::leavingChildren()
+                              + (tool == "daemon" ? TestSupport::clearedDaemon(daemonSeconds) : QByteArray())
+                              + "wait\n";
+    const QString toolPath = folder.writeFile(QStringLiteral("tool.sh"), script);
+    QFile::setPermissions(toolPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto daemon = [&daemonSeconds] { return TestSupport::processesRunning({"/bin/sleep", daemonSeconds}); };
+    const auto endDaemon = qScopeGuard([&daemon] {
+        for (qint64 pid : daemon())
+            ::kill(pid_t(pid), SIGKILL);
+    });
 
     TestSupport::ProcessMark mark;
     ShellRun::Session shell;
@@ -296,7 +316,7 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
 
     QVERIFY(TervalonCore::DesignManager::instance());
     TervalonCore::BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, tool);
+    DesignFileConfigurations::addCustomCommand(configuration, toolPath);
     const QString added = DesignFileConfigurations::add(file, configuration);
     QVERIFY2(added.isEmpty(), qPrintable(added));
 
@@ -306,6 +326,11 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     shell.send("build run true");
     // The script and the programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 1 + TestSupport::leavingChildrenCount, 30000);
+    if (tool == "daemon") {
+        QTRY_COMPARE_WITH_TIMEOUT(daemon().size(), qsizetype(1), 10000);
+        // The shell has looked at its runs since it adopted the daemon.
+        QTest::qWait(2500);
+    }
 
     QElapsedTimer ending;
     ending.start();
@@ -314,6 +339,10 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     if (signal == SIGKILL) {
         QCOMPARE(status, -2);
         QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
+        // Nothing the tool starts later is left either.
+        QTest::qWait(1000);
+        QCOMPARE(mark.processes(), QList<qint64>());
         return;
     }
     QCOMPARE(status, 128 + signal);
@@ -323,6 +352,7 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     const QString errors = shell.errors();
     QVERIFY2(errors.contains(QLatin1String("Build stopped: the program is ending.")), qPrintable(errors));
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
     // The design the build ran on is saved and unlocked.
     QVERIFY(TestSupport::readFile(file).contains("Nightly Run"));
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));

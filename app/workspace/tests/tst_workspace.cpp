@@ -14,7 +14,10 @@
 
 #include <QDomDocument>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <functional>
@@ -162,6 +165,51 @@ int startAndClose(const Home& home, const QStringList& arguments = QStringList()
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
 }
 
+// A virtual display of its own (Xvfb), for what the workbench shows only on
+// a screen: the first start's wizard.
+class VirtualDisplay
+{
+public:
+    ~VirtualDisplay()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+
+    // False when there is no Xvfb or it did not come up.
+    bool start()
+    {
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (server.isEmpty())
+            return false;
+        // It takes the first free display and names it on its output.
+        m_server.start(server, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        QElapsedTimer timer;
+        timer.start();
+        while (m_server.state() != QProcess::NotRunning && !m_server.canReadLine() && timer.elapsed() < StartTimeout)
+            m_server.waitForReadyRead(200);
+        const QByteArray number = m_server.readLine().trimmed();
+        m_name = number.isEmpty() ? QString() : QLatin1Char(':') + QString::fromLatin1(number);
+        return !m_name.isEmpty();
+    }
+
+    // The workbench's environment on this display.
+    QProcessEnvironment environment(QProcessEnvironment base) const
+    {
+        base.insert("QT_QPA_PLATFORM", "xcb");
+        base.insert("DISPLAY", m_name);
+        base.remove("WAYLAND_DISPLAY");
+        base.remove("XAUTHORITY");
+        return base;
+    }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
 } // namespace
 
 class tst_Workspace : public QObject
@@ -178,9 +226,12 @@ private slots:
     void fileGivenWithExternalEditorRunsTheCustomCommand();
     void everyEndSavesAndShutsDown_data();
     void everyEndSavesAndShutsDown();
+    void signalWhileTheFirstStartsWizardWaits_data();
+    void signalWhileTheFirstStartsWizardWaits();
     void signalDuringBuildEndsItsToolTree_data();
     void signalDuringBuildEndsItsToolTree();
     void signalDuringIseProjectImportGivesItUp();
+    void buildToolHoldsOnlyStandardDescriptors();
 };
 
 // Here, after the class: moc loses its way in a raw string placed before it.
@@ -451,6 +502,73 @@ void tst_Workspace::everyEndSavesAndShutsDown()
     QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
 }
 
+// The first start in a session shows the Configuration Wizard, and start-up
+// waits for its answer, with a design the command line opened and a change
+// the session's start-up script made meanwhile. A termination signal then
+// ends the workbench as at any other time: the wizard closes as cancelled,
+// the design is saved with the change and unlocked, and the status tells
+// the signal. The wizard shows only on a screen: a virtual one here.
+void tst_Workspace::signalWhileTheFirstStartsWizardWaits_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
+{
+    QFETCH(int, signal);
+    VirtualDisplay display;
+    if (!display.start())
+        QSKIP("No virtual display (Xvfb) to show the wizard on.");
+    Home home;
+    const QString path = home.path() + "/designs/alpha/alpha.tvd.xml";
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeDesignFile(path, "alpha"));
+    const QString ready = home.path() + "/ready";
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    {
+        // Changes the design once the command line has opened it.
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("proc change {} {\n"
+                     "    if {[catch {design set description {changed before the wizard}}]} {\n"
+                     "        after 200 change\n"
+                     "        return\n"
+                     "    }\n"
+                     "    close [open {" + ready.toUtf8() + "} w]\n"
+                     "}\n"
+                     "after 500 change\n");
+    }
+    const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
+
+    QProcess process;
+    process.setProcessEnvironment(display.environment(home.environment()));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), {QStringLiteral("-i"), path});
+    QVERIFY(process.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(ready) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
+        process.waitForFinished(200);
+    QVERIFY2(QFileInfo::exists(ready), readAll(home.sessionLogPath()).constData());
+    QVERIFY(QFileInfo::exists(lock));
+    // Start-up has not ended: the wizard waits for its answer.
+    QTest::qWait(500);
+    QVERIFY(!readAll(home.sessionLogPath()).contains("Application initialization completed in"));
+
+    const qint64 took = signalAndWait(&process, signal);
+    QVERIFY2(took >= 0, "the workbench did not end");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    const QByteArray saved = readAll(path);
+    QVERIFY2(saved.contains("changed before the wizard"), saved.constData());
+    QVERIFY(!QFileInfo::exists(path + ".recovery.xml"));
+    QVERIFY(!QFileInfo::exists(lock));
+    QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
+}
+
 // A build's custom command runs a script that starts programs of its own,
 // also in process groups and sessions of their own, the way a vendor tool
 // does that traps SIGTERM to write its state first, or one that ends at
@@ -465,19 +583,33 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("toolIgnoresTerm");
-    QTest::newRow("SIGTERM, the tool ends at once") << int(SIGTERM) << false;
+    // What else the tool leaves: a "daemon" that cleared its environment, a
+    // "helper" it starts from its SIGTERM trap in a session of its own.
+    QTest::addColumn<QByteArray>("leaves");
+    QTest::newRow("SIGTERM, the tool ends at once") << int(SIGTERM) << false << QByteArray();
     for (int run = 1; run <= 5; ++run)
-        QTest::addRow("SIGTERM, the tool ignores it, run %d", run) << int(SIGTERM) << true;
-    QTest::newRow("SIGHUP, the tool ignores SIGTERM") << int(SIGHUP) << true;
-    QTest::newRow("SIGINT, the tool ignores SIGTERM") << int(SIGINT) << true;
-    QTest::newRow("SIGKILL, the tool ignores SIGTERM") << int(SIGKILL) << true;
+        QTest::addRow("SIGTERM, the tool ignores it, run %d", run) << int(SIGTERM) << true << QByteArray();
+    QTest::newRow("SIGHUP, the tool ignores SIGTERM") << int(SIGHUP) << true << QByteArray();
+    QTest::newRow("SIGINT, the tool ignores SIGTERM") << int(SIGINT) << true << QByteArray();
+    QTest::newRow("SIGKILL, the tool ignores SIGTERM") << int(SIGKILL) << true << QByteArray();
+    QTest::newRow("SIGTERM, the tool started a daemon") << int(SIGTERM) << false << QByteArray("daemon");
+    QTest::newRow("SIGKILL, the tool started a daemon") << int(SIGKILL) << false << QByteArray("daemon");
+    QTest::newRow("SIGKILL, the tool starts a helper when asked to end")
+        << int(SIGKILL) << false << QByteArray("helper");
 }
 
 void tst_Workspace::signalDuringBuildEndsItsToolTree()
 {
     QFETCH(int, signal);
     QFETCH(bool, toolIgnoresTerm);
+    QFETCH(QByteArray, leaves);
     Home home;
+    const QByteArray daemonSeconds = "3513." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    const auto daemon = [&daemonSeconds] { return TestSupport::processesRunning({"/bin/sleep", daemonSeconds}); };
+    const auto endDaemon = qScopeGuard([&daemon] {
+        for (qint64 pid : daemon())
+            ::kill(pid_t(pid), SIGKILL);
+    });
     // The workbench's own helpers (the web engine's) carry the workbench's
     // mark; the tool's tree carries a mark of its own.
     TestSupport::ProcessMark mark;
@@ -488,10 +620,13 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
         QFile script(tool);
         QVERIFY(script.open(QIODevice::WriteOnly));
         // An ignored signal stays ignored in what the script starts.
-        const QByteArray trap = toolIgnoresTerm ? "trap '' TERM\n" : "";
+        const QByteArray trap = toolIgnoresTerm         ? "trap '' TERM\n"
+                                : leaves == "helper" ? "trap 'setsid sleep 3109 & exit 0' TERM\n"
+                                                     : "";
         script.write("#!/bin/bash\n" + trap + "export " + markName.toUtf8() + "='"
                      + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8() + "'\n"
-                     + TestSupport::leavingChildren() + "wait\n");
+                     + TestSupport::leavingChildren()
+                     + (leaves == "daemon" ? TestSupport::clearedDaemon(daemonSeconds) : QByteArray()) + "wait\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
     }
@@ -528,12 +663,21 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     // The programs the script started, also in process groups and sessions of their own.
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), TestSupport::leavingChildrenCount, StartTimeout);
     QVERIFY(QFileInfo::exists(lock));
+    if (leaves == "daemon") {
+        QTRY_COMPARE_WITH_TIMEOUT(daemon().size(), qsizetype(1), 10000);
+        // The workbench has looked at its runs since it adopted the daemon.
+        QTest::qWait(2500);
+    }
 
     const qint64 took = signalAndWait(&process, signal);
     if (signal == SIGKILL) {
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
         // Asked to end, then killed two seconds later.
         QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
+        // Nothing the tool starts later is left either.
+        QTest::qWait(1000);
+        QCOMPARE(toolMark.processes(), QList<qint64>());
         return;
     }
     // A tool that ignores the request is killed after the stop's grace of 3 s.
@@ -542,6 +686,7 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
     const QByteArray log = readAll(home.sessionLogPath());
     const QByteArray saved = readAll(path);
@@ -628,6 +773,62 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
     QVERIFY(log.contains("Shutting down: done."));
     QCOMPARE(TestSupport::treeListing(work), project);
     QCOMPARE(TestSupport::treeListing(repository), QStringList());
+}
+
+// The workbench holds many descriptors of its own (the web engine's
+// sockets and shared memory, pipes, its session log). A build's tool gets
+// its standard input, output and error and nothing else: the script lists
+// what it holds, which is those and the script itself (bash reads it on
+// descriptor 255).
+void tst_Workspace::buildToolHoldsOnlyStandardDescriptors()
+{
+    Home home;
+    const QString listing = home.path() + "/descriptors";
+    const QString tool = home.path() + "/tool.sh";
+    {
+        QFile script(tool);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/bash\nls /proc/$$/fd > '" + listing.toUtf8() + ".part'\nmv '" + listing.toUtf8()
+                     + ".part' '" + listing.toUtf8() + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    }
+    const QString path = home.path() + "/designs/flows/flows.tvd.xml";
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeDesignFile(path, "flows"));
+    QVERIFY(DesignManager::instance());
+    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
+    DesignFileConfigurations::addCustomCommand(configuration, tool);
+    const QString added = DesignFileConfigurations::add(path, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+    const QString properties = "/session/builds/properties/BuildStepCustomCommand.csv";
+    QVERIFY(QDir().mkpath(QFileInfo(home.sessionPath() + properties).path()));
+    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data") + properties,
+                        home.sessionPath() + properties));
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    {
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
+                     "    builds set_active {Nightly Run}\n"
+                     "    build run true\n}\n");
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    QVERIFY(process.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(listing) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
+        process.waitForFinished(200);
+    const QByteArray held = readAll(listing);
+    QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
+    QVERIFY2(QFileInfo::exists(listing), readAll(home.sessionLogPath()).constData());
+    QStringList descriptors = QString::fromLatin1(held).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::sort(descriptors.begin(), descriptors.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    QCOMPARE(descriptors, QStringList({"0", "1", "2", "255"}));
 }
 
 TRV_TEST_MAIN(tst_Workspace)

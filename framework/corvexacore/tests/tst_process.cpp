@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <testsupport/testmain.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using Core::CorvexaProcess;
@@ -46,6 +47,8 @@ private slots:
     void stopEndsTheRun_data();
     void stopEndsTheRun();
     void usersProgramStaysWhenARunStops();
+    void programsGetOnlyStandardDescriptors_data();
+    void programsGetOnlyStandardDescriptors();
     void missingProgramFailsToStart();
     void unreadBuffersAndLineBreaks();
     // Last: the program's end stays requested.
@@ -216,6 +219,29 @@ void tst_Process::usersProgramStaysWhenARunStops()
     QVERIFY(run.waitForDone(10000));
     QTRY_COMPARE_WITH_TIMEOUT(runs.processes(), QList<qint64>(), 5000);
     QCOMPARE(users.processes().size(), 2);
+}
+
+// A tool, and a program the user opens, get standard input, output and
+// error and nothing else of this program's: here a descriptor it holds
+// open without closing it on exec, as the web engine's sockets are.
+void tst_Process::programsGetOnlyStandardDescriptors_data()
+{
+    QTest::addColumn<bool>("endsWithThisProgram");
+    QTest::newRow("a tool") << true;
+    QTest::newRow("the user's program") << false;
+}
+
+void tst_Process::programsGetOnlyStandardDescriptors()
+{
+    QFETCH(bool, endsWithThisProgram);
+    const int held = ::open("/dev/null", O_RDONLY);
+    QVERIFY(held > 2);
+    const auto close = qScopeGuard([held] { ::close(held); });
+    CorvexaProcess process("Listing", true, false);
+    process.setEndsWithThisProgram(endsWithThisProgram);
+    QVERIFY(process.startProcess("/bin/sh", {"-c", "ls /proc/$$/fd; exit 0"}));
+    QVERIFY(process.waitForDone(10000));
+    QCOMPARE(process.process()->readAllStandardOutput(), QByteArray("0\n1\n2\n"));
 }
 
 void tst_Process::missingProgramFailsToStart()
