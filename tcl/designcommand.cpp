@@ -8,7 +8,6 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/xmltext.h>
 
-#include <QCoreApplication>
 
 // "design": reads and changes the active design. Names and paths arrive as
 // the script wrote them (UTF-8) and are handed on whole. Closing never drops
@@ -145,7 +144,6 @@ bool setText(IDesign* design, const QString& key, const QString& value)
         initExec();
     if (key == QLatin1String("name")) {
         design->setDesignName(value);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
     } else if (key == QLatin1String("description")) {
         design->setDesignDescription(value);
     } else if (key == QLatin1String("vendor")) {

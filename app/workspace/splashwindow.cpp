@@ -30,6 +30,8 @@ QString SplashWindow::message() const
 void SplashWindow::showMessage(const QString& message)
 {
     ui->lblMessage->setText(message);
+    // Only while the plug-ins load, before the event loop runs: no user's
+    // action is under way, and nothing is used after the events ran.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

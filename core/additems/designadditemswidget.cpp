@@ -25,6 +25,7 @@
 #include <marrowkit/fadingpanel.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -104,6 +106,21 @@ DesignAddItemsWidget::~DesignAddItemsWidget()
     }
     delete ui;
     delete d;
+}
+
+// A search keeps the event loop turning so that its Stop is heard: a close
+// meanwhile stops it, and the window closes once the search has returned,
+// never while the search's code still runs in it.
+void DesignAddItemsWidget::closeEvent(QCloseEvent* event)
+{
+    Core::Task* search = d->fileUtils.searchTask();
+    if (search && search->state() == Core::Interfaces::ITask::TaskBusy) {
+        search->stop();
+        event->ignore();
+        QTimer::singleShot(50, this, &QWidget::close);
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 DesignAddItemsWidget* DesignAddItemsWidget::openForFolder(IDesign* design, const QString& folder)

@@ -89,6 +89,9 @@ public:
 public slots:
     void validate();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
     void refreshInfoMessages();
     // False when an active item could not be added.

@@ -93,7 +93,6 @@ void DesignAddItemsWidget::handleFileListAvailable()
     const QFileInfoList found = d->fileUtils.lastFilesUnderDir();
     d->filesNode.startProcessingCycle();
     d->searchTask->setDisplayName(QStringLiteral("Finalizing file list display (%1 files found)").arg(found.size()));
-    QCoreApplication::processEvents();
     if (IDesign* design = d->liveDesign()) {
         // Looked up first, attached after: each attachment makes the
         // design's next lookup rebuild its path index.

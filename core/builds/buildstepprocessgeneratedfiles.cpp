@@ -377,7 +377,6 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
                 }
             }
         }
-        QCoreApplication::processEvents();
         DesignFile* file = bound->hasFileAtPath(destination, Qt::CaseInsensitive);
         if (!file) {
             QString error;

@@ -489,7 +489,9 @@ bool DesignMergeWidget::produceMergedDesign()
             ui->tabWidget->setCurrentIndex(d->logTabIndex);
             d->logWidget->show();
             d->logWidget->activateWindow();
-            QCoreApplication::processEvents();
+            // Shown before the merge holds the program: painted now, with
+            // no other event run while this widget's state is half made.
+            ui->tabWidget->repaint();
         }
     } else if (d->logWidget) {
         d->logTabIndex = ui->tabWidget->addTab(d->logWidget, QIcon(QStringLiteral(":/corvexa/coregui/icons/task_busy_22x22.png")),

@@ -430,6 +430,7 @@ private slots:
 
 private:
     void watchDesignFile(const QString& path);
+    void unwatchDesignFile();
     void cleanUpStaleDesignFiles(const QString& target_path);
     void noteOwnDesignFilePath(const QString& path);
     bool designFileBelongsToDesign(const QString& file_path) const;

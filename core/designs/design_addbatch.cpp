@@ -21,10 +21,8 @@
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -47,27 +45,6 @@ QString notAddedPrefix(const QString& design_name, const QString& path)
     return QStringLiteral("The following file will not be added to design \"") + design_name + QStringLiteral("\": ")
            + path;
 }
-
-// Pending events run while a batch attaches its files, so the program stays
-// responsive, but at most once every few milliseconds: processing them after
-// every file cost as much as the attaching itself.
-class BatchEvents
-{
-public:
-    BatchEvents() { m_since.start(); }
-
-    void process()
-    {
-        if (m_since.elapsed() < kIntervalMs)
-            return;
-        QCoreApplication::processEvents();
-        m_since.restart();
-    }
-
-private:
-    static constexpr qint64 kIntervalMs = 5;
-    QElapsedTimer m_since;
-};
 
 // What a node's attachments switch off while a batch fills it, restored after.
 class NodeBatchState
@@ -351,7 +328,9 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
         task->setDisplayName(designName() + QStringLiteral(": Adding Files"));
     }
-    BatchEvents events;
+    // No event is run while the files are attached: a click or a deletion
+    // handled in between could end the design, a node or the window that
+    // started the addition while this loop still uses them.
     for (const QString& name : std::as_const(target_names)) {
         CoreGui::TreeNode* node = nodes.value(name, d->filesObserver);
         if (!node) {
@@ -363,7 +342,6 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         }
         NodeBatchState node_state(node, validate);
         for (const QPointer<DesignFile>& file : std::as_const(files_by_node[name])) {
-            events.process();
             // A design being read is given up as a whole (the reader deletes
             // it): its files need not be attached.
             if (d->readingDesignFile && DesignReadingStop::isRequested())
@@ -389,7 +367,6 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
             applyBatchFileCategory(file.data(), node->observerID(), association, &classifier, task);
             applyAssociationFlags(file.data(), association, generated_flags);
             emit designFileAdded(file.data(), silent);
-            events.process();
             added.append(file);
         }
     }

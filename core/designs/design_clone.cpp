@@ -38,12 +38,10 @@ public:
     {
         ITask::logMessageToTask(message, m_task, type);
     }
-    void stage(const QString& name, bool process_events) const
+    void stage(const QString& name) const
     {
         if (m_task)
             m_task->setDisplayName(QStringLiteral("Cloning: ") + name);
-        if (process_events)
-            QCoreApplication::processEvents();
     }
     void done(const QString& message) const
     {
@@ -227,37 +225,37 @@ bool Design::clone(Interfaces::IDesign* source, DesignCloneConfiguration configu
     auto either = [&](DesignItem item) { return replace.testFlag(item) || merge.testFlag(item); };
     auto replacing = [&](DesignItem item) { return replace.testFlag(item) && !merge.testFlag(item); };
 
-    progress.stage(QStringLiteral("Design Details"), false);
+    progress.stage(QStringLiteral("Design Details"));
     if (replace.testFlag(ItemDetails))
         cloneDetails(source, physical_folder, progress.task());
     progress.done(QStringLiteral("Design Details Completed"));
 
-    progress.stage(QStringLiteral("Design Files"), false);
+    progress.stage(QStringLiteral("Design Files"));
     if (either(ItemFiles))
         cloneFiles(source, configuration, progress.task());
     progress.done(QStringLiteral("Design Files Completed"));
 
-    progress.stage(QStringLiteral("Version History"), true);
+    progress.stage(QStringLiteral("Version History"));
     if (replace.testFlag(ItemVersionHistory))
         cloneVersionHistory(source);
     progress.done(QStringLiteral("Version History Completed"));
 
-    progress.stage(QStringLiteral("Previous Version Design"), true);
+    progress.stage(QStringLiteral("Previous Version Design"));
     if (replace.testFlag(ItemPreviousVersionDesign))
         clonePreviousVersion(source);
     progress.done(QStringLiteral("Previous Version Completed"));
 
-    progress.stage(QStringLiteral("Design Folders"), true);
+    progress.stage(QStringLiteral("Design Folders"));
     if (either(ItemFolders))
         cloneFolders(this, source, replacing(ItemFolders), progress);
     progress.done(QStringLiteral("Design Folders Completed"));
 
-    progress.stage(QStringLiteral("Build Configurations"), true);
+    progress.stage(QStringLiteral("Build Configurations"));
     cloneBuildConfigurations(this, source, either(ItemBuildConfigurations), replacing(ItemBuildConfigurations),
                              progress);
     progress.done(QStringLiteral("Build Configurations Completed"));
 
-    progress.stage(QStringLiteral("Design Properties"), true);
+    progress.stage(QStringLiteral("Design Properties"));
     if (either(ItemProperties))
         cloneProperties(this, source, replacing(ItemProperties), progress);
     progress.done(QStringLiteral("Design Properties Completed"));

@@ -44,10 +44,15 @@ void Design::noteOwnDesignFilePath(const QString& path)
 // through a temporary file, or by an editor) needs a fresh watch.
 void Design::watchDesignFile(const QString& path)
 {
-    if (!d->designFileWatcher.files().isEmpty())
-        d->designFileWatcher.removePaths(d->designFileWatcher.files());
+    unwatchDesignFile();
     if (!path.isEmpty() && QFileInfo(path).isFile())
         d->designFileWatcher.addPath(path);
+}
+
+void Design::unwatchDesignFile()
+{
+    if (!d->designFileWatcher.files().isEmpty())
+        d->designFileWatcher.removePaths(d->designFileWatcher.files());
 }
 
 bool Design::designFileExists() const
@@ -59,6 +64,8 @@ bool Design::designFileExists() const
 void Design::setDesignFileChangeMonitoringEnabled(bool enabled)
 {
     d->designFileChangeMonitoring = enabled;
+    // The notifications already queued are handled under the new setting;
+    // nothing is used after them.
     QCoreApplication::processEvents();
 }
 

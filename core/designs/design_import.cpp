@@ -616,15 +616,6 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
         else
             files.append(static_cast<DesignFile*>(item));
     };
-    // Events are processed every few milliseconds while the items are made.
-    QElapsedTimer events;
-    events.start();
-    const auto processEvents = [&events] {
-        if (events.elapsed() < 5)
-            return;
-        QCoreApplication::processEvents();
-        events.restart();
-    };
     if (entries) {
         files.reserve(entries->size());
         stored_paths.reserve(entries->size());
@@ -641,7 +632,6 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
             }
             if (item)
                 take(item, path);
-            processEvents();
         }
     } else {
         const QDomElement file_sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
@@ -652,8 +642,7 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
                 QString path;
                 if (AbstractDesignLinkedItem* item = importFileElement(doc, entry, &path))
                     take(item, path);
-                processEvents();
-            }
+                }
         }
     }
 

@@ -165,14 +165,12 @@ bool Design::saveDesign(QString* error_msg)
 
     const bool monitoring = d->designFileChangeMonitoring;
     d->designFileChangeMonitoring = false;
+    // Our own write is not an external change: the file is not watched while
+    // it is written, and the watch taken afresh after it (which also follows
+    // a file the writer replaced) never hears of the write.
+    unwatchDesignFile();
     const bool written = Interfaces::IDesignManager::instance()->parseDesignToFile(this, target,
         QString(), AllDesignItems, Interfaces::IDesignParser::DefaultExportOptions, nullptr);
-    if (monitoring) {
-        // Our own write is not an external change: let its notifications
-        // arrive while monitoring is still off.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    // The writer may have replaced the file, which ends the old watch.
     watchDesignFile(designFilePath());
     d->designFileChangeMonitoring = monitoring;
     if (!written) {
@@ -455,8 +453,7 @@ bool Design::closeDesign(bool save_changes, bool silent_save, bool abort_if_not_
     }
     if (!designFilePath().isEmpty())
         d->locker->designOpenLocker().releaseOwnLock(designFilePath());
-    if (!d->designFileWatcher.files().isEmpty())
-        d->designFileWatcher.removePaths(d->designFileWatcher.files());
+    unwatchDesignFile();
     deleteLater();
     projects->setActiveProjectBusy(false);
     return true;

@@ -20,7 +20,6 @@
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -236,7 +235,6 @@ AbstractDesignLinkedItem::ExportResultFlags AbstractDesignLinkedItem::exportPara
     QList<Core::SharedProperty> properties;
     exportParameters(&properties);
     SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true, exportTask());
-    QCoreApplication::processEvents();
     return Complete;
 }
 
@@ -245,7 +243,6 @@ AbstractDesignLinkedItem::ExportResultFlags AbstractDesignLinkedItem::importPara
 {
     const ExportResultFlags result =
         importParameters(SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
-    QCoreApplication::processEvents();
     return result;
 }
 

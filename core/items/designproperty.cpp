@@ -10,7 +10,6 @@
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <atomic>
@@ -330,7 +329,6 @@ DesignProperty::ExportResultFlags DesignProperty::importXml(QDomDocument* doc, Q
         }
     }
     markModified();
-    QCoreApplication::processEvents();
     return result;
 }
 

@@ -210,7 +210,6 @@ void DesignListWidget::selectionDeleteAll()
     question.buttons = QMessageBox::Cancel;
     question.parent = this;
     const Core::Answer answer = Core::Questions::ask(question);
-    QApplication::processEvents();
 
     const bool cancelled = answer.customButton < 0;
     if (!cancelled)

@@ -193,7 +193,6 @@ bool DesignManager::closeOpenDesigns(CloseOpenDesignsAction flags)
             return false;
     }
     detachDesigns(to_close);
-    QCoreApplication::processEvents();
     return to_close.size() == designs.size();
 }
 
@@ -363,7 +362,6 @@ bool DesignManager::closeProjectDesigns(CloseOpenDesignsAction flags)
     projects->setExecutionStyle(style);
     projects->setCheckModifiedOpenProjects(check);
     projects->setModifiedProjectsHandlingPolicy(policy);
-    QCoreApplication::processEvents();
     // What the project manager did, not what was asked of it.
     return closed;
 }

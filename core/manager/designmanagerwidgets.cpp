@@ -476,7 +476,6 @@ void DesignManager::showWidgetDesignStructureManager()
     // Also closes an open project (after asking about modified designs).
     if (!closeOpenDesigns(CheckModified))
         return;
-    QCoreApplication::processEvents();
     if (!m_designStructureManagementWidget) {
         auto* window = new DesignStructureManagementWidget(nullptr);
         window->initialize();

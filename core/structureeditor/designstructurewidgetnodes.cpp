@@ -129,7 +129,6 @@ void DesignStructureWidget::on_txtDesignNodeName_editingFinished()
     // The structure refuses an empty or taken name and says why.
     if (!d->structure->renameDesignNode(old_name, new_name))
         m_ui->txtDesignNodeName->setText(old_name);
-    QCoreApplication::processEvents();
     connectRefresh();
     QApplication::restoreOverrideCursor();
 }

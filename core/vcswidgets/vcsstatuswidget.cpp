@@ -386,7 +386,6 @@ void VcsStatusWidget::initializeInternals(bool reset, bool refresh_now)
             m_ui->cmbRepositoryRoot->setCurrentIndex(m_ui->cmbRepositoryRoot->findText(wanted, Qt::MatchExactly));
         }
         d->current_vcs = d->repository_vcs_map.value(m_ui->cmbRepositoryRoot->currentText());
-        QCoreApplication::processEvents();
         const bool designRoot = m_ui->cmbRepositoryRoot->currentText() == d->design_repository_root;
         const QSignalBlocker b1(m_ui->chkFilterDesignItems);
         const QSignalBlocker b2(m_ui->chkFilterNonDesignItems);

@@ -130,6 +130,20 @@ void VcsStatusWidget::refresh(bool ignored_items_only)
     m_ui->btnRefresh->setEnabled(false);
     d->file_selection_widget->setAutomaticParentDiscoveryExclusions(QStringList());
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The event loop turns while the command runs and between the items of
+    // both phases (so that Stop is heard): the dialog may go away under it,
+    // and then nothing of it is touched again.
+    const QPointer<VcsStatusWidget> self(this);
+    Interfaces::IDesign* bound = design();
+    const QPointer<QObject> bound_object = bound ? bound->objectBase() : nullptr;
+    const auto gone = [&] {
+        if (self)
+            return false;
+        if (bound_object)
+            bound->setBusy(false, QString(), true);
+        QApplication::restoreOverrideCursor();
+        return true;
+    };
 
     VcsWorkingCopy record(rootPath(), QString());
     const bool reuse = ignored_items_only
@@ -149,21 +163,13 @@ void VcsStatusWidget::refresh(bool ignored_items_only)
         connect(task, &Core::Task::stopTaskRequest, this, &VcsStatusWidget::handleQueryTaskStopRequest,
                 Qt::UniqueConnection);
         d->query_command_running = true;
-        // The event loop turns while the command runs: the dialog may not go
-        // away under it.
+        // Its own Close button waits for the command.
         const bool could_close = m_ui->btnClose->isEnabled();
         m_ui->btnClose->setEnabled(false);
-        const QPointer<VcsStatusWidget> self(this);
-        Interfaces::IDesign* bound = design();
-        const QPointer<QObject> bound_object = bound ? bound->objectBase() : nullptr;
         const bool queried = d->current_vcs->vcsStatus(rootPath(), &record, QStringList(), task,
                                                        m_ui->chkVerboseQuery->isChecked());
-        if (!self) {
-            if (bound_object)
-                bound->setBusy(false, QString(), true);
-            QApplication::restoreOverrideCursor();
+        if (gone())
             return;
-        }
         m_ui->btnClose->setEnabled(could_close);
         d->query_command_running = false;
         const bool stopped = !d->continue_query || task->state() != Core::Interfaces::ITask::TaskBusy;
@@ -188,6 +194,8 @@ void VcsStatusWidget::refresh(bool ignored_items_only)
             return;
         }
         queryPhase(&record);
+        if (gone())
+            return;
     }
 
     const bool commitMode = !d->working_copy_outdated;
@@ -197,8 +205,11 @@ void VcsStatusWidget::refresh(bool ignored_items_only)
                     tr("Your working copy is outdated (update needed)."));
     d->hide_ignored_at_query = m_ui->chkFilterIgnoredItems->isChecked();
     d->hide_generated_at_query = m_ui->chkFilterGeneratedItems->isChecked();
-    if (!record.nodes.isEmpty())
+    if (!record.nodes.isEmpty()) {
         analysisPhase(record);
+        if (gone())
+            return;
+    }
 
     QApplication::restoreOverrideCursor();
     refreshCheckButtonStates();
@@ -226,7 +237,7 @@ void VcsStatusWidget::queryPhase(VcsWorkingCopy* record)
     task->startTask(int(record->nodes.size()), QString());
     task->setCanStop(true);
     d->continue_query = true;
-    QCoreApplication::processEvents();
+    const QPointer<VcsStatusWidget> self(this);
     const QString root = rootPath();
     const QStringList ignore = queryTervalonIgnoreFile(root);
     const QString forwarded
@@ -238,6 +249,8 @@ void VcsStatusWidget::queryPhase(VcsWorkingCopy* record)
         if (!d->continue_query)
             break;
         QCoreApplication::processEvents();
+        if (!self)
+            return;
         const QString full = fullPath(node);
         if (node.repository_state == VcsNode::StateRepositoryModified) {
             d->working_copy_outdated = true;
@@ -322,10 +335,13 @@ void VcsStatusWidget::analysisPhase(const VcsWorkingCopy& record)
     for (const QString& relative : std::as_const(d->parent_discovery_exclusions))
         exclusions << QDir::toNativeSeparators(rootPath() + QDir::separator() + relative);
     d->file_selection_widget->setAutomaticParentDiscoveryExclusions(exclusions);
+    const QPointer<VcsStatusWidget> self(this);
     for (const VcsNode& node : record.nodes) {
         if (!d->continue_analysis)
             break;
         QCoreApplication::processEvents();
+        if (!self)
+            return;
         analyseNode(node, fullPath(node), d->quick_analysis || !design());
     }
     d->file_selection_widget->uncheckAll();

@@ -23,7 +23,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -348,7 +347,6 @@ void DesignItemsWidget::updateModelsForPerformance(int mode)
         }
     }
     resizeColumns();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void DesignItemsWidget::updateFilesInfoMessage(int fetch_count)

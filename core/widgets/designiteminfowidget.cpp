@@ -24,7 +24,6 @@
 #include <mimetypes/mimedatabase.h>
 
 #include <QCompleter>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
@@ -220,9 +219,6 @@ void DesignItemInfoWidget::setTreeItem(CoreGui::TreeItemBase* item, bool monitor
         ui.lblIcon->setPixmap(itemIcon(d->iconProvider, folder).pixmap(16, 16));
         ui.lblName->setText(ui.lblName->fontMetrics().elidedText(folder->actualFilePath(), Qt::ElideMiddle,
                                                                  ui.lblName->width()));
-        QCoreApplication::processEvents();
-        if (!d->treeItem)
-            return;
         ui.lblIsRelative->setText(folder->isRelative() ? tr(", Relative)") : tr(", Absolute)"));
         const bool exists = folder->exists();
         ui.lblValid->setPixmap(QIcon(exists ? QStringLiteral(":/corvexa/coregui/icons/success_12x12.png")

@@ -237,7 +237,7 @@ void FileUtils::collect(const QString& dirName, const QStringList& nameFilters,
         if (m_stopRequested)
             return;
         // Keep the event loop turning on big trees so that a stop can arrive.
-        if (++m_visited % 500 == 0)
+        if (++m_visited % 500 == 0 && m_servesEvents)
             QCoreApplication::processEvents();
         const QString name = entry.fileName();
         const QString path = entry.filePath();
@@ -280,7 +280,9 @@ void FileUtils::setFindFilesUnderDirParams(const QString& dirName, const QString
 
 void FileUtils::handleStartTaskRequest()
 {
+    m_servesEvents = true;
     findFilesUnderDir(m_paramDir, m_paramFilters, m_paramIgnore, m_paramDirFilters, m_paramSort, true);
+    m_servesEvents = false;
 }
 
 void FileUtils::handleStopTaskRequest()

@@ -103,6 +103,9 @@ private:
     QDir::Filters m_paramDirFilters = QDir::Files | QDir::NoDotAndDotDot;
     QDir::SortFlags m_paramSort = QDir::NoSort;
     bool m_stopRequested = false;
+    // Only the search started through its task (whose Stop the user has)
+    // keeps the event loop turning.
+    bool m_servesEvents = false;
     int m_visited = 0;
 };
 

@@ -299,7 +299,14 @@ void BuildConfigurationWidget::handleConfigurationRefreshStarted()
     m_ui->lblRefreshDue->setText(tr("Refreshing..."));
     m_ui->lblRefreshDue->show();
     m_ui->lblRefreshDueIcon->show();
-    QCoreApplication::processEvents();
+    // The refresh runs before control returns to the event loop: the label
+    // is painted now, without running other events (which could delete the
+    // menu or window that started the refresh while its code still runs).
+    const QList<QWidget*> labels{m_ui->lblRefreshDue, m_ui->lblRefreshDueIcon};
+    for (QWidget* label : labels) {
+        if (label->isVisible())
+            label->repaint();
+    }
 }
 
 void BuildConfigurationWidget::handleConfigurationRefreshCompleted()

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QHash>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -67,10 +66,6 @@ namespace {
 
 const char kArchitecturesKey[] = "HDL_Architectures/architectures";
 const char kTeamSettingsKey[] = "FirmwareDesigns/Environment/shared_firmware_team_settings";
-
-// How often a folder scan serves the event loop, so that the window stays
-// responsive without paying for an event round per entry.
-constexpr qint64 kEventSliceMs = 10;
 
 // The folder's entries but hidden ones, by name without regard to case, as
 // QDir lists them; read by name alone, so that no entry is looked up on disk
@@ -223,9 +218,6 @@ QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(con
     const QStringList list = ArchitectureMatching::classificationList(architectureMatchStringMap());
     QHash<QString, QStringList> listings;
     QHash<QString, QStringList> results;
-    QElapsedTimer slice;
-    slice.start();
-    QCoreApplication::processEvents();
     const auto caseless = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
     for (const QString& file : files) {
         QString stem = ArchitectureMatching::baseNameOf(file);
@@ -245,10 +237,6 @@ QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(con
         // with the stem stand together from the first one not before it.
         for (auto entry = std::lower_bound(entries.cbegin(), entries.cend(), stem, caseless);
              entry != entries.cend() && entry->startsWith(stem, Qt::CaseInsensitive); ++entry) {
-            if (slice.elapsed() >= kEventSliceMs) {
-                QCoreApplication::processEvents();
-                slice.restart();
-            }
             const QString entry_base = ArchitectureMatching::baseNameOf(*entry);
             const QString path = QDir::cleanPath(folder_path + QDir::separator() + *entry);
             // Only a file holds an architecture: a folder of that name (a

@@ -122,7 +122,6 @@ bool SubversionVcs::vcsCommit(VcsWorkingCopy* workingCopy, const QString& messag
 {
     if (!workingCopy)
         return false;
-    QCoreApplication::processEvents();
     const QString root = workingCopy->path;
     const QString svn = program(QStringLiteral("svn"));
     if (workingCopy->nodes.isEmpty()) {

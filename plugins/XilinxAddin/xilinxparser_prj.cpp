@@ -41,6 +41,10 @@ namespace {
 
 const char kHdsCategory[] = "HDL Author Schematic & Symbol Folders";
 
+// Served between the files of a list, so that the import's Stop is heard.
+// What runs meanwhile cannot take what the reading holds: the design it
+// makes is its own until the end, its files are guarded, and the parser and
+// its task live as long as the program.
 void serveEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -210,7 +214,6 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     const auto note = [&pending](const QString& message, Logger::MessageType type = Logger::Info) {
         pending.append(qMakePair(message, type));
     };
-    serveEvents();
     // Counted as the list's blanks split it, to show surplus white space.
     const qsizetype raw_count = 1 + std::count_if(content.cbegin(), content.cend(), [](QChar c) {
         return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
@@ -282,7 +285,6 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         note(QStringLiteral("Parsing: %1 further groups of unrecognized file types were ignored.")
                  .arg(unknown_groups - kNamedUnknownGroups),
              Logger::Warning);
-    serveEvents();
     pending.prepend(qMakePair(QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw_count), Logger::Info));
     if (token_count != raw_count)
         pending.insert(1, qMakePair(QStringLiteral("Parsing: Number of tokens reduced to %1 after removing "

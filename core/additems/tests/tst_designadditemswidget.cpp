@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <testsupport/testmain.h>
 
@@ -47,6 +48,7 @@ private slots:
     void namesNoDesignCanHoldAreNotOffered_data();
     void namesNoDesignCanHoldAreNotOffered();
     void searchLogNamesWhatItDoesNotOffer();
+    void closingWhileSearchingWaitsForTheSearch();
     void applyWithNothingTickedSaysWhy();
     void modeComboAppliesMode();
     void withoutWorkingFolder();
@@ -455,6 +457,26 @@ void tst_DesignAddItemsWidget::searchLogNamesWhatItDoesNotOffer()
                              .arg(m_design->path("src"));
     QVERIFY2(text.contains(line), qPrintable(text));
     window->close();
+}
+
+// The user closes the window while a search below a large folder runs (the
+// search keeps the event loop turning so that its Stop is heard): the
+// search stops, and the window closes once the search has returned, not
+// while the search still runs in it.
+void tst_DesignAddItemsWidget::closingWhileSearchingWaitsForTheSearch()
+{
+    for (int i = 0; i < 1200; ++i)
+        m_design->write(QStringLiteral("src/many/f%1.vhd").arg(i));
+    open(m_design->path("src"), Mode::AddFilesUnderPath);
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget));
+    const QPointer<DesignAddItemsWidget> window = m_widget;
+    Core::Task* search = m_widget->fileUtils()->searchTask();
+    // Runs at the search's first turn of the event loop.
+    QTimer::singleShot(0, m_widget, [&window] { window->close(); });
+    QTest::mouseClick(child<QWidget>("btnStartSearch"), Qt::LeftButton);
+    QVERIFY2(window, "the window went while its search ran");
+    QCOMPARE(search->state(), Core::Interfaces::ITask::TaskStopped);
+    QTRY_VERIFY(!window);
 }
 
 // An OK or Apply that would add nothing tells the user why.

@@ -37,6 +37,7 @@
 #include <testsupport/processmark.h>
 #include <testsupport/testsupport.h>
 
+#include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
@@ -151,6 +152,7 @@ private slots:
     void runningReusesTheRunStrip();
     void stopButtonEndsTheRunningCommand();
     void rightClickMenus();
+    void openFromTheMenuWhileTheRunWindowIsOpen();
 
     // Last: the program's end, once asked for, stays asked for.
     void importReportsItsOutcome();
@@ -959,6 +961,63 @@ void tst_BuildManagement::rightClickMenus()
     menu->close();
     QCOMPARE(design.activeBuildConfiguration(), alpha);
     QVERIFY(alpha->extensionControlWidget());
+}
+
+// A user clicks a configuration in the Builds tab (its run window opens),
+// then right-clicks the same row and chooses Open with the mouse, twice:
+// the window that is open stays the one shown, and the menu lives until its
+// own code is done with it (a nested event loop inside Open deleted it while
+// it still ran, which corrupted the heap).
+void tst_BuildManagement::openFromTheMenuWhileTheRunWindowIsOpen()
+{
+    BuildSystemExtensions extensions;
+    // Registers the design's Build command, which the tab's Open triggers.
+    QCOMPARE(extensions.actions(Core::CorvexaCategory(), DesignIdParameters()).size(), 1);
+    Core::ContextManager* contexts = Core::CorvexaCoreApplication::contextManager();
+    contexts->setNewContext(contexts->contextID(QStringLiteral("cvx.def.Context.Standard")));
+    DesignManager* manager = DesignManager::instance();
+    auto* design = new Design(QStringLiteral("uart"));
+    QVERIFY(manager->addDesign(design, true));
+    QVERIFY(manager->setActiveDesign(design->designId()));
+    BuildConfiguration* alpha = addConfiguration(design, "Alpha");
+    QVERIFY(alpha);
+    BuildManagementWidget tab(BuildManagementWidget::DesignTabMode);
+    tab.setDesign(design);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    auto* view = tab.findChild<QTableView*>();
+    QVERIFY(view && view->model()->rowCount() == 1);
+    const QPoint row = view->visualRect(view->model()->index(0, 0)).center();
+    // Mouse input goes through the window, as the platform delivers it.
+    QTest::mouseDClick(tab.windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(&tab, row));
+    const QPointer<BuildManagementWidget> window = extensions.window(design);
+    QVERIFY(window);
+    QCOMPARE(window->currentConfiguration(), alpha);
+
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(tab.windowHandle(), Qt::RightButton, {}, view->viewport()->mapTo(&tab, row));
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* open = menuEntry(menu, "Open");
+        QVERIFY(open);
+        // Where Open ends its work, the menu that runs it must still be there.
+        bool menuLivedThroughOpen = false;
+        const QMetaObject::Connection watch = connect(alpha, &BuildConfiguration::notifyRefreshCompleted, this,
+                                                      [&]() { menuLivedThroughOpen = !menu.isNull(); });
+        QTest::mouseMove(menu->windowHandle(), menu->actionGeometry(open).center());
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(open).center());
+        disconnect(watch);
+        QVERIFY2(menuLivedThroughOpen, qPrintable(QString("round %1").arg(round)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!menu);
+        QCOMPARE(extensions.window(design), window.data());
+        QCOMPARE(window->currentConfiguration(), alpha);
+        QVERIFY(window->currentEditor() && window->currentEditor()->isVisibleTo(window));
+    }
+    QCOMPARE(design->buildConfigurationNames(), QStringList{"Alpha"});
+    delete window.data();
+    manager->closeOpenDesigns(Interfaces::IDesignManager::CloseOpenDesignsAction());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TRV_TEST_MAIN(tst_BuildManagement)
