@@ -259,6 +259,9 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
 void endOnSignal(int signal)
 {
     logInformation(QCoreApplication::translate("main", "Ending on signal %1: saving the open designs.").arg(signal));
+    // Nobody is there to answer: also when a script that ran meanwhile gave
+    // the questions back to the user.
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
     for (const QString& note : Programs::saveOpenDesignsForEnding().notes)
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, note);
     QCoreApplication::exit(Programs::TerminationSignals::exitStatusFor(signal));

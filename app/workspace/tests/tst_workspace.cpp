@@ -508,17 +508,22 @@ void tst_Workspace::everyEndSavesAndShutsDown()
 // ends the workbench as at any other time: the wizard closes as cancelled,
 // the design is saved with the change and unlocked, and the status tells
 // the signal. The wizard shows only on a screen: a virtual one here.
+// Before that, opening the design asks for its design structure when its
+// file names none: the signal closes that question as cancelled too.
 void tst_Workspace::signalWhileTheFirstStartsWizardWaits_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<bool>("designAsks");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGTERM while opening the design asks") << int(SIGTERM) << true;
 }
 
 void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
 {
     QFETCH(int, signal);
+    QFETCH(bool, designAsks);
     VirtualDisplay display;
     if (!display.start())
         QSKIP("No virtual display (Xvfb) to show the wizard on.");
@@ -526,6 +531,15 @@ void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
     const QString path = home.path() + "/designs/alpha/alpha.tvd.xml";
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(writeDesignFile(path, "alpha"));
+    if (!designAsks) {
+        // Its design structure is named: opening it asks nothing.
+        QByteArray text = readAll(path);
+        text.replace("</spirit:parameters>", "  <spirit:parameter>\n          <spirit:name>DatabaseId</spirit:name>\n"
+                                             "          <spirit:value>Default</spirit:value>\n"
+                                             "        </spirit:parameter>\n      </spirit:parameters>");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    }
     const QString ready = home.path() + "/ready";
     QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
     {
@@ -548,14 +562,21 @@ void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), {QStringLiteral("-i"), path});
     QVERIFY(process.waitForStarted());
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(ready) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
-        process.waitForFinished(200);
-    QVERIFY2(QFileInfo::exists(ready), readAll(home.sessionLogPath()).constData());
+    if (designAsks) {
+        QVERIFY(waitForLog(home, "Launching with input design", 0, &process));
+        // The question is on screen.
+        QTest::qWait(2000);
+        QVERIFY(!readAll(home.sessionLogPath()).contains("Successfully parsed design"));
+    } else {
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFileInfo::exists(ready) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
+            process.waitForFinished(200);
+        QVERIFY2(QFileInfo::exists(ready), readAll(home.sessionLogPath()).constData());
+        // Start-up has not ended: the wizard waits for its answer.
+        QTest::qWait(500);
+    }
     QVERIFY(QFileInfo::exists(lock));
-    // Start-up has not ended: the wizard waits for its answer.
-    QTest::qWait(500);
     QVERIFY(!readAll(home.sessionLogPath()).contains("Application initialization completed in"));
 
     const qint64 took = signalAndWait(&process, signal);
@@ -563,7 +584,11 @@ void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
     const QByteArray saved = readAll(path);
-    QVERIFY2(saved.contains("changed before the wizard"), saved.constData());
+    // Saved with what changed: the structure the opening settled on, and the
+    // script's change.
+    QVERIFY2(saved.contains("DatabaseId"), saved.constData());
+    if (!designAsks)
+        QVERIFY2(saved.contains("changed before the wizard"), saved.constData());
     QVERIFY(!QFileInfo::exists(path + ".recovery.xml"));
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
