@@ -39,13 +39,10 @@ QDomElement configurationsElement(QDomDocument& doc)
     return list;
 }
 
-} // namespace
-
-void tst_BuildConfigurationShell::configurationSurvivesReopenAndSave()
+// A shell makes the design "Flows" and saves it: its design file, or an
+// empty text when the shell failed.
+QString createDesign(const TestSupport::TemporaryFolder& session, const TestSupport::TemporaryFolder& folder)
 {
-    TestSupport::TemporaryFolder session;
-    ShellRun::prepareSession(session);
-    TestSupport::TemporaryFolder folder;
     const QString create = folder.writeFile(QStringLiteral("create.tcl"), ShellRun::prelude() + R"TCL(
 expect 0 {designs new Flows {Custom Design} Default} *
 expect 0 [list designs set_active [lindex [designs list] 0]] *
@@ -57,8 +54,22 @@ quit 0
     const ShellRun::Run created =
         ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), create});
     const QRegularExpressionMatch file = QRegularExpression(QStringLiteral("FILE=(.*)\\n")).match(created.output);
-    QVERIFY2(created.exitCode == 0 && file.hasMatch(), qPrintable(created.output));
-    const QString path = file.captured(1).trimmed();
+    if (created.exitCode != 0 || !file.hasMatch()) {
+        qWarning("%s", qPrintable(created.output));
+        return QString();
+    }
+    return file.captured(1).trimmed();
+}
+
+} // namespace
+
+void tst_BuildConfigurationShell::configurationSurvivesReopenAndSave()
+{
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    TestSupport::TemporaryFolder folder;
+    const QString path = createDesign(session, folder);
+    QVERIFY(!path.isEmpty());
 
     // The configuration as another program version or another user left it.
     BuildConfiguration configuration(QStringLiteral("Release Flow"));
@@ -114,19 +125,8 @@ void tst_BuildConfigurationShell::overwriteKeepsOnlyTheUsersFiles()
     ShellRun::prepareSession(session);
     ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
     TestSupport::TemporaryFolder folder;
-    const QString create = folder.writeFile(QStringLiteral("create.tcl"), ShellRun::prelude() + R"TCL(
-expect 0 {designs new Flows {Custom Design} Default} *
-expect 0 [list designs set_active [lindex [designs list] 0]] *
-expect 0 {design save} *
-puts "FILE=[file join [design get wfp] Flows.tvd.xml]"
-expect 0 {design close} *
-quit 0
-)TCL");
-    const ShellRun::Run created =
-        ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), create});
-    const QRegularExpressionMatch file = QRegularExpression(QStringLiteral("FILE=(.*)\\n")).match(created.output);
-    QVERIFY2(created.exitCode == 0 && file.hasMatch(), qPrintable(created.output));
-    const QString path = file.captured(1).trimmed();
+    const QString path = createDesign(session, folder);
+    QVERIFY(!path.isEmpty());
 
     // The tool writes its output in the folder it runs in (the target), and
     // first_run_only.txt on its first run alone.
@@ -167,7 +167,7 @@ quit 0
 )TCL");
     const ShellRun::Run built =
         ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), build});
-    QVERIFY2(built.exitCode == 0, qPrintable(built.output + built.errors));
+    QVERIFY2(built.exitCode == 0, qPrintable(built.output));
     const QString target = QRegularExpression(QStringLiteral("TARGET=(.*)\\n")).match(built.output).captured(1).trimmed();
     QVERIFY2(!target.isEmpty(), qPrintable(built.output));
     const QString mine = target + QStringLiteral("/mine.txt");
@@ -186,7 +186,9 @@ quit 0
              qPrintable(built.output));
     const QString log = QString::fromUtf8(TestSupport::readFile(target + QStringLiteral("/Nightly Run.log")));
     QCOMPARE(log.count(QLatin1String("Executed ")), 1);
-    for (const QString& said : {answer, log}) {
+    const QString logged =
+        QRegularExpression(QStringLiteral("Overwrite kept in the target path [^\\n]*")).match(log).captured(0);
+    for (const QString& said : {answer, logged}) {
         QVERIFY2(said.contains(QStringLiteral("the 2 file(s) that no build of this design is known to have written: "))
                      && said.contains(mine) && said.contains(later),
                  qPrintable(said));
@@ -195,5 +197,5 @@ quit 0
     QVERIFY2(log.contains(QStringLiteral("Overwrite deleted from the target path ")), qPrintable(log));
 }
 
-TRV_TEST_GUILESS_MAIN(tst_BuildConfigurationShell)
+TRV_TEST_MAIN(tst_BuildConfigurationShell)
 #include "tst_buildconfigurationshell.moc"

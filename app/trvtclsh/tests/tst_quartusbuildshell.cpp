@@ -104,7 +104,8 @@ quit 0
     QVERIFY2(!target.isEmpty(), qPrintable(built.output));
     const QString project = target + QStringLiteral("/top.qpf");
     QVERIFY(TestSupport::readFile(project).contains("PROJECT_REVISION = \"top\""));
-    QVERIFY(TestSupport::readFile(target + QStringLiteral("/top.qsf")).contains("TOP_LEVEL_ENTITY top"));
+    const QByteArray settings = TestSupport::readFile(target + QStringLiteral("/top.qsf"));
+    QVERIFY2(settings.contains("TOP_LEVEL_ENTITY \"top\""), settings.constData());
     QVERIFY(QFile::exists(target + QStringLiteral("/top.sof")));
     if (revision != QLatin1String("top"))
         for (const QString& suffix : {QStringLiteral(".qsf"), QStringLiteral(".sof")})

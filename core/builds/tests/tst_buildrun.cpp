@@ -52,6 +52,7 @@ private slots:
     void targetFolder_data();
     void targetFolder();
     void overwriteOfWorkingFolderIsRefusedWhenAsking();
+    void overwriteDeletesWhatBuildsWroteOnly_data();
     void overwriteDeletesWhatBuildsWroteOnly();
     void logFileStaysInsideTheTarget();
     void notifications();
@@ -310,9 +311,18 @@ void tst_BuildRun::overwriteOfWorkingFolderIsRefusedWhenAsking()
 // "Overwrite" answered at "Target Path Exists": what the earlier build wrote
 // goes, also what this run no longer writes (first_run_only.txt and the
 // folder db it made); the user's file stays, named in the question and in the
-// build's log file.
+// build's log file. A target that is a link the user made to a folder
+// elsewhere stays the link; what goes and stays is named where it lies.
+void tst_BuildRun::overwriteDeletesWhatBuildsWroteOnly_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("target folder") << false;
+    QTest::newRow("target linked to a folder elsewhere") << true;
+}
+
 void tst_BuildRun::overwriteDeletesWhatBuildsWroteOnly()
 {
+    QFETCH(bool, linked);
     const QString runs = m_work->filePath("runs.txt");
     TestSupport::installStandInProgram("trv-once",
                                        "#!/bin/sh\n"
@@ -325,6 +335,12 @@ void tst_BuildRun::overwriteDeletesWhatBuildsWroteOnly()
     TargetedConfiguration configuration("Flow");
     configuration.setDesign(m_design.get());
     const QString target = m_work->filePath("target");
+    // Where the files lie.
+    const QString folder = linked ? m_work->filePath("elsewhere/build") : target;
+    if (linked) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(folder, target));
+    }
     configuration.target = target;
     insertCommandStep(&configuration, "trv-once")
         ->propertyManager()
@@ -332,7 +348,8 @@ void tst_BuildRun::overwriteDeletesWhatBuildsWroteOnly()
     QVERIFY2(configuration.startBuild(BuildConfiguration::RunAll, true) != ITask::TaskFailed,
              qPrintable(configuration.logText()));
     QVERIFY(QFile::exists(target + "/first_run_only.txt"));
-    const QString mine = m_work->writeFile("target/mine.txt", "the user's own");
+    m_work->writeFile("target/mine.txt", "the user's own");
+    const QString mine = folder + "/mine.txt";
 
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
     auto back = qScopeGuard([] { DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution); });
@@ -348,12 +365,13 @@ void tst_BuildRun::overwriteDeletesWhatBuildsWroteOnly()
     const QStringList sections = asked.detailedText.split("Kept:");
     QCOMPARE(sections.size(), 2);
     for (const char* going : {"/first_run_only.txt", "/db/first.db", "/output.bit", "/Flow.log"})
-        QVERIFY2(sections.first().contains(target + going), qPrintable(asked.detailedText));
+        QVERIFY2(sections.first().contains(folder + going), qPrintable(asked.detailedText));
     QCOMPARE(sections.last().trimmed(), mine);
 
-    QVERIFY(!QFileInfo::exists(target + "/first_run_only.txt"));
-    QVERIFY(!QFileInfo::exists(target + "/db"));
-    QCOMPARE(TestSupport::readFile(target + "/output.bit"), QByteArray("bits\n"));
+    QCOMPARE(QFileInfo(target).isSymLink(), linked);
+    QVERIFY(!QFileInfo::exists(folder + "/first_run_only.txt"));
+    QVERIFY(!QFileInfo::exists(folder + "/db"));
+    QCOMPARE(TestSupport::readFile(folder + "/output.bit"), QByteArray("bits\n"));
     QCOMPARE(TestSupport::readFile(mine), QByteArray("the user's own"));
     const QString log = QString::fromUtf8(TestSupport::readFile(configuration.buildLogFilePath()));
     QCOMPARE(log.count("Executed "), 1);

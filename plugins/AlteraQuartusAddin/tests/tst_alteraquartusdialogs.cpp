@@ -165,8 +165,9 @@ void tst_AlteraQuartusDialogs::exportStoresOnOk()
     QCOMPARE(setting(QStringLiteral("Output Dialog/design_items")).toString(), QStringLiteral("3"));
     QCOMPARE(setting(QStringLiteral("Output Dialog/design_files_option")).toInt(), 0);
     QCOMPARE(setting(QStringLiteral("Output Dialog/configuration")).toInt(), 1);
-    // Project settings only: the device box cannot be chosen.
-    QCOMPARE(setting(QStringLiteral("Output Dialog/property_types")).toInt(), 2);
+    // The device box cannot be chosen for a design without a device: the
+    // choice stays as it was (ticked, as at first use) for the next design.
+    QCOMPARE(setting(QStringLiteral("Output Dialog/property_types")).toInt(), 3);
     Altera_Quartus_OutputParserOptionsDialog again(m_design.get(), QString());
     QCOMPARE(again.getOutputFileDescription(), QStringLiteral("Altera Quartus Tcl Script"));
     QCOMPARE(again.fileParseOption(), Altera_Quartus_OutputParserOptionsDialog::DesignFilesAll);

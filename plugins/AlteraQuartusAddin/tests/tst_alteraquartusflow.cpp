@@ -294,8 +294,10 @@ void tst_AlteraQuartusFlow::overwriteKeepsTheUsersFiles()
         QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, false) != ITask::TaskFailed);
         QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Target Path Exists")));
         const Core::Question asked = answers.records().first().question;
-        for (const char* said : {"Overwrite deletes the 3 files here that builds of this design made",
-                                 "It keeps the 5 other files, which the design does not list as generated",
+        // What the first run wrote (its project, settings, creation script, the
+        // compile's output and log) goes with the stale report.
+        for (const char* said : {"Overwrite deletes the 7 files here that builds of this design wrote",
+                                 "It keeps the 2 other files, which no build of this design is known to have written",
                                  "Use As Is builds in the folder as it is and deletes nothing."})
             QVERIFY2(asked.informativeText.contains(QLatin1String(said)), qPrintable(asked.informativeText));
         const QStringList sections = asked.detailedText.split(QStringLiteral("Kept:"));

@@ -663,10 +663,12 @@ void tst_XilinxExportDialogs::targetDeviceChoiceOutlivesADesignWithoutAPart()
     const QString partless = m_work.filePath(QStringLiteral("partless.tcl"));
     exportTcl(first, partless, false);
     QVERIFY(!XilinxExportTest::readText(partless).contains(QLatin1String("project set device")));
+    QVERIFY(XilinxExportTest::readText(partless).contains(QLatin1String("project set top \"top\"")));
     const QString out = m_work.filePath(QStringLiteral("withpart.tcl"));
     exportTcl(second, out, true);
     const QString text = XilinxExportTest::readText(out);
-    for (const char* line : {"project set family virtex6", "project set device xc6vcx130t", "project set package ff1156"})
+    for (const char* line : {"project set family \"virtex6\"", "project set device \"xc6vcx130t\"",
+                             "project set package \"ff1156\"", "project set speed \"-1\""})
         QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
 }
 
