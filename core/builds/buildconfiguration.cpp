@@ -951,6 +951,8 @@ void BuildConfiguration::configurationRenamed(const QString& old_name, const QSt
 {
     setObjectName(new_name);
     emit notifyNameChanged(new_name, old_name);
+    // The design holds the name: it has a change to save.
+    setModified();
 }
 
 bool BuildConfiguration::isModified() const

@@ -141,6 +141,9 @@ void DesignFile::restoreDatabaseCategory()
     if (!AbstractDesignLinkedItem::setCategory(CorvexaCategory(category), -1))
         logError(QStringLiteral("Failed to set design structure specified category on file \"")
                  + actualFilePath() + QStringLiteral("\". Category: ") + category);
+    // The file moves back under its category in the views at once.
+    for (Core::Observer* observer : Core::Observer::parentReferences(this))
+        observer->refreshViewsLayout();
 }
 
 bool DesignFile::hasCustomNode() const

@@ -35,12 +35,15 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace TervalonCore {
 
@@ -75,8 +78,10 @@ void DesignManager::setUpGraphicalParts()
     m_sideWidgetsWindow->addDockWidget(area, m_sideWidgetsDock);
     m_sideWidgetsDock->installEventFilter(this);
     m_sideWidgetsDock->setWidget(m_sideWidgetViewer);
-    if (QWidget* main_window = CoreGui::CorvexaApplication::mainWindow())
+    if (QWidget* main_window = CoreGui::CorvexaApplication::mainWindow()) {
+        main_window->setAcceptDrops(true);
         main_window->installEventFilter(this);
+    }
 }
 
 DesignActionsManager* DesignManager::designActionsManager() const
@@ -299,23 +304,50 @@ void DesignManager::saveModifiedDesignsAtQuit(CloseOpenDesignsAction flags)
     saveModifiedDesigns(modified, flags, &failed);
 }
 
+// Design files dragged from a file manager open when dropped onto the open
+// designs list, or onto the main window where no widget under the mouse
+// takes them (the Welcome page): the drag is taken from its entry on, so
+// that the drop reaches the manager, and every file is opened as File > Open
+// opens it, with a box saying why one cannot be.
 bool DesignManager::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Drop)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return QObject::eventFilter(watched, event);
     auto* drop = static_cast<QDropEvent*>(event);
     auto* list = qobject_cast<CoreGui::ObserverWidget*>(watched);
-    if (!list || drop->proposedAction() != Qt::CopyAction)
+    const bool main_window = watched && watched == CoreGui::CorvexaApplication::mainWindow();
+    if ((!list && !main_window) || drop->proposedAction() != Qt::CopyAction)
         return QObject::eventFilter(watched, event);
-    if (drop->mimeData()) {
-        const QList<QUrl> urls = drop->mimeData()->urls();
-        for (const QUrl& url : urls) {
-            addDesignFromFile(url.toLocalFile(), QString(), AllDesignItems,
-                              Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
-        }
+    const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>();
+    const bool files = !urls.isEmpty()
+        && std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); });
+    if (type != QEvent::Drop) {
+        // What is not a file is left to the widgets under the mouse.
+        if (!files)
+            return QObject::eventFilter(watched, event);
+        drop->acceptProposedAction();
+        return true;
     }
-    if (auto* tree = list->findChild<QTreeView*>())
-        tree->expandAll();
+    if (!list && !files)
+        return QObject::eventFilter(watched, event);
+    drop->acceptProposedAction();
+    // Opened once the drop has ended, so that the program the files came
+    // from has its answer before a box asks anything.
+    const QPointer<CoreGui::ObserverWidget> target(list);
+    QMetaObject::invokeMethod(
+        this,
+        [this, urls, target] {
+            for (const QUrl& url : urls) {
+                addDesignFromFile(url.toLocalFile(), QString(), AllDesignItems,
+                                  Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
+            }
+            if (target) {
+                if (auto* tree = target->findChild<QTreeView*>())
+                    tree->expandAll();
+            }
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

@@ -35,6 +35,7 @@
 #include <QStringListModel>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace TervalonCore {
@@ -451,19 +452,27 @@ void DesignItemInfoWidget::handle_CategoryChanged()
     if (d->ui.txtCategory->isReadOnly() || !item)
         return;
     const Core::CorvexaCategory category(d->ui.txtCategory->text(), QStringLiteral("::"));
-    bool changed = false;
-    {
+    applyCategory(item, [&] {
         const QSignalBlocker blocker(item);
-        const QString before = item->getCategoryString(QStringLiteral("::"), -1);
         item->setCategory(category, -1);
-        changed = before != item->getCategoryString(QStringLiteral("::"), -1);
-    }
-    // The item's signals were held back: its change is announced here, so
-    // that the item and its design count as modified.
-    if (changed)
-        item->setModificationState(true, Core::Interfaces::IModificationNotifier::NotifyListeners);
+    });
     setTreeItem(item, true);
     emit itemInfoChanged();
+}
+
+// A category the user gives is a change of the item, and so of its design,
+// and moves the item in the views of its trees at once.
+void DesignItemInfoWidget::applyCategory(CoreGui::TreeItemBase* item, const std::function<void()>& assign)
+{
+    const QString before = item->getCategoryString(QStringLiteral("::"), -1);
+    assign();
+    if (before == item->getCategoryString(QStringLiteral("::"), -1))
+        return;
+    // Announced even when the item took the change as modified while its
+    // signals were held back.
+    item->setModificationState(true, Core::Interfaces::IModificationNotifier::NotifyListeners, true);
+    for (Core::Observer* observer : Core::Observer::parentReferences(item))
+        observer->refreshViewsLayout();
 }
 
 void DesignItemInfoWidget::openFolder(const QString& path)
@@ -511,7 +520,7 @@ void DesignItemInfoWidget::handle_btnCategory_Clicked()
         Core::Questions::getItem(nullptr, tr("List Categories:"), tr("Assign your category:"), texts, 0, false, &ok);
     if (!ok || !item)
         return;
-    item->setCategoryString(chosen, QStringLiteral("::"));
+    applyCategory(item, [&] { item->setCategoryString(chosen, QStringLiteral("::")); });
     d->ui.txtCategory->setText(chosen);
     emit itemInfoChanged();
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace CoreGui {
 class ObjectDynamicPropertyBrowser;
 class TreeItemBase;
@@ -69,6 +71,7 @@ private slots:
 private:
     void showPaths(const QString& kind_label);
     bool applyPathEdit(bool path_field);
+    void applyCategory(CoreGui::TreeItemBase* item, const std::function<void()>& assign);
     void openFolder(const QString& path);
     void updateAssociationButtonState();
     void viewAssociation(DesignFile* file);

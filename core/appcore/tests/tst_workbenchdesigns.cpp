@@ -10,6 +10,7 @@
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
 #include <archiving/zipper.h>
+#include <builds/buildconfiguration.h>
 #include <creation/adddesigndialog.h>
 #include <creation/archiveopenwizard.h>
 #include <designcopies/designlocalizationwidget.h>
@@ -27,6 +28,7 @@
 #include <structures/designstructuremanager.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
+#include <widgets/designiteminfowidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/filelocker.h>
@@ -38,6 +40,7 @@
 #include <corvexagui/modemanager.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
+#include <extensionsystem/iplugin.h>
 #include <mimetypes/mimedatabase.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/loggedmessages.h>
@@ -65,6 +68,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWizard>
 #include <QtTest>
@@ -347,6 +351,54 @@ void pick(QComboBox* combo, const QString& text)
         QTest::keyClick(combo, Qt::Key_Down);
 }
 
+// Drops the files at that point of the widget as the window system hands a
+// drop from a file manager to the window: the widget under the mouse gets
+// the drag's entry, a move and the drop, each passed up to the first widget
+// that takes it, with the actions a file manager offers and no key held
+// (so the proposed action is a copy). Whether the drop was taken.
+bool dropFiles(QWidget* widget, const QPoint& position, const QStringList& paths)
+{
+    QWidget* window = widget->window();
+    const QPoint in_window = widget->mapTo(window, position);
+    QWidget* target = window->childAt(in_window);
+    if (!target)
+        target = window;
+    const QPoint at = target->mapFrom(window, in_window);
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// Whether the entry of a menu of the menu bar is enabled, as the user finds
+// it when the menu opens.
+bool menuEntryEnabled(QMenuBar* bar, const QString& menu_text, const QString& entry)
+{
+    for (QAction* top : bar->actions()) {
+        if (top->text().remove(QLatin1Char('&')) != menu_text || !top->menu())
+            continue;
+        emit top->menu()->aboutToShow();
+        for (QAction* action : top->menu()->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == entry)
+                return action->isEnabled();
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class tst_WorkbenchDesigns : public QObject
@@ -391,6 +443,10 @@ private slots:
     void localizationChangesTheDesign();
     void rightClickStillOpensTheContextMenu_data();
     void rightClickStillOpensTheContextMenu();
+    void configurationRenamedInTheBuildsListIsSaved();
+    void categoryChangedInTheDetailsShowsAtOnce();
+    void droppedDesignFileOpens_data();
+    void droppedDesignFileOpens();
     void saveRefusedWhileAShellHoldsTheFile();
     void designFileItCannotReadSaysWhy_data();
     void designFileItCannotReadSaysWhy();
@@ -456,6 +512,7 @@ private:
     TestSupport::TemporaryFolder m_session;
     TervalonMainWindow* m_window = nullptr;
     QObject* m_plugin = nullptr;
+    WelcomeMode* m_welcome = nullptr;
     QString m_alphaFile;
     EditorTests::FakeProvider* m_editors = nullptr;
 };
@@ -474,13 +531,19 @@ void tst_WorkbenchDesigns::initTestCase()
     QVERIFY2(DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(
                  QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_mime_types.xml"), &error),
              qPrintable(error));
-    for (QObject* mode : std::initializer_list<QObject*>{new WelcomeMode, new DesignManagementMode})
+    m_welcome = new WelcomeMode;
+    for (QObject* mode : std::initializer_list<QObject*>{m_welcome, new DesignManagementMode})
         Core::CorvexaCoreApplication::objectManager()->registerObject(
             mode, Core::CorvexaCategory(QStringLiteral("GUI::Application Modes (IMode)")));
     QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
     m_plugin = loader.instance();
     QVERIFY2(m_plugin, qPrintable(loader.errorString()));
     Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin);
+    // The Builds tab of the design view, as the build plug-in gives it.
+    QPluginLoader builds(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libBuildBase.so"));
+    auto* build_plugin = qobject_cast<ExtensionSystem::IPlugin*>(builds.instance());
+    QVERIFY2(build_plugin, qPrintable(builds.errorString()));
+    QVERIFY(build_plugin->initialize(&error));
     DesignStructureManager::instance()->initialize();
     // A text editor, as the editor plug-in offers one.
     m_editors = new EditorTests::FakeProvider({{QStringLiteral("text/plain"), {QStringLiteral("Text Editor")}}},
@@ -2044,6 +2107,195 @@ void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu()
     QCOMPARE(popups.menus.size(), 1);
 }
 
+// A build configuration renamed in the design's Builds list (F2, the new
+// name typed, Return) is a change of the design at once: its header shows
+// "*", Design > Save is offered and Design > Close asks; saved there, the
+// design file holds the new name and reads back with it.
+void tst_WorkbenchDesigns::configurationRenamedInTheBuildsListIsSaved()
+{
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    QString error;
+    QVERIFY2(alpha->addBuildConfiguration(new BuildConfiguration(QStringLiteral("First Build")), &error),
+             qPrintable(error));
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    QVERIFY(!alpha->isModified());
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+    DesignWidget* view = DesignManager::instance()->designWidgetForDesign(alpha->designId());
+    QVERIFY(view);
+    // The user was in the items view before: a row of it picked.
+    QTreeView* items = itemsTree(alpha);
+    QVERIFY(items && items->isVisible());
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(items->model()->index(0, 0)).center());
+    QTRY_COMPARE(QApplication::focusWidget(), items);
+    QTabWidget* tabs = nullptr;
+    int builds = -1;
+    for (QTabWidget* candidate : view->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < candidate->count(); ++i) {
+            if (candidate->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Builds")) {
+                tabs = candidate;
+                builds = i;
+            }
+        }
+    }
+    QVERIFY(tabs);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(builds).center());
+    QCOMPARE(tabs->currentIndex(), builds);
+    const QPointer<QTabWidget> shown(tabs);
+    const auto back = qScopeGuard([shown] {
+        if (shown)
+            shown->setCurrentIndex(0);
+    });
+    auto* list = tabs->widget(builds)->findChild<CoreGui::ObserverWidget*>();
+    QVERIFY(list);
+    QTableView* table = list->tableView();
+    QTRY_VERIFY(table->isVisible());
+    QModelIndex row;
+    for (int column = 0; column < table->model()->columnCount() && !row.isValid(); ++column) {
+        const QModelIndexList found = table->model()->match(table->model()->index(0, column), Qt::DisplayRole,
+                                                            QStringLiteral("First Build"), 1, Qt::MatchExactly);
+        if (!found.isEmpty())
+            row = found.first();
+    }
+    QVERIFY(row.isValid());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(row).center());
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    {
+        // F2 is the list's: no other command asks anything.
+        TestSupport::ScriptedAnswers answers;
+        QTest::keyClick(table, Qt::Key_F2);
+        QTRY_VERIFY2(qobject_cast<QLineEdit*>(QApplication::focusWidget()),
+                     qPrintable(answers.askedTitles().join(QLatin1Char('|'))));
+        QCOMPARE(answers.askedTitles(), QStringList());
+    }
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Renamed Build"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    // The view hands the name over once Return has been taken.
+    QTRY_COMPARE(alpha->buildConfigurationNames(), QStringList{QStringLiteral("Renamed Build")});
+    QVERIFY(alpha->isModified());
+    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
+    QVERIFY(menuEntryEnabled(m_window->menuBar(), QStringLiteral("Design (Alpha)"), QStringLiteral("Save")));
+    closeModifiedAlpha(QMessageBox::Save);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(contents(m_alphaFile).contains("Renamed Build"));
+    QVERIFY(!contents(m_alphaFile).contains("First Build"));
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QCOMPARE(alpha->buildConfigurationNames(), QStringList{QStringLiteral("Renamed Build")});
+    QVERIFY(alpha->removeBuildConfiguration(QStringLiteral("Renamed Build")));
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+}
+
+// The category of a file changed in its Details window (the items view's
+// context menu > Properties, the category typed, Return) marks the design
+// and shows the file under its new category in the items view at once;
+// saved, the design reads back with it.
+void tst_WorkbenchDesigns::categoryChangedInTheDetailsShowsAtOnce()
+{
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    const QString path = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/src/details.vhd"));
+    QTreeView* tree = showSavedWithNewFile(alpha, path, {});
+    QVERIFY(tree);
+    QVERIFY(!alpha->isModified());
+    const QString before = rowShowing(tree, QStringLiteral("details.vhd")).parent().data().toString();
+    QVERIFY(chooseFromContextMenu(tree, rowShowing(tree, QStringLiteral("details.vhd")), QStringLiteral("Properties")));
+    auto* details = shownWindow<DesignItemInfoWidget>();
+    QVERIFY(details);
+    QVERIFY(QTest::qWaitForWindowExposed(details));
+    QScopeGuard closed([details] { details->close(); });
+    auto* field = details->findChild<QLineEdit*>(QStringLiteral("txtCategory"));
+    QVERIFY(field && !field->isReadOnly());
+    retype(field, QStringLiteral("Mine::Deeper"));
+    QTest::keyClick(field, Qt::Key_Return);
+
+    QVERIFY(alpha->isModified());
+    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
+    // The row of the file, its name marked "*" while it holds a change.
+    const auto fileRow = [&] {
+        tree->expandAll();
+        const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("details.vhd"), 1,
+                                                           Qt::MatchStartsWith | Qt::MatchRecursive);
+        return found.value(0);
+    };
+    const auto shownUnder = [&] {
+        const QModelIndex row = fileRow();
+        return QStringList{row.parent().parent().data().toString(), row.parent().data().toString()};
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shownUnder(), (QStringList{QStringLiteral("Mine"), QStringLiteral("Deeper")}), 1000);
+    QVERIFY(before != QLatin1String("Deeper"));
+
+    // The structure's category back through the window's restore button,
+    // and again the category typed: each shows at once.
+    auto* restore = details->findChild<QToolButton*>(QStringLiteral("btnRestoreDatabaseCategory"));
+    QVERIFY(restore && restore->isVisible());
+    QTest::mouseClick(restore, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fileRow().parent().data().toString(), before, 1000);
+    retype(field, QStringLiteral("Mine::Deeper"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(shownUnder(), (QStringList{QStringLiteral("Mine"), QStringLiteral("Deeper")}), 1000);
+    closed.dismiss();
+    details->close();
+    closeModifiedAlpha(QMessageBox::Save);
+    if (QTest::currentTestFailed())
+        return;
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    tree = itemsTree(alpha);
+    QVERIFY(tree);
+    QTRY_COMPARE(shownUnder(), (QStringList{QStringLiteral("Mine"), QStringLiteral("Deeper")}));
+    QVERIFY(alpha->removeDesignFile(path));
+    QString error;
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+}
+
+void tst_WorkbenchDesigns::droppedDesignFileOpens_data()
+{
+    QTest::addColumn<bool>("welcome"); // onto the Welcome page, or onto the Open Designs list
+    QTest::newRow("Open Designs list") << false;
+    QTest::newRow("Welcome page") << true;
+}
+
+// A design file dragged from a file manager and dropped onto the Open
+// Designs list, or onto the Welcome page, opens as File > Open opens it and
+// shows in the Designs mode.
+void tst_WorkbenchDesigns::droppedDesignFileOpens()
+{
+    QFETCH(bool, welcome);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!openDesignNamed(QStringLiteral("Alpha")));
+    QWidget* onto = nullptr;
+    CoreGui::ModeManager* modes = m_window->modeManager();
+    if (welcome) {
+        modes->setActiveMode(QStringLiteral("Welcome"));
+        onto = m_welcome->modeWidget();
+    } else {
+        modes->setActiveMode(kDesignsModeId);
+        const QList<DesignListWidget*> lists = m_window->findChildren<DesignListWidget*>();
+        QCOMPARE(lists.size(), 1);
+        onto = lists.first()->treeView()->viewport();
+    }
+    QTRY_VERIFY(onto->isVisible());
+    TestSupport::ScriptedAnswers answers;
+    // Below the rows of the list: where a drop lands on no design.
+    QVERIFY(dropFiles(onto, QPoint(onto->width() / 2, onto->height() - 4), {m_alphaFile}));
+    QTRY_VERIFY(openDesignNamed(QStringLiteral("Alpha")));
+    QCOMPARE(answers.askedTitles(), QStringList());
+    QCOMPARE(modes->activeModeID(), kDesignsModeId);
+}
+
 // Another program broke this workbench's lock on Gamma (its user answered
 // Yes to "Unlock Design") and holds the design open without saving it: the
 // design file is as this workbench read it, and a save here would write over
@@ -2099,19 +2351,23 @@ void tst_WorkbenchDesigns::saveRefusedWhileAShellHoldsTheFile()
 
 void tst_WorkbenchDesigns::designFileItCannotReadSaysWhy_data()
 {
-    QTest::addColumn<bool>("wizard"); // Create / Import Design, or File > Open
-    QTest::addColumn<bool>("fifo");   // a FIFO, or a file this user may not read
-    QTest::newRow("import wizard, unreadable file") << true << false;
-    QTest::newRow("import wizard, FIFO") << true << true;
-    QTest::newRow("File > Open, unreadable file") << false << false;
-    QTest::newRow("File > Open, FIFO") << false << true;
+    QTest::addColumn<QString>("road"); // Create / Import Design, File > Open, or a drop onto the list or page
+    QTest::addColumn<bool>("fifo");    // a FIFO, or a file this user may not read
+    QTest::newRow("import wizard, unreadable file") << "wizard" << false;
+    QTest::newRow("import wizard, FIFO") << "wizard" << true;
+    QTest::newRow("File > Open, unreadable file") << "open" << false;
+    QTest::newRow("File > Open, FIFO") << "open" << true;
+    QTest::newRow("dropped onto Open Designs, unreadable file") << "list" << false;
+    QTest::newRow("dropped onto Open Designs, FIFO") << "list" << true;
+    QTest::newRow("dropped onto the Welcome page, unreadable file") << "welcome" << false;
+    QTest::newRow("dropped onto the Welcome page, FIFO") << "welcome" << true;
 }
 
 // A design file the user picks but the workbench cannot read is named with
 // the reason in a box and in the Session Log, on every road that opens it.
 void tst_WorkbenchDesigns::designFileItCannotReadSaysWhy()
 {
-    QFETCH(bool, wizard);
+    QFETCH(QString, road);
     QFETCH(bool, fifo);
     static int row = 0;
     const QString folder = m_session.path() + QStringLiteral("/unreadable%1").arg(++row);
@@ -2137,18 +2393,30 @@ void tst_WorkbenchDesigns::designFileItCannotReadSaysWhy()
     TestSupport::ScriptedAnswers answers;
     answers.answerText(path);
     TestSupport::LogRecorder log(Logging::Logger::Error);
-    QString file_dialog;
-    if (wizard) {
+    QStringList asked;
+    if (road == QLatin1String("wizard")) {
         AddDesignDialog* dialog = chooseNewDesignOption(QStringLiteral("Import Tervalon Workspace Design"));
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        file_dialog = QStringLiteral("Select the input file to parse:");
-    } else {
+        asked << QStringLiteral("Select the input file to parse:");
+    } else if (road == QLatin1String("open")) {
         clickMenu({QStringLiteral("File"), QStringLiteral("Open")});
-        file_dialog = QStringLiteral("Open File...");
+        asked << QStringLiteral("Open File...");
+    } else {
+        QWidget* onto = nullptr;
+        if (road == QLatin1String("welcome")) {
+            m_window->modeManager()->setActiveMode(QStringLiteral("Welcome"));
+            onto = m_welcome->modeWidget();
+        } else {
+            m_window->modeManager()->setActiveMode(kDesignsModeId);
+            onto = m_window->findChild<DesignListWidget*>()->treeView()->viewport();
+        }
+        QTRY_VERIFY(onto->isVisible());
+        QVERIFY(dropFiles(onto, QPoint(onto->width() / 2, onto->height() - 4), {path}));
     }
+    asked << QStringLiteral("Design Not Opened");
+    QTRY_COMPARE(answers.askedTitles(), asked);
     hold.reset();
-    QCOMPARE(answers.askedTitles(), (QStringList{file_dialog, QStringLiteral("Design Not Opened")}));
     const Core::Question said = answers.records().constLast().question;
     QCOMPARE(said.icon, QMessageBox::Warning);
     QCOMPARE(said.text, reason);

@@ -519,7 +519,9 @@ void tst_OpenDesigns::droppedDesignFilesAreOpened()
 
     QDropEvent copy(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(manager->eventFilter(&list, &copy));
-    QCOMPARE(manager->openDesignNames(), (QStringList{QStringLiteral("dropped1"), QStringLiteral("dropped2")}));
+    // Opened once the drop has returned to the window system.
+    QCOMPARE(made, 0);
+    QTRY_COMPARE(manager->openDesignNames(), (QStringList{QStringLiteral("dropped1"), QStringLiteral("dropped2")}));
     QCOMPARE(m_parser.lastOptions, 0x1382);
     manager->handleNewDesignListWidget(nullptr);
 }
