@@ -349,6 +349,7 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
     QString computed_value;
     // The options whose argument the script computes, with that argument.
     QList<QPair<QString, QString>> computed_options;
+    bool over_lines = false;
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QString& word = words.at(i).text;
         const bool has_next = i + 1 < words.size();
@@ -370,6 +371,7 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
             value << word;
             if (words.at(i).computed && computed_value.isEmpty())
                 computed_value = word;
+            over_lines = over_lines || words.at(i).overLines;
         }
     }
     if (!computed_name.isEmpty()) {
@@ -381,14 +383,16 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
     const QString& name = assignment.name;
     const bool file = isFileAssignment(name);
     // A file that could be no file of a design ("", a name longer than a
-    // file system holds, one over two lines) is named, not taken; so is the
-    // HDL file a setting names, which the design takes as well.
+    // file system holds) is named, not taken, and so is one whose name runs
+    // over lines as written; so is the HDL file a setting names, which the
+    // design takes as well.
     const QString joined = value.join(QLatin1Char(' '));
     const bool names_file =
         file || FirmwareBase::FirmwareDesignManager::instance()->isDesignFile(QFileInfo(joined).fileName());
-    const QString unusable = names_file && computed_value.isEmpty()
-        ? FirmwareBase::unusableInputFileNote(line_number, path, joined)
-        : QString();
+    QString unusable;
+    if (names_file && computed_value.isEmpty())
+        unusable = over_lines ? FirmwareBase::fileOverLinesNote(line_number, path, joined)
+                              : FirmwareBase::unusableInputFileNote(line_number, path, joined);
     if (!unusable.isEmpty()) {
         m_notes << unusable;
         return;

@@ -15,8 +15,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <algorithm>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -98,23 +96,20 @@ QString unusableInputFileNote(qsizetype line_number, const QString& input, const
     const QString unholdable = TervalonCore::ItemNames::unholdableReason(file);
     if (!unholdable.isEmpty())
         return line + QStringLiteral("its file %1 %2.").arg(shown, unholdable);
-    const auto control = std::find_if(file.cbegin(), file.cend(), [](QChar c) { return c.unicode() < 0x20; });
-    if (control != file.cend()) {
-        const auto code = [](QChar c) {
-            return QStringLiteral("%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
-        };
-        // Shown on one line, each control character as \uXXXX.
-        QString escaped;
-        for (const QChar c : shown)
-            escaped += c.unicode() < 0x20 ? QStringLiteral("\\u") + code(c) : QString(c);
-        return line + QStringLiteral("its file %1 holds the control character U+%2, which no file of a design the "
-                                     "import makes may hold.")
-                          .arg(escaped, code(*control));
-    }
     QString too_long;
     if (!Core::PathSafety::fitsLengthLimits(file, &too_long))
         return line + QStringLiteral("its file %1 can name no file. %2").arg(shown, too_long);
     return QString();
+}
+
+QString fileOverLinesNote(qsizetype line_number, const QString& input, const QString& file)
+{
+    QString shown = TervalonCore::ItemNames::shown(Core::RegularFileReader::excerpt(file));
+    shown.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QStringLiteral("Line %1 of %2 is ignored: its file %3 runs over more than one line as written; a line "
+                          "break in a file's name is written \\n.")
+        .arg(line_number)
+        .arg(input, shown);
 }
 
 QString unholdableInputWordNote(qsizetype line_number, const QString& input, const QStringList& words)

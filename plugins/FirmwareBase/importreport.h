@@ -37,13 +37,14 @@ FIRMWAREBASE_EXPORT void reportImportNotes(const QString& title, const QString& 
 // Why line line_number of input is ignored, naming the file it names, when
 // that name could not become a file of a design as "files add" refuses it:
 // it is empty, a design file cannot hold one of its characters, or it is
-// longer than a path or a file name can be; and when it holds a control
-// character (a line break or a tab too), which a file an outside project
-// names never has on purpose: a name that runs over lines is a brace or
-// quote the project left open, and no list or script a design is exported
-// to could hold it. Every reader of an outside file asks this one rule.
-// Empty when the design can take the file.
+// longer than a path or a file name can be. Empty when it can.
 FIRMWAREBASE_EXPORT QString unusableInputFileNote(qsizetype line_number, const QString& input, const QString& file);
+// Why line line_number of input is ignored when the file it names runs over
+// more than one line as written (TclWord::overLines): two names braced or
+// quoted together, or a brace or quote that closes lines later. A name with
+// a line break is written with it escaped, as this program's exports write
+// it.
+FIRMWAREBASE_EXPORT QString fileOverLinesNote(qsizetype line_number, const QString& input, const QString& file);
 // Why line line_number of input is ignored when one of its words (a
 // setting's name or value, a library) holds a character a design file
 // cannot hold, which would leave the design unsaveable; empty when none does.

@@ -173,7 +173,7 @@ public:
             if (word.comment) {
                 command.comment = true;
                 command.words = tclWords(QStringView(word.text).mid(1));
-                static const QRegularExpression carried_on(QStringLiteral("\\\\\\r?\\n[ \\t]*"));
+                static const QRegularExpression carried_on(QStringLiteral("[ \\t]*\\\\\\r?\\n[ \\t]*"));
                 command.commentText = word.text.mid(1).replace(carried_on, QStringLiteral(" ")).trimmed();
                 continue;
             }

@@ -307,6 +307,8 @@ QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* s
                     i = afterContinuation(text, i) - 1;
                     continue;
                 }
+                if (text.at(i) == QLatin1Char('\n'))
+                    word.overLines = true;
                 addSubstituted();
             }
             if (i >= size)
@@ -332,6 +334,8 @@ QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* s
                     ++depth;
                 else if (c == QLatin1Char('}') && --depth == 0)
                     break;
+                else if (c == QLatin1Char('\n'))
+                    word.overLines = true;
                 add(text.mid(i, 1));
             }
             if (i >= size)

@@ -29,6 +29,9 @@ struct TclWord
     // line (and of the lines a backslash at a line's end joins to it) as
     // its text.
     bool comment = false;
+    // A word in quotes or braces that holds a line break as written (not
+    // escaped, not a backslash carrying the line on): it runs over lines.
+    bool overLines = false;
     // A word whose double quote, brace or bracket is never closed: it runs
     // to the end of the text, which Tcl refuses there ("missing close-brace").
     bool unclosed = false;

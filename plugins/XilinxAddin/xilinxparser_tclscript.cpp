@@ -409,7 +409,9 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
             }
             // The design keeps the file's path and its library (as its
             // category) in its design file, which could not be written again.
-            const QString unusable = ImportSteps::unusableFileNote(line_number, file_path, path, library);
+            const QString unusable = path_word.overLines
+                ? FirmwareBase::fileOverLinesNote(line_number, file_path, path)
+                : ImportSteps::unusableFileNote(line_number, file_path, path, library);
             if (!unusable.isEmpty()) {
                 addParseNote(unusable, own);
                 continue;

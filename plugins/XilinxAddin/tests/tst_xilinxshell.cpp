@@ -36,7 +36,7 @@ private slots:
     void namesNoDesignCanHoldAreRefused();
     void tclScriptAnswerNamesWhatItCannotTake_data();
     void tclScriptAnswerNamesWhatItCannotTake();
-    void xiseFileNameWithALineBreakIsNamed();
+    void xiseFileNamesKeepTheirLineBreaks();
     void endedIseProjectImportLeavesNothingOfXtclsh_data();
     void endedIseProjectImportLeavesNothingOfXtclsh();
     void scriptsAreReadAsTclReadsThem_data();
@@ -643,10 +643,8 @@ quit 0
 }
 
 // An ISE project whose file name holds a line break: the list xtclsh writes
-// keeps the name whole, and the import names it without taking it, as every
-// import does (no list or script a design is exported to could hold it); the
-// other odd names are taken as they are.
-void tst_XilinxShell::xiseFileNameWithALineBreakIsNamed()
+// keeps the name whole, and the design holds the file, which is there.
+void tst_XilinxShell::xiseFileNamesKeepTheirLineBreaks()
 {
     TestSupport::TemporaryFolder session;
     TestSupport::TemporaryFolder repository;
@@ -675,11 +673,10 @@ quit 0
     const QString output = runShell(session.path(), run);
     QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
     const QString src = work.filePath(QStringLiteral("src/"));
-    QVERIFY2(output.contains(QStringLiteral("its file ../src/nl\\u000Ax.vhd holds the control character U+000A")),
-             qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("FILE: %1nl<LF>x.vhd 1\n").arg(src)), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("FILE: %1odd $x [y].vhd 1\n").arg(src)), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("FILE: %1top_entity.vhd 1\n").arg(src)), qPrintable(output));
-    QCOMPARE(output.count(QLatin1String("FILE: ")), 2);
+    QCOMPARE(output.count(QLatin1String("FILE: ")), 3);
     QVERIFY2(!output.contains(QLatin1String("does not exist")), qPrintable(output));
     QVERIFY2(!output.contains(QLatin1String("is computed")), qPrintable(output));
 }
@@ -842,6 +839,12 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
                        "the import took nothing from line 3 on.",
                        "!computed", "!does not exist"}
         << QStringList{"src/top.vhd=work"} << QStringList{"!a.vhd", "!b.vhd"} << QStringList();
+    // Two names braced together over two lines are no one file's name.
+    QTest::newRow("ISE, a file name over two lines")
+        << QStringList{"top.tcl", "xfile add {src/a.vhd\nsrc/b.vhd}\nxfile add src/top.vhd\n"}
+        << QStringList{"Line 1 of IN/top.tcl is ignored: its file src/a.vhd\\nsrc/b.vhd runs over more than one line "
+                       "as written; a line break in a file's name is written \\n."}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!a.vhd"} << QStringList();
     // A procedure the script never calls never runs.
     QTest::newRow("ISE, a procedure never called")
         << QStringList{"top.tcl", "proc old_sources {} {\n    xfile add src/old.vhd\n}\nxfile add src/top.vhd\n"}
@@ -911,14 +914,14 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
         << QStringList{"top.tcl", family + "set_global_assignment -name VHDL_FILE src/e.vhd \\"}
         << QStringList{"!does not exist", "!\\"} << QStringList{"src/e.vhd=work"} << QStringList{"src/e.vhd", "!\\"}
         << QStringList();
-    // A braced name over two lines is a brace the file left open, and no
-    // list or script could hold it: no design takes it.
+    // A name that runs over two lines as written is two names the file
+    // braced together, not one: no design takes it.
     QTest::newRow("Quartus settings, a file name over two lines")
         << QStringList{"top.qpf", "PROJECT_REVISION = \"top\"\n", "top.qsf",
                        family + "set_global_assignment -name VHDL_FILE src/top.vhd\n"
                                 "set_global_assignment -name VHDL_FILE {src/a.vhd\nsrc/b.vhd}\n"}
-        << QStringList{"Line 4 of IN/top.qsf is ignored: its file src/a.vhd\\u000Asrc/b.vhd holds the control "
-                       "character U+000A, which no file of a design the import makes may hold."}
+        << QStringList{"Line 4 of IN/top.qsf is ignored: its file src/a.vhd\\nsrc/b.vhd runs over more than one line "
+                       "as written; a line break in a file's name is written \\n."}
         << QStringList{"src/top.vhd=work"} << QStringList{"!a.vhd", "!b.vhd"}
         << QStringList{"top.prj", "vhdl work IN/src/top.vhd", "!a.vhd", "!b.vhd"};
     // A script of the program's own names its project after the top level.
