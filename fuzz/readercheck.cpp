@@ -72,25 +72,25 @@ void recordStart(const char* what, const char* file)
 } // namespace
 
 extern "C" {
-int execve(const char* file, char* const[], char* const[])
+int execve(const char* file, char* const[], char* const[]) noexcept
 {
     recordStart("execve", file);
     errno = ENOENT;
     return -1;
 }
-int execv(const char* file, char* const[])
+int execv(const char* file, char* const[]) noexcept
 {
     recordStart("execv", file);
     errno = ENOENT;
     return -1;
 }
-int execvp(const char* file, char* const[])
+int execvp(const char* file, char* const[]) noexcept
 {
     recordStart("execvp", file);
     errno = ENOENT;
     return -1;
 }
-int execvpe(const char* file, char* const[], char* const[])
+int execvpe(const char* file, char* const[], char* const[]) noexcept
 {
     recordStart("execvpe", file);
     errno = ENOENT;
@@ -229,14 +229,40 @@ QString shownList(const QStringList& list)
     return list.isEmpty() ? QStringLiteral("(none)") : list.join(QStringLiteral("; "));
 }
 
-// "path|library" of each file of the design, sorted.
+// "path|library" of each file of the design, sorted; the library in upper
+// case, as HDL library names are read in any case.
 QStringList describeFiles(IDesign* design)
 {
     QStringList lines;
     for (DesignFile* file : design->designFiles())
-        lines << QDir::cleanPath(file->actualFilePath()) + QLatin1Char('|') + file->getCategoryString();
+        lines << QDir::cleanPath(file->actualFilePath()) + QLatin1Char('|') + file->getCategoryString().toUpper();
     lines.sort();
     return lines;
+}
+
+// The lines of describeFiles whose files exist.
+QStringList existingFiles(const QStringList& lines)
+{
+    QStringList existing;
+    for (const QString& line : lines) {
+        if (QFileInfo(line.section(QLatin1Char('|'), 0, 0)).isFile())
+            existing << line;
+    }
+    return existing;
+}
+
+// An export leaves out the files that are missing, and names them: the
+// files read again are those of the design that exist, and perhaps some of
+// the missing ones, never another.
+QString roundTripFault(const QStringList& first, const QStringList& second)
+{
+    bool within = true;
+    for (const QString& line : second)
+        within = within && first.contains(line);
+    if (within && existingFiles(first) == existingFiles(second))
+        return QString();
+    return QStringLiteral("Read, written and read again, the files differ: first %1, then %2")
+        .arg(shownList(first), shownList(second));
 }
 
 // What a design holds that "files add" or the design file would refuse.
@@ -276,12 +302,18 @@ QStringList checkDesign(IDesign* design)
     return faults;
 }
 
+// The design is gone, and so is its working folder when it was made in the
+// session.
 void dropDesign(IDesign* design)
 {
-    if (design) {
-        design->setModificationState(false, 0);
-        delete design->objectBase();
-    }
+    if (!design)
+        return;
+    const QString working = QDir::cleanPath(design->workingFolderPath());
+    design->setModificationState(false, 0);
+    delete design->objectBase();
+    const QString made = g_session->root + QStringLiteral("/session/");
+    if (working.startsWith(made) || working.startsWith(g_session->repository + QLatin1Char('/')))
+        QDir(working).removeRecursively();
 }
 
 // The designs of the run are gone, and so are their working folders.
@@ -328,9 +360,9 @@ QStringList importAndRoundTrip(IDesignParser* parser, const QString& input, cons
     }
     const QStringList second = describeFiles(again);
     dropDesign(again);
-    if (second != first)
-        faults << QStringLiteral("Read, exported and read again, the files differ: first %1, then %2")
-                      .arg(shownList(first), shownList(second));
+    const QString fault = roundTripFault(first, second);
+    if (!fault.isEmpty())
+        faults << fault;
     return faults;
 }
 
@@ -594,9 +626,11 @@ QStringList check(const QString& reader_name, const QByteArray& input)
     if (!starts.isEmpty())
         faults << QStringLiteral("The reader started programs: ") + QString::fromLocal8Bit(starts).trimmed();
     // The design file and the Sigasi project are read where they are and
-    // written back there; every other reader leaves its input's folder as
-    // it was.
-    const bool writes_beside = name == QLatin1String("design") || name.startsWith(QLatin1String("sigasi"));
+    // written back there, a structure file of an older format is converted
+    // there beside a backup; every other reader leaves its input's folder
+    // as it was.
+    const bool writes_beside = name == QLatin1String("design") || name == QLatin1String("structure")
+        || name.startsWith(QLatin1String("sigasi"));
     if (!writes_beside && snapshot(folder) != before)
         faults << QStringLiteral("The reader changed the folder of its input");
     QDir(run).removeRecursively();
