@@ -102,7 +102,7 @@ QList<QPair<Interfaces::IDesignParser*, QString>> DesignManager::parserCandidate
     const QString last_suffix = QFileInfo(file_path).suffix();
     if (by_last_suffix && last_suffix.isEmpty())
         return candidates;
-    const Core::CorvexaCategory category(QLatin1String(Constants::ACTIONS_OUTPUT_PARSERS));
+    const Core::CorvexaCategory category{QLatin1String(Constants::ACTIONS_OUTPUT_PARSERS)};
     const QList<QObject*> objects
         = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
             QLatin1String(qobject_interface_iid<Interfaces::IDesignParser*>()));
