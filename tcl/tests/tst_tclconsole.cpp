@@ -243,6 +243,11 @@ void tst_TclConsole::putsWritesIntoTheConsole()
 void tst_TclConsole::putsWithoutNewline()
 {
     QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
+    type("puts -nonewline abc; puts def");
+    QCOMPARE(blockText(*m_console, 2), QStringLiteral("tervalon > puts -nonewline abc; puts def"));
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("abcdef"));
+    output.clear();
+
     m_manager->execCommad(QStringLiteral("puts -nonewline first"));
     m_manager->execCommad(QStringLiteral("puts -nonewline second"));
     m_manager->execCommad(QStringLiteral("puts -nonewline {Result: }; puts -nonewline 4; puts 2"));
@@ -254,10 +259,6 @@ void tst_TclConsole::putsWithoutNewline()
     // Nothing is lost: a piece shows with the rest of its line, or when its
     // command is done.
     QCOMPARE(texts, (QStringList{"first", "second", "Result: 42", "third", ""}));
-
-    type("puts -nonewline abc; puts def");
-    QCOMPARE(blockText(*m_console, 2), QStringLiteral("tervalon > puts -nonewline abc; puts def"));
-    QCOMPARE(blockText(*m_console, 1), QStringLiteral("abcdef"));
 }
 
 void tst_TclConsole::textIsUtf8Throughout()

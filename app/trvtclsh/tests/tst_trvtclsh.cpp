@@ -657,7 +657,7 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
     const QByteArray lines = first + "\n"
                              "puts -nonewline abc; puts def\n"
                              "puts -nonewline stderr {Result: }; puts -nonewline stderr 4; puts stderr 2\n"
-                             "puts -nonewline \"one\ntw\"; puts -nonewline o; puts \"\nthree\"\n"
+                             "puts -nonewline \"one\\ntw\"; puts -nonewline o; puts \"\\nthree\"\n"
                              "puts -nonewline tail\n";
     QStringList arguments{QStringLiteral("-session_path"), session.path()};
     if (!fromInput)

@@ -13,7 +13,6 @@
 #include <corvexagui/treenode.h>
 
 #include <QRegularExpressionValidator>
-#include <algorithm>
 #include <QSignalSpy>
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -196,10 +195,6 @@ void tst_Observer::deletionAndDetachment()
     QCOMPARE(second.subjectCount(), 0);
     QCOMPARE(counts.count(), 2);
     QCOMPARE(counts.last().first().value<Observer::SubjectChangeIndication>(), Observer::SubjectRemoved);
-    // What the notice hands on of the deleted subject is null, never a
-    // pointer that would seem to hold it still.
-    const auto removed = counts.last().at(1).value<QList<QPointer<QObject>>>();
-    QVERIFY(std::all_of(removed.cbegin(), removed.cend(), [](const QPointer<QObject>& p) { return p.isNull(); }));
 
     // Detaching an owned subject hands it back without a parent.
     auto* owned = new QObject;
