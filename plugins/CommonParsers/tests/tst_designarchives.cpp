@@ -993,7 +993,7 @@ void tst_DesignArchives::restorePointIsNeverExtractedIntoTheOpenDesign()
     m_folder->writeFile(QStringLiteral("work/proj.tvd.xml"), "<the open design's file/>\n");
     m_folder->writeFile(QStringLiteral("work/hdl/top.vhd"), "-- the top being edited\n");
     auto* open_design = new TestSupport::FakeDesign;
-    open_design->name = QStringLiteral("proj");
+    open_design->name = QStringLiteral("live");
     open_design->major = 1;
     open_design->minor = 3;
     open_design->designFile = m_folder->filePath(QStringLiteral("work/proj.tvd.xml"));
