@@ -988,7 +988,7 @@ void tst_DesignArchives::restorePointIsNeverExtractedIntoTheOpenDesign()
     m_folder->writeFile(QStringLiteral("src/proj.tvd.xml"), designFileText(QStringLiteral("earlier")).toUtf8());
     m_folder->writeFile(QStringLiteral("src/hdl/top.vhd"), "-- the earlier top\n");
     const QString archive = packFolder(m_folder->filePath(QStringLiteral("src")),
-                                       m_folder->filePath(QStringLiteral("restore/proj_1.002.zip")));
+                                       m_folder->filePath(QStringLiteral("restore/proj_restore.zip")));
     QVERIFY(!archive.isEmpty());
     m_folder->writeFile(QStringLiteral("work/proj.tvd.xml"), "<the open design's file/>\n");
     m_folder->writeFile(QStringLiteral("work/hdl/top.vhd"), "-- the top being edited\n");
