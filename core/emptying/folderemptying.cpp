@@ -207,7 +207,7 @@ bool failed(const FolderEmptying::Request& request, const QString& why, QString*
     const QString failure = request.failure.isEmpty()
                                 ? emptyingTr("Failed to remove the folder %1.").arg(QDir::toNativeSeparators(request.folder))
                                 : request.failure;
-    logForUser(request, failure + QLatin1Char(' ') + why, Logging::Logger::Error);
+    log(request, failure + QLatin1Char(' ') + why, Logging::Logger::Error);
     if (reason)
         *reason = why;
     // What stopped the work is said where the user is, not only in a log.

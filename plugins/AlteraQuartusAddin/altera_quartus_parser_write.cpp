@@ -1004,7 +1004,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                                          "parsing will be aborted.")
                               .arg(path, backup, copy_stays ? error : file.errorString()));
         }
-        set_aside.append({path, backup, copy_stays});
+        set_aside.append({path, backup, copy_stays, QString()});
         if (path == settings)
             former_settings = backup;
     }

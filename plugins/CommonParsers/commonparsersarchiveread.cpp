@@ -251,8 +251,11 @@ IDesign* CommonParsers::readDesignArchive(const QString& input_file,
     if (!silent && graphical
         && !runArchiveWizard(input_file, kind, &destination, &options, &identity))
         return nullptr;
+    if (!prepareArchiveDestination(&destination, options))
+        return nullptr;
     // Into the working folder of an open design (or a folder holding it) an
-    // archive is never extracted: its files would mix with that design's.
+    // archive is never extracted, also as it is: its files would mix with
+    // that design's. (Emptying such a folder first was refused above.)
     for (const IDesign* design : TervalonCore::DesignManager::instance()->openDesigns()) {
         const QString working_folder = Core::GuardedRemoval::physicalPath(design->workingFolderPath());
         if (design->workingFolderPath().isEmpty()
@@ -266,8 +269,6 @@ IDesign* CommonParsers::readDesignArchive(const QString& input_file,
         reportFailure(!silent && graphical, tr("Destination In Use"), text, destination, text, true);
         return nullptr;
     }
-    if (!prepareArchiveDestination(&destination, options))
-        return nullptr;
     if (!extractArchive(input_file, destination, !silent && graphical))
         return nullptr;
 

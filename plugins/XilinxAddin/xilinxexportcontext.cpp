@@ -182,7 +182,7 @@ void XilinxReplacedFiles::dropSameCopies()
                                     m_task, Logging::Logger::Warning);
         else
             ITask::logMessageToTask(QStringLiteral("%1 holds what %2 holds again: no copy of it is kept.")
-                                        .arg(path, copy),
+                                        .arg(copy, path),
                                     m_task, Logging::Logger::Info);
     }
     m_kept.clear();

@@ -403,8 +403,12 @@ void tst_DesignWorkingFolder::refusedChangesTouchNothing()
     QCOMPARE(treeListing(m_files->path()), before);
     QCOMPARE(design->workingFolderPath(), folder);
     QCOMPARE(changed.count(), 0);
+    // Said in the log, and, where the emptying failed, in a box as well
+    // (whose text the log records too).
+    const bool boxed = answers.askedTitles().contains(QStringLiteral("Folder Not Emptied"));
+    QCOMPARE(boxed, target == QLatin1String("home"));
     if (!reason.isEmpty())
-        QCOMPARE(logged(reason), 1);
+        QCOMPARE(logged(reason), boxed ? 2 : 1);
     QCOMPARE(logged(QStringLiteral("Setup of new working folder for design \"Alpha\" failed.")), 1);
 }
 

@@ -386,8 +386,8 @@ void tst_FolderEmptying::anAgreementIsNotAskedAgain()
         QVERIFY(FolderEmptying::emptyFirst(request));
     }
     QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Empty Destination Folder?")));
-    QVERIFY(!QFileInfo::exists(folder));
-    // The agreement ended with its dialog: the folder, made again, is asked about.
+    QCOMPARE(treeListing(folder), QStringList());
+    // The agreement ended with its dialog: the folder, filled again, is asked about.
     m_files->writeFile(QStringLiteral("target/notes.txt"), "the user's own notes\n");
     QVERIFY(!FolderEmptying::emptyFirst(request));
     QCOMPARE(answers.askedTitles().size(), 2);

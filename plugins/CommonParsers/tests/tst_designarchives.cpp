@@ -972,9 +972,16 @@ void tst_DesignArchives::restorePointIsNeverExtractedIntoTheOpenDesign_data()
 {
     QTest::addColumn<int>("policy");
     QTest::addColumn<QString>("destination");
-    QTest::newRow("use as is, its working folder") << int(IDesignParser::UseDirectoryAsItIs) << "work";
-    QTest::newRow("empty first, its working folder") << int(IDesignParser::EmptyDirectoryFirst) << "work";
-    QTest::newRow("use as is, a folder holding it") << int(IDesignParser::UseDirectoryAsItIs) << "";
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("reason");
+    const QString in_use = QStringLiteral("is or holds the working folder %1 of the design");
+    QTest::newRow("use as is, its working folder")
+        << int(IDesignParser::UseDirectoryAsItIs) << "work" << "Destination In Use" << in_use;
+    QTest::newRow("empty first, its working folder")
+        << int(IDesignParser::EmptyDirectoryFirst) << "work" << "Folder Not Emptied"
+        << QStringLiteral("%1/proj.tvd.xml is the design file of the design");
+    QTest::newRow("use as is, a folder holding it")
+        << int(IDesignParser::UseDirectoryAsItIs) << "" << "Destination In Use" << in_use;
 }
 
 // A restore point (the archive of an earlier version of the open design)
@@ -985,15 +992,17 @@ void tst_DesignArchives::restorePointIsNeverExtractedIntoTheOpenDesign()
 {
     QFETCH(int, policy);
     QFETCH(QString, destination);
+    QFETCH(QString, title);
+    QFETCH(QString, reason);
     m_folder->writeFile(QStringLiteral("src/proj.tvd.xml"), designFileText(QStringLiteral("earlier")).toUtf8());
     m_folder->writeFile(QStringLiteral("src/hdl/top.vhd"), "-- the earlier top\n");
     const QString archive = packFolder(m_folder->filePath(QStringLiteral("src")),
-                                       m_folder->filePath(QStringLiteral("restore/proj_1.002.zip")));
+                                       m_folder->filePath(QStringLiteral("restore/proj_restore.zip")));
     QVERIFY(!archive.isEmpty());
     m_folder->writeFile(QStringLiteral("work/proj.tvd.xml"), "<the open design's file/>\n");
     m_folder->writeFile(QStringLiteral("work/hdl/top.vhd"), "-- the top being edited\n");
     auto* open_design = new TestSupport::FakeDesign;
-    open_design->name = QStringLiteral("proj");
+    open_design->name = QStringLiteral("live");
     open_design->major = 1;
     open_design->minor = 3;
     open_design->designFile = m_folder->filePath(QStringLiteral("work/proj.tvd.xml"));
@@ -1013,11 +1022,9 @@ void tst_DesignArchives::restorePointIsNeverExtractedIntoTheOpenDesign()
     TestSupport::ScriptedAnswers answers;
     QVERIFY(!open(archive, {}));
     QCOMPARE(finish.shown, 1);
-    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Destination In Use")});
+    QCOMPARE(answers.askedTitles(), QStringList{title});
     const QString said = answers.records().first().question.text;
-    QVERIFY2(said.contains(QStringLiteral("is or holds the working folder %1 of the design")
-                               .arg(m_folder->filePath(QStringLiteral("work")))),
-             qPrintable(said));
+    QVERIFY2(said.contains(reason.arg(m_folder->filePath(QStringLiteral("work")))), qPrintable(said));
     QVERIFY2(!said.contains(QStringLiteral("did not contain a design file")), qPrintable(said));
     QCOMPARE(TestSupport::treeListing(m_folder->filePath(QStringLiteral("work"))), before);
     QCOMPARE(TestSupport::readFile(m_folder->filePath(QStringLiteral("work/hdl/top.vhd"))),

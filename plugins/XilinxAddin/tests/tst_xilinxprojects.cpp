@@ -567,7 +567,7 @@ void tst_XilinxProjects::exportsKeepWhatTheyWriteOver()
     // copy, and a project file the tool wrote again as it was needs none:
     // no copy holding the same bytes stays, and none is named.
     QVERIFY(save());
-    for (const QString& name : QStringList(beside) << file)
+    for (const QString& name : std::as_const(names))
         QVERIFY2(!QFile::exists(folder + QLatin1Char('/') + name + QStringLiteral(".bak2")), qPrintable(name));
     QVERIFY2(parser.lastParseNotes().filter(QStringLiteral("Kept a copy")).isEmpty(),
              qPrintable(parser.lastParseNotes().join('\n')));
