@@ -101,7 +101,8 @@ void BuildTargetOverwrite::survey()
 
 QString BuildTargetOverwrite::explanation() const
 {
-    const QDir target(physical(m_target));
+    // Named where they lie, also below a target that is a link.
+    const QDir target(Core::GuardedRemoval::physicalPath(m_target));
     const auto first = [&target](const QStringList& files) {
         return QDir::toNativeSeparators(target.relativeFilePath(files.first())).toHtmlEscaped();
     };
