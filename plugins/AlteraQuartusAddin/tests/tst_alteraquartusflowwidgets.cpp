@@ -68,6 +68,7 @@ private slots:
     void malformedSavedParts();
     void unknownEnvironment();
     void generalWidget();
+    void generalWidgetPartMarksTheDesign();
     void assignDefaultDevice();
     void settingsPageFirstUse();
     void settingsPageEdits();
@@ -274,6 +275,42 @@ void tst_AlteraQuartusFlowWidgets::generalWidget()
     QVERIFY(widget.summaryText().isEmpty());
 }
 
+// A device the user picks in a configuration's general settings is a change
+// of the design: it is marked at once and its header hears of it.
+void tst_AlteraQuartusFlowWidgets::generalWidgetPartMarksTheDesign()
+{
+    const QString folder = m_work.filePath(QStringLiteral("configured"));
+    auto design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
+        QStringLiteral("configured"), QStringLiteral("HDL Design"), folder,
+        {{QStringLiteral("src/top.vhd"), "entity top is end;\n"}});
+    QVERIFY(design);
+    Plugins::AlteraExtensions extensions;
+    auto* configuration = qobject_cast<Plugins::AlteraBuildConfigurationTemplate*>(
+        extensions.buildConfiguration(QStringLiteral("Altera Quartus Flow")));
+    QVERIFY(configuration);
+    QVERIFY(design->addBuildConfiguration(configuration));
+    QWidget* widget = configuration->generalSettingsWidget();
+    QVERIFY(widget);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    design->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners
+                                            | Core::Interfaces::IModificationNotifier::NotifySubjects);
+    QVERIFY(!design->isModified());
+    QSignalSpy marked(design.get(), &TervalonCore::Design::modificationStateChanged);
+    QComboBox* devices = combo(widget, "cmbDevice");
+    QVERIFY(devices && devices->isEnabled());
+    const QString before = devices->currentText();
+    devices->setFocus();
+    QTest::keyClick(devices, devices->currentIndex() + 1 < devices->count() ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY(devices->currentText() != before);
+    QCOMPARE(configuration->getPropertyValueString(QStringLiteral("targetAlteraDevice")), devices->currentText());
+    QVERIFY(configuration->isModified());
+    QVERIFY(design->isModified());
+    QVERIFY(!marked.isEmpty());
+    QCOMPARE(marked.last().first().toBool(), true);
+    delete widget;
+}
+
 // The window names the design shown and shows its part (empty boxes for a
 // design without one) without writing it; only a part the user then picks
 // goes into that design, and never into a read-only one. When another design
@@ -358,10 +395,18 @@ void tst_AlteraQuartusFlowWidgets::assignDefaultDevice()
     QCOMPARE(window->windowTitle(), QStringLiteral("Altera Device Selection: other"));
     QCOMPARE(window->currentPartFields(), (QStringList{"Cyclone II", "EP2C5F256C6"}));
     QComboBox* devices = combo(window, "cmbDevice");
+    other->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners
+                                           | Core::Interfaces::IModificationNotifier::NotifySubjects);
+    QVERIFY(!other->isModified());
+    QSignalSpy other_marked(other, &TervalonCore::Design::modificationStateChanged);
     devices->setFocus();
     QTest::keyClick(devices, Qt::Key_Down);
     QCOMPARE(devices->currentText(), QStringLiteral("EP2C8F256C6"));
     QCOMPARE(manager->getAlteraDevice(other), QStringLiteral("EP2C8F256C6"));
+    // The pick marks that design at once, and its header hears of it.
+    QVERIFY(other->isModified());
+    QVERIFY(!other_marked.isEmpty());
+    QCOMPARE(other_marked.last().first().toBool(), true);
     QCOMPARE(manager->getAlteraArchitecture(design), QStringLiteral("Stratix"));
 
     // A design whose part the installation does not list (its family, or

@@ -45,7 +45,11 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/singletaskwidget.h>
 
+#include <propertybrowser/propertybrowserviews.h>
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -55,6 +59,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -145,6 +150,7 @@ private slots:
     void clone_data();
     void clone();
     void stepRowsFollowTheList();
+    void propertyEditsMarkTheDesign();
     void buildCommandGivesOneWindowPerDesign();
     void buildsTab();
     void templatesPage();
@@ -605,6 +611,70 @@ void tst_BuildManagement::stepRowsFollowTheList()
         auto* row = static_cast<Marrowkit::DetailsWidget*>(editor.rowWidget(0));
         QVERIFY(qobject_cast<BuildStepConfigWidget*>(row->widget())->isReadOnly());
         QVERIFY(!editor.rowTools(0)->removeButton()->isEnabled());
+    }
+}
+
+// An edit in the configuration editor's property browser, of the
+// configuration's own settings or of one of its steps, marks the design the
+// moment it is made, and the design's header hears of it.
+void tst_BuildManagement::propertyEditsMarkTheDesign()
+{
+    Design design(QStringLiteral("fifo"));
+    BuildConfiguration* configuration = addConfiguration(&design, "Main");
+    QVERIFY(configuration);
+    auto* step = new BuildStepCustomCommand;
+    configuration->buildStepList(2)->insertStep(0, step);
+    QVERIFY(step->propertyManager()->containsProperty("Command"));
+    BuildConfigurationWidget editor(configuration);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    // The editor of a property, as the user opens it in the browser's tree.
+    const auto editorFor = [](BuildStepPropertyBrowser* browser, BuildStepProperty* property) -> QWidget* {
+        auto* tree = qobject_cast<QtTreePropertyBrowser*>(browser->propertyBrowser());
+        QtProperty* entry = browser->browserProperty(property);
+        if (!tree || !entry || tree->items(entry).isEmpty())
+            return nullptr;
+        tree->setCurrentItem(tree->items(entry).first());
+        return tree->editorWidget();
+    };
+    BuildStepPropertyBrowser* step_browser = nullptr;
+    for (auto* browser : editor.findChildren<BuildStepPropertyBrowser*>()) {
+        if (browser != editor.propertyBrowser())
+            step_browser = browser;
+    }
+    QVERIFY(step_browser);
+
+    const auto unmark = [&design]() {
+        design.setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners
+                                               | Core::Interfaces::IModificationNotifier::NotifySubjects);
+        return !design.isModified();
+    };
+    {
+        QVERIFY(unmark());
+        QSignalSpy marked(&design, &Design::modificationStateChanged);
+        auto* check = qobject_cast<QCheckBox*>(
+            editorFor(editor.propertyBrowser(), configuration->propertyManager()->containsProperty(
+                                                     "Deliver Notifications")));
+        QVERIFY(check && check->isChecked());
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(2, check->height() / 2));
+        QCOMPARE(configuration->getPropertyValueString("Deliver Notifications").toUpper(), QString("FALSE"));
+        QVERIFY(design.isModified());
+        QVERIFY(!marked.isEmpty());
+        QCOMPARE(marked.last().first().toBool(), true);
+    }
+    {
+        QVERIFY(unmark());
+        QSignalSpy marked(&design, &Design::modificationStateChanged);
+        auto* edit = qobject_cast<QLineEdit*>(
+            editorFor(step_browser, step->propertyManager()->containsProperty("Command")));
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, "make");
+        QCOMPARE(step->propertyManager()->containsProperty("Command")->valueString(), QString("make"));
+        QVERIFY(design.isModified());
+        QVERIFY(!marked.isEmpty());
+        QCOMPARE(marked.last().first().toBool(), true);
     }
 }
 

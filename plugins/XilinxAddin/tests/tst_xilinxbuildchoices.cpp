@@ -393,7 +393,18 @@ void tst_XilinxBuildChoices::partChosenInTheWidget()
     QCOMPARE(panel->state(), Marrowkit::DetailsWidget::Collapsed);
     QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
     QCOMPARE(panel->state(), Marrowkit::DetailsWidget::Expanded);
+    // The design as saved: the choice below is the user's first change.
+    TervalonCore::Interfaces::IDesign* design = configuration->design();
+    design->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners
+        | Core::Interfaces::IModificationNotifier::NotifySubjects);
+    QVERIFY(!design->isModified());
+    QSignalSpy marked(dynamic_cast<QObject*>(design), SIGNAL(modificationStateChanged(bool)));
     choosePart(widget, part);
+    // A part other than the design's marks the design the moment it is
+    // chosen, and the design's header hears of it; the design's own part
+    // shown as it was is no change.
+    QCOMPARE(design->isModified(), !own.isEmpty());
+    QCOMPARE(!marked.isEmpty() && marked.last().first().toBool(), !own.isEmpty());
 
     const QStringList values { part.at(0), part.at(1), part.at(2), part.at(3), name };
     for (int i = 0; i < kPartProperties.size(); ++i) {

@@ -46,6 +46,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -619,10 +620,14 @@ void tst_XilinxWorkbench::assignActsOnTheShownDesign()
     QVERIFY(!design->isModified());
     QCOMPARE(designPart(design), Xw::kVirtex.join(' '));
 
+    QSignalSpy marked(dynamic_cast<QObject*>(design), SIGNAL(modificationStateChanged(bool)));
     selectWithKeys(window->findChild<QComboBox*>("cmbSpeed"), "-2");
     QCOMPARE(XilinxManager::instance()->getXilinxPart(design, XilinxManager::FormatAutomatic),
         window->currentPartName());
+    // Marked at once, and the design's header hears of it.
     QVERIFY(design->isModified());
+    QVERIFY(!marked.isEmpty());
+    QCOMPARE(marked.last().first().toBool(), true);
 }
 
 // The window opened from one design's "Parameters" tab acts on the design
