@@ -149,9 +149,13 @@ Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters 
     for (;;) {
         QString reason;
         if (!importedNameIsValid(parameters.name, &reason)) {
+            // The shell takes the name from the file alone.
+            const QString remedy = can_ask
+                ? QStringLiteral("rename the file or import it under another name")
+                : QStringLiteral("import a copy of the file whose name the design can take");
             *errorMsg = QStringLiteral("The design name \"%1\" taken from %2 cannot be used. %3 Nothing was "
-                                       "imported; rename the file or import it under another name.")
-                            .arg(parameters.name, source, reason);
+                                       "imported; %4.")
+                            .arg(parameters.name, source, reason, remedy);
             return nullptr;
         }
         const QString design_file = importedDesignFile(parameters);

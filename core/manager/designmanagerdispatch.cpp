@@ -6,6 +6,7 @@
 #include "opendesignsobserver.h"
 
 #include <corelog.h>
+#include <designs/designreadingstop.h>
 #include <designs/designsavesunderway.h>
 #include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
@@ -201,7 +202,7 @@ Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_pat
     m_lastParseNotes = design ? parser->lastParseNotes() : QStringList();
     if (design)
         logPriority(Logging::Logger::Info, QStringLiteral("Successfully parsed design from input file: %1").arg(file_path));
-    else if (!Core::ProgramEnd::isRequested())
+    else if (!Core::ProgramEnd::isRequested() && !DesignReadingStop::isRequested())
         // An import stopped by the program's end is given up, which its
         // parser says once; the file is not what failed.
         logPriority(Logging::Logger::Error, QStringLiteral("Failed to parse design from input file: %1").arg(file_path));

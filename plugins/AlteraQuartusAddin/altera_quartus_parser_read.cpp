@@ -25,6 +25,7 @@
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
@@ -501,10 +502,22 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     // A project whose export was killed is the user's former one again
     // before it is read.
     const QStringList put_back = is_project ? putBackEndedProjectExport(file_path, task) : QStringList();
+    // A large script takes seconds to read: a termination signal gives the
+    // import up at once, with its one line, and nothing made or saved.
+    const auto givenUp = [&](IDesign* made) -> IDesign* {
+        const QString text = Core::ProgramEnd::givenUpText(QStringLiteral("The import of %1").arg(file_path));
+        d->parseErrors = put_back + QStringList{text};
+        logTo(task, text, Logging::Logger::Error);
+        if (made)
+            delete made->objectBase();
+        return nullptr;
+    };
     QString project_name;
     {
         QuartusSettings settings;
         const QString refusal = quartusInputRefusal(file_path, is_project, &settings);
+        if (FirmwareBase::importToBeGivenUp())
+            return givenUp(nullptr);
         if (!refusal.isEmpty()) {
             d->parseErrors << put_back << refusal;
             logTo(task, refusal, Logging::Logger::Error);
@@ -525,6 +538,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
                                              // Without the wizard nobody chooses the kinds of settings: all of them.
                                              options.testFlag(SilentParsing) ? Altera_Quartus_Manager::PropertiesAll
                                                                              : Altera_Quartus_Manager::PropertiesNone);
+    if (FirmwareBase::importToBeGivenUp())
+        return givenUp(design);
     if (!design)
         return nullptr;
 

@@ -46,8 +46,6 @@ namespace Plugins {
 
 namespace {
 
-const char kScriptHeader[] = "# Created for Altera Quartus by ";
-
 ITask* startWriterTask(const Altera_Quartus_Parser* parser, const QString& name, int sub_tasks,
                        const QString& file_path, Altera_Quartus_Parser::ParserOptions options, ITask* parent)
 {
@@ -144,7 +142,7 @@ bool carriesOwnHeader(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return file.read(512).contains(kScriptHeader);
+    return file.read(512).contains(QuartusSettings::ownScriptHeader().data());
 }
 
 // Why the quartus_sh at program cannot make the project at project; empty
@@ -422,11 +420,12 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     design->setBusy(true, QString(), true);
 
     const QString header =
-        QStringLiteral("#\n# Created for Altera Quartus by %1 v%2\n# Execution command: source %3\n# Author: %4\n"
+        QStringLiteral("#\n%8%1 v%2\n# Execution command: source %3\n# Author: %4\n"
                        "# Design: %5 v%6\n# Last change: %7\n#\n")
             .arg(commentText(QCoreApplication::applicationName()), commentText(QCoreApplication::applicationVersion()),
                  commentText(tclWord(output_path)), commentText(design->designAuthor()), commentText(design->designName()),
-                 design->versionString(QStringLiteral(".")), commentText(lastChange(design)));
+                 design->versionString(QStringLiteral(".")), commentText(lastChange(design)),
+                 QString(QuartusSettings::ownScriptHeader()));
     text.prepend(header);
     if (task)
         task->addCompletedSubTasks(1, QStringLiteral("Successfully added summary to output script."));
@@ -454,6 +453,14 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
         if (!unusable.isEmpty())
             addParseNote(revisionRenamedNote(unusable, target, revision), task);
     }
+    // A script of its own makes its project after the design's top level,
+    // whatever the script is called: the answer says so where they differ.
+    const QString script_name = QFileInfo(output_path).fileName().section(QLatin1Char('.'), 0, 0);
+    if (project_name.isEmpty() && (project != script_name || revision != script_name))
+        addParseNote(QStringLiteral("The Quartus script %1 makes the project \"%2\" (after the design's top level) "
+                                    "with the revision \"%3\", not a project named after the script's file name.")
+                         .arg(output_path, project, revision),
+                     task);
     text.replace(QLatin1String("$PROJECT_NAME$"), tclWord(project));
     text.replace(QLatin1String("$REVISION_NAME$"), tclWord(revision));
     if (!hasTopLevel(design)) {
@@ -897,6 +904,11 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         QFileInfo::exists(file_path) ? QuartusSettings::projectRevisions(file_path) : QStringList();
     QStringList dropped = former;
     dropped.removeAll(revision);
+    const QString project_base = QFileInfo(file_path).fileName().section(QLatin1Char('.'), 0, 0);
+    if (dropped.isEmpty() && revision != project_base)
+        revision_notes << QStringLiteral("The project %1 names the revision \"%2\", not one named after the "
+                                         "project's file name: its settings are in %3.")
+                              .arg(file_path, revision, settings);
     if (!dropped.isEmpty())
         revision_notes << QStringLiteral("The project %1 named %2; it now names only the revision \"%3\", whose "
                                          "settings are in %4. %5")

@@ -193,18 +193,40 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
 {
     m_bytesLeft -= bytes.size();
     FirmwareBase::TclScriptReading reading;
-    reading.backslashes = FirmwareBase::TclBackslashes::AsTcl;
     // The project's name is no assignment: the bodies that name it alone
     // are not named.
     reading.takes = [](const FirmwareBase::TclCommand& command) {
         return !command.words.first().computed && readsCommand(command.words.first().text)
             && !command.is("project_new") && !command.is("project_open");
     };
+    // A refusal's list of the commands the file holds names those its notes
+    // name as well.
+    reading.passedOver = [this](const FirmwareBase::TclCommand& command) { nameCommand(command); };
     const QString shown_path = QDir::toNativeSeparators(path);
+    const QString text = Core::RegularFileReader::text(bytes);
+    // This program's own script export makes its assignments in the body of
+    // "if {$make_assignments}", which runs unless Quartus has another project
+    // open: read back, that body is no news to the user.
+    const bool own_export = QStringView(text).left(512).contains(ownScriptHeader());
     FirmwareBase::readTclScript(
-        Core::RegularFileReader::text(bytes), shown_path, reading,
+        text, shown_path, reading,
         [&](const FirmwareBase::TclCommand& command) { readCommand(command, path, project_folder, depth); },
-        [&](const QString& note) { m_notes << note; });
+        [&](const QString& note) {
+            if (!own_export || !note.contains(QLatin1String("the body of \"if {$make_assignments}\"")))
+                m_notes << note;
+        });
+}
+
+void QuartusSettings::nameCommand(const FirmwareBase::TclCommand& command)
+{
+    const FirmwareBase::TclWord& name = command.words.first();
+    if (!name.computed && m_commandNames.size() < kNamedCommands && !m_commandNames.contains(name.text))
+        m_commandNames << name.text;
+}
+
+QLatin1String QuartusSettings::ownScriptHeader()
+{
+    return QLatin1String("# Created for Altera Quartus by ");
 }
 
 void QuartusSettings::readFile(const QString& path, const QString& project_folder, int depth,
@@ -225,6 +247,8 @@ void QuartusSettings::readFile(const QString& path, const QString& project_folde
     QByteArray bytes;
     QString error;
     if (!Core::RegularFileReader::read(path, &bytes, &error, m_bytesLeft)) {
+        if (!error.endsWith(QLatin1Char('.')))
+            error += QLatin1Char('.');
         m_notes << QStringLiteral("The settings file %1 that %2 sources was not read: %3 Its assignments are not "
                                   "in the design.")
                        .arg(path, sourced_by, error);
@@ -241,8 +265,7 @@ void QuartusSettings::readCommand(const FirmwareBase::TclCommand& tcl_command, c
     const qsizetype line_number = tcl_command.line;
     const QString& command = words.first().text;
     const QString shown_path = QDir::toNativeSeparators(path);
-    if (!words.first().computed && m_commandNames.size() < kNamedCommands && !m_commandNames.contains(command))
-        m_commandNames << command;
+    nameCommand(tcl_command);
     if (tcl_command.is("cd")) {
         m_notes << FirmwareBase::folderChangeNote(tcl_command, shown_path, QDir::toNativeSeparators(project_folder));
         return;
@@ -252,13 +275,12 @@ void QuartusSettings::readCommand(const FirmwareBase::TclCommand& tcl_command, c
     // cannot hold would leave the design unsaveable; a NUL byte is such a
     // character too, kept in the word rather than cutting it.
     if (readsCommand(command)) {
-        for (const FirmwareBase::TclWord& word : words) {
-            const QString reason = TervalonCore::ItemNames::unholdableReason(word.text);
-            if (reason.isEmpty())
-                continue;
-            m_notes << QStringLiteral("Line %1 of %2 is ignored: its word %3 %4.")
-                           .arg(line_number)
-                           .arg(shown_path, TervalonCore::ItemNames::shown(word.text), reason);
+        QStringList texts;
+        for (const FirmwareBase::TclWord& word : words)
+            texts << word.text;
+        const QString unholdable = FirmwareBase::unholdableInputWordNote(line_number, shown_path, texts);
+        if (!unholdable.isEmpty()) {
+            m_notes << unholdable;
             return;
         }
     }
@@ -291,6 +313,11 @@ void QuartusSettings::readCommand(const FirmwareBase::TclCommand& tcl_command, c
             m_notes << QStringLiteral("%1 sources a settings file that it names through a Tcl substitution "
                                       "(%2); it was not read and its assignments are not in the design.")
                            .arg(place, target.text);
+        else if (QDir::isRelativePath(target.text) && !FirmwareBase::isRelativeInputPath(target.text))
+            // C:/project/pins.tcl: a place on Windows, named as written.
+            m_notes << QStringLiteral("%1 sources the settings file %2, a Windows path; it was not read and its "
+                                      "assignments are not in the design.")
+                           .arg(place, TervalonCore::ItemNames::shown(target.text));
         else
             readFile(QDir(project_folder).absoluteFilePath(target.text), project_folder, depth + 1, place);
     } else if ((command == QLatin1String("project_new") || command == QLatin1String("project_open"))
@@ -322,6 +349,7 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
     QString computed_value;
     // The options whose argument the script computes, with that argument.
     QList<QPair<QString, QString>> computed_options;
+    bool over_lines = false;
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QString& word = words.at(i).text;
         const bool has_next = i + 1 < words.size();
@@ -343,6 +371,7 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
             value << word;
             if (words.at(i).computed && computed_value.isEmpty())
                 computed_value = word;
+            over_lines = over_lines || words.at(i).overLines;
         }
     }
     if (!computed_name.isEmpty()) {
@@ -354,10 +383,16 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
     const QString& name = assignment.name;
     const bool file = isFileAssignment(name);
     // A file that could be no file of a design ("", a name longer than a
-    // file system holds) is named, not taken.
-    const QString unusable = file && computed_value.isEmpty()
-        ? FirmwareBase::unusableInputFileNote(line_number, path, value.join(QLatin1Char(' ')))
-        : QString();
+    // file system holds) is named, not taken, and so is one whose name runs
+    // over lines as written; so is the HDL file a setting names, which the
+    // design takes as well.
+    const QString joined = value.join(QLatin1Char(' '));
+    const bool names_file =
+        file || FirmwareBase::FirmwareDesignManager::instance()->isDesignFile(QFileInfo(joined).fileName());
+    QString unusable;
+    if (names_file && computed_value.isEmpty())
+        unusable = over_lines ? FirmwareBase::fileOverLinesNote(line_number, path, joined)
+                              : FirmwareBase::unusableInputFileNote(line_number, path, joined);
     if (!unusable.isEmpty()) {
         m_notes << unusable;
         return;
@@ -408,7 +443,7 @@ QStringList QuartusSettings::words(const QString& line)
 {
     QStringList words;
     for (const FirmwareBase::TclWord& word :
-         FirmwareBase::tclWords(line, FirmwareBase::TclBackslashes::AsTcl))
+         FirmwareBase::tclWords(line))
         words << word.text;
     return words;
 }

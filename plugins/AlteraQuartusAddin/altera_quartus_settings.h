@@ -83,6 +83,9 @@ public:
     // names none or the script computes it.
     const QString& revisionName() const { return m_revisionName; }
 
+    // What the header of this program's own script export holds.
+    static QLatin1String ownScriptHeader();
+
     // The texts of the words of one line as Tcl reads them
     // (FirmwareBase::tclWords): quoted and bare words with their backslash
     // sequences undone, braced ones as written.
@@ -151,6 +154,8 @@ private:
     void readCommand(const FirmwareBase::TclCommand& command, const QString& path, const QString& project_folder,
                      int depth);
     void readGlobalAssignment(const QList<FirmwareBase::TclWord>& words, const QString& path, qsizetype line_number);
+    // Keeps the name of a command the file holds, for commandNames().
+    void nameCommand(const FirmwareBase::TclCommand& command);
     // Names a word the script computes: what it would have been, the word,
     // and what becomes of the line without it.
     void noteComputed(qsizetype line_number, const QString& path, const QString& what, const QString& word,

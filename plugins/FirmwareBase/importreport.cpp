@@ -1,8 +1,10 @@
 #include "importreport.h"
 
+#include <designs/designreadingstop.h>
 #include <items/itemnames.h>
 
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/regularfilereader.h>
 #include <logging/logger.h>
@@ -98,6 +100,33 @@ QString unusableInputFileNote(qsizetype line_number, const QString& input, const
     if (!Core::PathSafety::fitsLengthLimits(file, &too_long))
         return line + QStringLiteral("its file %1 can name no file. %2").arg(shown, too_long);
     return QString();
+}
+
+QString fileOverLinesNote(qsizetype line_number, const QString& input, const QString& file)
+{
+    QString shown = TervalonCore::ItemNames::shown(Core::RegularFileReader::excerpt(file));
+    shown.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QStringLiteral("Line %1 of %2 is ignored: its file %3 runs over more than one line as written; a line "
+                          "break in a file's name is written \\n.")
+        .arg(line_number)
+        .arg(input, shown);
+}
+
+QString unholdableInputWordNote(qsizetype line_number, const QString& input, const QStringList& words)
+{
+    for (const QString& word : words) {
+        const QString reason = TervalonCore::ItemNames::unholdableReason(word);
+        if (!reason.isEmpty())
+            return QStringLiteral("Line %1 of %2 is ignored: its word %3 %4.")
+                .arg(line_number)
+                .arg(input, TervalonCore::ItemNames::shown(Core::RegularFileReader::excerpt(word)), reason);
+    }
+    return QString();
+}
+
+bool importToBeGivenUp()
+{
+    return Core::ProgramEnd::isRequested() || TervalonCore::DesignReadingStop::isRequested();
 }
 
 bool isRelativeInputPath(const QString& path)

@@ -39,6 +39,21 @@ FIRMWAREBASE_EXPORT void reportImportNotes(const QString& title, const QString& 
 // it is empty, a design file cannot hold one of its characters, or it is
 // longer than a path or a file name can be. Empty when it can.
 FIRMWAREBASE_EXPORT QString unusableInputFileNote(qsizetype line_number, const QString& input, const QString& file);
+// Why line line_number of input is ignored when the file it names runs over
+// more than one line as written (TclWord::overLines): two names braced or
+// quoted together, or a brace or quote that closes lines later. A name with
+// a line break is written with it escaped, as this program's exports write
+// it.
+FIRMWAREBASE_EXPORT QString fileOverLinesNote(qsizetype line_number, const QString& input, const QString& file);
+// Why line line_number of input is ignored when one of its words (a
+// setting's name or value, a library) holds a character a design file
+// cannot hold, which would leave the design unsaveable; empty when none does.
+FIRMWAREBASE_EXPORT QString unholdableInputWordNote(qsizetype line_number, const QString& input,
+                                                    const QStringList& words);
+// Whether an import is to be given up because the program is ending: the
+// end was requested, or a termination signal waits to be handled, which a
+// reader busy with a large input hears at once that way.
+FIRMWAREBASE_EXPORT bool importToBeGivenUp();
 
 // Relative here and on Windows: to be resolved against the input's folder.
 FIRMWAREBASE_EXPORT bool isRelativeInputPath(const QString& path);

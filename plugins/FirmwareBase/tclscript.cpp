@@ -4,6 +4,9 @@
 
 #include <corvexacore/regularfilereader.h>
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 
@@ -70,7 +73,8 @@ QString listed(const QList<TclCommand>& commands)
 // How a body runs, as far as the reader can tell.
 enum class BodyRun {
     Runs,      // a condition that holds, "catch", "eval", "namespace eval"
-    Called,    // a procedure's
+    Called,    // a procedure's the script calls
+    NeverCalled, // a procedure's the script never calls
     AsIfRan,   // a condition or a loop the script computes
     NeverRuns  // a condition that fails, a branch after one that holds
 };
@@ -78,9 +82,10 @@ enum class BodyRun {
 class ScriptWalker
 {
 public:
-    ScriptWalker(const TclScriptReading& reading, const QString& path,
+    ScriptWalker(const TclScriptReading& reading, QStringView script, const QString& path,
                  const std::function<void(const TclCommand&)>& take, const std::function<void(const QString&)>& note)
         : m_reading(reading)
+        , m_script(script)
         , m_path(path)
         , m_take(take)
         , m_note(note)
@@ -92,11 +97,22 @@ public:
     QList<TclCommand> read(QStringView text, qsizetype first_line, int depth, const TclVariables& variables)
     {
         QList<TclCommand> taken;
-        for (const TclCommand& command : commandsOf(text, first_line, m_reading.backslashes, &variables)) {
+        for (const TclCommand& command : commandsOf(text, first_line, &variables, &m_stopped)) {
+            if (m_stopped)
+                return taken;
             if (command.comment) {
                 if (m_reading.comments)
                     m_take(command);
                 continue;
+            }
+            if (const TclWord* open = unclosedWord(command)) {
+                m_note(QStringLiteral("Line %1 of %2: its %3 is never closed, and Tcl refuses the script there; the "
+                                      "import took nothing from line %1 on.")
+                           .arg(lineOf(command, *open))
+                           .arg(m_path, open->braced ? QStringLiteral("brace \"{\"")
+                                        : open->quoted ? QStringLiteral("double quote")
+                                                       : QStringLiteral("bracket \"[\"")));
+                return taken;
             }
             if (readControl(command, text, depth, variables, &taken))
                 continue;
@@ -121,11 +137,15 @@ public:
     QList<TclCommand> held(QStringView text, qsizetype first_line, int depth) const
     {
         QList<TclCommand> found;
-        for (const TclCommand& command : commandsOf(text, first_line, m_reading.backslashes, nullptr)) {
-            if (command.comment)
+        for (const TclCommand& command : commandsOf(text, first_line, nullptr, &m_stopped)) {
+            if (m_stopped)
+                return found;
+            if (command.comment || unclosedWord(command))
                 continue;
             if (m_reading.takes(command)) {
                 found << command;
+                if (m_firstOnly)
+                    return found;
                 continue;
             }
             if (depth >= kMaximumBodyDepth)
@@ -133,16 +153,18 @@ public:
             for (const TclWord& word : command.words) {
                 if (word.braced)
                     found += held(text.mid(word.innerStart, word.innerLength), lineOf(command, word), depth + 1);
+                if (m_firstOnly && !found.isEmpty())
+                    return found;
             }
         }
         return found;
     }
 
-    static QList<TclCommand> commandsOf(QStringView text, qsizetype first_line, TclBackslashes backslashes,
-                                        const TclVariables* variables)
+    static QList<TclCommand> commandsOf(QStringView text, qsizetype first_line, const TclVariables* variables,
+                                        bool* stopped)
     {
         QList<TclCommand> commands;
-        for (const TclWord& word : tclWords(text, backslashes, variables)) {
+        for (const TclWord& word : tclWords(text, variables, stopped)) {
             if (word.startsCommand || commands.isEmpty()) {
                 commands.append(TclCommand());
                 commands.last().line = first_line + word.line;
@@ -150,7 +172,9 @@ public:
             TclCommand& command = commands.last();
             if (word.comment) {
                 command.comment = true;
-                command.words = tclWords(QStringView(word.text).mid(1), backslashes);
+                command.words = tclWords(QStringView(word.text).mid(1));
+                static const QRegularExpression carried_on(QStringLiteral("[ \\t]*\\\\\\r?\\n[ \\t]*"));
+                command.commentText = word.text.mid(1).replace(carried_on, QStringLiteral(" ")).trimmed();
                 continue;
             }
             command.words << word;
@@ -158,7 +182,77 @@ public:
         return commands;
     }
 
+    bool stopped() const { return m_stopped; }
+    // held() ends at the first command found.
+    void findFirstOnly() { m_firstOnly = true; }
+
+    void passOver(const QList<TclCommand>& commands) const
+    {
+        if (!m_reading.passedOver)
+            return;
+        for (const TclCommand& command : commands)
+            m_reading.passedOver(command);
+    }
+
 private:
+    static const TclWord* unclosedWord(const TclCommand& command)
+    {
+        for (const TclWord& word : command.words) {
+            if (word.unclosed)
+                return &word;
+        }
+        return nullptr;
+    }
+
+    // Whether the script calls the procedure name anywhere: a command of
+    // that name, in a body or a bracket, or a word of a command that runs
+    // its words as a script (eval, after, catch). Looked for once, when the
+    // first procedure is met.
+    bool calls(const QString& name)
+    {
+        if (!m_calledKnown) {
+            collectNames(m_script, 0);
+            m_calledKnown = true;
+        }
+        const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
+        return m_called.contains(name) || (colons >= 0 && m_called.contains(name.mid(colons + 2)));
+    }
+
+    void collectNames(QStringView text, int depth)
+    {
+        for (const TclCommand& command : commandsOf(text, 0, nullptr, &m_stopped)) {
+            if (m_stopped)
+                return;
+            if (command.comment)
+                continue;
+            for (qsizetype i = 0; i < command.words.size(); ++i) {
+                const TclWord& word = command.words.at(i);
+                if (word.braced) {
+                    if (depth < kMaximumBodyDepth)
+                        collectNames(text.mid(word.innerStart, word.innerLength), depth + 1);
+                    continue;
+                }
+                static const QStringList runners{
+                    QStringLiteral("eval"), QStringLiteral("uplevel"), QStringLiteral("after"),
+                    QStringLiteral("catch"), QStringLiteral("time"), QStringLiteral("namespace"),
+                    QStringLiteral("trace"), QStringLiteral("interp"), QStringLiteral("tailcall")};
+                if (i == 0 || runners.contains(command.words.first().text))
+                    m_called.insert(word.text);
+                for (qsizetype open = word.text.indexOf(QLatin1Char('[')); open >= 0;
+                     open = word.text.indexOf(QLatin1Char('['), open + 1)) {
+                    qsizetype start = open + 1;
+                    while (start < word.text.size() && word.text.at(start).isSpace())
+                        ++start;
+                    qsizetype end = start;
+                    while (end < word.text.size() && !word.text.at(end).isSpace()
+                           && word.text.at(end) != QLatin1Char(']') && word.text.at(end) != QLatin1Char('['))
+                        ++end;
+                    m_called.insert(word.text.mid(start, end - start));
+                }
+            }
+        }
+    }
+
     // The line of a word of the command.
     static qsizetype lineOf(const TclCommand& command, const TclWord& word)
     {
@@ -178,7 +272,8 @@ private:
             return true;
         };
         if (name == QLatin1String("proc") && count == 4 && words.at(3).braced)
-            return run(words.at(3), BodyRun::Called,
+            return run(words.at(3),
+                       !words.at(1).computed && !calls(words.at(1).text) ? BodyRun::NeverCalled : BodyRun::Called,
                        QStringLiteral("the body of the procedure %1").arg(shownWord(words.at(1))));
         if (name == QLatin1String("namespace") && count == 4 && words.at(1).text == QLatin1String("eval")
             && words.at(3).braced)
@@ -278,7 +373,7 @@ private:
         bool literal = words.size() == 4 && !name.braced && !name.computed && !name.text.isEmpty()
             && !list.computed && depth < kMaximumBodyDepth;
         if (literal) {
-            for (const TclWord& value : tclWords(list.text, m_reading.backslashes)) {
+            for (const TclWord& value : tclWords(list.text)) {
                 literal = literal && !value.computed && !value.comment;
                 values << value.text;
             }
@@ -318,11 +413,16 @@ private:
         const QStringView inner = text.mid(body.innerStart, body.innerLength);
         const qsizetype first_line = lineOf(command, body);
         const QString where = QStringLiteral("Line %1 of %2: ").arg(first_line).arg(m_path);
-        if (how == BodyRun::NeverRuns || depth >= kMaximumBodyDepth) {
+        if (how == BodyRun::NeverRuns || how == BodyRun::NeverCalled || depth >= kMaximumBodyDepth) {
             const QList<TclCommand> found = held(inner, first_line, depth + 1);
             if (found.isEmpty())
                 return {};
-            if (how == BodyRun::NeverRuns)
+            passOver(found);
+            if (how == BodyRun::NeverCalled)
+                m_note(where + QStringLiteral("%1 never runs: the script never calls the procedure; the import did "
+                                              "not take from it: %2.")
+                                   .arg(body_name, listed(found)));
+            else if (how == BodyRun::NeverRuns)
                 m_note(where + QStringLiteral("%1 never runs; the import did not take from it: %2.")
                                    .arg(body_name, listed(found)));
             else
@@ -366,6 +466,7 @@ private:
         }
         if (found.isEmpty())
             return;
+        passOver(found);
         m_note(QStringLiteral("Line %1 of %2: the import does not run \"%3\", and did not take from the script "
                               "it is given: %4.")
                    .arg(command.line)
@@ -373,10 +474,15 @@ private:
     }
 
     const TclScriptReading& m_reading;
+    const QStringView m_script;
     const QString m_path;
     const std::function<void(const TclCommand&)>& m_take;
     const std::function<void(const QString&)>& m_note;
     qsizetype m_loopBudget = kLoopBudget;
+    mutable bool m_stopped = false;
+    bool m_firstOnly = false;
+    bool m_calledKnown = false;
+    QSet<QString> m_called;
 };
 
 } // namespace
@@ -398,7 +504,7 @@ QString TclCommand::shown() const
     return shown.join(QLatin1Char(' '));
 }
 
-void readTclScript(const QString& text, const QString& path, const TclScriptReading& reading,
+bool readTclScript(const QString& text, const QString& path, const TclScriptReading& reading,
                    const std::function<void(const TclCommand&)>& take,
                    const std::function<void(const QString&)>& note)
 {
@@ -415,19 +521,21 @@ void readTclScript(const QString& text, const QString& path, const TclScriptRead
             });
         kept = lines.join(QLatin1Char('\n'));
     }
-    ScriptWalker walker(reading, path, take, note);
-    walker.read(kept.isNull() ? QStringView(text) : QStringView(kept), 1, 0, TclVariables());
+    const QStringView script = kept.isNull() ? QStringView(text) : QStringView(kept);
+    ScriptWalker walker(reading, script, path, take, note);
+    walker.read(script, 1, 0, TclVariables());
+    return !walker.stopped();
 }
 
-bool tclScriptHolds(const QString& text, TclBackslashes backslashes,
-                    const std::function<bool(const TclCommand&)>& takes)
+bool tclScriptHolds(const QString& text, const std::function<bool(const TclCommand&)>& takes)
 {
     TclScriptReading reading;
-    reading.backslashes = backslashes;
     reading.takes = takes;
     const std::function<void(const TclCommand&)> take = [](const TclCommand&) {};
     const std::function<void(const QString&)> note = [](const QString&) {};
-    return !ScriptWalker(reading, QString(), take, note).held(text, 1, 0).isEmpty();
+    ScriptWalker walker(reading, text, QString(), take, note);
+    walker.findFirstOnly();
+    return !walker.held(text, 1, 0).isEmpty();
 }
 
 QString folderChangeNote(const TclCommand& command, const QString& path, const QString& read_from)

@@ -22,8 +22,10 @@ struct FIRMWAREBASE_EXPORT TclCommand
 {
     QList<TclWord> words;
     qsizetype line = 0;
-    // A comment; its words are those of its text after the "#".
+    // A comment; its words are those of its text after the "#", and its text
+    // that text as written, the lines it carries on joined by a blank.
     bool comment = false;
+    QString commentText;
 
     // Whether it is the command name, or name with the subcommand, as
     // written (not computed): is("xfile", "add").
@@ -35,17 +37,20 @@ struct FIRMWAREBASE_EXPORT TclCommand
 // How a vendor's reader reads a script.
 struct TclScriptReading
 {
-    TclBackslashes backslashes = TclBackslashes::Sparing;
     // Whether the reader takes something from a command (a file, a setting,
     // an assignment): a body that holds one is named with what it holds.
     std::function<bool(const TclCommand&)> takes;
     // Whether comments are handed over as well (marked as such).
     bool comments = false;
+    // Given each command that takes holds in a body passed over, as the
+    // notes name them; may be empty.
+    std::function<void(const TclCommand&)> passedOver;
 };
 
 // Reads the text of the script at path as Tcl runs it: each command that
 // runs goes to take, in its order. Commands run at the top of the script, in
-// the body of a procedure (which the script calls, as a rule), of a
+// the body of a procedure the script calls (one it never calls is passed
+// over), of a
 // condition that holds or that the script computes, of "catch", "eval" and
 // "namespace eval", and of a loop, read once for each value of a list the
 // script names (its variable is that value) and once as if it ran where the
@@ -54,15 +59,17 @@ struct TclScriptReading
 // script given to a command the reader does not know. Each body that holds a
 // command the reader takes is named in a note, with those commands; so is a
 // line longer than any script's line and a command with a word longer than
-// any path, which are ignored.
-FIRMWAREBASE_EXPORT void readTclScript(const QString& text, const QString& path, const TclScriptReading& reading,
+// any path, which are ignored, and a brace, quote or bracket that is never
+// closed, where Tcl refuses the script: nothing is taken from its command
+// on. A script being read when the program is asked to end is given up at
+// once: false, and the caller takes nothing of what was handed over.
+FIRMWAREBASE_EXPORT bool readTclScript(const QString& text, const QString& path, const TclScriptReading& reading,
                                        const std::function<void(const TclCommand&)>& take,
                                        const std::function<void(const QString&)>& note);
 
 // Whether a command that takes holds stands anywhere in the script, in a
 // body that runs or not.
-FIRMWAREBASE_EXPORT bool tclScriptHolds(const QString& text, TclBackslashes backslashes,
-                                        const std::function<bool(const TclCommand&)>& takes);
+FIRMWAREBASE_EXPORT bool tclScriptHolds(const QString& text, const std::function<bool(const TclCommand&)>& takes);
 
 // What an import says of a "cd" command of the script at path, which it does
 // not follow: relative files stay read from read_from.

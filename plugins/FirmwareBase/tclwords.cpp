@@ -1,5 +1,6 @@
 #include "tclwords.h"
 
+#include <designs/designreadingstop.h>
 #include <items/itemnames.h>
 
 #include <algorithm>
@@ -7,17 +8,6 @@
 namespace FirmwareBase {
 
 namespace {
-
-// The characters a Tcl word writer escapes with a backslash.
-bool isEscapedCharacter(QChar c)
-{
-    switch (c.unicode()) {
-    case '"': case '\\': case '$': case '[': case ']': case '{': case '}': case ';': case ' ': case '#':
-        return true;
-    default:
-        return false;
-    }
-}
 
 int hexDigit(QChar c)
 {
@@ -130,27 +120,6 @@ bool isBusIndex(QStringView text, qsizetype open)
     return digits() && k == inside.size();
 }
 
-// The backslash sequence of a Tcl word at text[*i] (the backslash), read
-// sparingly: the text it stands for, with *i moved to its last character.
-QString tclBackslashed(QStringView text, qsizetype* i)
-{
-    if (*i + 1 >= text.size())
-        return QStringLiteral("\\");
-    const QChar next = text.at(*i + 1);
-    switch (next.unicode()) {
-    case 'n': ++*i; return QStringLiteral("\n");
-    case 'r': ++*i; return QStringLiteral("\r");
-    case 't': ++*i; return QStringLiteral("\t");
-    default:
-        break;
-    }
-    if (isEscapedCharacter(next)) {
-        ++*i;
-        return QString(next);
-    }
-    return QStringLiteral("\\");
-}
-
 // Whether text[i], unescaped and outside braces, starts a Tcl substitution:
 // "[" that of a command, "$" followed by a variable's name (or "{", or the
 // namespace separator "::") that of a variable. A bus index in brackets
@@ -185,10 +154,11 @@ qsizetype lineBreakAt(QStringView text, qsizetype i)
     return i + 1 < text.size() && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n') ? 2 : 0;
 }
 
-// Whether text[i] is a backslash that joins the next line to its own.
+// Whether text[i] is a backslash that joins the next line to its own, or
+// one that ends the text and so joins nothing.
 bool isContinuation(QStringView text, qsizetype i)
 {
-    return text.at(i) == QLatin1Char('\\') && lineBreakAt(text, i + 1) > 0;
+    return text.at(i) == QLatin1Char('\\') && (i + 1 == text.size() || lineBreakAt(text, i + 1) > 0);
 }
 
 // Past a backslash, its line break and the blanks that follow them: the
@@ -234,10 +204,9 @@ QString variableNameAt(QStringView text, qsizetype dollar, qsizetype* end)
 
 } // namespace
 
-QList<TclWord> tclWords(QStringView text, TclBackslashes backslashes, const TclVariables* variables)
+QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* stopped)
 {
     QList<TclWord> words;
-    const bool sparing = backslashes == TclBackslashes::Sparing;
     const qsizetype size = text.size();
     // Lines are counted as the reading passes them, once each.
     qsizetype counted_to = 0;
@@ -267,6 +236,11 @@ QList<TclWord> tclWords(QStringView text, TclBackslashes backslashes, const TclV
         }
         if (i >= size)
             break;
+        // A script of a million commands takes seconds to read.
+        if (stopped && (words.size() & 0xfff) == 0 && TervalonCore::DesignReadingStop::isRequested()) {
+            *stopped = true;
+            return words;
+        }
         TclWord word;
         word.startsCommand = starts_command;
         word.line = lineAt(i);
@@ -277,7 +251,7 @@ QList<TclWord> tclWords(QStringView text, TclBackslashes backslashes, const TclV
         // itself.
         const auto addSubstituted = [&]() {
             if (text.at(i) == QLatin1Char('\\')) {
-                add(sparing ? tclBackslashed(text, &i) : substitutedBackslash(text, &i));
+                add(substitutedBackslash(text, &i));
                 return;
             }
             const bool substitution = startsTclSubstitution(text, i);
@@ -308,6 +282,8 @@ QList<TclWord> tclWords(QStringView text, TclBackslashes backslashes, const TclV
                 else if (text.at(i) == QLatin1Char(']') && --depth == 0)
                     break;
             }
+            if (i >= size)
+                word.unclosed = true;
             add(text.mid(start, std::min(i, size - 1) - start + 1));
         };
         const QChar first = text.at(i);
@@ -331,8 +307,12 @@ QList<TclWord> tclWords(QStringView text, TclBackslashes backslashes, const TclV
                     i = afterContinuation(text, i) - 1;
                     continue;
                 }
+                if (text.at(i) == QLatin1Char('\n'))
+                    word.overLines = true;
                 addSubstituted();
             }
+            if (i >= size)
+                word.unclosed = true;
             ++i;
         } else if (first == QLatin1Char('{')) {
             word.braced = true;
@@ -354,8 +334,12 @@ QList<TclWord> tclWords(QStringView text, TclBackslashes backslashes, const TclV
                     ++depth;
                 else if (c == QLatin1Char('}') && --depth == 0)
                     break;
+                else if (c == QLatin1Char('\n'))
+                    word.overLines = true;
                 add(text.mid(i, 1));
             }
+            if (i >= size)
+                word.unclosed = true;
             word.innerLength = std::min(i, size) - word.innerStart;
             ++i;
         } else {

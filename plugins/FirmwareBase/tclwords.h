@@ -29,6 +29,12 @@ struct TclWord
     // line (and of the lines a backslash at a line's end joins to it) as
     // its text.
     bool comment = false;
+    // A word in quotes or braces that holds a line break as written (not
+    // escaped, not a backslash carrying the line on): it runs over lines.
+    bool overLines = false;
+    // A word whose double quote, brace or bracket is never closed: it runs
+    // to the end of the text, which Tcl refuses there ("missing close-brace").
+    bool unclosed = false;
     // The line the word starts on, 0 for the first line of the text.
     qsizetype line = 0;
     // Where the inside of a braced word stands in the text, as written: a
@@ -37,35 +43,25 @@ struct TclWord
     qsizetype innerLength = 0;
 };
 
-// How the backslash sequences of a word are read.
-enum class TclBackslashes {
-    // In quoted and bare words alike, those of a line break, a tab and the
-    // characters a script writer escapes are undone; the others keep their
-    // backslash, so that a Windows path such as c:\src\a.vhd reads as
-    // written.
-    Sparing,
-    // In quoted and bare words alike every sequence is undone as Tcl undoes
-    // it (\$, \v, \x41, \u00e9, \101): the words the vendor's own shell
-    // reads.
-    AsTcl
-};
-
 // The values of variables that the reader knows (a loop's variable over a
 // list the script names): a word that uses one is not computed.
 using TclVariables = QHash<QString, QString>;
 
 // The words of Tcl commands as Tcl cuts them: separated by white space, a
 // line break or a ";" ending a command, a backslash at a line's end joining
-// the next line to it (also in quotes and braces), a line break in quotes or
-// braces belonging to the word; a word in double quotes with its backslash
-// sequences undone, a word in braces as written, a bare word with its
-// backslash sequences read as backslashes says; a command substitution in
+// the next line to it (also in quotes and braces, and one at the very end of
+// the text joining nothing), a line break in quotes or braces belonging to
+// the word; a word in double quotes or bare with its backslash sequences
+// undone as Tcl undoes them (\$, \q, \v, \x41, \u00e9, \101), a word in braces
+// as written; a command substitution in
 // brackets stays in its word whatever it holds; a "#" where a command would
 // start makes the rest of its line one comment word. With variables, a
 // variable named there is its value. A line costs time in proportion to its
 // length whatever it holds (braces nested a hundred thousand deep too).
-FIRMWAREBASE_EXPORT QList<TclWord> tclWords(QStringView text, TclBackslashes backslashes = TclBackslashes::Sparing,
-                                            const TclVariables* variables = nullptr);
+// With stopped, the reading asks now and then whether the program is ending
+// (a design being read is then given up): it then stops, *stopped true.
+FIRMWAREBASE_EXPORT QList<TclWord> tclWords(QStringView text, const TclVariables* variables = nullptr,
+                                            bool* stopped = nullptr);
 
 // Why line line_number of script is ignored: its what (a file, a library, a
 // setting's value) is the word Tcl would substitute, which the import, not

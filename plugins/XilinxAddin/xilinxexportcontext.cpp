@@ -266,6 +266,13 @@ OutputKinds OutputKinds::ise()
     return {FirmwareBase::FirmwareDesignManager::SourceTypeHDL, false, XilinxManager::ScopeIse, QStringLiteral("ISE")};
 }
 
+OutputKinds OutputKinds::iseProject()
+{
+    OutputKinds kinds = ise();
+    kinds.missingConstraintsWritten = false;
+    return kinds;
+}
+
 OutputKinds OutputKinds::fileList()
 {
     return {FirmwareBase::FirmwareDesignManager::SourceTypeHDL, true, XilinxManager::ScopeNone, QString()};
@@ -312,7 +319,7 @@ FirmwareBase::ExportFileSelection selectFiles(IDesign* design, const QString& ar
             if (kinds.synthesisOnly && XilinxManager::isSimulationOnlyFile(file))
                 rule.refusal = QStringLiteral("it is a test bench, for simulation only");
         } else if (XilinxManager::isConstraintsFileInEnvironmentScope(file, kinds.constraints)) {
-            rule.evenWhenMissing = true;
+            rule.evenWhenMissing = kinds.missingConstraintsWritten;
         } else if (!kinds.tool.isEmpty() && XilinxManager::isConstraintsFileInEnvironmentScope(file, all)) {
             const bool ucf = XilinxManager::isConstraintsFileInEnvironmentScope(file, XilinxManager::ScopeIse);
             rule.refusal = QStringLiteral("%1 reads %2 constraints, not %3")

@@ -196,14 +196,19 @@ struct XILINXADDIN_EXPORT OutputKinds
     int sourceTypes = 0;
     // Test benches stay out (XST synthesises).
     bool synthesisOnly = false;
-    // The constraints it writes (UCF, XDC); a missing one is still written.
+    // The constraints it writes (UCF, XDC).
     XilinxManager::EnvironmentScopes constraints;
     // The tool the output is for ("ISE", "PlanAhead", "Vivado"), as the
     // reasons name it; empty for a file list of HDL sources.
     QString tool;
+    // A missing constraints file is still written (a script names it);
+    // otherwise it is left out and named as a missing source is.
+    bool missingConstraintsWritten = true;
 
-    // ISE Tcl scripts and projects: HDL sources and UCF constraints.
+    // ISE Tcl scripts and projects: HDL sources and UCF constraints; a
+    // project (which xtclsh makes) takes only the files that are there.
     static OutputKinds ise();
+    static OutputKinds iseProject();
     // A .prj file: the HDL sources XST synthesises.
     static OutputKinds fileList();
     // PlanAhead (UCF) and Vivado (XDC): HDL sources, netlists, constraints.

@@ -96,7 +96,7 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
     std::optional<FirmwareBase::ExportFileSelection> selection;
     if (items.testFlag(TervalonCore::ItemFiles)) {
         selection.emplace(XilinxExportFiles::selectFiles(design, m_context->architectureMatchString(),
-                                                         XilinxExportFiles::OutputKinds::ise(), project_file));
+                                                         XilinxExportFiles::OutputKinds::iseProject(), project_file));
         if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
             XilinxExportFiles::reportLeftOut(*selection, QStringLiteral("ISE project"), &task, m_context);
     }

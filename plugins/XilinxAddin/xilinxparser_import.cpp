@@ -53,8 +53,12 @@ XilinxParser::ContentMatch XilinxParser::matchFileContent(const QString& file_pa
     // An ISE command wherever it stands: in a procedure, a condition, after
     // another command on its line.
     const bool ise = FirmwareBase::tclScriptHolds(
-        Core::RegularFileReader::text(bytes), FirmwareBase::TclBackslashes::Sparing,
+        Core::RegularFileReader::text(bytes),
         [](const FirmwareBase::TclCommand& command) { return command.is("project") || command.is("xfile"); });
+    // Not judged to its end for the program's end: the import that follows
+    // is given up at once.
+    if (!ise && FirmwareBase::importToBeGivenUp())
+        return ContentUnknown;
     return ise ? ContentRecognized : ContentRefused;
 }
 

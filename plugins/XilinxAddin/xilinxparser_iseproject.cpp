@@ -10,6 +10,7 @@
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/idesign.h>
 
+#include <FirmwareBase/importreport.h>
 #include <FirmwareBase/toolrunreport.h>
 
 #include <corvexacore/programend.h>
@@ -560,7 +561,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
 
 bool XilinxParser::importGivenUp(const QString& input, Core::Interfaces::ITask* task, IDesign* design) const
 {
-    if (!Core::ProgramEnd::isRequested())
+    if (!FirmwareBase::importToBeGivenUp())
         return false;
     // The one reason: what stopped on the way said nothing of its own.
     const QString text = Core::ProgramEnd::givenUpText(QStringLiteral("The import of %1").arg(input));

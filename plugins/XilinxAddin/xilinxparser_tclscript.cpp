@@ -4,6 +4,7 @@
 #include "xilinxparser_tasks.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/importreport.h>
 #include <FirmwareBase/tclscript.h>
 
 #include "xilinxinputparseroptionsdialog.h"
@@ -11,6 +12,7 @@
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/idesign.h>
 #include <items/designproperty.h>
+#include <items/itemnames.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
@@ -215,17 +217,30 @@ bool isIseCommand(const TclCommand& command)
 }
 
 // Hands each command of a script that runs to take, as Tcl would run it
-// (FirmwareBase::readTclScript); comments too, for a commented-out file is
-// read. What became of each body, and a line past the bounds of a received
-// file, are named once (the readers of one import read the same script).
-void forEachScriptCommand(const XilinxParser* parser, const QString& text, const QString& path, ITask* task,
+// (FirmwareBase::readTclScript); comments too, marked as such, so that a
+// file the script's author commented out is named. What became of each
+// body, and a line past the bounds of a received file, are named once (the
+// readers of one import read the same script). False when the reading was
+// given up for the program's end.
+bool forEachScriptCommand(const XilinxParser* parser, const QString& text, const QString& path, ITask* task,
                           const std::function<void(const TclCommand&)>& take)
 {
     FirmwareBase::TclScriptReading reading;
     reading.takes = isIseCommand;
     reading.comments = true;
-    FirmwareBase::readTclScript(text, path, reading, take,
-                                [&](const QString& note) { parser->addParseNote(note, task); });
+    return FirmwareBase::readTclScript(text, path, reading, take,
+                                       [&](const QString& note) { parser->addParseNote(note, task); });
+}
+
+// Where "xfile add" stands among the words of a command: the index of
+// "xfile", -1 when it stands nowhere.
+qsizetype fileAdditionAt(const QList<TclWord>& words)
+{
+    for (qsizetype k = 0; k + 1 < words.size(); ++k) {
+        if (words.at(k).text.endsWith(QLatin1String("xfile")) && words.at(k + 1).text == QLatin1String("add"))
+            return k;
+    }
+    return -1;
 }
 
 // The script reads as it stands: a file it sources is not read, and what
@@ -394,7 +409,9 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
             }
             // The design keeps the file's path and its library (as its
             // category) in its design file, which could not be written again.
-            const QString unusable = ImportSteps::unusableFileNote(line_number, file_path, path, library);
+            const QString unusable = path_word.overLines
+                ? FirmwareBase::fileOverLinesNote(line_number, file_path, path)
+                : ImportSteps::unusableFileNote(line_number, file_path, path, library);
             if (!unusable.isEmpty()) {
                 addParseNote(unusable, own);
                 continue;
@@ -414,10 +431,19 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     };
     // "xfile add" and "lib_vhdl add_file LIBRARY WORD FILE" (which moves a
     // file named before into a library), read as Tcl reads its words, quoted
-    // or not, wherever they stand in a command that runs (a commented-out
-    // one too).
+    // or not, wherever they stand in a command that runs. Tcl runs no
+    // comment: a file the script's author commented out is named, not taken.
     forEachScriptCommand(this, text, file_path, own, [&](const TclCommand& command) {
         const QList<TclWord>& words = command.words;
+        if (command.comment) {
+            if (fileAdditionAt(words) >= 0)
+                addParseNote(QStringLiteral("Line %1 of %2 is a comment: not taken: %3.")
+                                 .arg(command.line)
+                                 .arg(file_path, TervalonCore::ItemNames::shown(
+                                                     Core::RegularFileReader::excerpt(command.commentText))),
+                             own);
+            return;
+        }
         for (qsizetype k = 0; k + 1 < words.size(); ++k) {
             if (words.at(k).text.endsWith(QLatin1String("lib_vhdl"))
                 && words.at(k + 1).text == QLatin1String("add_file")) {
@@ -479,6 +505,13 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
                 continue;
             if (setting.name.isEmpty() || setting.value.isEmpty())
                 continue;
+            // The design could not be saved with such a character in it.
+            const QString unholdable = FirmwareBase::unholdableInputWordNote(
+                line_number, file_path, {setting.name, setting.value, setting.secondary, setting.process});
+            if (!unholdable.isEmpty()) {
+                addParseNote(unholdable, own);
+                continue;
+            }
             // A name the script computes belongs to no group the reader knows.
             if (setting.computedPart == QLatin1String("name")) {
                 addParseNote(computedNote(line_number, file_path, QStringLiteral("setting name"), setting.computedWord),
@@ -612,6 +645,12 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     if (read_properties) {
         bool ok = false;
         properties = readPropertiesFromTclScript(script, types, &ok, nested, own, &skipped);
+        // A large script takes seconds to read: the program's end gives the
+        // import up at once.
+        if (importGivenUp(script, own, design)) {
+            ImportSteps::deleteProperties(properties);
+            return nullptr;
+        }
         if (ok)
             subTask(own, QStringLiteral("Successfully parsed implementation properties from input file."));
         else
@@ -635,6 +674,12 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
             ? readPropertiesFromTclScript(script, XilinxManager::PropertiesProject, nullptr, DefaultOpenOptions,
                                           nullptr, read_properties ? nullptr : &skipped)
             : properties;
+        if (importGivenUp(script, own, design)) {
+            if (own_read)
+                ImportSteps::deleteProperties(project);
+            ImportSteps::deleteProperties(properties);
+            return nullptr;
+        }
         working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
             own, wording);

@@ -8,6 +8,7 @@
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
+#include <items/itemnames.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
@@ -176,14 +177,25 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         design, {XilinxManager::PropertiesNone, false, false, QStringLiteral("the file lists HDL sources only")},
         QStringLiteral(".prj file"), &task, m_context);
 
+    // A file whose name a list cannot hold is left out and named.
+    QStringList unwritable;
+    listText(selection, &unwritable);
+    for (const QString& path : std::as_const(unwritable)) {
+        const QString note = QStringLiteral("The file %1 is left out of the .prj file: a file list cannot hold a "
+                                            "name with a line break or a double quote.")
+                                 .arg(TervalonCore::ItemNames::shown(path));
+        task.log(note, Logger::Warning);
+        m_context->note(note);
+    }
+
     // Nothing to list is refused alike with a top level or without one: XST
     // would only write a list as empty.
-    const bool nothing_to_list = selection.written().isEmpty();
+    const bool nothing_to_list = selection.written().size() == unwritable.size();
 
     // XST puts the sources in compile order; without an ISE installation
     // that can run it the list is written directly, and the user is told so
-    // once.
-    bool through_xst = !nothing_to_list && design->findDesignTopLevel();
+    // once. XST would list a name the file cannot hold as well.
+    bool through_xst = !nothing_to_list && design->findDesignTopLevel() && unwritable.isEmpty();
     const QString missing = through_xst
         ? XilinxManager::instance()->iseTclShellMissingText(
               ise_environment, QStringLiteral("XST cannot put the sources in compile order, so the .prj file lists "
@@ -228,15 +240,7 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         }
     }
     if (!written) {
-        QStringList unwritable;
-        text = listText(selection, &unwritable);
-        if (!unwritable.isEmpty()) {
-            removeTemporaryFolder(scratch.get(), &task);
-            task.fail(QStringLiteral("The .prj file %1 was not written: a file list cannot hold these files of the "
-                                     "design, whose paths have a line break or a double quote: %2")
-                          .arg(output_path, unwritable.join(QStringLiteral(", "))));
-            return false;
-        }
+        text = listText(selection);
         // An empty list would be a file that imports as nothing.
         if (text.isEmpty()) {
             task.log(QStringLiteral("The design has no existing HDL source to list; no .prj file was written at: ")
@@ -249,6 +253,19 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
             return false;
         }
         written = !text.isEmpty();
+        // The answer says what the log says: the order is the design's.
+        if (written && missing.isEmpty()) {
+            const QString note =
+                QStringLiteral("The .prj file %1 lists the design's HDL sources in the design's own order, which "
+                               "may not be their compile order: %2.")
+                    .arg(output_path, !design->findDesignTopLevel()
+                                          ? QStringLiteral("the design has no top level for XST to start from")
+                                      : !unwritable.isEmpty()
+                                          ? QStringLiteral("XST was not run, as it would list the files left out")
+                                          : QStringLiteral("XST did not write its own list of them"));
+            task.log(note, Logger::Warning);
+            m_context->note(note);
+        }
     }
 
     removeTemporaryFolder(scratch.get(), &task);

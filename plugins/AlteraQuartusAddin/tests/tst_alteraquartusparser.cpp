@@ -979,6 +979,9 @@ void tst_AlteraQuartusParser::hostileNamesReadBackAsWritten()
     const QString expected = QStringLiteral("../../designs/%1/src/").arg(design_name) + name;
     QVERIFY2(files.contains(expected), qPrintable(files.keys().join(QLatin1Char('|'))));
     QCOMPARE(files.value(expected).assignment, QStringLiteral("VHDL_FILE"));
+    // The body the export makes its assignments in is no news to the user.
+    const QString notes = m_parser->lastParseNotes().join(QLatin1Char('\n'));
+    QVERIFY2(!notes.contains(QLatin1String("make_assignments")), qPrintable(notes));
 }
 
 // One Latin-1 line leaves the UTF-8 lines as they are; a name whose file is

@@ -56,9 +56,32 @@ void tst_TclScript::bodies_data()
                        "given: xfile add a."};
     QTest::newRow("comment carried on to the next line") << "# old \\\nxfile add a\nxfile add b"
                                                            << QStringList{"3: xfile add b"} << QStringList();
-    QTest::newRow("procedure body keeps its lines") << "proc p {} {\n  xfile add a \\\n    b\n  xfile add c\n}"
+    QTest::newRow("procedure body keeps its lines") << "proc p {} {\n  xfile add a \\\n    b\n  xfile add c\n}\np"
                                                     << QStringList{"2: xfile add a b", "4: xfile add c"}
                                                     << QStringList{"Line 1 of s.tcl: the body of the procedure p"};
+    // Called in a bracket, by another body, through eval: it runs.
+    QTest::newRow("procedures called in any way") << "proc p {} {xfile add a}\nproc ::ns::q {} {xfile add b}\n"
+                                                     "proc r {} {xfile add c}\nset x [p]\nif {$y} { q }\neval r"
+                                                  << QStringList{"1: xfile add a", "2: xfile add b", "3: xfile add c"}
+                                                  << QStringList{"runs where the script calls it"};
+    QTest::newRow("procedure never called") << "proc old {} {\n  xfile add a\n}\nputs old"
+                                            << QStringList()
+                                            << QStringList{"Line 1 of s.tcl: the body of the procedure old never runs: "
+                                                           "the script never calls the procedure; the import did not "
+                                                           "take from it: xfile add a."};
+    // Tcl refuses the script where a brace, quote or bracket stays open.
+    QTest::newRow("brace never closed") << "xfile add a\nxfile add {b\nxfile add c"
+                                        << QStringList{"1: xfile add a"}
+                                        << QStringList{"Line 2 of s.tcl: its brace \"{\" is never closed, and Tcl "
+                                                       "refuses the script there; the import took nothing from line 2 "
+                                                       "on."};
+    QTest::newRow("quote never closed in a body") << "if {1} {\n  xfile add \"b\n}\nxfile add a"
+                                                  << QStringList{"4: xfile add a"}
+                                                  << QStringList{"Line 2 of s.tcl: its double quote is never closed"};
+    QTest::newRow("bracket never closed") << "xfile add a\nxfile add [glob b\nxfile add c"
+                                          << QStringList{"1: xfile add a"}
+                                          << QStringList{"Line 2 of s.tcl: its bracket \"[\" is never closed"};
+    QTest::newRow("backslash ending the text") << "xfile add a \\" << QStringList{"1: xfile add a"} << QStringList();
     QTest::newRow("line carried on across a Windows line end") << "xfile add a \\\r\n   b\r\nxfile add c\r\n"
                                                                 << QStringList{"1: xfile add a b", "3: xfile add c"}
                                                                 << QStringList();

@@ -1091,9 +1091,14 @@ void tst_XilinxImport::partOfTheInputIsTheDesignsPart()
     if (format == QLatin1String("Xilinx ISE Project")) {
         design = import(iseProject(QStringLiteral("ISE 13.4")) + QStringLiteral("/top.xise"), format);
     } else {
-        // As ISE's "Generate Tcl Script" writes the settings, inside a procedure.
+        // As ISE's "Generate Tcl Script" writes the settings, inside
+        // procedures that the procedure rebuilding the project calls.
         m_work.writeFile(QStringLiteral("part/src/top.vhd"), "--");
         design = import(m_work.writeFile(QStringLiteral("part/part.tcl"),
+                                         "proc rebuild_project {} {\n"
+                                         "   set_project_props\n"
+                                         "   add_source_files\n"
+                                         "}\n"
                                          "proc set_project_props {} {\n"
                                          "   project set family \"Spartan6\"\n"
                                          "   project set device \"xc6slx45\"\n"

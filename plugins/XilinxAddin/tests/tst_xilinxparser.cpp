@@ -318,12 +318,14 @@ void tst_XilinxParser::scriptFiles_data()
         << "xfile add \"a.vhd\"\nlib_vhdl add_file [lib] \"x\" \"a.vhd\"\n" << "a.vhd=";
     QTest::newRow("unquoted library") << "xfile add \"a.vhd\" -lib_vhdl LIB\n" << "a.vhd=LIB";
     QTest::newRow("constraints lose the library") << "xfile add \"a.ucf\" -lib_vhdl \"LIB\"\n" << "a.ucf=";
-    QTest::newRow("commented out") << "# xfile add \"c.v\"\n" << "c.v=";
-    // Words as Tcl reads them: backslash escapes undone in quotes, a
-    // backslash of a Windows path kept.
+    // Tcl runs no comment.
+    QTest::newRow("commented out") << "# xfile add \"c.v\"\nxfile add a.vhd ;# xfile add b.vhd\n" << "a.vhd=";
+    // Words as Tcl reads them: backslash escapes undone, bare or quoted; a
+    // braced word as written.
     QTest::newRow("escaped quote stays") << "xfile add \"a \\\"b\\\".vhd\"" << "a \"b\".vhd=";
     QTest::newRow("escapes undone") << "xfile add \"c:\\\\x\\$y\\[1\\].vhd\"" << "c:\\x$y[1].vhd=";
-    QTest::newRow("other backslash kept") << "xfile add \"c:\\src\\a.vhd\"" << "c:\\src\\a.vhd=";
+    QTest::newRow("any escape undone") << "xfile add src/\\q.vhd \"src/\\r\\q.vhd\"" << "src/q.vhd=; src/\rq.vhd=";
+    QTest::newRow("braced backslashes kept") << "xfile add {c:\\src\\a.vhd}" << "c:\\src\\a.vhd=";
     // Each command of a line, each file word of a command.
     QTest::newRow("commands of a line") << "source \"a b.tcl\" ; xfile add \"a.vhd\";xfile add b.vhd;\n"
                                         << "a.vhd=; b.vhd=";

@@ -699,10 +699,15 @@ void tst_XilinxProjects::exportsNameWhatTheyLeaveOut_data()
                           "the file lists HDL sources only");
     QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/left.tcl" << "ISE Tcl script"
                                     << "Parsing Design To ISE Tcl Script" << "out/left.tcl" << ise;
+    // A project holds only the files that are there, constraints too.
     QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/left.xise" << "ISE project"
-                                 << "Parsing Design To ISE Project" << "ise/add_files.tcl" << ise;
+                                 << "Parsing Design To ISE Project" << "ise/add_files.tcl"
+                                 << ise + QStringList{"constraints/gone.ucf|it does not exist"};
+    // A list has a name a line: one that a line break or a quote would cut.
     QTest::newRow(".prj file") << "Xilinx Project Script" << "out/left.prj" << ".prj file"
-                               << "Parsing Design To .prj File" << "out/left.prj" << prj;
+                               << "Parsing Design To .prj File" << "out/left.prj"
+                               << prj + QStringList{"src/say \"hi\".vhd|a file list cannot hold a name with a line "
+                                                    "break or a double quote"};
     QTest::newRow("PlanAhead Tcl script") << "Xilinx PlanAhead Tcl Script" << "out/left_pa.tcl"
                                           << "PlanAhead Tcl script" << "Parsing Design To .prj File"
                                           << "out/left_pa.tcl" << planahead;
@@ -738,7 +743,10 @@ void tst_XilinxProjects::exportsNameWhatTheyLeaveOut()
             QVERIFY(design->addDesignFile(m_work.writeFile(folder + QLatin1Char('/') + name, "--")));
     }
     QVERIFY(design->addDesignFile(m_work.writeFile(folder + QStringLiteral("/src/B.VHD"), "--")));
-    QVERIFY(QFile::remove(wf + QStringLiteral("/src/gone.vhd")));
+    for (const QString& entry : std::as_const(left)) {
+        if (entry.endsWith(QLatin1String("|it does not exist")))
+            QVERIFY(QFile::remove(wf + QLatin1Char('/') + entry.section(QLatin1Char('|'), 0, 0)));
+    }
     QVERIFY(QFile::remove(wf + QStringLiteral("/src/was.vhd")) && QDir().mkpath(wf + QStringLiteral("/src/was.vhd")));
     XilinxParser parser;
     const QString output = wf + QLatin1Char('/') + file;

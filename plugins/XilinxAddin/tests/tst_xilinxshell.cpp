@@ -45,6 +45,8 @@ private slots:
     void iseProjectAnswerSaysWhy();
     void signalDuringImportGivesItUp_data();
     void signalDuringImportGivesItUp();
+    void signalDuringLargeScriptImportGivesItUp_data();
+    void signalDuringLargeScriptImportGivesItUp();
 };
 
 using XilinxShellTest::runShell;
@@ -807,6 +809,64 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
         << QStringList{"Line 1 of IN/top.tcl is ignored: the file it names is empty.",
                        "Line 2 of IN/top.tcl is ignored: " + too_long, "is 304 bytes long"}
         << QStringList{"src/top.vhd=work"} << QStringList{"!xxx"} << QStringList();
+    // Tcl undoes every backslash escape, as the Quartus reader does.
+    QTest::newRow("ISE, backslash escapes undone")
+        << QStringList{"top.tcl", "xfile add src/\\sub.vhd\nxfile add \"src/\\c.vhd\"\n"}
+        << QStringList{"!does not exist", "!\\"} << QStringList{"src/c.vhd=work", "src/sub.vhd=work"}
+        << QStringList{"!\\"} << QStringList{"top.prj", "IN/src/sub.vhd", "IN/src/c.vhd", "!\\"};
+    // Tcl runs no comment: a file its author commented out stays out, and
+    // is named; the words after it are no files.
+    QTest::newRow("ISE, comments take nothing")
+        << QStringList{"top.tcl", "# xfile add src/old.vhd ; exec touch X\nxfile add src/top.vhd ;# xfile add src/a.vhd\n"
+                                  "# a note carried on \\\nxfile add src/b.vhd\n"}
+        << QStringList{"Line 1 of IN/top.tcl is a comment: not taken: xfile add src/old.vhd ; exec touch X.",
+                       "Line 2 of IN/top.tcl is a comment: not taken: xfile add src/a.vhd.",
+                       "Line 3 of IN/top.tcl is a comment: not taken: a note carried on xfile add src/b.vhd.",
+                       "!does not exist"}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!old.vhd", "!a.vhd", "!b.vhd", "!touch"}
+        << QStringList{"top.prj", "IN/src/top.vhd", "!old.vhd", "!a.vhd", "!b.vhd", "!exec"};
+    // Tcl refuses a script at a brace or quote that is never closed: what
+    // stands before it is taken, nothing from that line on.
+    QTest::newRow("ISE, a brace never closed")
+        << QStringList{"top.tcl", "xfile add src/top.vhd\nxfile add {src/a.vhd\nxfile add src/b.vhd\nset x [pwd]\n"}
+        << QStringList{"Line 2 of IN/top.tcl: its brace \"{\" is never closed, and Tcl refuses the script there; the "
+                       "import took nothing from line 2 on.",
+                       "!computed", "!does not exist"}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!a.vhd", "!b.vhd"} << QStringList{"top.prj", "!a.vhd"};
+    QTest::newRow("ISE, a quote never closed")
+        << QStringList{"top.tcl", "xfile add src/top.vhd\nproject set top top\nxfile add \"src/a.vhd\nxfile add [pwd]/b.vhd\n"}
+        << QStringList{"Line 3 of IN/top.tcl: its double quote is never closed, and Tcl refuses the script there; "
+                       "the import took nothing from line 3 on.",
+                       "!computed", "!does not exist"}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!a.vhd", "!b.vhd"} << QStringList();
+    // Two names braced together over two lines are no one file's name.
+    QTest::newRow("ISE, a file name over two lines")
+        << QStringList{"top.tcl", "xfile add {src/a.vhd\nsrc/b.vhd}\nxfile add src/top.vhd\n"}
+        << QStringList{"Line 1 of IN/top.tcl is ignored: its file src/a.vhd\\nsrc/b.vhd runs over more than one line "
+                       "as written; a line break in a file's name is written \\n."}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!a.vhd"} << QStringList();
+    // A procedure the script never calls never runs.
+    QTest::newRow("ISE, a procedure never called")
+        << QStringList{"top.tcl", "proc old_sources {} {\n    xfile add src/old.vhd\n}\nxfile add src/top.vhd\n"}
+        << QStringList{"Line 1 of IN/top.tcl: the body of the procedure old_sources never runs: the script never "
+                       "calls the procedure; the import did not take from it: xfile add src/old.vhd.",
+                       "!as if it ran"}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!old.vhd"} << QStringList{"top.prj", "!old.vhd"};
+    // A part no design file can hold: the line is refused, the design can be
+    // saved.
+    QTest::newRow("ISE, a part value no design file can hold")
+        << QStringList{"top.tcl", QStringLiteral("project set family \"virtex") + QChar(0)
+                                      + "6\"\nproject set device xc6vlx240t\nxfile add src/top.vhd\n"}
+        << QStringList{"Line 1 of IN/top.tcl is ignored: its word virtex\\u00006 holds the character U+0000, which a "
+                       "design file cannot hold."}
+        << QStringList{"src/top.vhd=work"} << QStringList{">xc6vlx240t<", "!virtex"} << QStringList();
+    // Without a top level XST cannot order the sources: the list is the
+    // design's own order, and the answer says so.
+    QTest::newRow("ISE, a .prj in the design's order")
+        << QStringList{"top.tcl", "xfile add src/b.vhd\nxfile add src/a.vhd\n"}
+        << QStringList{"The .prj file OUT/top.prj lists the design's HDL sources in the design's own order, "
+                       "which may not be their compile order: the design has no top level for XST to start from."}
+        << QStringList{"src/a.vhd=work", "src/b.vhd=work"} << QStringList() << QStringList{"top.prj", "IN/src/a.vhd"};
 
     // A settings file is read as Tcl: a line carried on, an escape undone.
     QTest::newRow("Quartus settings, lines carried on and an escaped dollar")
@@ -849,6 +909,46 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
         << QStringList{"IN/top.tcl holds 2 \"set_global_assignment -name\" lines, and the import can take none of them.",
                        computed.arg("2", "top.tcl", "file $f"), "!holds no"}
         << QStringList{"-"} << QStringList() << QStringList();
+    // Tcl reads a backslash at the very end of a script as nothing.
+    QTest::newRow("Quartus script, a backslash ending the file")
+        << QStringList{"top.tcl", family + "set_global_assignment -name VHDL_FILE src/e.vhd \\"}
+        << QStringList{"!does not exist", "!\\"} << QStringList{"src/e.vhd=work"} << QStringList{"src/e.vhd", "!\\"}
+        << QStringList();
+    // A name that runs over two lines as written is two names the file
+    // braced together, not one: no design takes it.
+    QTest::newRow("Quartus settings, a file name over two lines")
+        << QStringList{"top.qpf", "PROJECT_REVISION = \"top\"\n", "top.qsf",
+                       family + "set_global_assignment -name VHDL_FILE src/top.vhd\n"
+                                "set_global_assignment -name VHDL_FILE {src/a.vhd\nsrc/b.vhd}\n"}
+        << QStringList{"Line 4 of IN/top.qsf is ignored: its file src/a.vhd\\nsrc/b.vhd runs over more than one line "
+                       "as written; a line break in a file's name is written \\n."}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!a.vhd", "!b.vhd"}
+        << QStringList{"top.prj", "vhdl work IN/src/top.vhd", "!a.vhd", "!b.vhd"};
+    // A script of the program's own names its project after the top level.
+    QTest::newRow("Quartus script written under another name")
+        << QStringList{"top.tcl", family + "set_global_assignment -name VHDL_FILE src/top.vhd\n"}
+        << QStringList{"The Quartus script OUT/cpu.tcl makes the project \"top\" (after the design's top level) with "
+                       "the revision \"top\", not a project named after the script's file name."}
+        << QStringList{"src/top.vhd=work"} << QStringList() << QStringList{"cpu.tcl", "project_new -revision"};
+    // A Windows path is named as the script writes it.
+    QTest::newRow("Quartus script, a settings file on Windows")
+        << QStringList{"top.tcl", family + "source C:/proj/pins.tcl\nset_global_assignment -name VHDL_FILE src/top.vhd\n"}
+        << QStringList{"IN/top.tcl, line 3, sources the settings file C:/proj/pins.tcl, a Windows path; it was not "
+                       "read and its assignments are not in the design.",
+                       "!IN/C:"}
+        << QStringList{"src/top.vhd=work"} << QStringList() << QStringList();
+    // The commands the refusal lists are those its notes name as well.
+    QTest::newRow("Quartus script, a refusal names the commands of its notes")
+        << QStringList{"top.tcl", "proc unused {} { set_global_assignment -name VHDL_FILE src/top.vhd }\nputs hi\n"}
+        << QStringList{"Its commands are: set_global_assignment, puts.",
+                       "Line 1 of IN/top.tcl: the body of the procedure unused never runs"}
+        << QStringList{"-"} << QStringList() << QStringList();
+    // The shell takes the design's name from the file alone.
+    QTest::newRow("a file whose name no design can take")
+        << QStringList{"my top.prj", "vhdl work src/top.vhd\n"}
+        << QStringList{"Nothing was imported; import a copy of the file whose name the design can take.",
+                       "!under another name"}
+        << QStringList{"-"} << QStringList() << QStringList();
     QTest::newRow("Tcl script of neither vendor")
         << QStringList{"top.tcl", "puts \"building\"\nset jobs 4\nputs done\n"}
         << QStringList{"IN/top.tcl holds no \"set_global_assignment -name\" line: it is no Quartus Tcl script. Its "
@@ -877,7 +977,7 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem()
     if (ise_project)
         installIse(session, work.filePath(QStringLiteral("xilinx")));
     const QString in = work.filePath(QStringLiteral("in"));
-    for (const char* name : {"top.vhd", "a.vhd", "b.vhd", "c.vhd", "sub.vhd", "old.vhd", "$esc.vhd"})
+    for (const char* name : {"top.vhd", "a.vhd", "b.vhd", "c.vhd", "sub.vhd", "old.vhd", "$esc.vhd", "e.vhd"})
         work.writeFile(QStringLiteral("in/src/") + QLatin1String(name), "--\n");
     for (int i = 0; i + 1 < input.size(); i += 2)
         work.writeFile(QStringLiteral("in/") + input.at(i), input.at(i + 1).toUtf8());
@@ -897,6 +997,7 @@ if {[catch {design save} saved]} { puts "SAVE FAILED: $saved"; quit 1 }
 puts "SAVED: [file join [design get wfp] top.tvd.xml]"
 if {$output ne ""} {
     if {[catch {design save $output} saved]} { puts "EXPORT FAILED: $saved"; quit 1 }
+    puts "EXPORTED: [string map [list \n { }] $saved]"
 }
 puts DONE
 quit 0
@@ -906,9 +1007,13 @@ quit 0
     const QString key = files == QStringList{"-"} ? QStringLiteral("REFUSED: ") : QStringLiteral("ANSWER: ");
     const qsizetype at = output.indexOf(key);
     QVERIFY2(at >= 0, qPrintable(output));
-    const QString said = output.mid(at, output.indexOf(QLatin1Char('\n'), at) - at);
+    // The import's answer, and the export's.
+    QString said = output.mid(at, output.indexOf(QLatin1Char('\n'), at) - at);
+    const qsizetype exported_at = output.indexOf(QLatin1String("EXPORTED: "));
+    if (exported_at >= 0)
+        said += QLatin1Char('\n') + output.mid(exported_at, output.indexOf(QLatin1Char('\n'), exported_at) - exported_at);
     const auto holds = [&](const QString& text, QString expected, const QString& what) {
-        expected.replace(QLatin1String("IN"), in);
+        expected.replace(QLatin1String("IN"), in).replace(QLatin1String("OUT"), work.filePath(QStringLiteral("out")));
         const bool absent = expected.startsWith(QLatin1Char('!'));
         if (absent)
             expected.remove(0, 1);
@@ -1110,6 +1215,67 @@ quit 0
         QVERIFY2(!output.contains(QLatin1String(reason)), qPrintable(output));
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
     QCOMPARE(startsIn(started), qsizetype(run));
+    QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
+    QCOMPARE(TestSupport::treeListing(repository.path()), designs);
+}
+
+void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
+{
+    QTest::addColumn<QString>("input");   // the file imported, in in/
+    QTest::addColumn<QString>("project"); // a .qpf beside it; empty: none
+    QTest::addColumn<QByteArray>("command"); // one command of the script; %1 stands for its number
+    QTest::newRow("ISE Tcl script") << "top.tcl" << QString() << QByteArray("xfile add src/f%1.vhd\n");
+    QTest::newRow("Quartus script") << "top.tcl" << QString()
+                                    << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n");
+    QTest::newRow("Quartus project") << "top.qsf" << "top.qpf"
+                                     << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n");
+}
+
+// A script of a million commands takes seconds to read. A termination
+// signal that comes while it is read ends the shell within moments: the
+// import is given up with one line that says so, and no design was made.
+void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, project);
+    QFETCH(QByteArray, command);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    QByteArray script;
+    script.reserve(command.size() * 1000000 + 64);
+    for (int i = 0; i < 1000000; ++i)
+        script += QByteArray(command).replace("%1", QByteArray::number(i));
+    QString path = work.writeFile(QStringLiteral("in/") + input, script);
+    if (!project.isEmpty())
+        path = work.writeFile(QStringLiteral("in/") + project, "PROJECT_REVISION = \"top\"\n");
+    const QStringList inputs = TestSupport::treeListing(work.filePath(QStringLiteral("in")));
+    const QStringList designs = TestSupport::treeListing(repository.path());
+    const QString run = work.writeFile(QStringLiteral("run.tcl"), "set input " + tclWord(path) + "\n" + R"TCL(
+puts READING
+catch {designs add $input} answer
+puts "ANSWER: $answer"
+quit 0
+)TCL");
+
+    QProcess shell;
+    startShell(&shell, session.path(), run);
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += shell.readAll()).contains("READING"), 30000);
+    // Well into the reading.
+    QTest::qWait(500);
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
+    QVERIFY(shell.waitForFinished(60000));
+    QVERIFY2(ending.elapsed() < 3000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
+    QCOMPARE(shell.exitCode(), 128 + SIGTERM);
+    const QString said = QString::fromUtf8(output + shell.readAll());
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
+    QVERIFY2(said.count(given_up) == 1, qPrintable(said));
+    for (const char* reason : {"failed", "Failed", "Successfully", "ANSWER", "not imported"})
+        QVERIFY2(!said.contains(QLatin1String(reason)), qPrintable(said));
     QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
     QCOMPARE(TestSupport::treeListing(repository.path()), designs);
 }
