@@ -262,15 +262,27 @@ QStringList existingFiles(const QStringList& lines)
     return existing;
 }
 
-// An export leaves out the files that are missing, and names them: the
-// files read again are those of the design that exist, and perhaps some of
-// the missing ones, never another.
-QString roundTripFault(const QStringList& first, const QStringList& second)
+// An export leaves out the files that are missing and those its format
+// cannot carry, and names them in its notes: the files read again are those
+// of the design that exist and were not named, and perhaps some of the
+// others, never another.
+QString roundTripFault(const QStringList& first, const QStringList& second, const QStringList& export_notes)
 {
     bool within = true;
     for (const QString& line : second)
         within = within && first.contains(line);
-    if (within && existingFiles(first) == existingFiles(second))
+    const QString notes = export_notes.join(QLatin1Char('\n'));
+    QStringList kept;
+    for (const QString& line : existingFiles(first)) {
+        if (!notes.contains(line.section(QLatin1Char('|'), 0, 0)))
+            kept << line;
+    }
+    QStringList again;
+    for (const QString& line : existingFiles(second)) {
+        if (kept.contains(line))
+            again << line;
+    }
+    if (within && again == kept)
         return QString();
     return QStringLiteral("Read, written and read again, the files differ: first %1, then %2")
         .arg(shownList(first), shownList(second));
@@ -358,6 +370,7 @@ QStringList importAndRoundTrip(IDesignParser* parser, const QString& input, cons
     const QStringList first = describeFiles(design);
     const bool written = parser->parseDesignToFile(design, out, export_format, TervalonCore::AllDesignItems,
                                                    IDesignParser::DesignParserOption(0x201), nullptr);
+    const QStringList export_notes = parser->lastParseNotes();
     dropDesign(design);
     clearRepository();
     if (!written)
@@ -371,9 +384,9 @@ QStringList importAndRoundTrip(IDesignParser* parser, const QString& input, cons
     }
     const QStringList second = describeFiles(again);
     dropDesign(again);
-    const QString fault = roundTripFault(first, second);
+    const QString fault = roundTripFault(first, second, export_notes);
     if (!fault.isEmpty())
-        faults << fault;
+        faults << fault + QStringLiteral(" (the export noted: %1)").arg(shownList(export_notes));
     return faults;
 }
 
