@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
@@ -46,18 +47,19 @@ using TervalonCore::Interfaces::IDesignParser;
 
 // ---- Program starts
 //
-// Every way this process could start a program ends here instead: the start
-// is written to the record file and fails as if the program were missing. A
-// reader has no program to start, so a line in the record is a fault.
+// Every way this process could start a program ends here instead while a
+// reader runs: the start is written to the record file and fails as if the
+// program were missing. A reader has no program to start, so a line in the
+// record is a fault. Outside a reader's run (libFuzzer's own work) each call
+// goes on to the C library.
 
 namespace {
 
 char g_startRecord[4096] = {0};
+bool g_reading = false;
 
 void recordStart(const char* what, const char* file)
 {
-    if (!g_startRecord[0])
-        return;
     const int fd = ::open(g_startRecord, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
@@ -69,57 +71,66 @@ void recordStart(const char* what, const char* file)
     ::close(fd);
 }
 
+template <typename Function>
+Function cLibrary(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
 } // namespace
 
+// Refuses the start while a reader runs, and otherwise hands it to the C
+// library's function of the same name.
+#define TRV_GUARD_START(name, file, refused, ...)                                                 \
+    if (g_reading) {                                                                              \
+        recordStart(#name, file);                                                                 \
+        return refused;                                                                           \
+    }                                                                                             \
+    return cLibrary<decltype(&name)>(#name)(__VA_ARGS__);
+
 extern "C" {
-int execve(const char* file, char* const[], char* const[]) noexcept
+int execve(const char* file, char* const argv[], char* const envp[]) noexcept
 {
-    recordStart("execve", file);
     errno = ENOENT;
-    return -1;
+    TRV_GUARD_START(execve, file, -1, file, argv, envp)
 }
-int execv(const char* file, char* const[]) noexcept
+int execv(const char* file, char* const argv[]) noexcept
 {
-    recordStart("execv", file);
     errno = ENOENT;
-    return -1;
+    TRV_GUARD_START(execv, file, -1, file, argv)
 }
-int execvp(const char* file, char* const[]) noexcept
+int execvp(const char* file, char* const argv[]) noexcept
 {
-    recordStart("execvp", file);
     errno = ENOENT;
-    return -1;
+    TRV_GUARD_START(execvp, file, -1, file, argv)
 }
-int execvpe(const char* file, char* const[], char* const[]) noexcept
+int execvpe(const char* file, char* const argv[], char* const envp[]) noexcept
 {
-    recordStart("execvpe", file);
     errno = ENOENT;
-    return -1;
+    TRV_GUARD_START(execvpe, file, -1, file, argv, envp)
 }
-int posix_spawn(pid_t*, const char* file, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
-                char* const[], char* const[])
+int posix_spawn(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
+                const posix_spawnattr_t* attributes, char* const argv[], char* const envp[])
 {
-    recordStart("posix_spawn", file);
-    return ENOENT;
+    TRV_GUARD_START(posix_spawn, file, ENOENT, pid, file, actions, attributes, argv, envp)
 }
-int posix_spawnp(pid_t*, const char* file, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
-                 char* const[], char* const[])
+int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
+                 const posix_spawnattr_t* attributes, char* const argv[], char* const envp[])
 {
-    recordStart("posix_spawnp", file);
-    return ENOENT;
+    TRV_GUARD_START(posix_spawnp, file, ENOENT, pid, file, actions, attributes, argv, envp)
 }
 int system(const char* command)
 {
-    recordStart("system", command);
-    return -1;
+    TRV_GUARD_START(system, command, -1, command)
 }
-FILE* popen(const char* command, const char*)
+FILE* popen(const char* command, const char* mode)
 {
-    recordStart("popen", command);
     errno = ENOENT;
-    return nullptr;
+    TRV_GUARD_START(popen, command, nullptr, command, mode)
 }
 }
+
+#undef TRV_GUARD_START
 
 namespace ReaderCheck {
 
@@ -251,15 +262,27 @@ QStringList existingFiles(const QStringList& lines)
     return existing;
 }
 
-// An export leaves out the files that are missing, and names them: the
-// files read again are those of the design that exist, and perhaps some of
-// the missing ones, never another.
-QString roundTripFault(const QStringList& first, const QStringList& second)
+// An export leaves out the files that are missing and those its format
+// cannot carry, and names them in its notes: the files read again are those
+// of the design that exist and were not named, and perhaps some of the
+// others, never another.
+QString roundTripFault(const QStringList& first, const QStringList& second, const QStringList& export_notes)
 {
     bool within = true;
     for (const QString& line : second)
         within = within && first.contains(line);
-    if (within && existingFiles(first) == existingFiles(second))
+    const QString notes = export_notes.join(QLatin1Char('\n'));
+    QStringList kept;
+    for (const QString& line : existingFiles(first)) {
+        if (!notes.contains(line.section(QLatin1Char('|'), 0, 0)))
+            kept << line;
+    }
+    QStringList again;
+    for (const QString& line : existingFiles(second)) {
+        if (kept.contains(line))
+            again << line;
+    }
+    if (within && again == kept)
         return QString();
     return QStringLiteral("Read, written and read again, the files differ: first %1, then %2")
         .arg(shownList(first), shownList(second));
@@ -345,8 +368,9 @@ QStringList importAndRoundTrip(IDesignParser* parser, const QString& input, cons
         return faults;
     }
     const QStringList first = describeFiles(design);
-    const bool written = parser->parseDesignToFile(design, out, export_format, TervalonCore::ItemFiles,
+    const bool written = parser->parseDesignToFile(design, out, export_format, TervalonCore::AllDesignItems,
                                                    IDesignParser::DesignParserOption(0x201), nullptr);
+    const QStringList export_notes = parser->lastParseNotes();
     dropDesign(design);
     clearRepository();
     if (!written)
@@ -360,9 +384,9 @@ QStringList importAndRoundTrip(IDesignParser* parser, const QString& input, cons
     }
     const QStringList second = describeFiles(again);
     dropDesign(again);
-    const QString fault = roundTripFault(first, second);
+    const QString fault = roundTripFault(first, second, export_notes);
     if (!fault.isEmpty())
-        faults << fault;
+        faults << fault + QStringLiteral(" (the export noted: %1)").arg(shownList(export_notes));
     return faults;
 }
 
@@ -586,6 +610,7 @@ QStringList check(const QString& reader_name, const QByteArray& input)
     const qint64 resident = statusField("VmRSS");
     QElapsedTimer timer;
     timer.start();
+    g_reading = true;
     QStringList faults;
     if (name == QLatin1String("ise-tcl"))
         faults = importAndRoundTrip(g_session->xilinx.get(), path, QStringLiteral("Xilinx ISE Tcl Script"),
@@ -615,6 +640,7 @@ QStringList check(const QString& reader_name, const QByteArray& input)
         faults = checkStructure(path, out + QStringLiteral("/again.tds.xml"));
     else
         faults = checkSigasi(name == QLatin1String("sigasi-mapping"), folder);
+    g_reading = false;
     const qint64 elapsed = timer.elapsed();
     const qint64 peak = statusField("VmHWM") - resident;
 
