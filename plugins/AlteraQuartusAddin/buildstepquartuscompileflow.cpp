@@ -265,10 +265,11 @@ void BuildStepQuartusCompileFlow::runQuartus(const QString& program, const QStri
     switch (end.kind) {
     case StepToolEnd::NotStarted:
         d->task->completeTask(ITask::TaskFailed,
-                              QStringLiteral("Failed to launch quartus_sh in the specified Quartus environment, "
-                                             "expected at: %1. %2")
-                                  .arg(program, FirmwareBase::ToolRunReport::whyNotStarted(
-                                                    program, d->process->process()->errorString())),
+                              end.notStartedText(
+                                  QStringLiteral("Failed to launch quartus_sh in the specified Quartus environment, "
+                                                 "expected at: %1. %2")
+                                      .arg(program, FirmwareBase::ToolRunReport::whyNotStarted(
+                                                        program, d->process->process()->errorString()))),
                               Logging::Logger::Error);
         break;
     case StepToolEnd::Stopped:

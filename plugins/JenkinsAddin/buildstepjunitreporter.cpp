@@ -231,7 +231,7 @@ void BuildStepJUnitReporter::handleStartTaskRequest()
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
-    if (!Core::SafeFileWriter::writeFile(path, report.toUtf8(), &error)) {
+    if (!Core::SafeFileWriter::writeFile(path, report.toUtf8(), &error, Core::SafeFileWriter::ReplaceLink)) {
         failTask(m_task, tr("Cannot write JUnit report to file: ") + path + QStringLiteral(" (") + error
                              + QLatin1Char(')'));
         return;

@@ -94,6 +94,7 @@ private slots:
     void reporterAloneReportsNothing();
     void pathIsExpandedAndItsFolderMade();
     void unwritableReportFailsTheStep();
+    void reportReplacesLink();
     void stepNeedsDesignAndConfiguration();
     void initializeLoadsTheDefinitions();
 
@@ -299,6 +300,20 @@ void tst_JUnitReporter::unwritableReportFailsTheStep()
     reporter->propertyManager()->setPropertyValueString("Report File Path", m_files->filePath("plain/report.xml"));
     QCOMPARE(run(reporter), ITask::TaskFailed);
     QCOMPARE(TestSupport::readFile(m_files->filePath("plain")), QByteArray("a file where a folder should be"));
+}
+
+// A link left at the report's path is replaced; what it points to is kept.
+void tst_JUnitReporter::reportReplacesLink()
+{
+    addStep("clean")->finish(ITask::TaskSuccessful, 5);
+    const QString victim = m_files->writeFile("elsewhere/notes.txt", "private notes");
+    const QString report = m_files->filePath("shared/report.xml");
+    QVERIFY(QDir().mkpath(m_files->filePath("shared")));
+    QVERIFY(QFile::link(victim, report));
+    QCOMPARE(run(addReporter(report)), ITask::TaskSuccessful);
+    QCOMPARE(TestSupport::readFile(victim), QByteArray("private notes"));
+    QVERIFY(!QFileInfo(report).isSymLink());
+    QVERIFY(!validatedSuite(report).isNull());
 }
 
 void tst_JUnitReporter::stepNeedsDesignAndConfiguration()

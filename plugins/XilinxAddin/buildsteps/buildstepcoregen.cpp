@@ -235,7 +235,8 @@ bool BuildStepCoregen::writeProjectFile(Run& run, DesignFile* core, QString* pat
     if (run.existingProjectFiles.contains(*path, Qt::CaseSensitive))
         return true;
     QString error;
-    if (!Core::SafeFileWriter::writeFile(*path, projectFileContent(), &error)) {
+    if (!Core::SafeFileWriter::writeFile(*path, projectFileContent(), &error,
+                                         Core::SafeFileWriter::ReplaceLink)) {
         task->addCompletedSubTasks(1,
             QStringLiteral("Could not write out coregen project file at:  ") + *path
                 + QStringLiteral(". This core will not be generated. ") + error,

@@ -354,7 +354,7 @@ void BuildStepVivado::run()
     addInputFile(QStringLiteral("*_vivado.tcl"));
     QString reason;
     if (!Core::SafeFileWriter::writeFile(
-            script, lines.join(QLatin1Char('\n')).toUtf8(), &reason)) {
+            script, lines.join(QLatin1Char('\n')).toUtf8(), &reason, Core::SafeFileWriter::ReplaceLink)) {
         frame().task()->logError(reason);
         frame().fail(QStringLiteral("Failed to write out Vivado flow execution script file. File "
                                     "could not be opened at path: ")

@@ -299,7 +299,8 @@ void BuildStepXst::run()
     addInputFile(QStringLiteral("*.xst"));
     QString write_error;
     if (!Core::SafeFileWriter::writeFile(
-            script, lines.join(QLatin1Char('\r')).toUtf8(), &write_error)) {
+            script, lines.join(QLatin1Char('\r')).toUtf8(), &write_error,
+            Core::SafeFileWriter::ReplaceLink)) {
         frame().fail(QStringLiteral(
                          "Failed to write out XST script file. File could not be opened at path: ")
             + script + QStringLiteral(" (") + write_error + QLatin1Char(')'));

@@ -37,6 +37,8 @@ private slots:
     void designWithPartOfItsPartIsNotBuilt();
     void stoppedToolEndsStopped();
     void coregenMovesOnlyItsOutputs();
+    void generatedFilesReplaceLinks_data();
+    void generatedFilesReplaceLinks();
     void propertyFilesByVersion();
     void refreshAndEnvironmentBinding_data();
     void refreshAndEnvironmentBinding();
@@ -558,6 +560,46 @@ void tst_IseBuild::coregenMovesOnlyItsOutputs()
     QVERIFY(added);
     QCOMPARE(added->getCategoryString("::", -1), QStringLiteral("fifo.xco"));
     QVERIFY(!design->hasFileAtPath(mine));
+}
+
+void tst_IseBuild::generatedFilesReplaceLinks_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("cores"); // the file lies in the design's cores project folder
+    QTest::newRow("XST script") << "Synthesize (XST)" << "top.xst" << false;
+    QTest::newRow("XST project") << "Synthesize (XST)" << "top.prj" << false;
+    QTest::newRow("CoreGen project") << "Generate Cores" << "fifo.cgp" << true;
+}
+
+// A link someone left where a step writes its own file is replaced by the
+// step's file; the file the link points to stays as it was.
+void tst_IseBuild::generatedFilesReplaceLinks()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, file);
+    QFETCH(bool, cores);
+    auto design = IseBuildTest::makeDesign(folder("linked " + file), cores);
+    QVERIFY(design);
+    BuildConfiguration* configuration = IseBuildTest::makeConfiguration(design.get());
+    QVERIFY(configuration);
+    const QString where = cores
+        ? design->workingFolderPath() + '/'
+            + design->designStructure()->mapFileNameToWorkingFolderPath("*.cgp", QString(), QString())
+        : configuration->getTargetPath();
+    QVERIFY(QDir().mkpath(where));
+    const QString victim = m_work.writeFile("elsewhere/" + file + ".txt", "private notes");
+    const QString path = QDir(where).filePath(file);
+    QVERIFY(QFile::link(victim, path));
+
+    auto* task = qobject_cast<Core::Task*>(IseBuildTest::step(configuration, step)->stepTask()->objectBase());
+    task->start();
+    QVERIFY2(ITask::isSuccessful(task->result()), qPrintable(task->lastErrorMessages().join('\n')));
+    QCOMPARE(TestSupport::readFile(victim), QByteArray("private notes"));
+    const QFileInfo written(path);
+    QVERIFY(!written.isSymLink());
+    QVERIFY(written.isFile());
+    QVERIFY(written.size() > 0);
 }
 
 // The definition files are chosen by the environment's version, with the

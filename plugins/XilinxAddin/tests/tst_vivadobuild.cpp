@@ -36,6 +36,7 @@ private slots:
     void failedRuns_data();
     void failedRuns();
     void launchFailureKeepsScript();
+    void scriptReplacesLink();
     void stopEndsVivado();
     void runTakesThePartThePanelShows_data();
     void runTakesThePartThePanelShows();
@@ -262,6 +263,23 @@ void tst_VivadoBuild::launchFailureKeepsScript()
                        "Unknown Environmentvivado")));
     QVERIFY(QFile::exists(configuration->getTargetPath() + "/top_vivado.tcl"));
     QVERIFY(FakeVivado::runs(m_vivado.path()).isEmpty());
+}
+
+// A link left where the script goes is replaced; what it points to is kept.
+void tst_VivadoBuild::scriptReplacesLink()
+{
+    auto design = VivadoBuildTest::makeDesign(folder("linked"), false);
+    BuildConfiguration* configuration = VivadoBuildTest::makeConfiguration(design.get());
+    const QString victim = m_work.writeFile("elsewhere/notes.txt", "private notes");
+    const QString script = configuration->getTargetPath() + "/top_vivado.tcl";
+    QVERIFY(QDir().mkpath(configuration->getTargetPath()));
+    QVERIFY(QFile::link(victim, script));
+    auto* task = qobject_cast<Core::Task*>(vivadoStep(configuration)->stepTask()->objectBase());
+    task->start();
+    QVERIFY2(ITask::isSuccessful(task->result()), qPrintable(task->lastErrorMessages().join('\n')));
+    QCOMPARE(TestSupport::readFile(victim), QByteArray("private notes"));
+    QVERIFY(!QFileInfo(script).isSymLink());
+    QCOMPARE(TestSupport::readFile(script), vivadoStep(configuration)->scriptLines().join('\n').toUtf8());
 }
 
 // While Vivado runs, a second start of the step is refused; a stop ends
