@@ -278,6 +278,12 @@ void ObserverWidget::connectView()
 {
     connect(currentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ObserverWidget::handleSelectionChanged);
+    // Selected rows that leave the view (their object deleted or filtered
+    // out) leave the selection without a word from the selection model.
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &ObserverWidget::announceSelectionIfChanged,
+            Qt::UniqueConnection);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &ObserverWidget::announceSelectionIfChanged,
+            Qt::UniqueConnection);
     if (m_displayMode == TreeView)
         m_ui->treeView->expandToDepth(0);
     scheduleResizeColumns();
@@ -489,6 +495,29 @@ void ObserverWidget::handleSelectionChanged()
     const QList<QObject*> selected = selectedObjects();
     followSelectionWithActivity(selected);
     refreshActions();
+    m_announcedSelection.clear();
+    for (QObject* obj : selected)
+        m_announcedSelection << obj;
+    emit selectedObjectsChanged(selected);
+}
+
+// Those who follow the selection (a context menu built for it) hear when
+// what they were told is no longer what is selected, also when a selected
+// object was deleted: it must not be acted on any more.
+void ObserverWidget::announceSelectionIfChanged()
+{
+    if (m_restoring)
+        return;
+    const QList<QObject*> selected = selectedObjects();
+    bool same = selected.size() == m_announcedSelection.size();
+    for (qsizetype i = 0; same && i < selected.size(); ++i)
+        same = m_announcedSelection.at(i) == selected.at(i);
+    if (same)
+        return;
+    m_announcedSelection.clear();
+    for (QObject* obj : selected)
+        m_announcedSelection << obj;
+    refreshActions();
     emit selectedObjectsChanged(selected);
 }
 
@@ -566,8 +595,7 @@ void ObserverWidget::handleReset()
     m_restoring = false;
     scheduleResizeColumns();
     // Selected subjects that left the observer are no longer selected.
-    if (selection.size() != m_savedSelection.size())
-        emit selectedObjectsChanged(selectedObjects());
+    announceSelectionIfChanged();
     refreshActions();
 }
 

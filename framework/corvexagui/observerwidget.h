@@ -161,6 +161,7 @@ private:
     QObject* objectAt(const QModelIndex& view_index) const;
     Core::Observer* observerAt(const QModelIndex& view_index) const;
     void handleSelectionChanged();
+    void announceSelectionIfChanged();
     void handleDoubleClicked(const QModelIndex& index);
     void handleAboutToReset();
     void handleReset();
@@ -191,6 +192,8 @@ private:
     bool m_restoring = false;
     bool m_resizePending = false;
     QList<QPointer<QObject>> m_savedSelection;
+    // The selection last announced by selectedObjectsChanged().
+    QList<QPointer<QObject>> m_announcedSelection;
     QList<QPointer<QObject>> m_savedExpanded;
     QAction* m_actionNewItem = nullptr;
     QAction* m_actionDelete = nullptr;

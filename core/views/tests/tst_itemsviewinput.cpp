@@ -42,6 +42,7 @@ private slots:
     void init();
     void cleanup();
     void contextMenuOnFilesFoldersAndNodes();
+    void contextMenuWhereRemovedItemWas();
     void doubleClickOpensFilesOnly();
     void dropIndicatorBackAfterDraggingFilesOut();
     void keysReachTheFocusedView();
@@ -58,6 +59,8 @@ private:
     // Right-clicks the item, reads the menu that pops up (visible entries,
     // "(off)" when disabled) and picks the entry named choose, if any.
     QStringList contextMenu(QObject* object, const QString& choose = QString());
+    // The same at a point of the viewport, without a press first.
+    QStringList contextMenuAt(const QPoint& position, const QString& choose = QString());
     void press(int key);
 
     TestSupport::TemporaryFolder m_session;
@@ -148,7 +151,11 @@ void tst_ItemsViewInput::click(QObject* object, Qt::MouseButton button)
 QStringList tst_ItemsViewInput::contextMenu(QObject* object, const QString& choose)
 {
     click(object, Qt::RightButton);
-    const QPoint position = rectOf(object).center();
+    return contextMenuAt(rectOf(object).center(), choose);
+}
+
+QStringList tst_ItemsViewInput::contextMenuAt(const QPoint& position, const QString& choose)
+{
     QStringList shown;
     bool seen = false;
     QTimer poll;
@@ -229,6 +236,36 @@ void tst_ItemsViewInput::contextMenuOnFilesFoldersAndNodes()
     }
     QVERIFY(!m_design->design->hasFileAtPath(notes_path));
     QVERIFY(QFileInfo::exists(notes_path));
+}
+
+void tst_ItemsViewInput::contextMenuWhereRemovedItemWas()
+{
+    // The folder is the last row: once it is removed, its place is empty.
+    const QRect last = rectOf(m_data);
+    QVERIFY(last.isValid());
+    for (bool press_first : {false, true}) {
+        QPointer<DesignFolder> folder = press_first
+            ? m_design->design->addDesignFolder(m_design->path(QStringLiteral("wf/data")))
+            : m_data;
+        QVERIFY(folder);
+        view()->viewExpandAll();
+        QCOMPARE(rectOf(folder), last);
+        {
+            TestSupport::ScriptedAnswers answers;
+            answers.answerCustomButton(0);
+            contextMenu(folder, QStringLiteral("Remove"));
+            QCOMPARE(answers.askedTitles(), QStringList{"Confirm Removal Of Item"});
+        }
+        QVERIFY(!m_design->design->hasFolderAtPath(m_design->path(QStringLiteral("wf/data"))));
+        QVERIFY(!tree()->indexAt(last.center()).isValid());
+        if (press_first)
+            QTest::mouseClick(tree()->viewport(), Qt::RightButton, {}, last.center());
+        // Nothing of the removed folder is offered in its empty place.
+        const QStringList shown = contextMenuAt(last.center(), QStringLiteral("Properties"));
+        for (const char* entry : {"Properties", "Browse Directory", "Remove", "Copy Path To Clipboard"})
+            QVERIFY2(!shown.contains(QLatin1String(entry)), qPrintable(shown.join(QLatin1Char(','))));
+        QVERIFY(!QApplication::activeWindow() || QApplication::activeWindow() == m_window.get());
+    }
 }
 
 void tst_ItemsViewInput::doubleClickOpensFilesOnly()

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void tableModelActivityAndNames();
     void widgetSelectionFollowsActivity();
     void widgetDeletesWithConfirmation();
+    void selectionLeavingTheViewIsAnnounced_data();
+    void selectionLeavingTheViewIsAnnounced();
     void widgetFiltersAndExpands();
     void mouseSelectsAndOpensItems();
     void dragButtonsDragOrOpenTheMenu_data();
@@ -248,6 +250,43 @@ void tst_ObserverViews::widgetDeletesWithConfirmation()
     QCOMPARE(root.subjectNames(), QStringList({"two"}));
     widget.selectionDeleteAll();
     QCOMPARE(root.subjectCount(), 0);
+}
+
+void tst_ObserverViews::selectionLeavingTheViewIsAnnounced_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("detach");
+    QTest::newRow("tree, deleted") << int(ObserverWidget::TreeView) << false;
+    QTest::newRow("table, deleted") << int(ObserverWidget::TableView) << false;
+    QTest::newRow("tree, detached") << int(ObserverWidget::TreeView) << true;
+}
+
+// Whoever builds commands for the selection hears that a selected subject is
+// gone, so that nothing offers or acts on it afterwards.
+void tst_ObserverViews::selectionLeavingTheViewIsAnnounced()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, detach);
+    TreeNode root(QStringLiteral("Root"));
+    root.addItem(QStringLiteral("one"));
+    CoreGui::TreeItem* two = root.addItem(QStringLiteral("two"));
+    ObserverWidget widget(static_cast<ObserverWidget::DisplayMode>(mode));
+    widget.setObserverContext(&root);
+    widget.initialize();
+    widget.show();
+    widget.selectObject(two);
+    QSignalSpy selected(&widget, &ObserverWidget::selectedObjectsChanged);
+    widget.setConfirmDeletes(false);
+    if (detach)
+        widget.selectionDetach();
+    else
+        widget.selectionDelete();
+    QCOMPARE(root.subjectNames(), QStringList({"one"}));
+    QVERIFY(widget.selectedObjects().isEmpty());
+    QVERIFY(!selected.isEmpty());
+    QVERIFY(selected.last().first().value<QList<QObject*>>().isEmpty());
+    if (detach)
+        delete two;
 }
 
 void tst_ObserverViews::widgetFiltersAndExpands()
