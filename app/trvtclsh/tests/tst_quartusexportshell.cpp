@@ -882,7 +882,12 @@ puts "BACK=[expect 0 [list design save [file join $work in SDRAM.qpf]] *]"
     QVERIFY2(TestSupport::readFile(fresh + QStringLiteral("top.qsf")).contains("-name OPTIMIZATION_MODE \"BALANCED\""),
              TestSupport::readFile(fresh + QStringLiteral("top.qsf")).constData());
     QVERIFY(!QFileInfo::exists(fresh + QStringLiteral("SDRAM.qsf")));
-    QVERIFY2(!exportCaptured(run.output, QStringLiteral("NEW")).contains(QLatin1String("revision")), qPrintable(run.output));
+    // The revision is not named after the project's file: said.
+    QVERIFY2(exportCaptured(run.output, QStringLiteral("NEW"))
+                 .contains(QStringLiteral("The project %1SDRAM.qpf names the revision \"top\", not one named after the "
+                                          "project's file name: its settings are in %1top.qsf.")
+                               .arg(fresh)),
+             qPrintable(run.output));
     // Written over a project of the other revision: said, and that one's settings stay.
     const QString over = work.filePath(QStringLiteral("over/"));
     QCOMPARE(TestSupport::readFile(over + QStringLiteral("SDRAM.qpf")), QByteArray("PROJECT_REVISION = \"top\"\n"));

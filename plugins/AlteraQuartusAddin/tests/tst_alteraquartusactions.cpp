@@ -368,6 +368,11 @@ void tst_AlteraQuartusActions::menuExportNamesWhatItLeavesOut()
                        "writes them): OPTIMIZATION_MODE.")
             .arg(output),
         QStringLiteral("The file %1 is left out of the %2: Quartus takes no such file.").arg(xdc, output)};
+    // A script names its project after the top level, not after its file.
+    if (!project)
+        said.prepend(QStringLiteral("The Quartus script %1 makes the project \"top\" (after the design's top level) "
+                                    "with the revision \"top\", not a project named after the script's file name.")
+                         .arg(out));
     if (usersScript)
         said << QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(out);
     QList<Core::Question> messages;

@@ -324,7 +324,7 @@ void tst_XilinxParser::scriptFiles_data()
     // braced word as written.
     QTest::newRow("escaped quote stays") << "xfile add \"a \\\"b\\\".vhd\"" << "a \"b\".vhd=";
     QTest::newRow("escapes undone") << "xfile add \"c:\\\\x\\$y\\[1\\].vhd\"" << "c:\\x$y[1].vhd=";
-    QTest::newRow("any escape undone") << "xfile add src/\\q.vhd \"src/\\r\\q.vhd\"" << "src/q.vhd=; src/\rq.vhd=";
+    QTest::newRow("any escape undone") << "xfile add src/\\q.vhd \"src/\\r\\q.vhd\"" << "src/\rq.vhd=; src/q.vhd=";
     QTest::newRow("braced backslashes kept") << "xfile add {c:\\src\\a.vhd}" << "c:\\src\\a.vhd=";
     // Each command of a line, each file word of a command.
     QTest::newRow("commands of a line") << "source \"a b.tcl\" ; xfile add \"a.vhd\";xfile add b.vhd;\n"

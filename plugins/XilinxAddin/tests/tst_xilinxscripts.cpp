@@ -564,7 +564,8 @@ void tst_XilinxScripts::prjWithoutSourcesIsNotWritten()
 }
 
 // A path with a blank is written quoted, as the reader takes it back; a
-// path with a line break cannot be listed, and the writer says which.
+// path with a line break cannot be listed: it is left out, and the writer
+// says which, while the rest of the list is written.
 void tst_XilinxScripts::prjQuotesBlanksAndRefusesLineBreaks()
 {
     auto design = XilinxExportTest::firmwareDesign(QStringLiteral("blanks"), m_work.filePath(QStringLiteral("blanks")),
@@ -580,10 +581,12 @@ void tst_XilinxScripts::prjQuotesBlanksAndRefusesLineBreaks()
         const QString path = wf + QLatin1Char('/') + QLatin1String(name);
         m_work.writeFile(QStringLiteral("blanks/") + QLatin1String(name), "--");
         QVERIFY(design->addDesignFile(path));
-        const QString refused = wf + QStringLiteral("/refused.prj");
-        const QStringList messages = TestSupport::loggedMessages([&]() { QVERIFY(!writer.write(refused, design.get())); });
-        QVERIFY2(messages.join('\n').contains(path), qPrintable(messages.join('\n')));
-        QVERIFY(!QFileInfo::exists(refused));
+        const QString listed = wf + QStringLiteral("/listed.prj");
+        const QStringList messages = TestSupport::loggedMessages([&]() { QVERIFY(writer.write(listed, design.get())); });
+        QVERIFY2(messages.join('\n').contains(QStringLiteral("The file %1 is left out of the .prj file").arg(path)),
+                 qPrintable(messages.join('\n')));
+        QCOMPARE(XilinxExportTest::readGenerated(listed),
+                 QStringLiteral("\nvhdl work \"%1/src/my core.vhd\"\n").arg(wf));
         QVERIFY(design->removeDesignFile(path));
     }
 }
