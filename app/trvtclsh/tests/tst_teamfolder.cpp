@@ -264,7 +264,8 @@ void tst_TeamFolder::filesOfAnotherUserSayWhy()
 
     ben.command("set refused 1");
     ben.endInput();
-    QCOMPARE(ben.finish(), 0);
+    // Ben's change to the design he could only read is kept apart, not saved.
+    QCOMPARE(ben.finish(), 1);
     QVERIFY(!QFileInfo::exists(file + QStringLiteral(".recovery.xml")));
     QVERIFY(TestSupport::readFile(file).contains("ada's change"));
     QCOMPARE(stateOf(file).owner, m_ada.uid);
