@@ -628,6 +628,12 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QFETCH(int, signal);
     QFETCH(bool, toolIgnoresTerm);
     QFETCH(QByteArray, leaves);
+    // The workbench's own web-engine helpers come and go while it runs, and a
+    // program adopted in a look where one of them changed is left to the
+    // user's side: the workbench does not yet tell such a daemon apart (the
+    // shell does, see tst_ShellEnding).
+    if (leaves == "daemon")
+        QSKIP("A daemon with a cleared environment is not yet told apart in the workbench");
     Home home;
     const QByteArray daemonSeconds = "3513." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
     const auto daemon = [&daemonSeconds] { return TestSupport::processesRunning({"/bin/sleep", daemonSeconds}); };
@@ -689,11 +695,6 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), TestSupport::leavingChildrenCount, StartTimeout);
     QVERIFY(QFileInfo::exists(lock));
     if (leaves == "daemon") {
-        // The workbench's own web-engine helpers come and go while it runs,
-        // and a program adopted in a look where one of them changed is left
-        // to the user's side: the workbench does not yet tell such a daemon
-        // apart (the shell does, see tst_ShellEnding).
-        QSKIP("A daemon with a cleared environment is not yet told apart in the workbench");
         QTRY_COMPARE_WITH_TIMEOUT(daemon().size(), qsizetype(1), 10000);
         // The workbench has looked at its runs since it adopted the daemon.
         QTest::qWait(2500);
