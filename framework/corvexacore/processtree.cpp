@@ -53,6 +53,11 @@ void startOwnTree(pid_t parent)
 {
     keepOnlyStandardDescriptors();
     ::setsid();
+    // What the tool's programs leave while the tool lives is left to the
+    // tool, not to this program: a daemon that forked twice and cleared its
+    // environment stays below the run's root, where it is the run's by
+    // descent, mark or not. Kept across the exec.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     const pid_t self = ::getpid();
     if (ToolWatchdog::tell('S', self, ProcessTable::ownStartTime()))
         return;

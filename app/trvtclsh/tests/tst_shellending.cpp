@@ -324,13 +324,15 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
              qPrintable(shell.output()));
     shell.command("builds set_active {Nightly Run}");
     shell.send("build run true");
+    // The daemon first: until it has cleared its environment it carries the
+    // mark and would be counted with the others.
+    if (tool == "daemon")
+        QTRY_COMPARE_WITH_TIMEOUT(daemon().size(), qsizetype(1), 30000);
     // The script and the programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 1 + TestSupport::leavingChildrenCount, 30000);
-    if (tool == "daemon") {
-        QTRY_COMPARE_WITH_TIMEOUT(daemon().size(), qsizetype(1), 10000);
-        // The shell has looked at its runs since it adopted the daemon.
+    // The shell has looked at its runs since it adopted the daemon.
+    if (tool == "daemon")
         QTest::qWait(2500);
-    }
 
     QElapsedTimer ending;
     ending.start();

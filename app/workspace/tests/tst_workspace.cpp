@@ -262,6 +262,31 @@ static bool writeDesignFile(const QString& path, const QByteArray& name)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+// A design at path whose configuration "Nightly Run" runs the tool as its
+// custom command. The session's start-up script opens the design, runs the
+// given lines and builds it once the workbench is up, as a user would in the
+// console.
+static void prepareNightlyRun(const Home& home, const QString& path, const QString& tool, const QByteArray& beforeBuild)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeDesignFile(path, "flows"));
+    QVERIFY(DesignManager::instance());
+    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
+    DesignFileConfigurations::addCustomCommand(configuration, tool);
+    const QString added = DesignFileConfigurations::add(path, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+    const QString properties = "/session/builds/properties/BuildStepCustomCommand.csv";
+    QVERIFY(QDir().mkpath(QFileInfo(home.sessionPath() + properties).path()));
+    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data") + properties,
+                        home.sessionPath() + properties));
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
+                 "    builds set_active {Nightly Run}\n"
+                 + beforeBuild + "    build run true\n}\n");
+}
+
 void tst_Workspace::helpPrintsTheUsageAndTouchesNothing()
 {
     Home home;
@@ -628,12 +653,6 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QFETCH(int, signal);
     QFETCH(bool, toolIgnoresTerm);
     QFETCH(QByteArray, leaves);
-    // The workbench's own web-engine helpers come and go while it runs, and a
-    // program adopted in a look where one of them changed is left to the
-    // user's side: the workbench does not yet tell such a daemon apart (the
-    // shell does, see tst_ShellEnding).
-    if (leaves == "daemon")
-        QSKIP("A daemon with a cleared environment is not yet told apart in the workbench");
     Home home;
     const QByteArray daemonSeconds = "3513." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
     const auto daemon = [&daemonSeconds] { return TestSupport::processesRunning({"/bin/sleep", daemonSeconds}); };
@@ -662,28 +681,9 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
     }
     const QString path = home.path() + "/designs/flows/flows.tvd.xml";
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QVERIFY(writeDesignFile(path, "flows"));
-    QVERIFY(DesignManager::instance());
-    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, tool);
-    const QString added = DesignFileConfigurations::add(path, configuration);
-    QVERIFY2(added.isEmpty(), qPrintable(added));
-    const QString properties = "/session/builds/properties/BuildStepCustomCommand.csv";
-    QVERIFY(QDir().mkpath(QFileInfo(home.sessionPath() + properties).path()));
-    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data") + properties,
-                        home.sessionPath() + properties));
-    // The session's start-up script opens the design, changes it and builds
-    // it once the workbench is up, as a user would in the console.
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    {
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
-                     "    builds set_active {Nightly Run}\n"
-                     "    design set description {changed while building}\n"
-                     "    build run true\n}\n");
-    }
+    prepareNightlyRun(home, path, tool, "    design set description {changed while building}\n");
+    if (QTest::currentTestFailed())
+        return;
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
 
     QProcess process;
@@ -691,14 +691,16 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), QStringList());
     QVERIFY(process.waitForStarted());
+    // The daemon first: until it has cleared its environment it carries the
+    // mark and would be counted with the others.
+    if (leaves == "daemon")
+        QTRY_COMPARE_WITH_TIMEOUT(daemon().size(), qsizetype(1), StartTimeout);
     // The programs the script started, also in process groups and sessions of their own.
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), TestSupport::leavingChildrenCount, StartTimeout);
     QVERIFY(QFileInfo::exists(lock));
-    if (leaves == "daemon") {
-        QTRY_COMPARE_WITH_TIMEOUT(daemon().size(), qsizetype(1), 10000);
-        // The workbench has looked at its runs since it adopted the daemon.
+    // The workbench has looked at its runs since it adopted the daemon.
+    if (leaves == "daemon")
         QTest::qWait(2500);
-    }
 
     const qint64 took = signalAndWait(&process, signal);
     if (signal == SIGKILL) {
@@ -824,26 +826,9 @@ void tst_Workspace::buildToolHoldsOnlyStandardDescriptors()
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
     }
-    const QString path = home.path() + "/designs/flows/flows.tvd.xml";
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QVERIFY(writeDesignFile(path, "flows"));
-    QVERIFY(DesignManager::instance());
-    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, tool);
-    const QString added = DesignFileConfigurations::add(path, configuration);
-    QVERIFY2(added.isEmpty(), qPrintable(added));
-    const QString properties = "/session/builds/properties/BuildStepCustomCommand.csv";
-    QVERIFY(QDir().mkpath(QFileInfo(home.sessionPath() + properties).path()));
-    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data") + properties,
-                        home.sessionPath() + properties));
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    {
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
-                     "    builds set_active {Nightly Run}\n"
-                     "    build run true\n}\n");
-    }
+    prepareNightlyRun(home, home.path() + "/designs/flows/flows.tvd.xml", tool, QByteArray());
+    if (QTest::currentTestFailed())
+        return;
 
     QProcess process;
     process.setProcessEnvironment(home.environment());
