@@ -77,6 +77,15 @@ bool copyQuartusFile(const QString& from, const QString& to, bool executable = f
         && (!executable || QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
+// A project of one revision "top" and one VHDL file, in the folder "in".
+void writeSmallProject(const TestSupport::TemporaryFolder& work)
+{
+    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
+    work.writeFile(QStringLiteral("in/top.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                                 "set_global_assignment -name VHDL_FILE top.vhd\n");
+    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+}
+
 } // namespace
 
 void tst_QuartusExportShell::initTestCase()
@@ -446,10 +455,7 @@ void tst_QuartusExportShell::concurrentExportTellsTheLoser()
     QFETCH(QString, output);
     QFETCH(QString, locked);
     TestSupport::TemporaryFolder work;
-    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
-    work.writeFile(QStringLiteral("in/top.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
-                                                 "set_global_assignment -name VHDL_FILE top.vhd\n");
-    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    writeSmallProject(work);
     const QString out = work.filePath(QStringLiteral("out/") + output);
     const QString lock = work.filePath(QStringLiteral("out/") + locked + QStringLiteral(".export.lck"));
     const QByteArray save = "set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf"))) + "\nset out "
@@ -697,10 +703,7 @@ void tst_QuartusExportShell::plantedRecordIsIgnored()
     if (kind == QLatin1String("foreign") && ::geteuid() != 0)
         QSKIP("A record of another user's is made by root.");
     TestSupport::TemporaryFolder work;
-    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
-    work.writeFile(QStringLiteral("in/top.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
-                                                 "set_global_assignment -name VHDL_FILE top.vhd\n");
-    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    writeSmallProject(work);
     const QString shared = work.filePath(QStringLiteral("shared"));
     const QString out = shared + QLatin1Char('/') + output;
     // What the record names, each with what it holds.
@@ -775,10 +778,7 @@ void tst_QuartusExportShell::exportNeverWritesThroughALink()
     QFETCH(QString, output);
     QFETCH(bool, dangling);
     TestSupport::TemporaryFolder work;
-    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
-    work.writeFile(QStringLiteral("in/top.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
-                                                 "set_global_assignment -name VHDL_FILE top.vhd\n");
-    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    writeSmallProject(work);
     const QString victim = dangling ? work.filePath(QStringLiteral("victim/made.txt"))
                                     : work.writeFile(QStringLiteral("victim/notes.txt"), "the victim's notes");
     QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("victim"))));

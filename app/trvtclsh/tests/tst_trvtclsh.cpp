@@ -595,6 +595,47 @@ void tst_Trvtclsh::longLinesArePrintedWhole_data()
     QTest::newRow("standard input, -n") << QStringList{QStringLiteral("-n")} << QByteArray("set x 1") << true;
 }
 
+// What the shell printed of lines it ran as a script (-s) or read from its
+// standard input: standard output's lines without the prompt that precedes
+// a line read from the input, and standard error as it came.
+namespace {
+
+struct Printed
+{
+    int exitCode = -1;
+    QStringList output;
+    QString errors;
+};
+
+Printed runLines(const TestSupport::TemporaryFolder& session, const TestSupport::TemporaryFolder& work,
+                 const QByteArray& lines, bool fromInput, const QStringList& options = QStringList())
+{
+    QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    arguments += options;
+    if (!fromInput)
+        arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("lines.tcl"), lines)};
+    QProcess process;
+    process.start(shellPath(), arguments);
+    Printed printed;
+    if (!process.waitForStarted(10000))
+        return printed;
+    process.write(fromInput ? lines : QByteArray());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return printed;
+    }
+    printed.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    printed.output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (QString& line : printed.output)
+        line.remove(QLatin1String("tervalon>"));
+    printed.errors = QString::fromUtf8(process.readAllStandardError());
+    return printed;
+}
+
+} // namespace
+
 // Tcl hands a long text to the channel in pieces of its buffer's size; the
 // shell prints each line whole, on standard output and standard error alike,
 // a character split between two pieces included, and also the text of a
@@ -611,22 +652,10 @@ void tst_Trvtclsh::longLinesArePrintedWhole()
                              "puts stderr [string repeat y 9000]\n"
                              "puts a[string repeat \\u00e9 3001]\n"
                              "puts -nonewline [string repeat z 8192]\n";
-    QStringList arguments{QStringLiteral("-session_path"), session.path()};
-    arguments += options;
-    if (!fromInput)
-        arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("long.tcl"), lines)};
-    QProcess process;
-    process.start(shellPath(), arguments);
-    QVERIFY(process.waitForStarted(10000));
-    process.write(fromInput ? lines : QByteArray());
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
-    QStringList output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
-    // A line read from standard input follows the prompt.
-    for (QString& line : output)
-        line.remove(QLatin1String("tervalon>"));
-    const QStringList errors = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+    const Printed printed = runLines(session, work, lines, fromInput, options);
+    QCOMPARE(printed.exitCode, 0);
+    const QStringList& output = printed.output;
+    const QStringList errors = printed.errors.split(QLatin1Char('\n'));
     const QString multiByte = QLatin1Char('a') + QString(3001, QChar(0xe9));
     for (const QString& expected : {QString(5000, QLatin1Char('x')), multiByte, QString(8192, QLatin1Char('z'))}) {
         QVERIFY2(output.contains(expected),
@@ -659,20 +688,10 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
                              "puts -nonewline stderr {Result: }; puts -nonewline stderr 4; puts stderr 2\n"
                              "puts -nonewline \"one\\ntw\"; puts -nonewline o; puts \"\\nthree\"\n"
                              "puts -nonewline tail\n";
-    QStringList arguments{QStringLiteral("-session_path"), session.path()};
-    if (!fromInput)
-        arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("pieces.tcl"), lines)};
-    QProcess process;
-    process.start(shellPath(), arguments);
-    QVERIFY(process.waitForStarted(10000));
-    process.write(fromInput ? lines : QByteArray());
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
-    QStringList output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
-    for (QString& line : output)
-        line.remove(QLatin1String("tervalon>"));
-    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    const Printed printed = runLines(session, work, lines, fromInput);
+    QCOMPARE(printed.exitCode, 0);
+    const QStringList& output = printed.output;
+    const QString& errors = printed.errors;
     const QString said = output.join(QLatin1Char('|'));
     for (const QString& expected : {QStringLiteral("abcdef"), QStringLiteral("one"), QStringLiteral("two"),
                                     QStringLiteral("three"), QStringLiteral("tail")})
