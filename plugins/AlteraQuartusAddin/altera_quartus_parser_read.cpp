@@ -241,7 +241,8 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
         if (assignment.command != QuartusAssignment::Global || path.isEmpty())
             continue;
         const bool file_assignment = QuartusSettings::isFileAssignment(assignment.name);
-        const bool hdl = firmware->isDesignFile(QFileInfo(path).fileName());
+        const bool hdl = !QuartusSettings::isProjectSetting(assignment.name)
+            && firmware->isDesignFile(QFileInfo(path).fileName());
         if (!file_assignment && !hdl)
             continue;
         // Constraints, IP, block diagrams and memory contents belong to the
@@ -383,8 +384,11 @@ Altera_Quartus_Parser::readSettingProperties(const QString& file_path, PropertyT
         property->setVendorVersion(QStringLiteral("Unknown"));
         // Its relative paths follow the project when it is written elsewhere,
         // or are named as not carried there.
-        const QuartusSettings::PathKind kind = QuartusSettings::pathKind(setting.name);
-        if (kind == QuartusSettings::PathKind::Read || kind == QuartusSettings::PathKind::Unknown)
+        const bool follows = std::any_of(setting.values.cbegin(), setting.values.cend(), [&setting](const QString& value) {
+            const QuartusSettings::PathKind kind = QuartusSettings::pathKind(setting.name, value);
+            return kind == QuartusSettings::PathKind::Read || kind == QuartusSettings::PathKind::Unknown;
+        });
+        if (follows)
             Core::ObjectManager::setSharedProperty(
                 property, Core::SharedProperty(quartusSettingFolderProperty(), settingsFolderOf(file_path), true, false));
         properties.insert(QPointer<DesignProperty>(property), manager->categoryForImplementationPropertyType(setting.type));

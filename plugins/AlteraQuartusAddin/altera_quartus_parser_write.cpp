@@ -219,17 +219,6 @@ QString commandLine(const QString& command, const QStringList& words)
     return line + QLatin1Char('\n');
 }
 
-// The settings the template writes itself: a design's own value of one of
-// them would contradict the project the script makes.
-bool writtenByTemplate(const QString& name)
-{
-    static const QStringList names{QStringLiteral("TOP_LEVEL_ENTITY"),   QStringLiteral("FAMILY"),
-                                   QStringLiteral("DEVICE"),             QStringLiteral("COMPILER_SETTINGS"),
-                                   QStringLiteral("SIMULATOR_SETTINGS"), QStringLiteral("SOFTWARE_SETTINGS"),
-                                   QStringLiteral("USE_COMPILER_SETTINGS")};
-    return names.contains(name, Qt::CaseInsensitive);
-}
-
 // Whether a setting of the design holds location, instance or parameter
 // assignments (kept under the command's name), and which command.
 bool isCommandProperty(const QString& name, QuartusAssignment::Command* command)
@@ -245,6 +234,8 @@ bool isCommandProperty(const QString& name, QuartusAssignment::Command* command)
 
 // The design's Quartus implementation settings (imported from a project,
 // one assignment a line), in the design's order.
+// Those the script writes itself are left out: a design's own value of one
+// of them would contradict the project the script makes.
 QList<TervalonCore::DesignProperty*> implementationSettings(Altera_Quartus_Parser::IDesign* design)
 {
     const QStringList levels{QStringLiteral("Altera Quartus"), QStringLiteral("Settings"),
@@ -252,7 +243,7 @@ QList<TervalonCore::DesignProperty*> implementationSettings(Altera_Quartus_Parse
                                  Altera_Quartus_Manager::PropertiesImplementation)};
     QList<TervalonCore::DesignProperty*> settings;
     for (TervalonCore::DesignProperty* property : design->designProperties()) {
-        if (property && property->getCategory().levels() == levels && !writtenByTemplate(property->objectName())
+        if (property && property->getCategory().levels() == levels && !QuartusSettings::isProjectSetting(property->objectName())
             && !QuartusSettings::isFileAssignment(property->objectName()))
             settings << property;
     }
@@ -303,11 +294,9 @@ QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings
     QString lines;
     for (TervalonCore::DesignProperty* property : settings) {
         const QString name = property->objectName();
-        const QuartusSettings::PathKind kind = QuartusSettings::pathKind(name);
+        // Recorded where a value of it may name a path.
         const QString base =
-            kind == QuartusSettings::PathKind::Read || kind == QuartusSettings::PathKind::Unknown
-            ? Core::ObjectManager::getSharedProperty(property, quartusSettingFolderProperty()).value().toString()
-            : QString();
+            Core::ObjectManager::getSharedProperty(property, quartusSettingFolderProperty()).value().toString();
         QuartusAssignment::Command command = QuartusAssignment::Global;
         const bool is_command = isCommandProperty(name, &command);
         bool any_written = is_command;
@@ -319,6 +308,7 @@ QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings
             }
             QStringList options;
             QString value = QuartusSettings::splitValueText(line, &options);
+            const QuartusSettings::PathKind kind = QuartusSettings::pathKind(name, line);
             const QString uncarried = uncarriedPath(kind, value, base, output_folder);
             if (!uncarried.isEmpty()) {
                 notes->append(QStringLiteral("The setting %1 \"%2\" is left out of %3: %4.")

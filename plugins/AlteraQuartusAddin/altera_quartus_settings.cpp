@@ -388,7 +388,9 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
     // design takes as well.
     const QString joined = value.join(QLatin1Char(' '));
     const bool names_file =
-        file || FirmwareBase::FirmwareDesignManager::instance()->isDesignFile(QFileInfo(joined).fileName());
+        file
+        || (!isProjectSetting(name)
+            && FirmwareBase::FirmwareDesignManager::instance()->isDesignFile(QFileInfo(joined).fileName()));
     QString unusable;
     if (names_file && computed_value.isEmpty())
         unusable = over_lines ? FirmwareBase::fileOverLinesNote(line_number, path, joined)
@@ -480,6 +482,27 @@ QString QuartusSettings::splitValueText(const QString& text, QStringList* option
         *options << argument.join(QLatin1Char(' '));
     }
     return tokens.mid(0, first).join(QLatin1Char(' '));
+}
+
+bool QuartusSettings::isProjectSetting(const QString& name)
+{
+    static const QStringList names{QStringLiteral("TOP_LEVEL_ENTITY"),   QStringLiteral("FAMILY"),
+                                   QStringLiteral("DEVICE"),             QStringLiteral("COMPILER_SETTINGS"),
+                                   QStringLiteral("SIMULATOR_SETTINGS"), QStringLiteral("SOFTWARE_SETTINGS"),
+                                   QStringLiteral("USE_COMPILER_SETTINGS")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+QuartusSettings::PathKind QuartusSettings::pathKind(const QString& name, const QString& value)
+{
+    const PathKind kind = pathKind(name);
+    if (kind != PathKind::NoPath || isFileAssignment(name) || isProjectSetting(name))
+        return kind;
+    QStringList options;
+    const QString path = splitValueText(value, &options);
+    return !path.isEmpty() && FirmwareBase::FirmwareDesignManager::instance()->isDesignFile(QFileInfo(path).fileName())
+        ? PathKind::Read
+        : PathKind::NoPath;
 }
 
 QuartusSettings::PathKind QuartusSettings::pathKind(const QString& name)

@@ -96,6 +96,10 @@ public:
     static QString splitValueText(const QString& text, QStringList* options);
     // Whether a global assignment's name names a file of the project.
     static bool isFileAssignment(const QString& name);
+    // Whether a setting is one a project's script writes from the design
+    // itself (its top level, family, device, the names of its settings): its
+    // value is a name, never a file, whatever it ends with.
+    static bool isProjectSetting(const QString& name);
     // How a setting's value stands to places on disk, by the setting's name.
     enum class PathKind {
         // A switch, a number, a name: no place on disk.
@@ -112,6 +116,10 @@ public:
         Unknown
     };
     static PathKind pathKind(const QString& name);
+    // The kind of one of a setting's values: its name's, or Read where the
+    // name tells nothing and the value names a source file, which the design
+    // takes as a file of the project, read there as its sources are.
+    static PathKind pathKind(const QString& name, const QString& value);
     // Whether a setting's value names a relative path: an entry of its
     // ';'-separated list (after a tool prefix) that is relative and not named
     // through a variable; of a setting not known as a path setting, one that
