@@ -191,6 +191,8 @@ public:
                         errors << message;
                     if (type == Logging::Logger::Warning)
                         warnings << message;
+                    if (type == Logging::Logger::Info)
+                        infos << message;
                     if (priority)
                         priorities << message;
                 });
@@ -198,6 +200,7 @@ public:
     ~AppLog() { QObject::disconnect(m_connection); }
     QStringList errors;
     QStringList warnings;
+    QStringList infos;
     QStringList priorities;
 
 private:
@@ -242,6 +245,8 @@ private Q_SLOTS:
     void existingOutputIsReplacedOrKept();
     void exportReplacesExistingArchive_data();
     void exportReplacesExistingArchive();
+    void exportNeverWritesThroughALink_data();
+    void exportNeverWritesThroughALink();
     void templateDescriptorThroughArchive();
     void exampleDescriptorAndBackup();
     void contentRoot_data();
@@ -562,6 +567,66 @@ void tst_DesignArchives::exportReplacesExistingArchive()
         QCOMPARE(answers.askedTitles(), QStringList({ "Design Archive Parser" }));
     QCOMPARE(TestSupport::readFile(request.destinationFilePath) == "old archive", !replaced);
     QCOMPARE(design->localizedOptions != -1, replaced);
+}
+
+void tst_DesignArchives::exportNeverWritesThroughALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("replaced");
+    // Links planted in the output folder "out", pointing to a file of
+    // someone else's in "victim" (or to a name there that is still free).
+    QTest::newRow("archive links to a file") << "proj.zip" << "notes.txt" << true;
+    QTest::newRow("archive links to a free name") << "proj.zip" << "new.zip" << true;
+    QTest::newRow("descriptor links to a file") << "proj.tva.xml" << "notes.txt" << true;
+    QTest::newRow("packing name links to a free name") << ".proj-packing0.zip" << "new.zip" << false;
+    QTest::newRow("packing name links to a file") << ".proj-packing0.zip" << "notes.txt" << false;
+}
+
+void tst_DesignArchives::exportNeverWritesThroughALink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(bool, replaced);
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    const QString notes = m_folder->writeFile(QStringLiteral("victim/notes.txt"), "the user's notes\n");
+    const QString targetPath = m_folder->filePath(QStringLiteral("victim/") + target);
+    const QString linkPath = m_folder->filePath(QStringLiteral("out/") + link);
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("out"))));
+    QVERIFY(QFile::link(QStringLiteral("../victim/") + target, linkPath));
+
+    Plugins::DesignArchiveRequest request;
+    request.destinationFilePath = m_folder->filePath(QStringLiteral("out/proj.zip"));
+    request.archiveType = QStringLiteral("Design Example");
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    Core::Task caller(QStringLiteral("Caller"));
+    AppLog log;
+    bool result = false;
+    QVERIFY(QMetaObject::invokeMethod(m_plugin, "exportDesignArchive", Qt::DirectConnection,
+        Q_RETURN_ARG(bool, result), Q_ARG(TervalonCore::Interfaces::IDesign*, design.get()),
+        Q_ARG(Plugins::DesignArchiveRequest, request), Q_ARG(Core::Interfaces::ITask*, &caller)));
+    QVERIFY2(result, qPrintable(log.errors.join(QLatin1Char('\n'))));
+
+    // What the link points to stays as it was, and nothing is made there.
+    QCOMPARE(TestSupport::readFile(notes), QByteArray("the user's notes\n"));
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("victim"))), QStringList({ "notes.txt" }));
+    QVERIFY(!QFileInfo(request.destinationFilePath).isSymLink());
+    QVERIFY(archiveEntries(request.destinationFilePath).contains(QStringLiteral("filter.tvd.xml")));
+    ArchivedDesignDescriptor descriptor;
+    QVERIFY(descriptor.loadFromFile(m_folder->filePath(QStringLiteral("out/proj.tva.xml"))));
+    QCOMPARE(descriptor.path(), QStringLiteral("proj.zip"));
+
+    // A link at a name the export writes is replaced and named; one at a
+    // name it would only have used for a while is passed over and stays.
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(linkPath, targetPath);
+    auto* archiving = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Archiving"))->objectBase());
+    QCOMPARE((log.infos + taskMessages(&caller, Logging::Logger::Info) + taskMessages(archiving, Logging::Logger::Info))
+                 .contains(note),
+             replaced);
+    QCOMPARE(QFileInfo(linkPath).isSymLink(), !replaced);
+    if (!replaced)
+        QCOMPARE(QFile::symLinkTarget(linkPath), targetPath);
 }
 
 void tst_DesignArchives::templateDescriptorThroughArchive()
