@@ -9,6 +9,11 @@
 #include <structures/designstructure.h>
 #include <widgets/designitemflagswidget.h>
 #include <testsupport/fakedesign.h>
+#include <designs/design.h>
+#include <versioning/designversionstepinfo.h>
+#include <views/designwidget.h>
+#include <corvexagui/observerwidget.h>
+#include <corvexagui/treenode.h>
 
 #include "../designarchiverequest.h"
 
@@ -24,7 +29,14 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QDomDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +270,7 @@ private Q_SLOTS:
     void archiveOfAnOpenDesignIsRefusedFirst();
     void restorePointIsNeverExtractedIntoTheOpenDesign_data();
     void restorePointIsNeverExtractedIntoTheOpenDesign();
+    void restorePointFromTheVersionsTabIntoTheOpenDesign();
     void escapingArchivesAreRefused_data();
     void escapingArchivesAreRefused();
     void exportThroughDialog();
@@ -1094,6 +1107,94 @@ void tst_DesignArchives::restorePointIsNeverExtractedIntoTheOpenDesign()
     QCOMPARE(TestSupport::treeListing(m_folder->filePath(QStringLiteral("work"))), before);
     QCOMPARE(TestSupport::readFile(m_folder->filePath(QStringLiteral("work/hdl/top.vhd"))),
              QByteArray("-- the top being edited\n"));
+}
+
+// The same refusal on the user's road: the restore point's row picked with
+// the mouse in the open design's Versions tab, "Open Restore Point" chosen
+// from its context menu, and the wizard finished "Use As Is" into that
+// design's own working folder.
+void tst_DesignArchives::restorePointFromTheVersionsTabIntoTheOpenDesign()
+{
+    m_folder->writeFile(QStringLiteral("src/proj.tvd.xml"), designFileText(QStringLiteral("earlier")).toUtf8());
+    m_folder->writeFile(QStringLiteral("src/hdl/top.vhd"), "-- the earlier top\n");
+    const QString archive = packFolder(m_folder->filePath(QStringLiteral("src")),
+                                       m_folder->filePath(QStringLiteral("restore/proj_restore.zip")));
+    QVERIFY(!archive.isEmpty());
+    const QString work = m_folder->filePath(QStringLiteral("work"));
+    m_folder->writeFile(QStringLiteral("work/hdl/top.vhd"), "-- the top being edited\n");
+    auto* open_design = new TervalonCore::Design(QStringLiteral("live"));
+    QVERIFY(open_design->setWorkingFolderPath(work, true, IDesign::UseFolderAsIs, false));
+    open_design->setDesignFilePath(work + QStringLiteral("/proj.tvd.xml"));
+    auto* step = new TervalonCore::DesignVersionStepInfo(QStringLiteral("before the rework"), QString());
+    step->setVersionMinor(1);
+    step->setCheckpointDesignArchivePath(archive);
+    QVERIFY(open_design->versionHistoryObserver()->attachSubject(step, Core::Observer::AutoOwnership));
+    QVERIFY(TervalonCore::DesignManager::instance()->addDesign(open_design, true));
+    auto widget = std::make_unique<TervalonCore::DesignWidget>();
+    const auto close = qScopeGuard([&widget, open_design] {
+        widget.reset();
+        TervalonCore::DesignManager::instance()->closeOpenDesign(open_design->designId(), false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    widget->initialize();
+    widget->setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    widget->setDesign(open_design);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    auto* tabs = widget->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QVERIFY(tabs);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    QCOMPARE(widget->activeTabName(), QStringLiteral("Version History"));
+    CoreGui::ObserverWidget* view = widget->versionView();
+    QTableView* table = view->tableView();
+    const QModelIndex row = view->proxyModel()->index(0, 0);
+    QVERIFY(row.isValid());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(row).center());
+    QCOMPARE(view->selectedObjects(), QList<QObject*>{step});
+
+    const QStringList before = TestSupport::treeListing(work);
+    const qsizetype designs = TervalonCore::DesignManager::instance()->openDesigns().size();
+    WizardScript finish([&](ArchiveOpenWizard* wizard) {
+        wizard->setWorkingFolderPath(work);
+        wizard->setExistingFolderPolicy(IDesignParser::UseDirectoryAsItIs);
+        return true;
+    });
+    TestSupport::ScriptedAnswers answers;
+    QStringList entries;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !entries.isEmpty())
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* entry : menu->actions()) {
+            entries << entry->text();
+            if (entry->text() == QLatin1String("Open Restore Point") && entry->isEnabled())
+                chosen = entry;
+        }
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    poll.start(10);
+    const QPoint at = table->visualRect(row).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &event);
+    poll.stop();
+
+    QVERIFY2(entries.contains(QStringLiteral("Open Restore Point")), qPrintable(entries.join(QLatin1Char(','))));
+    QCOMPARE(finish.shown, 1);
+    QCOMPARE(answers.askedTitles(), QStringList{"Destination In Use"});
+    const QString said = answers.records().first().question.text;
+    QVERIFY2(said.contains(QStringLiteral("is or holds the working folder %1 of the design").arg(work)),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("did not contain a design file")), qPrintable(said));
+    QCOMPARE(TestSupport::treeListing(work), before);
+    QCOMPARE(TestSupport::readFile(work + QStringLiteral("/hdl/top.vhd")), QByteArray("-- the top being edited\n"));
+    QCOMPARE(TervalonCore::DesignManager::instance()->openDesigns().size(), designs);
 }
 
 void tst_DesignArchives::escapingArchivesAreRefused_data()
