@@ -81,7 +81,7 @@ bool DescriptorBase::loadFromFile(const QString& file_path, QString* error)
     return true;
 }
 
-bool DescriptorBase::saveToFile(const QString& file_path, QString* error) const
+bool DescriptorBase::saveToFile(const QString& file_path, QString* error, QString* linkNote) const
 {
     const Layout kind = layout();
     QList<DescriptorFile::Element> elements{
@@ -92,7 +92,8 @@ bool DescriptorBase::saveToFile(const QString& file_path, QString* error) const
         {QLatin1String(DescriptorFile::SummaryElement), m_fields.summary}};
     elements << ownElements();
     elements.append({QLatin1String(DescriptorFile::DescriptionElement), m_fields.description, true});
-    return DescriptorFile::write(file_path, QLatin1String(kind.root), elements, messages(kind.noun), error);
+    return DescriptorFile::write(file_path, QLatin1String(kind.root), elements, messages(kind.noun), error,
+                                 linkNote);
 }
 
 QString DescriptorBase::summaryText(const QString& separator, const QStringList& before_tags,

@@ -33,7 +33,10 @@ public:
     // changes nothing. Errors are logged whether or not error is given.
     bool loadFromFile(const QString& file_path, QString* error = nullptr);
     // A failed save leaves an existing file as it was.
-    bool saveToFile(const QString& file_path, QString* error = nullptr) const;
+    // A descriptor is written beside the archive it describes: a symbolic
+    // link standing there is replaced, never written through, and linkNote
+    // then names it.
+    bool saveToFile(const QString& file_path, QString* error = nullptr, QString* linkNote = nullptr) const;
 
     // The element names, type texts and name of one kind of descriptor file.
     struct Layout

@@ -33,11 +33,11 @@ void appendCData(QDomDocument* doc, QDomElement* element, const QString& text)
 } // namespace
 
 bool DescriptorFile::write(const QString& path, const QString& rootName, const QList<Element>& elements,
-                           const Messages& messages, QString* error)
+                           const Messages& messages, QString* error, QString* linkNote)
 {
     // The descriptor belongs beside its archive: a missing folder is an error,
     // not something to create.
-    Core::SafeFileWriter writer(path);
+    Core::SafeFileWriter writer(path, Core::SafeFileWriter::ReplaceLink);
     if (!QFileInfo(path).absoluteDir().exists() || !writer.open()) {
         fail(messages.openForWriteFailed.arg(path), false, error);
         return false;
@@ -76,6 +76,8 @@ bool DescriptorFile::write(const QString& path, const QString& rootName, const Q
         fail(messages.writeFailed.arg(path), false, error);
         return false;
     }
+    if (linkNote)
+        *linkNote = writer.linkNote();
     return true;
 }
 

@@ -37,9 +37,10 @@ public:
     };
 
     // Replaces the file only when the whole text was written, so a failed
-    // save leaves the previous descriptor in place.
+    // save leaves the previous descriptor in place. A link at path is
+    // replaced by the new file (linkNote names it), never written through.
     static bool write(const QString& path, const QString& rootName, const QList<Element>& elements,
-                      const Messages& messages, QString* error);
+                      const Messages& messages, QString* error, QString* linkNote = nullptr);
     // The root element of the parsed file, or a null element on failure.
     static QDomElement read(const QString& path, const Messages& messages, QString* error);
 

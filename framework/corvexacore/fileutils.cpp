@@ -3,6 +3,7 @@
 #include "cachekeys.h"
 
 #include "guardedremoval.h"
+#include "safefilewriter.h"
 #include "task.h"
 #include "wildcardmatcher.h"
 
@@ -161,7 +162,8 @@ QString FileUtils::removeFromFileName(const QString& filePath, int count)
 }
 
 bool FileUtils::makeLocalCopyOfResource(const QString& resourcePath, const QString& targetPath,
-                                        QString* error, QFile::Permissions permissions)
+                                        QString* error, QFile::Permissions permissions,
+                                        QString* linkNote)
 {
     QFile source(resourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -169,21 +171,18 @@ bool FileUtils::makeLocalCopyOfResource(const QString& resourcePath, const QStri
             *error = tr("Cannot read resource %1.").arg(resourcePath);
         return false;
     }
-    QDir().mkpath(QFileInfo(targetPath).absolutePath());
-    QFile target(targetPath);
-    if (target.exists() && !target.setPermissions(target.permissions() | QFile::WriteOwner)) {
+    // A file that this user may not make writable is not replaced; what a
+    // link points to is none of the copy's business.
+    const QFileInfo existing(targetPath);
+    if (!existing.isSymLink() && existing.exists()
+        && !QFile::setPermissions(targetPath, existing.permissions() | QFile::WriteOwner)) {
         if (error)
             *error = tr("Cannot replace %1.").arg(toNativeSeparators(targetPath));
         return false;
     }
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || target.write(source.readAll()) < 0 || !target.flush()) {
-        if (error)
-            *error = tr("Cannot write %1: %2").arg(toNativeSeparators(targetPath), target.errorString());
+    if (!SafeFileWriter::writeFile(targetPath, source.readAll(), error, SafeFileWriter::ReplaceLink, linkNote))
         return false;
-    }
-    target.close();
-    if (!target.setPermissions(permissions)) {
+    if (!QFile::setPermissions(targetPath, permissions)) {
         if (error)
             *error = tr("Cannot set the permissions of %1.").arg(toNativeSeparators(targetPath));
         return false;

@@ -83,11 +83,14 @@ public:
     // ("/d/name_copy.txt", 5) gives "/d/name.txt".
     static QString removeFromFileName(const QString& filePath, int count);
     // Copies a compiled-in resource to a file and gives the copy permissions.
+    // A symbolic link standing at targetPath is replaced by the copy, never
+    // written through; linkNote then names it (SafeFileWriter::linkNote()).
     static bool makeLocalCopyOfResource(const QString& resourcePath, const QString& targetPath,
                                         QString* error = nullptr,
                                         QFile::Permissions permissions = QFile::ReadOwner
                                             | QFile::WriteOwner | QFile::ReadGroup
-                                            | QFile::ReadOther);
+                                            | QFile::ReadOther,
+                                        QString* linkNote = nullptr);
 
 private:
     void handleStartTaskRequest();

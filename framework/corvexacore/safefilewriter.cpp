@@ -93,6 +93,7 @@ bool SafeFileWriter::open(QString* error)
 {
     m_failed = false;
     m_reason.clear();
+    m_linkNote.clear();
     discardReplacement();
     const bool replacing = m_links == ReplaceLink && isLink(m_path);
     if (!replacing && QFileInfo(m_path).isDir()) {
@@ -193,11 +194,13 @@ bool SafeFileWriter::commit(QString* error)
         m_replacement->close();
         if (m_replacement->error() != QFileDevice::NoError)
             return fail(m_replacement->errorString(), error);
+        const QString note = linkNoteAt(m_path);
         if (::rename(QFile::encodeName(m_replacementPath).constData(),
                      QFile::encodeName(m_path).constData())
             != 0)
             return fail(qt_error_string(errno), error);
         m_replacement.reset();
+        m_linkNote = note;
         return true;
     }
     if (!m_file.commit()) {
@@ -211,19 +214,31 @@ bool SafeFileWriter::commit(QString* error)
 }
 
 bool SafeFileWriter::writeFile(const QString& filePath, const QByteArray& content, QString* error,
-                               LinkPolicy links)
+                               LinkPolicy links, QString* linkNote)
 {
+    if (linkNote)
+        linkNote->clear();
     SafeFileWriter writer(filePath, links);
     if (!writer.open(error))
         return false;
     writer.write(content);
-    return writer.commit(error);
+    const bool written = writer.commit(error);
+    if (linkNote)
+        *linkNote = writer.linkNote();
+    return written;
 }
 
 QString SafeFileWriter::replacedLinkNote(const QString& path, const QString& target)
 {
     return writerTr("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was")
         .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target));
+}
+
+QString SafeFileWriter::linkNoteAt(const QString& path)
+{
+    if (!isLink(path))
+        return QString();
+    return replacedLinkNote(path, QFile::symLinkTarget(path));
 }
 
 bool SafeFileWriter::writeScratchFile(const QString& filePath, const QByteArray& content, QString* error)

@@ -50,14 +50,22 @@ public:
     // The system's reason of the first failure ("No space left on device"),
     // empty while nothing failed.
     QString errorString() const { return m_reason; }
+    // After a commit that replaced a link: the note naming it
+    // (replacedLinkNote()); empty when no link stood at the path.
+    QString linkNote() const { return m_linkNote; }
 
     // The whole content in one call.
+    // linkNote, when given, receives linkNote() of the write.
     static bool writeFile(const QString& filePath, const QByteArray& content,
-                          QString* error = nullptr, LinkPolicy links = WriteThroughLink);
+                          QString* error = nullptr, LinkPolicy links = WriteThroughLink,
+                          QString* linkNote = nullptr);
     // What an answer says when the new file replaced a link at path that
     // pointed to target: "Replaced the symbolic link <path> (to <target>) by
     // the new file; <target> stays as it was", without a closing full stop.
     static QString replacedLinkNote(const QString& path, const QString& target);
+    // replacedLinkNote() for the symbolic link standing at path; empty when
+    // path is no link.
+    static QString linkNoteAt(const QString& path);
     // A working copy of the program's own in a scratch folder that it
     // removes after use: written whole and checked, but not synced to the
     // disk, since nothing is lost when it is lost. Never for a user's file.
@@ -87,6 +95,7 @@ private:
     std::unique_ptr<QFile> m_replacement;
     QString m_replacementPath;
     QString m_reason;
+    QString m_linkNote;
     bool m_failed = false;
 };
 

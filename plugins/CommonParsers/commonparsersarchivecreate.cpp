@@ -13,6 +13,7 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
 #include <logging/logger.h>
 
@@ -214,10 +215,13 @@ void CommonParsers::writeArchiveDescriptor(const DesignArchiveRequest& request, 
     descriptor.setType(type);
     const QString file = QDir::toNativeSeparators(archive.absolutePath()) + QDir::separator()
         + archive.baseName() + QStringLiteral(".tva.xml");
-    if (descriptor.saveToFile(file))
+    QString linkNote;
+    if (descriptor.saveToFile(file, nullptr, &linkNote)) {
+        if (!linkNote.isEmpty())
+            ITask::logMessageToTask(linkNote + QLatin1Char('.'), task, Logger::Info);
         ITask::logMessageToTask(tr("Successfully created archive descriptor file at: %1").arg(file),
             task, Logger::Info);
-    else
+    } else
         ITask::logMessageToTask(
             tr("Failed to create archive descriptor file at: %1").arg(file), task, Logger::Error);
 }
@@ -273,11 +277,15 @@ bool CommonParsers::createDesignArchive(IDesign* design, const QString& output_f
     design->setBusy(true, QString(), true);
     // The archive is packed under a name of its own and takes the final name
     // only when complete: a failed run leaves a former archive in place and
-    // never leaves a partial one under the final name.
+    // never leaves a partial one under the final name. A name taken by
+    // anything, a link too, is passed over. The new archive replaces a link
+    // at the final name, never what it points to.
     QString packing;
-    for (int attempt = 0; packing.isEmpty() || QFileInfo::exists(packing); ++attempt)
+    for (int attempt = 0;
+         packing.isEmpty() || QFileInfo::exists(packing) || QFileInfo(packing).isSymLink(); ++attempt)
         packing = output.absolutePath() + QStringLiteral("/.") + output.baseName()
             + QStringLiteral("-packing%1.").arg(attempt) + output.completeSuffix();
+    const QString linkNote = Core::SafeFileWriter::linkNoteAt(output.absoluteFilePath());
     bool packed = localizeForArchive(design, folder, items, archiving)
         && packArchive(design, folder, packing, include_installer, archiving);
     if (packed && std::rename(QFile::encodeName(packing).constData(),
@@ -286,6 +294,8 @@ bool CommonParsers::createDesignArchive(IDesign* design, const QString& output_f
         reportOrLog(archiving, tr("Failed to move the new archive to: ") + output_file_path,
             Logger::Error);
         packed = false;
+    } else if (packed && !linkNote.isEmpty()) {
+        reportOrLog(archiving, linkNote + QLatin1Char('.'), Logger::Info);
     }
     if (QFileInfo::exists(packing))
         Core::GuardedRemoval::removeFile(packing, output.absolutePath(), nullptr);

@@ -117,8 +117,12 @@ bool DesignDocumentationTab::prepareRun(IDesign* current)
 bool DesignDocumentationTab::writeGeneratedFile(const QString& path, const QString& text, const char* failure)
 {
     QString error;
-    if (Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error, Core::SafeFileWriter::ReplaceLink))
+    QString linkNote;
+    if (Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error, Core::SafeFileWriter::ReplaceLink, &linkNote)) {
+        if (!linkNote.isEmpty())
+            log(Logger::Info, linkNote + QLatin1Char('.'));
         return true;
+    }
     log(Logger::Error, QLatin1String(failure) + QLatin1Char(' ') + error);
     return false;
 }

@@ -184,6 +184,7 @@ bool HdlAuthorReader::writeProjectFile(IDesign* design, const QString& path, con
 {
     auto* firmware = design ? qobject_cast<FirmwareBase::FirmwareDesign*>(design->objectBase()) : nullptr;
     QString reason;
+    QString linkNote;
     if (!firmware) {
         reason = tr("Only firmware designs have an HDL Author project file.");
     } else if (path.trimmed().isEmpty()) {
@@ -193,7 +194,7 @@ bool HdlAuthorReader::writeProjectFile(IDesign* design, const QString& path, con
             firmware->firmwareLibraries(), FirmwareBase::FirmwareDesignManager::instance()->pathFirmwareRepository(),
             version);
         // The writer makes the folder; a failed write keeps an older file.
-        Core::SafeFileWriter::writeFile(path, text.toUtf8(), &reason, Core::SafeFileWriter::ReplaceLink);
+        Core::SafeFileWriter::writeFile(path, text.toUtf8(), &reason, Core::SafeFileWriter::ReplaceLink, &linkNote);
     }
     if (!reason.isEmpty()) {
         const QString message = tr("Failed to create output file. Path: %1. %2").arg(path, reason);
@@ -202,6 +203,8 @@ bool HdlAuthorReader::writeProjectFile(IDesign* design, const QString& path, con
             *error = message;
         return false;
     }
+    if (!linkNote.isEmpty())
+        logMessage(Logger::Info, linkNote + QLatin1Char('.'));
     const QString folder = QDir::fromNativeSeparators(QFileInfo(path).absolutePath());
     if (open_folder) {
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))

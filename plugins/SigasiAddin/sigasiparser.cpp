@@ -260,9 +260,10 @@ bool SigasiParser::copyTemplates(IDesign* design, Core::Task* task)
     };
     for (const auto& file : files) {
         QString error;
+        QString linkNote;
         // The copy gets exactly owner read and write, whatever the umask says.
         if (!Core::FileUtils::makeLocalCopyOfResource(file.resource, file.path, &error,
-                                                      QFile::ReadOwner | QFile::WriteOwner)) {
+                                                      QFile::ReadOwner | QFile::WriteOwner, &linkNote)) {
             const QString message = (error.contains(QLatin1String("permissions")) ? file.permissionsFailed
                                                                                    : file.failed + file.path);
             log(message, task, Logger::Error);
@@ -271,6 +272,8 @@ bool SigasiParser::copyTemplates(IDesign* design, Core::Task* task)
             ask(QMessageBox::Critical, tr(kTitle), message, {}, error);
             return false;
         }
+        if (!linkNote.isEmpty())
+            log(linkNote + QLatin1Char('.'), task);
         addSubTask(task, tr("Successfully created a copy of %1. Target path: ").arg(file.copied) + file.path);
         log(file.permissions, task);
     }

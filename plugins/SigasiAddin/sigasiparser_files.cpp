@@ -88,11 +88,15 @@ bool writeDocument(const QString& path, const QDomDocument& doc, const QString& 
 {
     QString error;
     QString text;
+    QString linkNote;
     if (!Core::XmlText::serialize(doc, 2, &text, &error)
-        || !Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error, Core::SafeFileWriter::ReplaceLink)) {
+        || !Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error, Core::SafeFileWriter::ReplaceLink,
+                                            &linkNote)) {
         log(failed + QLatin1Char(' ') + error, task, Logger::Error);
         return false;
     }
+    if (!linkNote.isEmpty())
+        log(linkNote + QLatin1Char('.'), task);
     log(done, task);
     return true;
 }

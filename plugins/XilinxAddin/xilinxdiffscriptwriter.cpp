@@ -147,13 +147,16 @@ bool XilinxDiffScriptWriter::write(IDesign* design, TervalonCore::DesignDiff* di
             return false;
     }
     QString error;
+    QString linkNote;
     if (!Core::SafeFileWriter::writeFile(destination, scriptText(design, diff, options).toUtf8(), &error,
-                                         Core::SafeFileWriter::ReplaceLink)) {
+                                         Core::SafeFileWriter::ReplaceLink, &linkNote)) {
         log(Logging::Logger::Error,
             QStringLiteral("Failed to open diff output file script for writing at: ") + destination + QStringLiteral(". ")
                 + error);
         return false;
     }
+    if (!linkNote.isEmpty())
+        log(Logging::Logger::Info, linkNote + QLatin1Char('.'));
     if (options.openFolder) {
         const QString folder = QDir::fromNativeSeparators(QFileInfo(destination).absolutePath());
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))

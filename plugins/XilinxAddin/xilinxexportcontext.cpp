@@ -138,7 +138,7 @@ bool XilinxReplacedFiles::keepCopy(const QString& path, QString* error, ITask* t
     // the export's to copy or write, and a failed export makes it anew.
     if (info.isSymLink()) {
         m_links.append(qMakePair(path, Core::FileUtils::linkText(path)));
-        const QString message = Core::SafeFileWriter::replacedLinkNote(path, QFile::symLinkTarget(path));
+        const QString message = Core::SafeFileWriter::linkNoteAt(path);
         ITask::logMessageToTask(message, task, Logging::Logger::Info);
         if (m_context)
             m_context->note(message + QLatin1Char('.'));

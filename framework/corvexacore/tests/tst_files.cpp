@@ -555,10 +555,17 @@ void tst_Files::generatedFilesReplaceALink()
         folder.writeFile(QStringLiteral("shared/out.tcl"), "before");
     const mode_t former = ::umask(022);
     const auto restore = qScopeGuard([former] { ::umask(former); });
+    const QString linked = QFile::symLinkTarget(path);
     QString error;
+    QString note = QStringLiteral("unset");
     const bool written = Core::SafeFileWriter::writeFile(
         path, "the export", &error,
-        replacing ? Core::SafeFileWriter::ReplaceLink : Core::SafeFileWriter::WriteThroughLink);
+        replacing ? Core::SafeFileWriter::ReplaceLink : Core::SafeFileWriter::WriteThroughLink, &note);
+    // The replaced link is named with what it pointed to, for the answer.
+    QCOMPARE(note, replacing && !linked.isEmpty()
+                       ? QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was")
+                             .arg(path, linked)
+                       : QString());
     if (replacing || there == QLatin1String("file")) {
         QVERIFY2(written, qPrintable(error));
         QVERIFY(!QFileInfo(path).isSymLink());

@@ -9,6 +9,11 @@
 #include <structures/designstructure.h>
 #include <widgets/designitemflagswidget.h>
 #include <testsupport/fakedesign.h>
+#include <designs/design.h>
+#include <versioning/designversionstepinfo.h>
+#include <views/designwidget.h>
+#include <corvexagui/observerwidget.h>
+#include <corvexagui/treenode.h>
 
 #include "../designarchiverequest.h"
 
@@ -24,7 +29,14 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QDomDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +203,8 @@ public:
                         errors << message;
                     if (type == Logging::Logger::Warning)
                         warnings << message;
+                    if (type == Logging::Logger::Info)
+                        infos << message;
                     if (priority)
                         priorities << message;
                 });
@@ -198,6 +212,7 @@ public:
     ~AppLog() { QObject::disconnect(m_connection); }
     QStringList errors;
     QStringList warnings;
+    QStringList infos;
     QStringList priorities;
 
 private:
@@ -242,6 +257,8 @@ private Q_SLOTS:
     void existingOutputIsReplacedOrKept();
     void exportReplacesExistingArchive_data();
     void exportReplacesExistingArchive();
+    void exportNeverWritesThroughALink_data();
+    void exportNeverWritesThroughALink();
     void templateDescriptorThroughArchive();
     void exampleDescriptorAndBackup();
     void contentRoot_data();
@@ -253,6 +270,7 @@ private Q_SLOTS:
     void archiveOfAnOpenDesignIsRefusedFirst();
     void restorePointIsNeverExtractedIntoTheOpenDesign_data();
     void restorePointIsNeverExtractedIntoTheOpenDesign();
+    void restorePointFromTheVersionsTabIntoTheOpenDesign();
     void escapingArchivesAreRefused_data();
     void escapingArchivesAreRefused();
     void exportThroughDialog();
@@ -562,6 +580,66 @@ void tst_DesignArchives::exportReplacesExistingArchive()
         QCOMPARE(answers.askedTitles(), QStringList({ "Design Archive Parser" }));
     QCOMPARE(TestSupport::readFile(request.destinationFilePath) == "old archive", !replaced);
     QCOMPARE(design->localizedOptions != -1, replaced);
+}
+
+void tst_DesignArchives::exportNeverWritesThroughALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("replaced");
+    // Links planted in the output folder "out", pointing to a file of
+    // someone else's in "victim" (or to a name there that is still free).
+    QTest::newRow("archive links to a file") << "proj.zip" << "notes.txt" << true;
+    QTest::newRow("archive links to a free name") << "proj.zip" << "new.zip" << true;
+    QTest::newRow("descriptor links to a file") << "proj.tva.xml" << "notes.txt" << true;
+    QTest::newRow("packing name links to a free name") << ".proj-packing0.zip" << "new.zip" << false;
+    QTest::newRow("packing name links to a file") << ".proj-packing0.zip" << "notes.txt" << false;
+}
+
+void tst_DesignArchives::exportNeverWritesThroughALink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(bool, replaced);
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    const QString notes = m_folder->writeFile(QStringLiteral("victim/notes.txt"), "the user's notes\n");
+    const QString targetPath = m_folder->filePath(QStringLiteral("victim/") + target);
+    const QString linkPath = m_folder->filePath(QStringLiteral("out/") + link);
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("out"))));
+    QVERIFY(QFile::link(QStringLiteral("../victim/") + target, linkPath));
+
+    Plugins::DesignArchiveRequest request;
+    request.destinationFilePath = m_folder->filePath(QStringLiteral("out/proj.zip"));
+    request.archiveType = QStringLiteral("Design Example");
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    Core::Task caller(QStringLiteral("Caller"));
+    AppLog log;
+    bool result = false;
+    QVERIFY(QMetaObject::invokeMethod(m_plugin, "exportDesignArchive", Qt::DirectConnection,
+        Q_RETURN_ARG(bool, result), Q_ARG(TervalonCore::Interfaces::IDesign*, design.get()),
+        Q_ARG(Plugins::DesignArchiveRequest, request), Q_ARG(Core::Interfaces::ITask*, &caller)));
+    QVERIFY2(result, qPrintable(log.errors.join(QLatin1Char('\n'))));
+
+    // What the link points to stays as it was, and nothing is made there.
+    QCOMPARE(TestSupport::readFile(notes), QByteArray("the user's notes\n"));
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("victim"))), QStringList({ "notes.txt" }));
+    QVERIFY(!QFileInfo(request.destinationFilePath).isSymLink());
+    QVERIFY(archiveEntries(request.destinationFilePath).contains(QStringLiteral("filter.tvd.xml")));
+    ArchivedDesignDescriptor descriptor;
+    QVERIFY(descriptor.loadFromFile(m_folder->filePath(QStringLiteral("out/proj.tva.xml"))));
+    QCOMPARE(descriptor.path(), QStringLiteral("proj.zip"));
+
+    // A link at a name the export writes is replaced and named; one at a
+    // name it would only have used for a while is passed over and stays.
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(linkPath, targetPath);
+    auto* archiving = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Archiving"))->objectBase());
+    QCOMPARE((log.infos + taskMessages(&caller, Logging::Logger::Info) + taskMessages(archiving, Logging::Logger::Info))
+                 .contains(note),
+             replaced);
+    QCOMPARE(QFileInfo(linkPath).isSymLink(), !replaced);
+    if (!replaced)
+        QCOMPARE(QFile::symLinkTarget(linkPath), targetPath);
 }
 
 void tst_DesignArchives::templateDescriptorThroughArchive()
@@ -1029,6 +1107,94 @@ void tst_DesignArchives::restorePointIsNeverExtractedIntoTheOpenDesign()
     QCOMPARE(TestSupport::treeListing(m_folder->filePath(QStringLiteral("work"))), before);
     QCOMPARE(TestSupport::readFile(m_folder->filePath(QStringLiteral("work/hdl/top.vhd"))),
              QByteArray("-- the top being edited\n"));
+}
+
+// The same refusal on the user's road: the restore point's row picked with
+// the mouse in the open design's Versions tab, "Open Restore Point" chosen
+// from its context menu, and the wizard finished "Use As Is" into that
+// design's own working folder.
+void tst_DesignArchives::restorePointFromTheVersionsTabIntoTheOpenDesign()
+{
+    m_folder->writeFile(QStringLiteral("src/proj.tvd.xml"), designFileText(QStringLiteral("earlier")).toUtf8());
+    m_folder->writeFile(QStringLiteral("src/hdl/top.vhd"), "-- the earlier top\n");
+    const QString archive = packFolder(m_folder->filePath(QStringLiteral("src")),
+                                       m_folder->filePath(QStringLiteral("restore/proj_restore.zip")));
+    QVERIFY(!archive.isEmpty());
+    const QString work = m_folder->filePath(QStringLiteral("work"));
+    m_folder->writeFile(QStringLiteral("work/hdl/top.vhd"), "-- the top being edited\n");
+    auto* open_design = new TervalonCore::Design(QStringLiteral("live"));
+    QVERIFY(open_design->setWorkingFolderPath(work, true, IDesign::UseFolderAsIs, false));
+    open_design->setDesignFilePath(work + QStringLiteral("/proj.tvd.xml"));
+    auto* step = new TervalonCore::DesignVersionStepInfo(QStringLiteral("before the rework"), QString());
+    step->setVersionMinor(1);
+    step->setCheckpointDesignArchivePath(archive);
+    QVERIFY(open_design->versionHistoryObserver()->attachSubject(step, Core::Observer::AutoOwnership));
+    QVERIFY(TervalonCore::DesignManager::instance()->addDesign(open_design, true));
+    auto widget = std::make_unique<TervalonCore::DesignWidget>();
+    const auto close = qScopeGuard([&widget, open_design] {
+        widget.reset();
+        TervalonCore::DesignManager::instance()->closeOpenDesign(open_design->designId(), false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    widget->initialize();
+    widget->setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    widget->setDesign(open_design);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    auto* tabs = widget->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QVERIFY(tabs);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    QCOMPARE(widget->activeTabName(), QStringLiteral("Version History"));
+    CoreGui::ObserverWidget* view = widget->versionView();
+    QTableView* table = view->tableView();
+    const QModelIndex row = view->proxyModel()->index(0, 0);
+    QVERIFY(row.isValid());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(row).center());
+    QCOMPARE(view->selectedObjects(), QList<QObject*>{step});
+
+    const QStringList before = TestSupport::treeListing(work);
+    const qsizetype designs = TervalonCore::DesignManager::instance()->openDesigns().size();
+    WizardScript finish([&](ArchiveOpenWizard* wizard) {
+        wizard->setWorkingFolderPath(work);
+        wizard->setExistingFolderPolicy(IDesignParser::UseDirectoryAsItIs);
+        return true;
+    });
+    TestSupport::ScriptedAnswers answers;
+    QStringList entries;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !entries.isEmpty())
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* entry : menu->actions()) {
+            entries << entry->text();
+            if (entry->text() == QLatin1String("Open Restore Point") && entry->isEnabled())
+                chosen = entry;
+        }
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    poll.start(10);
+    const QPoint at = table->visualRect(row).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &event);
+    poll.stop();
+
+    QVERIFY2(entries.contains(QStringLiteral("Open Restore Point")), qPrintable(entries.join(QLatin1Char(','))));
+    QCOMPARE(finish.shown, 1);
+    QCOMPARE(answers.askedTitles(), QStringList{"Destination In Use"});
+    const QString said = answers.records().first().question.text;
+    QVERIFY2(said.contains(QStringLiteral("is or holds the working folder %1 of the design").arg(work)),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("did not contain a design file")), qPrintable(said));
+    QCOMPARE(TestSupport::treeListing(work), before);
+    QCOMPARE(TestSupport::readFile(work + QStringLiteral("/hdl/top.vhd")), QByteArray("-- the top being edited\n"));
+    QCOMPARE(TervalonCore::DesignManager::instance()->openDesigns().size(), designs);
 }
 
 void tst_DesignArchives::escapingArchivesAreRefused_data()

@@ -37,6 +37,8 @@ private slots:
     void failingOrMissingDoxygen();
     void regeneratingTwice();
     void removalStaysInsideTheDocumentationFolder();
+    void generatedFilesReplaceALink_data();
+    void generatedFilesReplaceALink();
     void regeneratingKeepsTheUsersFiles_data();
     void regeneratingKeepsTheUsersFiles();
     void folderRecomputedAtEachRun();
@@ -378,6 +380,45 @@ void tst_DocumentationGeneration::removalStaysInsideTheDocumentationFolder()
     QCOMPARE(TestSupport::readFile(outside), QByteArray("mine"));
     QVERIFY(QFileInfo::exists(docs + "/doxyfile.txt"));
     QVERIFY(QFileInfo::exists(docs + "/main.html"));
+}
+
+void tst_DocumentationGeneration::generatedFilesReplaceALink_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("doxyfile to a file") << "doxyfile.txt" << "notes.txt";
+    QTest::newRow("front page to a file") << "main.html" << "notes.txt";
+    QTest::newRow("doxyfile to a free name") << "doxyfile.txt" << "new.txt";
+}
+
+// A link left in the documentation folder where a run writes its Doxyfile or
+// front page is replaced, and said so; the file elsewhere stays as it was.
+void tst_DocumentationGeneration::generatedFilesReplaceALink()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    TestSupport::TemporaryFolder bin;
+    qputenv("PATH", bin.path().toLocal8Bit()); // no doxygen: only the preparation matters here
+
+    auto design = DocsTest::newDesign(QStringLiteral("Alpha"), m_files->filePath("wf"));
+    const QString docs = m_files->filePath("wf/design/docs");
+    const QString notes = m_files->writeFile("elsewhere/notes.txt", "mine");
+    const QString linked = m_files->filePath(QStringLiteral("elsewhere/") + target);
+    QVERIFY(QDir().mkpath(docs));
+    QVERIFY(QFile::link(linked, docs + QLatin1Char('/') + name));
+    DesignDocumentationTab tab;
+    tab.setDesign(design.get(), false);
+    TestSupport::ScriptedAnswers answers;
+    const RunOutcome run = generate(&tab);
+
+    QCOMPARE(TestSupport::readFile(notes), QByteArray("mine"));
+    QCOMPARE(QDir(m_files->filePath("elsewhere")).entryList(QDir::Files), QStringList{"notes.txt"});
+    for (const char* written : {"/doxyfile.txt", "/main.html"})
+        QVERIFY2(QFileInfo(docs + written).isFile() && !QFileInfo(docs + written).isSymLink(), written);
+    QVERIFY(TestSupport::readFile(docs + "/doxyfile.txt").contains("INPUT"));
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(docs + QLatin1Char('/') + name, linked);
+    QVERIFY2(run.messages.contains(note), qPrintable(run.messages.join(QLatin1Char('\n'))));
 }
 
 // A run writes the pages of its number; the user's files in the html folder

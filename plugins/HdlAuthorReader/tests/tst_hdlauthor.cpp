@@ -301,20 +301,30 @@ void tst_HdlAuthor::createOutputFile_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("asked");
+    // A link planted at the destination, to this file of someone else's
+    // holding "existing" (or to a free name there).
+    QTest::addColumn<QString>("linkTo");
     const QString overwrite = QStringLiteral("Output file already exists. Do you want to overwrite it?.");
     QTest::newRow("no active design") << "" << QStringList() << QByteArray() << int(QMessageBox::NoButton) << false
                                       << "No active designs are present to export. Select a design in the design "
-                                         "list to export it.";
+                                         "list to export it."
+                                      << "";
     QTest::newRow("written") << "firmware" << QStringList{"top.hdp"} << QByteArray() << int(QMessageBox::NoButton)
-                             << true << "";
+                             << true << "" << "";
     QTest::newRow("dialog cancelled") << "firmware" << QStringList{"cancel"} << QByteArray()
-                                      << int(QMessageBox::NoButton) << false << "";
+                                      << int(QMessageBox::NoButton) << false << "" << "";
     QTest::newRow("existing file kept") << "firmware" << QStringList{"top.hdp"} << QByteArray("old\n")
-                                        << int(QMessageBox::No) << false << overwrite;
+                                        << int(QMessageBox::No) << false << overwrite << "";
     QTest::newRow("existing file replaced") << "firmware" << QStringList{"top.hdp"} << QByteArray("old\n")
-                                            << int(QMessageBox::Yes) << true << overwrite;
+                                            << int(QMessageBox::Yes) << true << overwrite << "";
     QTest::newRow("not a firmware design") << "custom" << QStringList() << QByteArray() << int(QMessageBox::NoButton)
-                                           << false << "";
+                                           << false << "" << "";
+    QTest::newRow("link to a file replaced") << "firmware" << QStringList{"top.hdp"} << QByteArray("theirs\n")
+                                             << int(QMessageBox::Yes) << true << overwrite << "notes.txt";
+    QTest::newRow("link to a file kept") << "firmware" << QStringList{"top.hdp"} << QByteArray("theirs\n")
+                                         << int(QMessageBox::No) << false << overwrite << "notes.txt";
+    QTest::newRow("link to a free name") << "firmware" << QStringList{"top.hdp"} << QByteArray()
+                                         << int(QMessageBox::NoButton) << true << "" << "new.hdp";
 }
 
 // The project file action as a user meets it: the selected design, the
@@ -327,6 +337,7 @@ void tst_HdlAuthor::createOutputFile()
     QFETCH(int, answer);
     QFETCH(bool, written);
     QFETCH(QString, asked);
+    QFETCH(QString, linkTo);
     setRepository(QStringLiteral("/fw"));
     {
         QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
@@ -336,8 +347,16 @@ void tst_HdlAuthor::createOutputFile()
     }
     TestSupport::TemporaryFolder folder;
     const QString path = folder.filePath(QStringLiteral("hda/top.hdp"));
-    if (!existing.isEmpty())
+    const QString linked = folder.filePath(QStringLiteral("victim/") + linkTo);
+    if (!linkTo.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("hda"))));
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("victim"))));
+        QVERIFY(QFile::link(QStringLiteral("../victim/") + linkTo, path));
+        if (!existing.isEmpty())
+            folder.writeFile(QStringLiteral("victim/") + linkTo, existing);
+    } else if (!existing.isEmpty()) {
         folder.writeFile(QStringLiteral("hda/top.hdp"), existing);
+    }
 
     TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
     TervalonCore::Interfaces::IDesign* opened = nullptr;
@@ -387,6 +406,7 @@ void tst_HdlAuthor::createOutputFile()
     TestSupport::ScriptedAnswers answers;
     if (answer != QMessageBox::NoButton)
         answers.answerButton(QMessageBox::StandardButton(answer));
+    TestSupport::LogRecorder infos(Logging::Logger::Info);
     m_reader.handle_action_createOutputFile();
     driver.stop();
 
@@ -405,6 +425,18 @@ void tst_HdlAuthor::createOutputFile()
         QCOMPARE(content, existing);
         QVERIFY(!opened || !opened->hasFileAtPath(path));
     }
+    if (linkTo.isEmpty())
+        return;
+    // What the link points to stays as it was; the link is replaced, and
+    // said so, only by a file written.
+    QCOMPARE(QFileInfo::exists(linked), !existing.isEmpty());
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("victim"))).entryList(QDir::Files).size(), existing.isEmpty() ? 0 : 1);
+    if (!existing.isEmpty())
+        QCOMPARE(TestSupport::readFile(linked), existing);
+    QCOMPARE(QFileInfo(path).isSymLink(), !written);
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(path, linked);
+    QCOMPARE(infos.messages().contains(note), written);
 }
 
 // The plug-in's user pages are built in and open in the workbench's help:

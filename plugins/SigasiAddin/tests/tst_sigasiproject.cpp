@@ -12,6 +12,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/task.h>
+#include <logging/logger.h>
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
@@ -82,6 +83,8 @@ private slots:
     void syncFromSigasiTakesFilesAndName();
     void missingFilesAreReported();
     void failedWriteKeepsTheOldFile();
+    void projectNeverWritesThroughALink_data();
+    void projectNeverWritesThroughALink();
 
 private:
     DesignFile* addFile(const QString& relative, const QString& library);
@@ -453,6 +456,66 @@ void tst_SigasiProject::failedWriteKeepsTheOldFile()
     QVERIFY(answers.records().last().question.text.startsWith(
         QStringLiteral("The Sigasi project in your design's working folder could not be brought up to date: neither")));
     m_design.reset();
+}
+
+void tst_SigasiProject::projectNeverWritesThroughALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("answer"); // to the question of an existing project; -1: none asked
+    QTest::addColumn<bool>("noted");
+    // Links in the working folder to a file elsewhere ("victim"), or to a
+    // name there that is still free.
+    QTest::newRow("project to a free name") << ".project" << "new.project" << -1 << true;
+    QTest::newRow("mapping to a free name") << ".library_mapping.xml" << "new.xml" << -1 << true;
+    QTest::newRow("project to a project, overwritten") << ".project" << ".project" << 0 << false;
+    QTest::newRow("project to a project, synced") << ".project" << ".project" << 1 << true;
+    QTest::newRow("mapping to a mapping, overwritten") << ".library_mapping.xml" << "mapping.xml" << 0 << false;
+}
+
+// Whatever the road, the files elsewhere stay as they were and the working
+// folder ends with a project of its own.
+void tst_SigasiProject::projectNeverWritesThroughALink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(int, answer);
+    QFETCH(bool, noted);
+    QVERIFY(addFile(QStringLiteral("wf/src/a.vhd"), QStringLiteral("lib")));
+    const QByteArray project = TestSupport::readFile(QStringLiteral(":/scripts/.project"));
+    const QByteArray mapping = TestSupport::readFile(QStringLiteral(":/scripts/.library_mapping.xml"));
+    m_folder->writeFile(QStringLiteral("victim/.project"), project);
+    m_folder->writeFile(QStringLiteral("victim/mapping.xml"), mapping);
+    if (answer == 1)
+        m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), mapping);
+    const QString targetPath = m_folder->filePath(QStringLiteral("victim/") + target);
+    QVERIFY(QFile::link(QStringLiteral("../victim/") + target, m_working + link));
+
+    QStringList logged;
+    const QMetaObject::Connection connection = connect(
+        Logging::Logger::instance(), &Logging::Logger::messageLogged,
+        [&logged](const QString&, Logging::Logger::MessageType, const QString& message, bool) { logged << message; });
+    TestSupport::ScriptedAnswers answers;
+    if (answer >= 0)
+        answers.answerCustomButton(answer);
+    const bool done = m_parser->createSigasiProject(m_design.get());
+    disconnect(connection);
+    QVERIFY(done);
+    QCOMPARE(answers.records().size(), answer >= 0 ? 2 : 1);
+
+    QCOMPARE(TestSupport::readFile(m_folder->filePath(QStringLiteral("victim/.project"))), project);
+    QCOMPARE(TestSupport::readFile(m_folder->filePath(QStringLiteral("victim/mapping.xml"))), mapping);
+    QCOMPARE(QDir(m_folder->filePath(QStringLiteral("victim"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList({".project", "mapping.xml"}));
+    for (const char* name : {".project", ".library_mapping.xml"})
+        QVERIFY2(!QFileInfo(m_working + name).isSymLink() && QFileInfo(m_working + name).isFile(), name);
+    QVERIFY(read(".project").contains(QStringLiteral("<name>Filter &amp; &lt;Co></name>")));
+    QVERIFY(read(".library_mapping.xml").contains(QStringLiteral("Library=\"lib\"")));
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(m_working + link, targetPath);
+    auto* create = qobject_cast<Core::Task*>(m_parser->findTask(QStringLiteral("Create Sigasi Project"))->objectBase());
+    QVERIFY(create);
+    QCOMPARE(logged.contains(note) || create->logText().contains(note), noted);
 }
 
 TRV_TEST_MAIN(tst_SigasiProject)

@@ -16,6 +16,7 @@
 #include <corvexacore/objectmanager.h>
 
 #include <testsupport/fulldisk.h>
+#include <testsupport/scriptedanswers.h>
 
 #include <QDirIterator>
 #include <QtTest>
@@ -49,6 +50,8 @@ private slots:
     void diffScript();
     void diffActionWithoutPreviousVersion();
     void diffActionWritesBesideTheDesign();
+    void diffScriptNeverWritesThroughALink_data();
+    void diffScriptNeverWritesThroughALink();
 
     void prjDirect();
     void prjWithoutSourcesIsNotWritten();
@@ -519,6 +522,52 @@ void tst_XilinxScripts::diffActionWritesBesideTheDesign()
     const QString destination = DiffParserOptionsDialog::defaultDestination(design.get());
     QVERIFY(readText(destination).contains(QLatin1String("\nxfile remove ")));
     QVERIFY(design->hasFileAtPath(destination));
+}
+
+void tst_XilinxScripts::diffScriptNeverWritesThroughALink_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("answer"); // to the question of an existing output; NoButton: none asked
+    QTest::newRow("link to a file, replaced") << "notes.txt" << int(QMessageBox::Yes);
+    QTest::newRow("link to a file, kept") << "notes.txt" << int(QMessageBox::No);
+    QTest::newRow("link to a free name") << "new.tcl" << int(QMessageBox::NoButton);
+}
+
+// The script's destination is a link to a file elsewhere (or to a free name
+// there): the file elsewhere stays as it was, and a script written takes the
+// link's place and says so.
+void tst_XilinxScripts::diffScriptNeverWritesThroughALink()
+{
+    QFETCH(QString, target);
+    QFETCH(int, answer);
+    auto design = steppedDesign(QStringLiteral("linked"));
+    QVERIFY(design);
+    std::unique_ptr<TervalonCore::DesignDiff> diff(design->previousVersionDiff(TervalonCore::AllDesignItems));
+    QVERIFY(diff);
+    TestSupport::TemporaryFolder elsewhere;
+    const QString notes = elsewhere.writeFile(QStringLiteral("notes.txt"), "the user's notes\n");
+    const QString linked = elsewhere.filePath(target);
+    XilinxDiffOptions options;
+    options.destination = design->workingFolderPath() + QStringLiteral("/linked_ise_diff.tcl");
+    options.items = TervalonCore::ItemFiles | TervalonCore::ItemProperties;
+    QVERIFY(QFile::link(linked, options.destination));
+
+    TestSupport::ScriptedAnswers answers;
+    if (answer != QMessageBox::NoButton)
+        answers.answerButton(QMessageBox::StandardButton(answer));
+    TestSupport::LogRecorder log;
+    const bool written = XilinxDiffScriptWriter::write(design.get(), diff.get(), options);
+    QCOMPARE(written, answer != QMessageBox::No);
+    QCOMPARE(answers.records().size(), answer == QMessageBox::NoButton ? 0 : 1);
+
+    QCOMPARE(TestSupport::readFile(notes), QByteArray("the user's notes\n"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"notes.txt"});
+    QCOMPARE(QFileInfo(options.destination).isSymLink(), !written);
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(options.destination, linked);
+    QCOMPARE(log.messages().contains(note), written);
+    if (written)
+        QVERIFY(readText(options.destination).contains(QLatin1String("\nxfile remove ")));
 }
 
 void tst_XilinxScripts::prjDirect()
