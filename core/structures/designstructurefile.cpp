@@ -210,8 +210,10 @@ void DesignStructure::importConfiguration(const QDomElement& configuration, int*
         } else if (key == QLatin1String("ignoreList")) {
             bool found = false;
             const QString list = lastCData(e, &found);
+            // Patterns separated by white space, kept as the list's setter
+            // keeps them: a list written over lines reads as the same list.
             if (found)
-                d->ignoreList = list;
+                d->ignoreList = list.simplified();
         } else if (key == QLatin1String("publisherName")) {
             d->publisherName = text;
         } else if (key == QLatin1String("publisherCompany")) {
