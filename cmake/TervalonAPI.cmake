@@ -4,7 +4,7 @@
 #   trv_add_plugin(Name [SHARED] SOURCES ... [DEPENDS ...])
 #   trv_add_executable(Name SOURCES ... [DEPENDS ...])
 #   trv_add_test(Name SOURCES ... [DEPENDS ...] [NEEDS ...] [DEFINES ...] [INCLUDES ...]
-#                [ENVIRONMENT ...] [TIMEOUT s] [LABELS ...] [ALONE] [OUTPUT_DIR dir])
+#                [ENVIRONMENT ...] [TIMEOUT s] [LABELS ...] [ALONE] [OUTPUT_DIR dir] [WEB_ENGINE])
 #   trv_add_benchmark(Name SOURCES ... [DEPENDS ...])
 #
 # Sources are compiled in batches (unity builds): the Qt headers are parsed
@@ -202,12 +202,15 @@ endfunction()
 # NEEDS names targets that must be built before the test runs (programs,
 # plug-ins it loads), DEFINES and INCLUDES go to the folder's program. ALONE
 # gives a test a program of its own, named after it; OUTPUT_DIR does so too and
-# puts it into that folder.
+# puts it into that folder. WEB_ENGINE marks a test whose program shows web
+# pages: in the sanitizer build the web engine's own library frees objects
+# with a size other than the one it made them with, which is not looked for
+# there (see scripts/sanitize.supp).
 function(trv_add_test name)
   if(NOT TRV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "ALONE" "TIMEOUT;OUTPUT_DIR"
+  cmake_parse_arguments(ARG "ALONE;WEB_ENGINE" "TIMEOUT;OUTPUT_DIR"
     "SOURCES;DEPENDS;NEEDS;DEFINES;INCLUDES;ENVIRONMENT;LABELS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "trv_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
@@ -245,6 +248,10 @@ function(trv_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;QT_QPA_PLATFORM=offscreen;TRV_TEST_MODE=1;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;${ARG_ENVIRONMENT}")
+  if(TRV_SANITIZE AND ARG_WEB_ENGINE)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  endif()
 
   get_property(deferred DIRECTORY PROPERTY TRV_TEST_PROGRAMS_DEFERRED)
   if(NOT deferred)

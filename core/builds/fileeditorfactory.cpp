@@ -23,9 +23,9 @@ FileEditorFactory::~FileEditorFactory()
 QList<PathPropertyEditor*> FileEditorFactory::editors(QtProperty* entry) const
 {
     QList<PathPropertyEditor*> result;
-    for (const QPointer<PathPropertyEditor>& editor : m_createdEditors.value(entry)) {
-        if (editor)
-            result.append(editor);
+    for (const QPointer<QObject>& editor : m_createdEditors.value(entry)) {
+        if (auto* path = qobject_cast<PathPropertyEditor*>(editor.data()))
+            result.append(path);
     }
     return result;
 }
@@ -35,8 +35,8 @@ void FileEditorFactory::connectPropertyManager(PathPropertyManager* manager)
     connect(manager, &PathPropertyManager::valueChanged, this, &FileEditorFactory::slotValueChanged);
     connect(manager, &QtAbstractPropertyManager::propertyDestroyed, this, [this](QtProperty* entry) {
         // The editors stay with the browser; they no longer reach the entry.
-        const QList<QPointer<PathPropertyEditor>> editors = m_createdEditors.take(entry);
-        for (const QPointer<PathPropertyEditor>& editor : editors)
+        const QList<QPointer<QObject>> editors = m_createdEditors.take(entry);
+        for (const QPointer<QObject>& editor : editors)
             m_editorToProperty.remove(editor.data());
     });
 }
@@ -72,9 +72,8 @@ void FileEditorFactory::slotValueChanged(QtProperty* entry, const QString& text)
     auto it = m_createdEditors.constFind(entry);
     if (it == m_createdEditors.cend() || !propertyManager(entry))
         return;
-    const QList<QPointer<PathPropertyEditor>> editors = *it;
-    for (const QPointer<PathPropertyEditor>& editor : editors) {
-        if (editor && editor->text() != text)
+    for (PathPropertyEditor* editor : editors(entry)) {
+        if (editor->text() != text)
             editor->setText(text);
     }
 }
@@ -85,9 +84,7 @@ void FileEditorFactory::slotEditorDestroyed(QObject* object)
     auto it = m_createdEditors.find(entry);
     if (it == m_createdEditors.end())
         return;
-    it->removeIf([object](const QPointer<PathPropertyEditor>& editor) {
-        return !editor || static_cast<QObject*>(editor.data()) == object;
-    });
+    it->removeIf([object](const QPointer<QObject>& editor) { return !editor || editor.data() == object; });
     if (it->isEmpty())
         m_createdEditors.erase(it);
 }

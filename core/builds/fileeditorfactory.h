@@ -33,7 +33,9 @@ private slots:
     void slotSetValue(const QString& text);
 
 private:
-    QMap<QtProperty*, QList<QPointer<PathPropertyEditor>>> m_createdEditors;
+    // Held as objects: an editor being destroyed is no PathPropertyEditor
+    // any more when its destroyed() signal asks for it.
+    QMap<QtProperty*, QList<QPointer<QObject>>> m_createdEditors;
     QMap<QObject*, QtProperty*> m_editorToProperty;
 };
 

@@ -84,10 +84,6 @@ DesignStructureWidget::DesignStructureWidget(DesignStructure* structure, QWidget
 
 DesignStructureWidget::~DesignStructureWidget()
 {
-    // The structure tree goes below: its viewport's last events must not
-    // come here, where they would ask the tree that is being destroyed.
-    if (QTreeView* view = d->structureTree.treeView())
-        view->viewport()->removeEventFilter(this);
     if (d->selectedNode)
         d->selectedNode->removeEventFilter(d->selectedNode);
     if (d->structure)
@@ -97,6 +93,11 @@ DesignStructureWidget::~DesignStructureWidget()
     delete d->extensionTree.data();
     delete m_ui;
     m_ui = nullptr;
+    // The structure tree goes with d: the last events of its views' viewports
+    // (each view it has made, also one made while the above let its context
+    // go) must not come here, where they would ask the tree being destroyed.
+    for (QWidget* widget : d->structureTree.findChildren<QWidget*>())
+        widget->removeEventFilter(this);
     delete d;
 }
 

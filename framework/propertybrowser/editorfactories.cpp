@@ -21,7 +21,9 @@ void QtEditorSet::forgetEditor(QObject* editor)
     auto it = m_editors.find(property);
     if (it == m_editors.end())
         return;
-    it->removeAll(static_cast<QWidget*>(editor));
+    // Asked while the editor is destroyed, when it is a QWidget no more:
+    // compared as the object it still is.
+    it->removeIf([editor](const QWidget* widget) { return widget == editor; });
     if (it->isEmpty())
         m_editors.erase(it);
 }

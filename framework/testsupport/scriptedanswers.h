@@ -30,7 +30,7 @@ public:
     ScriptedAnswers& answerFiles(const QStringList& paths);
     ScriptedAnswers& answerCancel();
 
-    QList<Record> records() const { return m_records; }
+    const QList<Record>& records() const { return m_records; }
     QStringList askedTitles() const;
     int pendingAnswers() const { return int(m_queue.size()); }
 

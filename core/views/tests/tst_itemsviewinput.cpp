@@ -264,7 +264,12 @@ void tst_ItemsViewInput::contextMenuWhereRemovedItemWas()
         const QStringList shown = contextMenuAt(last.center(), QStringLiteral("Properties"));
         for (const char* entry : {"Properties", "Browse Directory", "Remove", "Copy Path To Clipboard"})
             QVERIFY2(!shown.contains(QLatin1String(entry)), qPrintable(shown.join(QLatin1Char(','))));
-        QVERIFY(!QApplication::activeWindow() || QApplication::activeWindow() == m_window.get());
+        // No window of its own opened (the offscreen window system may leave
+        // the menu closed last as the active window, hidden).
+        QWidget* active = QApplication::activeWindow();
+        QVERIFY2(!active || active == m_window.get() || !active->isVisible(),
+                 qPrintable(QStringLiteral("%1 \"%2\"").arg(QLatin1String(active->metaObject()->className()),
+                                                            active->windowTitle())));
     }
 }
 

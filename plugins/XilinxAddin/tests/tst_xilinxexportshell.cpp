@@ -66,6 +66,10 @@ QStringList raceTwoShells(const TestSupport::TemporaryFolder& work, const QVaria
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TRV_TOOL_LOG"), tool_log);
     environment.insert(QStringLiteral("TRV_XILINX_MODE"), QStringLiteral("slow"));
+    // The first one's tool ends only once the second shell is done, however
+    // long a shell takes to start.
+    const QString release = work.filePath(QStringLiteral("release"));
+    environment.insert(QStringLiteral("TRV_XILINX_RELEASE"), release);
     QProcess first;
     QProcess second;
     first.setProcessEnvironment(environment);
@@ -77,6 +81,7 @@ QStringList raceTwoShells(const TestSupport::TemporaryFolder& work, const QVaria
         QTest::qWait(50);
     XilinxShellTest::startShell(&second, sessions.at(1), scripts.at(1));
     second.waitForFinished(60000);
+    work.writeFile(QStringLiteral("release"), "");
     first.waitForFinished(60000);
     return {QString::fromUtf8(first.readAll()), QString::fromUtf8(second.readAll())};
 }
