@@ -18,6 +18,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   # never freed, by design.
   export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:suppressions=$root/scripts/sanitize.supp"
   export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
+  # Instrumented programs run several times slower: the tests' own bounds on
+  # how long something takes stretch as ctest's timeouts do.
+  export TRV_TEST_SLOWDOWN=4
 fi
 "$root/scripts/setup.sh" "${setup[@]}"
 export QT_QPA_PLATFORM=offscreen

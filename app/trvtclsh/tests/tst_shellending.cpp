@@ -6,6 +6,7 @@
 
 #include <corvexacore/filelocker.h>
 #include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -340,8 +341,8 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     const int status = shell.finish(30000);
     if (signal == SIGKILL) {
         QCOMPARE(status, -2);
-        QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000 * TestSupport::slowdown());
+        QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000 * TestSupport::slowdown());
         // Nothing the tool starts later is left either.
         QTest::qWait(1000);
         QCOMPARE(mark.processes(), QList<qint64>());

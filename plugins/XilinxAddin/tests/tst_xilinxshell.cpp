@@ -4,6 +4,7 @@
 #include "xilinxshellrun.h"
 
 #include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -1269,7 +1270,8 @@ quit 0
     ending.start();
     QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
     QVERIFY(shell.waitForFinished(60000));
-    QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
+    QVERIFY2(ending.elapsed() < 5000 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
     QCOMPARE(shell.exitCode(), 128 + SIGTERM);
     const QString said = QString::fromUtf8(output + shell.readAll());
     const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
