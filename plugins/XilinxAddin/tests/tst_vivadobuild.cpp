@@ -279,7 +279,9 @@ void tst_VivadoBuild::scriptReplacesLink()
     QVERIFY2(ITask::isSuccessful(task->result()), qPrintable(task->lastErrorMessages().join('\n')));
     QCOMPARE(TestSupport::readFile(victim), QByteArray("private notes"));
     QVERIFY(!QFileInfo(script).isSymLink());
-    QCOMPARE(TestSupport::readFile(script), vivadoStep(configuration)->scriptLines().join('\n').toUtf8());
+    // The first line names the second the script was made in.
+    QCOMPARE(TestSupport::readFile(script).split('\n').mid(1),
+             vivadoStep(configuration)->scriptLines().join('\n').toUtf8().split('\n').mid(1));
 }
 
 // While Vivado runs, a second start of the step is refused; a stop ends
