@@ -18,6 +18,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
@@ -325,6 +326,13 @@ QStringList checkDesign(IDesign* design)
     return faults;
 }
 
+// Removes what the check made below its scratch folder, and never anything
+// outside it (a reader's design may name any working folder).
+void removeScratch(const QString& path)
+{
+    Core::GuardedRemoval::remove(path, g_session->root);
+}
+
 // The design is gone, and so is its working folder when it was made in the
 // session.
 void dropDesign(IDesign* design)
@@ -336,13 +344,13 @@ void dropDesign(IDesign* design)
     delete design->objectBase();
     const QString made = g_session->root + QStringLiteral("/session/");
     if (working.startsWith(made) || working.startsWith(g_session->repository + QLatin1Char('/')))
-        QDir(working).removeRecursively();
+        removeScratch(working);
 }
 
 // The designs of the run are gone, and so are their working folders.
 void clearRepository()
 {
-    QDir(g_session->repository).removeRecursively();
+    removeScratch(g_session->repository);
     QDir().mkpath(g_session->repository);
 }
 
@@ -587,7 +595,7 @@ QStringList check(const QString& reader_name, const QByteArray& input)
     // The run's folders: the input with its companions, the place of
     // exports, and the repository where imports put their designs.
     const QString run = g_session->root + QStringLiteral("/run");
-    QDir(run).removeRecursively();
+    removeScratch(run);
     const QString folder = run + QStringLiteral("/input");
     const QString out = run + QStringLiteral("/out");
     QDir().mkpath(out);
@@ -603,7 +611,7 @@ QStringList check(const QString& reader_name, const QByteArray& input)
         writeFile(folder + QStringLiteral("/in.qpf"), "PROJECT_REVISION = \"in\"\n");
     writeFile(path, input);
     const QString record = startRecordPath();
-    QFile::remove(record);
+    removeScratch(record);
     const QMap<QString, QByteArray> before = snapshot(folder);
 
     resetPeakMemory();
@@ -659,7 +667,7 @@ QStringList check(const QString& reader_name, const QByteArray& input)
         || name.startsWith(QLatin1String("sigasi"));
     if (!writes_beside && snapshot(folder) != before)
         faults << QStringLiteral("The reader changed the folder of its input");
-    QDir(run).removeRecursively();
+    removeScratch(run);
     clearRepository();
     return faults;
 }
