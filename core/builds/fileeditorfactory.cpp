@@ -69,8 +69,7 @@ QWidget* FileEditorFactory::createEditor(PathPropertyManager* manager, QtPropert
 
 void FileEditorFactory::slotValueChanged(QtProperty* entry, const QString& text)
 {
-    auto it = m_createdEditors.constFind(entry);
-    if (it == m_createdEditors.cend() || !propertyManager(entry))
+    if (!propertyManager(entry))
         return;
     for (PathPropertyEditor* editor : editors(entry)) {
         if (editor->text() != text)
