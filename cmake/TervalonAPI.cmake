@@ -4,7 +4,7 @@
 #   trv_add_plugin(Name [SHARED] SOURCES ... [DEPENDS ...])
 #   trv_add_executable(Name SOURCES ... [DEPENDS ...])
 #   trv_add_test(Name SOURCES ... [DEPENDS ...] [NEEDS ...] [DEFINES ...] [INCLUDES ...]
-#                [ENVIRONMENT ...] [TIMEOUT s] [LABELS ...] [ALONE] [OUTPUT_DIR dir] [WEB_ENGINE])
+#                [ENVIRONMENT ...] [TIMEOUT s] [LABELS ...] [ALONE] [OUTPUT_DIR dir])
 #   trv_add_benchmark(Name SOURCES ... [DEPENDS ...])
 #
 # Sources are compiled in batches (unity builds): the Qt headers are parsed
@@ -202,15 +202,18 @@ endfunction()
 # NEEDS names targets that must be built before the test runs (programs,
 # plug-ins it loads), DEFINES and INCLUDES go to the folder's program. ALONE
 # gives a test a program of its own, named after it; OUTPUT_DIR does so too and
-# puts it into that folder. WEB_ENGINE marks a test whose program shows web
-# pages: in the sanitizer build the web engine's own library frees objects
-# with a size other than the one it made them with, which is not looked for
-# there (see scripts/sanitize.supp).
+# puts it into that folder. In the sanitizer build a test whose program can
+# show web pages (it links the web engine, or starts a program or loads a
+# plug-in that does) leaves one check off: the web engine's own library frees
+# objects with a size other than the one it made them with (see
+# scripts/sanitize.supp). Which tests these are is found from the targets
+# they link and need, once every target is known, so that no test is missed
+# because its folder's program links the engine for another test.
 function(trv_add_test name)
   if(NOT TRV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "ALONE;WEB_ENGINE" "TIMEOUT;OUTPUT_DIR"
+  cmake_parse_arguments(ARG "ALONE" "TIMEOUT;OUTPUT_DIR"
     "SOURCES;DEPENDS;NEEDS;DEFINES;INCLUDES;ENVIRONMENT;LABELS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "trv_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
@@ -248,9 +251,15 @@ function(trv_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;QT_QPA_PLATFORM=offscreen;TRV_TEST_MODE=1;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;${ARG_ENVIRONMENT}")
-  if(TRV_SANITIZE AND ARG_WEB_ENGINE)
+  if(TRV_SANITIZE)
+    # Known only once every target is (_trv_mark_web_engine_tests).
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
-      "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+      "ASAN_OPTIONS=string_append:$<$<BOOL:$<TARGET_PROPERTY:${program},TRV_LINKS_WEB_ENGINE>>::new_delete_type_mismatch=0>")
+    get_property(marking GLOBAL PROPERTY TRV_WEB_ENGINE_MARKING_DEFERRED)
+    if(NOT marking)
+      set_property(GLOBAL PROPERTY TRV_WEB_ENGINE_MARKING_DEFERRED ON)
+      cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _trv_mark_web_engine_tests)
+    endif()
   endif()
 
   get_property(deferred DIRECTORY PROPERTY TRV_TEST_PROGRAMS_DEFERRED)
@@ -285,6 +294,58 @@ function(_trv_add_test_programs)
     endif()
     _trv_common(${program} BATCH ${TRV_TEST_UNITY_BATCH_SIZE})
     _trv_mocs_in_batch(${program})
+    set_property(GLOBAL APPEND PROPERTY TRV_TEST_PROGRAMS_ALL ${program})
+    set_property(GLOBAL PROPERTY TRV_TEST_${program}_TARGETS ${program} ${NEEDS})
+  endforeach()
+endfunction()
+
+# Whether any of the targets links the web engine, directly or through what
+# it links.
+function(_trv_links_web_engine out)
+  set(queue ${ARGN})
+  set(seen)
+  set(${out} FALSE PARENT_SCOPE)
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item MATCHES "^Qt6?::WebEngine")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${item})
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    set(links)
+    foreach(property INTERFACE_LINK_LIBRARIES LINK_LIBRARIES)
+      if(type STREQUAL "INTERFACE_LIBRARY" AND property STREQUAL "LINK_LIBRARIES")
+        continue()
+      endif()
+      get_target_property(value ${item} ${property})
+      if(value)
+        list(APPEND links ${value})
+      endif()
+    endforeach()
+    foreach(link ${links})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(NOT link MATCHES "[$<>]")
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
+# Once every target is known: marks the test programs that, or whose needed
+# programs and plug-ins, link the web engine.
+function(_trv_mark_web_engine_tests)
+  get_property(programs GLOBAL PROPERTY TRV_TEST_PROGRAMS_ALL)
+  foreach(program ${programs})
+    get_property(targets GLOBAL PROPERTY TRV_TEST_${program}_TARGETS)
+    _trv_links_web_engine(links ${targets})
+    set_property(TARGET ${program} PROPERTY TRV_LINKS_WEB_ENGINE ${links})
   endforeach()
 endfunction()
 
