@@ -1271,21 +1271,31 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
     QTest::addColumn<QString>("input");   // the file imported, in in/
     QTest::addColumn<QString>("project"); // a .qpf beside it; empty: none
     QTest::addColumn<QByteArray>("command"); // one command of the script; %1 stands for its number
-    QTest::newRow("ISE Tcl script") << "top.tcl" << QString() << QByteArray("xfile add src/f%1.vhd\n");
+    QTest::addColumn<int>("wait");            // ms into the reading the signal comes
+    QTest::newRow("ISE Tcl script") << "top.tcl" << QString() << QByteArray("xfile add src/f%1.vhd\n") << 500;
     QTest::newRow("Quartus script") << "top.tcl" << QString()
-                                    << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n");
-    QTest::newRow("Quartus project") << "top.qsf" << "top.qpf"
-                                     << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n");
+                                    << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n") << 500;
+    // The settings file is read once to judge the project, then for the
+    // import: the signal comes in the one and in the other.
+    for (const int wait : {500, 2500, 5000})
+        QTest::addRow("Quartus project, %d ms into the reading", wait)
+            << "top.qsf" << "top.qpf" << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n") << wait;
+    // A list is read line by line before the design is made.
+    for (const int wait : {500, 2500})
+        QTest::addRow("PRJ list, %d ms into the reading", wait)
+            << "top.prj" << QString() << QByteArray("vhdl work src/f%1.vhd\n") << wait;
 }
 
-// A script of a million commands takes seconds to read. A termination
-// signal that comes while it is read ends the shell within moments: the
-// import is given up with one line that says so, and no design was made.
+// A script of a million commands, or a list of a million lines, takes
+// seconds to read. A termination signal that comes while it is read ends the
+// shell within moments, whichever pass of the reading it meets: the import is
+// given up with one line that says so, and no design was made.
 void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
 {
     QFETCH(QString, input);
     QFETCH(QString, project);
     QFETCH(QByteArray, command);
+    QFETCH(int, wait);
     TestSupport::TemporaryFolder session;
     TestSupport::TemporaryFolder repository;
     TestSupport::TemporaryFolder work;
@@ -1311,7 +1321,7 @@ quit 0
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += shell.readAll()).contains("READING"), 30000);
     // Well into the reading.
-    QTest::qWait(500);
+    QTest::qWait(wait);
     QElapsedTimer ending;
     ending.start();
     QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
