@@ -368,19 +368,32 @@ private:
                     QStringLiteral("trace"), QStringLiteral("interp"), QStringLiteral("tailcall")};
                 if (i == 0 || runners.contains(command.words.first().text))
                     called->insert(globalName(word.text));
-                for (qsizetype open = word.text.indexOf(QLatin1Char('[')); open >= 0;
-                     open = word.text.indexOf(QLatin1Char('['), open + 1)) {
-                    qsizetype start = open + 1;
-                    while (start < word.text.size() && word.text.at(start).isSpace())
-                        ++start;
-                    qsizetype end = start;
-                    while (end < word.text.size() && !word.text.at(end).isSpace()
-                           && word.text.at(end) != QLatin1Char(']') && word.text.at(end) != QLatin1Char('['))
-                        ++end;
-                    called->insert(globalName(word.text.mid(start, end - start)));
+                // A command substitution is a script of its own: "[catch
+                // {main} result]" calls main.
+                const QStringView text_of_word(word.text);
+                for (qsizetype open = text_of_word.indexOf(QLatin1Char('[')); open >= 0 && depth < kMaximumBodyDepth;) {
+                    const qsizetype close = closingBracket(text_of_word, open);
+                    collectNames(text_of_word.mid(open + 1, close - open - 1), depth + 1, called);
+                    open = text_of_word.indexOf(QLatin1Char('['), close);
                 }
             }
         }
+    }
+
+    // Where the bracket that opens at text[open] closes (its nesting and
+    // escapes followed); the end of the text when it never does.
+    static qsizetype closingBracket(QStringView text, qsizetype open)
+    {
+        int depth = 0;
+        for (qsizetype i = open; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('\\'))
+                ++i;
+            else if (text.at(i) == QLatin1Char('['))
+                ++depth;
+            else if (text.at(i) == QLatin1Char(']') && --depth == 0)
+                return i;
+        }
+        return text.size();
     }
 
     // The words of a control command that are bodies that never run: a

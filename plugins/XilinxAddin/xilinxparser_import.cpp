@@ -69,9 +69,6 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
     d->parseNotes.clear();
     if (file_path.isEmpty())
         return nullptr;
-    // Ended while the parsers looked at the file: it is not read again.
-    if (importGivenUp(file_path, nullptr))
-        return nullptr;
     const QFileInfo info(file_path);
     const QString suffix = info.completeSuffix();
 

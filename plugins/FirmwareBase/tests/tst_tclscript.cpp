@@ -93,6 +93,12 @@ void tst_TclScript::bodies_data()
         << QStringList{"Line 1 of s.tcl: the body of the procedure inner runs where the script calls it",
                        "the body of the procedure unused never runs: the script never calls the procedure",
                        "the body of the procedure args_only never runs: the script never calls the procedure"};
+    // As ISE's generated scripts run their procedures: main in a catch in a
+    // condition, the others from main's switch.
+    QTest::newRow("procedure called from a command substitution's script")
+        << "proc p {} {xfile add a}\nproc main {} { switch $x { a { return [p] } } }\n"
+           "if {[catch {main} r]} { puts $r }"
+        << QStringList{"1: xfile add a"} << QStringList{"the body of the procedure p runs where the script calls it"};
     // Tcl refuses the script where a brace, quote or bracket stays open.
     QTest::newRow("brace never closed") << "xfile add a\nxfile add {b\nxfile add c"
                                         << QStringList{"1: xfile add a"}
