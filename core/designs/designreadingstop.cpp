@@ -1,5 +1,7 @@
 #include "designreadingstop.h"
 
+#include <corvexacore/programend.h>
+
 namespace TervalonCore {
 
 namespace {
@@ -19,6 +21,10 @@ void DesignReadingStop::setCheck(const std::function<bool()>& check_function)
 
 bool DesignReadingStop::isRequested()
 {
+    // The end, once requested, is heard on every road: the workbench sets it
+    // the moment a termination signal arrives, whatever its stack holds.
+    if (Core::ProgramEnd::isRequested())
+        return true;
     const std::function<bool()>& asked = check();
     return asked && asked();
 }

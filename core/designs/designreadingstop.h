@@ -6,12 +6,14 @@
 
 namespace TervalonCore {
 
-// Whether the design file being read is to be given up because the program
-// was asked to end (the command-line shell's termination signals) while it
-// reads a large design. The design is not open yet: giving it up loses
-// nothing and leaves its file as it was, and the program ends at once
-// instead of when the reading is done. The program says how to tell, once,
-// before anything is read; the reading asks at its steps, on any thread.
+// Whether the design file or vendor input being read is to be given up
+// because the program was asked to end (a termination signal) while it reads
+// a large one. The design is not open yet: giving it up loses nothing and
+// leaves its file as it was, and the program ends at once instead of when the
+// reading is done. The end requested (Core::ProgramEnd) is heard in either
+// program; a program may say how to tell earlier still (the shell: a signal
+// that arrived), once, before anything is read. The reading asks at its
+// steps, on any thread.
 class TERVALONCORE_EXPORT DesignReadingStop
 {
 public:

@@ -153,6 +153,10 @@ Interfaces::IDesignParser* DesignManager::readerForFile(const QString& file_path
                     unknown = candidate;
                 break;
             }
+            // Each look may read the whole file: once the reading is to be
+            // given up, the parser found so far gives the import up.
+            if (unknown.first && DesignReadingStop::isRequested())
+                break;
         }
         if (unknown.first) {
             *format_name = unknown.second;

@@ -79,18 +79,30 @@ Observer::~Observer()
         generations.counts.remove(this);
     }
     const QList<QObject*> subjects = m_subjects;
+    m_subjects.clear();
+    m_subjectSet.clear();
+    ++g_subjectsGeneration;
+    noteObserverTreeChange(this);
+    {
+        QMutexLocker locker(&registry().mutex);
+        for (QObject* obj : subjects) {
+            auto it = registry().parents.find(obj);
+            if (it == registry().parents.end())
+                continue;
+            it->removeAll(this);
+            if (it->isEmpty())
+                registry().parents.erase(it);
+        }
+    }
     for (QObject* obj : subjects) {
         disconnect(obj, nullptr, this, nullptr);
-        removeSubjectRecord(obj);
         if (obj->parent() != this)
             clearContextValues(obj);
     }
-    m_subjects.clear();
-    m_subjectSet.clear();
-    for (QObject* obj : subjects) {
-        if (obj->parent() == this)
-            delete obj;
-    }
+    // The subjects it owns are its children, which QObject deletes next, each
+    // at once: deleted here one by one, each would first be looked for among
+    // the children and the rest moved up, which for a design of a million
+    // files takes minutes.
 }
 
 bool Observer::objectMatches(const QObject* obj, const QString& class_name)

@@ -516,6 +516,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
             delete made->objectBase();
         return nullptr;
     };
+    // Ended while the parsers looked at the file: it is not read again.
+    if (FirmwareBase::importToBeGivenUp())
+        return givenUp(nullptr);
     QString project_name;
     {
         QuartusSettings settings;
@@ -648,6 +651,21 @@ void endBuilderTask(ITask* task, const QString& file_path)
         return;
     task->setDisplayName(Altera_Quartus_Parser::tr("Parsed File: ") + QFileInfo(file_path).fileName());
     finishTask(task, ITask::TaskSuccessful);
+}
+
+// Whether the program's end came while the design was being read: it is
+// built no further, and the import gives it up, the properties that it did
+// not take going with it.
+bool endedWhileRead(ITask* task, const Altera_Quartus_Parser::PropertyList& properties)
+{
+    if (!FirmwareBase::importToBeGivenUp())
+        return false;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (it.key() && !it.key()->design())
+            delete it.key().data();
+    }
+    finishTask(task, ITask::TaskFailed);
+    return true;
 }
 
 void subTask(ITask* task, bool ok, const QString& good, const QString& bad)
@@ -941,6 +959,10 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         QStringLiteral("as the import of a Quartus Tcl script takes no implementation settings (the import of a "
                        "Quartus project, .qpf, takes them)"),
         &revision);
+    if (endedWhileRead(own, properties)) {
+        d->settingsFolder.clear();
+        return design;
+    }
     const QList<DesignProperty::ReadEntry> in_order = DesignProperty::inCreationOrder(properties);
     subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
             QStringLiteral("Failed to parse implementation properties from input file."));
@@ -972,6 +994,10 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool files_read = false;
         const FileList files = getFilesFromQuartusTclScript(read_from, &files_read, reader_options, own);
+        if (endedWhileRead(own, properties)) {
+            d->settingsFolder.clear();
+            return design;
+        }
         subTask(own, files_read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
         // A design without a top level is one the exports refuse: the
@@ -1052,6 +1078,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
     if (items.testFlag(TervalonCore::ItemProperties)) {
         bool read = false;
         const PropertyList properties = getPropertiesFromQuartusProject(input, types, &read, reader_options, task);
+        if (endedWhileRead(own, properties))
+            return design;
         subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
                 QStringLiteral("Failed to parse implementation properties from input file."));
         QString family;
@@ -1089,6 +1117,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool read = false;
         const FileList files = getFilesFromQuartusProject(input, &read, reader_options, task);
+        if (endedWhileRead(own, {}))
+            return design;
         subTask(own, read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
         // The top level is the design's, whichever settings were chosen.

@@ -87,9 +87,19 @@ void reportImportNotes(const QString& title, const QString& file, const QStringL
                 notes);
 }
 
+QString inputLine(qsizetype line_number, const QString& input)
+{
+    return QStringLiteral("Line %1 of %2").arg(line_number).arg(input);
+}
+
 QString unusableInputFileNote(qsizetype line_number, const QString& input, const QString& file)
 {
-    const QString line = QStringLiteral("Line %1 of %2 is ignored: ").arg(line_number).arg(input);
+    return unusableInputFileNote(inputLine(line_number, input), file);
+}
+
+QString unusableInputFileNote(const QString& where, const QString& file)
+{
+    const QString line = where + QStringLiteral(" is ignored: ");
     if (file.isEmpty())
         return line + QStringLiteral("the file it names is empty.");
     const QString shown = TervalonCore::ItemNames::shown(Core::RegularFileReader::excerpt(file));
@@ -104,22 +114,30 @@ QString unusableInputFileNote(qsizetype line_number, const QString& input, const
 
 QString fileOverLinesNote(qsizetype line_number, const QString& input, const QString& file)
 {
+    return fileOverLinesNote(inputLine(line_number, input), file);
+}
+
+QString fileOverLinesNote(const QString& where, const QString& file)
+{
     QString shown = TervalonCore::ItemNames::shown(Core::RegularFileReader::excerpt(file));
     shown.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QStringLiteral("Line %1 of %2 is ignored: its file %3 runs over more than one line as written; a line "
-                          "break in a file's name is written \\n.")
-        .arg(line_number)
-        .arg(input, shown);
+    return QStringLiteral("%1 is ignored: its file %2 runs over more than one line as written; a line break in a "
+                          "file's name is written \\n.")
+        .arg(where, shown);
 }
 
 QString unholdableInputWordNote(qsizetype line_number, const QString& input, const QStringList& words)
 {
+    return unholdableInputWordNote(inputLine(line_number, input), words);
+}
+
+QString unholdableInputWordNote(const QString& where, const QStringList& words)
+{
     for (const QString& word : words) {
         const QString reason = TervalonCore::ItemNames::unholdableReason(word);
         if (!reason.isEmpty())
-            return QStringLiteral("Line %1 of %2 is ignored: its word %3 %4.")
-                .arg(line_number)
-                .arg(input, TervalonCore::ItemNames::shown(Core::RegularFileReader::excerpt(word)), reason);
+            return QStringLiteral("%1 is ignored: its word %2 %3.")
+                .arg(where, TervalonCore::ItemNames::shown(Core::RegularFileReader::excerpt(word)), reason);
     }
     return QString();
 }

@@ -39,17 +39,25 @@ FIRMWAREBASE_EXPORT void reportImportNotes(const QString& title, const QString& 
 // it is empty, a design file cannot hold one of its characters, or it is
 // longer than a path or a file name can be. Empty when it can.
 FIRMWAREBASE_EXPORT QString unusableInputFileNote(qsizetype line_number, const QString& input, const QString& file);
+// "Line 7 of /in/top.tcl": where a note places a line of an input.
+FIRMWAREBASE_EXPORT QString inputLine(qsizetype line_number, const QString& input);
+// The notes below also for what is no line the user can look up (an entry of
+// a project that a tool listed in a file of its own): where names it, as
+// "The file entry a.vhd of the ISE project /in/top.xise".
+FIRMWAREBASE_EXPORT QString unusableInputFileNote(const QString& where, const QString& file);
 // Why line line_number of input is ignored when the file it names runs over
 // more than one line as written (TclWord::overLines): two names braced or
 // quoted together, or a brace or quote that closes lines later. A name with
 // a line break is written with it escaped, as this program's exports write
 // it.
 FIRMWAREBASE_EXPORT QString fileOverLinesNote(qsizetype line_number, const QString& input, const QString& file);
+FIRMWAREBASE_EXPORT QString fileOverLinesNote(const QString& where, const QString& file);
 // Why line line_number of input is ignored when one of its words (a
 // setting's name or value, a library) holds a character a design file
 // cannot hold, which would leave the design unsaveable; empty when none does.
 FIRMWAREBASE_EXPORT QString unholdableInputWordNote(qsizetype line_number, const QString& input,
                                                     const QStringList& words);
+FIRMWAREBASE_EXPORT QString unholdableInputWordNote(const QString& where, const QStringList& words);
 // Whether an import is to be given up because the program is ending: the
 // end was requested, or a termination signal waits to be handled, which a
 // reader busy with a large input hears at once that way.

@@ -1,9 +1,11 @@
 #include "tclscript.h"
 
+#include <designs/designreadingstop.h>
 #include <items/itemnames.h>
 
 #include <corvexacore/regularfilereader.h>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -75,9 +77,73 @@ enum class BodyRun {
     Runs,      // a condition that holds, "catch", "eval", "namespace eval"
     Called,    // a procedure's the script calls
     NeverCalled, // a procedure's the script never calls
+    CalledFromNeverRun, // a procedure's the script calls only where no call runs
     AsIfRan,   // a condition or a loop the script computes
     NeverRuns  // a condition that fails, a branch after one that holds
 };
+
+// One branch of "if": the word of its body, how it runs and how a note
+// names it.
+struct IfBranch
+{
+    qsizetype body = 0;
+    BodyRun how = BodyRun::AsIfRan;
+    QString name;
+};
+
+// The branches of "if COND ?then? BODY ?elseif COND ?then? BODY ...? ?else?
+// ?BODY?", as far as they are written; none when its first body is missing.
+// A branch after one that surely runs never runs; an "else" runs when every
+// condition before it surely fails.
+QList<IfBranch> ifBranches(const TclCommand& command)
+{
+    QList<IfBranch> branches;
+    const QList<TclWord>& words = command.words;
+    const qsizetype count = words.size();
+    const auto keyword = [&](qsizetype i, const char* name) {
+        return i < count && !words.at(i).braced && !words.at(i).quoted && words.at(i).text == QLatin1String(name);
+    };
+    // Whether a branch before surely ran, and whether each one before
+    // surely did not.
+    bool decided = false;
+    bool all_failed = true;
+    QString first_head;
+    qsizetype i = 1;
+    for (bool first = true;; first = false) {
+        const qsizetype condition = i;
+        qsizetype body = condition + 1;
+        if (keyword(body, "then"))
+            ++body;
+        if (body >= count || !words.at(body).braced)
+            return branches;
+        const QString head = (first ? QStringLiteral("if ") : QStringLiteral("elseif "))
+            + shownWord(words.at(condition));
+        if (first)
+            first_head = head;
+        const std::optional<bool> holds = literalCondition(words.at(condition));
+        BodyRun how = BodyRun::AsIfRan;
+        if (decided || holds == false) {
+            how = BodyRun::NeverRuns;
+        } else if (holds == true) {
+            how = all_failed ? BodyRun::Runs : BodyRun::AsIfRan;
+            decided = all_failed;
+        }
+        if (holds != false)
+            all_failed = false;
+        branches.append({body, how, QStringLiteral("the body of \"%1\"").arg(head)});
+        i = body + 1;
+        if (keyword(i, "elseif")) {
+            ++i;
+            continue;
+        }
+        if (keyword(i, "else"))
+            ++i;
+        if (i < count && words.at(i).braced)
+            branches.append({i, decided ? BodyRun::NeverRuns : (all_failed ? BodyRun::Runs : BodyRun::AsIfRan),
+                             QStringLiteral("the else body of \"%1\"").arg(first_head)});
+        return branches;
+    }
+}
 
 class ScriptWalker
 {
@@ -98,6 +164,10 @@ public:
     {
         QList<TclCommand> taken;
         for (const TclCommand& command : commandsOf(text, first_line, &variables, &m_stopped)) {
+            // Taking a million commands takes seconds too: the end is heard
+            // between them.
+            if (!m_stopped && (++m_commandsRead & 0xfff) == 0 && TervalonCore::DesignReadingStop::isRequested())
+                m_stopped = true;
             if (m_stopped)
                 return taken;
             if (command.comment) {
@@ -204,32 +274,92 @@ private:
         return nullptr;
     }
 
-    // Whether the script calls the procedure name anywhere: a command of
-    // that name, in a body or a bracket, or a word of a command that runs
-    // its words as a script (eval, after, catch). Looked for once, when the
-    // first procedure is met.
+    // Whether a call to the procedure name can run: one at the top of the
+    // script or in a body that runs there (or may), in a bracket, or given to
+    // a command that runs its words as a script (eval, after, catch); or one
+    // in the body of a procedure whose own call can run. A call that stands
+    // only in procedures that never run, or in a body that never runs, runs
+    // nothing. Worked out once, when the first procedure is met.
     bool calls(const QString& name)
     {
-        if (!m_calledKnown) {
-            collectNames(m_script, 0);
-            m_calledKnown = true;
-        }
-        const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
-        return m_called.contains(name) || (colons >= 0 && m_called.contains(name.mid(colons + 2)));
+        knowCalls();
+        return m_reachable.contains(name);
     }
 
-    void collectNames(QStringView text, int depth)
+    // Whether a call to the procedure name stands anywhere in the script,
+    // whether it can run or not.
+    bool named(const QString& name)
+    {
+        knowCalls();
+        const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
+        return m_named.contains(globalName(name)) || (colons >= 0 && m_named.contains(name.mid(colons + 2)));
+    }
+
+    // A name as called from the global namespace: "::p" and "p" are one.
+    static QString globalName(const QString& name)
+    {
+        return name.startsWith(QLatin1String("::")) ? name.mid(2) : name;
+    }
+
+    void knowCalls()
+    {
+        if (m_calledKnown)
+            return;
+        m_calledKnown = true;
+        QSet<QString> top;
+        collectNames(m_script, 0, &top);
+        // A procedure answers to its whole name and to its name without its
+        // namespace.
+        QHash<QString, QStringList> answering;
+        for (auto it = m_procedureCalls.cbegin(); it != m_procedureCalls.cend(); ++it) {
+            answering[globalName(it.key())] << it.key();
+            const qsizetype colons = it.key().lastIndexOf(QLatin1String("::"));
+            if (colons >= 0)
+                answering[it.key().mid(colons + 2)] << it.key();
+            m_named += it.value();
+        }
+        m_named += top;
+        m_named += m_calledWhereNeverRun;
+        QList<QString> pending(top.cbegin(), top.cend());
+        while (!pending.isEmpty()) {
+            const QString call = pending.takeLast();
+            for (const QString& procedure : answering.value(call)) {
+                if (m_reachable.contains(procedure))
+                    continue;
+                m_reachable.insert(procedure);
+                const QSet<QString>& further = m_procedureCalls[procedure];
+                pending.append(QList<QString>(further.cbegin(), further.cend()));
+            }
+        }
+    }
+
+    // The names text calls, into called; those a procedure's body calls
+    // under the procedure's name, and none of a body that never runs.
+    void collectNames(QStringView text, int depth, QSet<QString>* called)
     {
         for (const TclCommand& command : commandsOf(text, 0, nullptr, &m_stopped)) {
             if (m_stopped)
                 return;
             if (command.comment)
                 continue;
+            const bool procedure = isProcedureDefinition(command) && !command.words.at(1).computed;
+            const QList<qsizetype> never_run = neverRunBodies(command);
             for (qsizetype i = 0; i < command.words.size(); ++i) {
                 const TclWord& word = command.words.at(i);
                 if (word.braced) {
-                    if (depth < kMaximumBodyDepth)
-                        collectNames(text.mid(word.innerStart, word.innerLength), depth + 1);
+                    // A procedure's arguments are no script.
+                    if (depth >= kMaximumBodyDepth || (procedure && i == 2))
+                        continue;
+                    const QStringView inner = text.mid(word.innerStart, word.innerLength);
+                    if (never_run.contains(i)) {
+                        collectNames(inner, depth + 1, &m_calledWhereNeverRun);
+                    } else if (procedure && i == 3) {
+                        QSet<QString> body;
+                        collectNames(inner, depth + 1, &body);
+                        m_procedureCalls[command.words.at(1).text] += body;
+                    } else {
+                        collectNames(inner, depth + 1, called);
+                    }
                     continue;
                 }
                 static const QStringList runners{
@@ -237,20 +367,65 @@ private:
                     QStringLiteral("catch"), QStringLiteral("time"), QStringLiteral("namespace"),
                     QStringLiteral("trace"), QStringLiteral("interp"), QStringLiteral("tailcall")};
                 if (i == 0 || runners.contains(command.words.first().text))
-                    m_called.insert(word.text);
-                for (qsizetype open = word.text.indexOf(QLatin1Char('[')); open >= 0;
-                     open = word.text.indexOf(QLatin1Char('['), open + 1)) {
-                    qsizetype start = open + 1;
-                    while (start < word.text.size() && word.text.at(start).isSpace())
-                        ++start;
-                    qsizetype end = start;
-                    while (end < word.text.size() && !word.text.at(end).isSpace()
-                           && word.text.at(end) != QLatin1Char(']') && word.text.at(end) != QLatin1Char('['))
-                        ++end;
-                    m_called.insert(word.text.mid(start, end - start));
+                    called->insert(globalName(word.text));
+                // A command substitution is a script of its own: "[catch
+                // {main} result]" calls main.
+                const QStringView text_of_word(word.text);
+                for (qsizetype open = text_of_word.indexOf(QLatin1Char('[')); open >= 0 && depth < kMaximumBodyDepth;) {
+                    const qsizetype close = closingBracket(text_of_word, open);
+                    collectNames(text_of_word.mid(open + 1, close - open - 1), depth + 1, called);
+                    open = text_of_word.indexOf(QLatin1Char('['), close);
                 }
             }
         }
+    }
+
+    // Where the bracket that opens at text[open] closes (its nesting and
+    // escapes followed); the end of the text when it never does.
+    static qsizetype closingBracket(QStringView text, qsizetype open)
+    {
+        int depth = 0;
+        for (qsizetype i = open; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('\\'))
+                ++i;
+            else if (text.at(i) == QLatin1Char('['))
+                ++depth;
+            else if (text.at(i) == QLatin1Char(']') && --depth == 0)
+                return i;
+        }
+        return text.size();
+    }
+
+    // The words of a control command that are bodies that never run: a
+    // branch of "if" that never runs, the body of "while" whose condition is
+    // false, of "foreach" over a list that is empty as written.
+    static QList<qsizetype> neverRunBodies(const TclCommand& command)
+    {
+        QList<qsizetype> never;
+        const QList<TclWord>& words = command.words;
+        if (words.isEmpty() || words.first().braced || words.first().computed || words.first().quoted)
+            return never;
+        const QString& name = words.first().text;
+        if (name == QLatin1String("if")) {
+            for (const IfBranch& branch : ifBranches(command)) {
+                if (branch.how == BodyRun::NeverRuns)
+                    never << branch.body;
+            }
+        } else if (name == QLatin1String("while") && words.size() == 3 && words.at(2).braced
+                   && literalCondition(words.at(1)) == false) {
+            never << 2;
+        } else if (name == QLatin1String("foreach") && words.size() == 4 && words.last().braced
+                   && !words.at(2).computed && tclWords(words.at(2).text).isEmpty()) {
+            never << 3;
+        }
+        return never;
+    }
+
+    static bool isProcedureDefinition(const TclCommand& command)
+    {
+        const QList<TclWord>& words = command.words;
+        return words.size() == 4 && !words.first().braced && !words.first().computed && !words.first().quoted
+            && words.first().text == QLatin1String("proc") && words.at(3).braced;
     }
 
     // The line of a word of the command.
@@ -271,10 +446,13 @@ private:
             *taken += readBody(command, body, text, how, body_name, depth, variables);
             return true;
         };
-        if (name == QLatin1String("proc") && count == 4 && words.at(3).braced)
-            return run(words.at(3),
-                       !words.at(1).computed && !calls(words.at(1).text) ? BodyRun::NeverCalled : BodyRun::Called,
-                       QStringLiteral("the body of the procedure %1").arg(shownWord(words.at(1))));
+        if (isProcedureDefinition(command)) {
+            const TclWord& procedure = words.at(1);
+            BodyRun how = BodyRun::Called;
+            if (!procedure.computed && !calls(procedure.text))
+                how = named(procedure.text) ? BodyRun::CalledFromNeverRun : BodyRun::NeverCalled;
+            return run(words.at(3), how, QStringLiteral("the body of the procedure %1").arg(shownWord(procedure)));
+        }
         if (name == QLatin1String("namespace") && count == 4 && words.at(1).text == QLatin1String("eval")
             && words.at(3).braced)
             return run(words.at(3), BodyRun::Runs, bodyName(command, 3));
@@ -303,60 +481,14 @@ private:
         return QStringLiteral("the body of \"%1\"").arg(head.join(QLatin1Char(' ')));
     }
 
-    // if COND ?then? BODY ?elseif COND ?then? BODY ...? ?else? ?BODY?
     bool readIf(const TclCommand& command, QStringView text, int depth, const TclVariables& variables,
                 QList<TclCommand>* taken)
     {
-        const QList<TclWord>& words = command.words;
-        const qsizetype count = words.size();
-        const auto keyword = [&](qsizetype i, const char* name) {
-            return i < count && !words.at(i).braced && !words.at(i).quoted
-                && words.at(i).text == QLatin1String(name);
-        };
-        // Whether a branch before surely ran, and whether each one before
-        // surely did not.
-        bool decided = false;
-        bool all_failed = true;
-        QString first_head;
-        qsizetype i = 1;
-        for (bool first = true;; first = false) {
-            const qsizetype condition = i;
-            qsizetype body = condition + 1;
-            if (keyword(body, "then"))
-                ++body;
-            if (body >= count || !words.at(body).braced)
-                return first ? false : true;
-            const QString head = (first ? QStringLiteral("if ") : QStringLiteral("elseif "))
-                + shownWord(words.at(condition));
-            if (first)
-                first_head = head;
-            const std::optional<bool> holds = literalCondition(words.at(condition));
-            BodyRun how = BodyRun::AsIfRan;
-            if (decided || holds == false) {
-                how = BodyRun::NeverRuns;
-            } else if (holds == true) {
-                how = all_failed ? BodyRun::Runs : BodyRun::AsIfRan;
-                decided = all_failed;
-            }
-            if (holds != false)
-                all_failed = false;
-            *taken += readBody(command, words.at(body), text, how, QStringLiteral("the body of \"%1\"").arg(head),
-                               depth, variables);
-            i = body + 1;
-            if (keyword(i, "elseif")) {
-                ++i;
-                continue;
-            }
-            if (keyword(i, "else"))
-                ++i;
-            if (i < count && words.at(i).braced) {
-                const BodyRun how_else = decided ? BodyRun::NeverRuns
-                                                 : (all_failed ? BodyRun::Runs : BodyRun::AsIfRan);
-                *taken += readBody(command, words.at(i), text, how_else,
-                                   QStringLiteral("the else body of \"%1\"").arg(first_head), depth, variables);
-            }
-            return true;
-        }
+        const QList<IfBranch> branches = ifBranches(command);
+        for (const IfBranch& branch : branches)
+            *taken += readBody(command, command.words.at(branch.body), text, branch.how, branch.name, depth,
+                               variables);
+        return !branches.isEmpty();
     }
 
     // foreach NAME LIST BODY: read once for each value of a list the script
@@ -413,7 +545,8 @@ private:
         const QStringView inner = text.mid(body.innerStart, body.innerLength);
         const qsizetype first_line = lineOf(command, body);
         const QString where = QStringLiteral("Line %1 of %2: ").arg(first_line).arg(m_path);
-        if (how == BodyRun::NeverRuns || how == BodyRun::NeverCalled || depth >= kMaximumBodyDepth) {
+        if (how == BodyRun::NeverRuns || how == BodyRun::NeverCalled || how == BodyRun::CalledFromNeverRun
+            || depth >= kMaximumBodyDepth) {
             const QList<TclCommand> found = held(inner, first_line, depth + 1);
             if (found.isEmpty())
                 return {};
@@ -421,6 +554,11 @@ private:
             if (how == BodyRun::NeverCalled)
                 m_note(where + QStringLiteral("%1 never runs: the script never calls the procedure; the import did "
                                               "not take from it: %2.")
+                                   .arg(body_name, listed(found)));
+            else if (how == BodyRun::CalledFromNeverRun)
+                m_note(where + QStringLiteral("%1 never runs: the script calls the procedure only where the call "
+                                              "never runs (in a procedure never called, or a body that never runs); "
+                                              "the import did not take from it: %2.")
                                    .arg(body_name, listed(found)));
             else if (how == BodyRun::NeverRuns)
                 m_note(where + QStringLiteral("%1 never runs; the import did not take from it: %2.")
@@ -480,9 +618,15 @@ private:
     const std::function<void(const QString&)>& m_note;
     qsizetype m_loopBudget = kLoopBudget;
     mutable bool m_stopped = false;
+    qsizetype m_commandsRead = 0;
     bool m_firstOnly = false;
     bool m_calledKnown = false;
-    QSet<QString> m_called;
+    // The procedures a call that can run reaches, the names called in each
+    // procedure's body, and every name called anywhere.
+    QSet<QString> m_reachable;
+    QHash<QString, QSet<QString>> m_procedureCalls;
+    QSet<QString> m_named;
+    QSet<QString> m_calledWhereNeverRun;
 };
 
 } // namespace

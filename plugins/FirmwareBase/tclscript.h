@@ -49,9 +49,9 @@ struct TclScriptReading
 
 // Reads the text of the script at path as Tcl runs it: each command that
 // runs goes to take, in its order. Commands run at the top of the script, in
-// the body of a procedure the script calls (one it never calls is passed
-// over), of a
-// condition that holds or that the script computes, of "catch", "eval" and
+// the body of a procedure that a call that runs reaches (one called nowhere,
+// or only from procedures that never run or bodies that never run, is
+// passed over), of a condition that holds or that the script computes, of "catch", "eval" and
 // "namespace eval", and of a loop, read once for each value of a list the
 // script names (its variable is that value) and once as if it ran where the
 // script computes the list or the condition. A body that never runs ("if

@@ -220,15 +220,22 @@ private:
     Core::Interfaces::ITask* activeTask(ContainedTasks task) const;
     void addParseError(const QString& error) const;
     // simulation_only, when given, gets the files added with the view
-    // "Simulation" (test benches).
+    // "Simulation" (test benches). listed_project, when given, is the ISE
+    // project whose files xtclsh listed in file_path: a file listed again
+    // without its library keeps it, and a note names the project's entry,
+    // not a line of the listing, which is gone once the import ends.
     QMap<QString, QString> readFilesFromTclScript(const QString& file_path, bool* success,
                                                   DesignParserOption options, Core::Interfaces::ITask* task,
-                                                  bool keep_libraries, QSet<QString>* simulation_only = nullptr) const;
+                                                  const QString& listed_project,
+                                                  QSet<QString>* simulation_only = nullptr) const;
     // skipped, when given, gets the settings of processes that the read
-    // left out, each as its name and process.
+    // left out, each as its name and process. listed_project, when given, is
+    // the ISE project whose settings xtclsh listed in file_path: a note names
+    // the project's setting.
     PropertyMap readPropertiesFromTclScript(const QString& file_path, PropertyTypes types, bool* success,
                                             DesignParserOption options, Core::Interfaces::ITask* task,
-                                            XilinxSkippedSettings* skipped) const;
+                                            XilinxSkippedSettings* skipped,
+                                            const QString& listed_project = QString()) const;
     bool prepareOneFile(const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task) const;
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,

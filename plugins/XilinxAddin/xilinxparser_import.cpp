@@ -125,6 +125,9 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
                           .arg(file_path, format));
     if (!design)
         return nullptr;
+    // Ended while the design was made: nothing of it is kept or saved.
+    if (importGivenUp(file_path, nullptr, design))
+        return nullptr;
 
     using ParserTasks::log;
     design->startProcessingCycle();
@@ -308,15 +311,19 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
 
 QString unusableFileNote(qsizetype line_number, const QString& input, const QString& file, const QString& library)
 {
-    const QString unusable = FirmwareBase::unusableInputFileNote(line_number, input, file);
+    return unusableFileNote(FirmwareBase::inputLine(line_number, input), file, library);
+}
+
+QString unusableFileNote(const QString& where, const QString& file, const QString& library)
+{
+    const QString unusable = FirmwareBase::unusableInputFileNote(where, file);
     if (!unusable.isEmpty())
         return unusable;
     const QString reason = TervalonCore::ItemNames::unholdableReason(library);
     if (reason.isEmpty())
         return QString();
-    return QStringLiteral("Line %1 of %2 is ignored: its library %3 %4.")
-        .arg(line_number)
-        .arg(input, TervalonCore::ItemNames::shown(library), reason);
+    return QStringLiteral("%1 is ignored: its library %2 %3.")
+        .arg(where, TervalonCore::ItemNames::shown(library), reason);
 }
 
 void reportMissing(const XilinxParser* parser, const QList<QPointer<DesignFile>>& files, Core::Interfaces::ITask* task)

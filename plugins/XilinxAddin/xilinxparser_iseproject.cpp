@@ -317,7 +317,7 @@ QMap<QString, QString> XilinxParser::getFilesFromIseProject(const QString& file_
     bool ok = false;
     // A file listed under its library and again among all files keeps the library.
     const QMap<QString, QString> files =
-        readFilesFromTclScript(output, &ok, options | NestedOperation, own, true);
+        readFilesFromTclScript(output, &ok, options | NestedOperation, own, file_path);
     if (!ok) {
         fail(own, QStringLiteral("Failed to parse files from input file: ") + output);
         return files;
@@ -355,7 +355,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseProject(const QStrin
     const QString output = QDir::toNativeSeparators(folder.filePath(QLatin1String(kOptions.outputName)));
     bool ok = false;
     const PropertyMap properties =
-        getPropertiesFromIseTclScript(output, types, &ok, options | NestedOperation, own);
+        readPropertiesFromTclScript(output, types, &ok, options | NestedOperation, own, nullptr, file_path);
     if (!ok) {
         fail(own, QStringLiteral("Failed to parse options from input file: ") + output);
         return properties;

@@ -150,6 +150,9 @@ void deleteProperties(const XilinxParser::PropertyMap& properties);
 // unusableInputFileNote), or the design file cannot hold its library (which
 // becomes its category). Empty when it can.
 QString unusableFileNote(qsizetype line_number, const QString& input, const QString& file, const QString& library);
+// The same where the note places the file otherwise than by a line of an
+// input (FirmwareBase::unusableInputFileNote).
+QString unusableFileNote(const QString& where, const QString& file, const QString& library);
 
 // Names, as notes of the parser, the files of the input that the design
 // takes but that are not there: a Windows path, a file in a folder that

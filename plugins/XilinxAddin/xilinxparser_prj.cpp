@@ -227,9 +227,14 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     QMap<QString, QString> files;
     qsizetype token_count = 0;
     qsizetype unknown_groups = 0;
+    bool given_up = false;
     RegularFileReader::forEachLine(
         content,
         [&](qsizetype line_number, QStringView line) {
+            // A list of a million lines takes seconds to read: the end is
+            // heard between its lines.
+            if (given_up || ((line_number & 0xfff) == 0 && (given_up = FirmwareBase::importToBeGivenUp())))
+                return;
             const PrjLine words = prjLineOf(line);
             token_count += words.words.size();
             if (words.longest > RegularFileReader::MaximumWordLength) {
@@ -281,6 +286,10 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                      + QStringLiteral(" The line is ignored."),
                  Logger::Warning);
         });
+    if (given_up) {
+        importGivenUp(prj, nullptr, nullptr);
+        return nullptr;
+    }
     if (unknown_groups > kNamedUnknownGroups)
         note(QStringLiteral("Parsing: %1 further groups of unrecognized file types were ignored.")
                  .arg(unknown_groups - kNamedUnknownGroups),
@@ -375,6 +384,12 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         serveEvents();
         if (d->prjStopRequested)
             return abandon();
+        if (FirmwareBase::importToBeGivenUp()) {
+            for (const QPointer<DesignFile>& item : std::as_const(items))
+                delete item.data();
+            importGivenUp(prj, own, design);
+            return nullptr;
+        }
         const QString path = it.key();
         const QString library = it.value();
         // Relative paths are relative to the list's own folder; a path

@@ -143,6 +143,22 @@ QString partPropertyName(const QString& name)
     return QString();
 }
 
+// A name or file as a note shows it: its start when it is long, a character
+// no message can show written as \uXXXX.
+QString shownWord(const QString& word)
+{
+    return TervalonCore::ItemNames::shown(RegularFileReader::excerpt(word));
+}
+
+// What a note calls the script it read: the script itself, or for the
+// listing xtclsh wrote of an ISE project (a temporary file, gone once the
+// import ends) the listing of that project.
+QString inputNamed(const QString& file_path, const QString& listed_project)
+{
+    return listed_project.isEmpty() ? file_path
+                                    : QStringLiteral("the listing xtclsh wrote of the ISE project %1").arg(listed_project);
+}
+
 bool isTopOrWorkingDirectory(const QString& name)
 {
     return name.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0
@@ -323,13 +339,21 @@ QMap<QString, QString> XilinxParser::getFilesFromIseTclScript(const QString& fil
                                                               DesignParserOption options, Core::Interfaces::ITask* task,
                                                               QSet<QString>* simulation_only) const
 {
-    return readFilesFromTclScript(file_path, success, options, task, false, simulation_only);
+    return readFilesFromTclScript(file_path, success, options, task, QString(), simulation_only);
 }
 
 QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_path, bool* success,
                                                             DesignParserOption options, Core::Interfaces::ITask* task,
-                                                            bool keep_libraries, QSet<QString>* simulation_only) const
+                                                            const QString& listed_project,
+                                                            QSet<QString>* simulation_only) const
 {
+    const bool keep_libraries = !listed_project.isEmpty();
+    const QString input = inputNamed(file_path, listed_project);
+    const auto where = [&](qsizetype line_number, const QString& path) {
+        return listed_project.isEmpty() ? FirmwareBase::inputLine(line_number, file_path)
+                                        : QStringLiteral("The file entry %1 of the ISE project %2")
+                                              .arg(shownWord(path), listed_project);
+    };
     using namespace ParserTasks;
     ITask* own = activeTask(GettingFilesFromIseTclScript);
     const QString name = QFileInfo(file_path).fileName();
@@ -364,7 +388,7 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
         const QString& path = given.at(2).text;
         const QString& library = given.at(0).text;
         if (given.at(0).computed) {
-            addParseNote(computedNote(line_number, file_path, QStringLiteral("library"), library)
+            addParseNote(computedNote(line_number, input, QStringLiteral("library"), library)
                              + QStringLiteral(" The file keeps the library named before."),
                          own);
             return;
@@ -392,7 +416,7 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
             if (word.text == QLatin1String("-view")) {
                 view = value.text;
             } else if (value.computed) {
-                addParseNote(computedNote(line_number, file_path, QStringLiteral("library"), value.text)
+                addParseNote(computedNote(line_number, input, QStringLiteral("library"), value.text)
                                  + QStringLiteral(" The file is added without a library."),
                              own);
             } else {
@@ -404,14 +428,14 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
             // The reader does not run the script: a name it computes is none
             // the design could take.
             if (path_word.computed) {
-                addParseNote(computedNote(line_number, file_path, QStringLiteral("file"), path), own);
+                addParseNote(computedNote(line_number, input, QStringLiteral("file"), path), own);
                 continue;
             }
             // The design keeps the file's path and its library (as its
             // category) in its design file, which could not be written again.
             const QString unusable = path_word.overLines
-                ? FirmwareBase::fileOverLinesNote(line_number, file_path, path)
-                : ImportSteps::unusableFileNote(line_number, file_path, path, library);
+                ? FirmwareBase::fileOverLinesNote(where(line_number, path), path)
+                : ImportSteps::unusableFileNote(where(line_number, path), path, library);
             if (!unusable.isEmpty()) {
                 addParseNote(unusable, own);
                 continue;
@@ -433,13 +457,13 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     // file named before into a library), read as Tcl reads its words, quoted
     // or not, wherever they stand in a command that runs. Tcl runs no
     // comment: a file the script's author commented out is named, not taken.
-    forEachScriptCommand(this, text, file_path, own, [&](const TclCommand& command) {
+    forEachScriptCommand(this, text, input, own, [&](const TclCommand& command) {
         const QList<TclWord>& words = command.words;
         if (command.comment) {
             if (fileAdditionAt(words) >= 0)
                 addParseNote(QStringLiteral("Line %1 of %2 is a comment: not taken: %3.")
                                  .arg(command.line)
-                                 .arg(file_path, TervalonCore::ItemNames::shown(
+                                 .arg(input, TervalonCore::ItemNames::shown(
                                                      Core::RegularFileReader::excerpt(command.commentText))),
                              own);
             return;
@@ -473,8 +497,19 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
 XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QString& file_path, PropertyTypes types,
                                                                     bool* success, DesignParserOption options,
                                                                     Core::Interfaces::ITask* task,
-                                                                    XilinxSkippedSettings* skipped) const
+                                                                    XilinxSkippedSettings* skipped,
+                                                                    const QString& listed_project) const
 {
+    const QString input = inputNamed(file_path, listed_project);
+    const auto where = [&](qsizetype line_number, const Setting& setting) {
+        if (listed_project.isEmpty())
+            return FirmwareBase::inputLine(line_number, file_path);
+        const QString process = setting.process.isEmpty() || setting.process == kProjectDeviceSettings
+            ? QString()
+            : QStringLiteral(" (%1)").arg(shownWord(setting.process));
+        return QStringLiteral("The setting \"%1\"%2 of the ISE project %3")
+            .arg(shownWord(setting.name), process, listed_project);
+    };
     using namespace ParserTasks;
     ITask* own = activeTask(GettingPropertiesFromIseTclScript);
     const QString name = QFileInfo(file_path).fileName();
@@ -495,7 +530,7 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
     XilinxManager* manager = XilinxManager::instance();
     const QChar quote = QLatin1Char('"');
     const QString text = Core::RegularFileReader::text(bytes);
-    forEachScriptCommand(this, text, file_path, own, [&](const TclCommand& command) {
+    forEachScriptCommand(this, text, input, own, [&](const TclCommand& command) {
         if (command.comment)
             return;
         const qsizetype line_number = command.line;
@@ -507,14 +542,14 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
                 continue;
             // The design could not be saved with such a character in it.
             const QString unholdable = FirmwareBase::unholdableInputWordNote(
-                line_number, file_path, {setting.name, setting.value, setting.secondary, setting.process});
+                where(line_number, setting), {setting.name, setting.value, setting.secondary, setting.process});
             if (!unholdable.isEmpty()) {
                 addParseNote(unholdable, own);
                 continue;
             }
             // A name the script computes belongs to no group the reader knows.
             if (setting.computedPart == QLatin1String("name")) {
-                addParseNote(computedNote(line_number, file_path, QStringLiteral("setting name"), setting.computedWord),
+                addParseNote(computedNote(line_number, input, QStringLiteral("setting name"), setting.computedWord),
                              own);
                 continue;
             }
@@ -540,7 +575,7 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
             // Taken as written, a word the script computes would become the
             // design's part, top level or setting.
             if (!setting.computedPart.isEmpty()) {
-                addParseNote(computedNote(line_number, file_path,
+                addParseNote(computedNote(line_number, input,
                                           quote + as_written.name + quote + QLatin1Char(' ') + setting.computedPart,
                                           setting.computedWord),
                              own);

@@ -10,9 +10,11 @@
 #include <corvexacore/filelocker.h>
 
 #include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -231,6 +233,7 @@ private slots:
     void signalDuringBuildEndsItsToolTree_data();
     void signalDuringBuildEndsItsToolTree();
     void signalDuringIseProjectImportGivesItUp();
+    void signalDuringLargeScriptImportGivesItUp();
     void buildToolHoldsOnlyStandardDescriptors();
 };
 
@@ -805,6 +808,71 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
         QVERIFY2(!log.contains(QLatin1String(reason)), reason);
     QVERIFY(log.contains("Shutting down: done."));
     QCOMPARE(TestSupport::treeListing(work), project);
+    QCOMPARE(TestSupport::treeListing(repository), QStringList());
+}
+
+// A Quartus script of a million commands takes the workbench seconds to
+// read and minutes to make a design of. SIGTERM while the session's start-up
+// script imports it (a timer's script, as a user's line in the console runs
+// in the same interpreter) ends the workbench within moments: the reading is
+// given up between its commands, before the design is made. The session log
+// says once that the import was given up and names no other reason, and
+// nothing is left of it: the design repository holds no design and no lock.
+void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
+{
+    Home home;
+    const QString work = home.path() + "/work";
+    const QString repository = home.path() + "/repository";
+    QVERIFY(QDir().mkpath(work) && QDir().mkpath(repository));
+    const QString input = work + "/top.tcl";
+    {
+        QByteArray script;
+        script.reserve(60 * 1000000);
+        for (int i = 0; i < 1000000; ++i)
+            script += "set_global_assignment -name VHDL_FILE src/f" + QByteArray::number(i) + ".vhd\n";
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());
+    }
+    {
+        QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+        QSettings settings(home.settingsPath(), QSettings::IniFormat);
+        settings.setValue("FirmwareDesigns/Environment/firmware_repository_path", repository);
+    }
+    const QString reading = home.path() + "/reading";
+    {
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("after 500 {\n    close [open {" + reading.toUtf8() + "} w]\n    designs add {" + input.toUtf8()
+                     + "}\n}\n");
+    }
+    const QStringList inputs = TestSupport::treeListing(work);
+
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    QVERIFY(process.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(reading) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
+        process.waitForFinished(200);
+    QVERIFY2(QFileInfo::exists(reading), readAll(home.sessionLogPath()).constData());
+    // Well into the reading.
+    QTest::qWait(1500);
+
+    const qint64 took = signalAndWait(&process, SIGTERM);
+    QVERIFY2(took >= 0 && took < 5000 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
+    const QString log = QString::fromUtf8(readAll(home.sessionLogPath()));
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(input);
+    QCOMPARE(log.count(given_up), qsizetype(1));
+    QCOMPARE(log.count("given up"), qsizetype(1));
+    for (const char* reason : {"Failed to parse", "Successfully parsed", "could not be"})
+        QVERIFY2(!log.contains(QLatin1String(reason)), reason);
+    QVERIFY(log.contains("Shutting down: done."));
+    QCOMPARE(TestSupport::treeListing(work), inputs);
     QCOMPARE(TestSupport::treeListing(repository), QStringList());
 }
 

@@ -12,10 +12,14 @@
 #include <corvexagui/treeitem.h>
 #include <corvexagui/treenode.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/slowdown.h>
 #include <testsupport/testmain.h>
+
+#include <algorithm>
 
 using namespace Core;
 using namespace CoreGui;
@@ -102,6 +106,7 @@ private slots:
     void ownership_data();
     void ownership();
     void deletionAndDetachment();
+    void manyOwnedSubjectsGoInMoments();
     void treeWalk();
     void treeGenerationFollowsItsOwnTree();
     void subjectTypes();
@@ -206,6 +211,35 @@ void tst_Observer::deletionAndDetachment()
     QVERIFY(!first.detachSubject(owned, &error));
     QVERIFY(!error.isEmpty());
     delete owned;
+}
+
+// A design abandoned with a million files goes with its nodes: a node that
+// owns its subjects, and holds a helper of its own (a filter) made before
+// them, goes in moments however many it holds, each subject deleted and gone
+// from every observer that shared it.
+void tst_Observer::manyOwnedSubjectsGoInMoments()
+{
+    constexpr int kSubjects = 300000;
+    auto* node = new TreeNode(QStringLiteral("Node"));
+    new QObject(node);
+    Observer other(QStringLiteral("Other"));
+    QList<QPointer<QObject>> subjects;
+    subjects.reserve(kSubjects);
+    node->startProcessingCycle();
+    for (int i = 0; i < kSubjects; ++i) {
+        auto* subject = new QObject;
+        QVERIFY(node->attachSubject(subject, Observer::SpecificObserverOwnership));
+        subjects.append(subject);
+    }
+    node->endProcessingCycle(false);
+    QVERIFY(other.attachSubject(subjects.at(7)));
+    QElapsedTimer timer;
+    timer.start();
+    delete node;
+    const qint64 took = timer.elapsed();
+    QVERIFY2(took < 3000 * TestSupport::slowdown(), qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    QVERIFY(std::all_of(subjects.cbegin(), subjects.cend(), [](const QPointer<QObject>& subject) { return !subject; }));
+    QCOMPARE(other.subjectCount(), 0);
 }
 
 void tst_Observer::treeWalk()

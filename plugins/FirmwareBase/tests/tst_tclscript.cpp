@@ -69,6 +69,36 @@ void tst_TclScript::bodies_data()
                                             << QStringList{"Line 1 of s.tcl: the body of the procedure old never runs: "
                                                            "the script never calls the procedure; the import did not "
                                                            "take from it: xfile add a."};
+    // A procedure runs only where a call to it can run: from the top, or
+    // from a procedure that runs in turn.
+    const QString never_call = "the script calls the procedure only where the call never runs";
+    QTest::newRow("procedure called only from a procedure never called")
+        << "proc inner {} {\n  xfile add never.vhd\n}\nproc outer {} { inner }" << QStringList()
+        << QStringList{"Line 1 of s.tcl: the body of the procedure inner never runs: " + never_call
+                       + " (in a procedure never called, or a body that never runs); the import did not take from "
+                         "it: xfile add never.vhd."};
+    QTest::newRow("procedures calling only each other")
+        << "proc a {} {b; xfile add a}\nproc b {} {a; xfile add b}\nproc c {} {c; xfile add c}" << QStringList()
+        << QStringList{"Line 1 of s.tcl: the body of the procedure a never runs: " + never_call,
+                       "Line 2 of s.tcl: the body of the procedure b never runs: " + never_call,
+                       "Line 3 of s.tcl: the body of the procedure c never runs: " + never_call};
+    QTest::newRow("procedure called from a body that never runs")
+        << "proc p {} {xfile add a}\nif {0} { p } elseif {1} { puts p } else { p }\nwhile {0} { p }\n"
+           "foreach f {} { p }"
+        << QStringList() << QStringList{"the body of the procedure p never runs: " + never_call};
+    QTest::newRow("chain of calls from the top runs")
+        << "proc inner {} {xfile add a}\nproc middle {} {if {$x} { inner }}\nproc ::ns::outer {} {::middle}\n"
+           "proc unused {} {xfile add b}\nproc args_only {inner} {xfile add c}\nns::outer"
+        << QStringList{"1: xfile add a"}
+        << QStringList{"Line 1 of s.tcl: the body of the procedure inner runs where the script calls it",
+                       "the body of the procedure unused never runs: the script never calls the procedure",
+                       "the body of the procedure args_only never runs: the script never calls the procedure"};
+    // As ISE's generated scripts run their procedures: main in a catch in a
+    // condition, the others from main's switch.
+    QTest::newRow("procedure called from a command substitution's script")
+        << "proc p {} {xfile add a}\nproc main {} { switch $x { a { return [p] } } }\n"
+           "if {[catch {main} r]} { puts $r }"
+        << QStringList{"1: xfile add a"} << QStringList{"the body of the procedure p runs where the script calls it"};
     // Tcl refuses the script where a brace, quote or bracket stays open.
     QTest::newRow("brace never closed") << "xfile add a\nxfile add {b\nxfile add c"
                                         << QStringList{"1: xfile add a"}

@@ -1092,7 +1092,9 @@ void tst_XilinxImport::partOfTheInputIsTheDesignsPart()
         design = import(iseProject(QStringLiteral("ISE 13.4")) + QStringLiteral("/top.xise"), format);
     } else {
         // As ISE's "Generate Tcl Script" writes the settings, inside
-        // procedures that the procedure rebuilding the project calls.
+        // procedures that the procedure rebuilding the project calls, which
+        // the script's main procedure calls for its argument when it is run
+        // in xtclsh.
         m_work.writeFile(QStringLiteral("part/src/top.vhd"), "--");
         design = import(m_work.writeFile(QStringLiteral("part/part.tcl"),
                                          "proc rebuild_project {} {\n"
@@ -1108,6 +1110,20 @@ void tst_XilinxImport::partOfTheInputIsTheDesignsPart()
                                          "}\n"
                                          "proc add_source_files {} {\n"
                                          "   xfile add \"src/top.vhd\"\n"
+                                         "}\n"
+                                         "proc main {} {\n"
+                                         "   foreach option $::argv {\n"
+                                         "      switch $option {\n"
+                                         "         \"rebuild_project\" { return [rebuild_project] }\n"
+                                         "      }\n"
+                                         "   }\n"
+                                         "}\n"
+                                         "if { $tcl_interactive } {\n"
+                                         "   show_help\n"
+                                         "} else {\n"
+                                         "   if {[catch {main} result]} {\n"
+                                         "      puts \"failed: $result.\"\n"
+                                         "   }\n"
                                          "}\n"),
                         format);
     }

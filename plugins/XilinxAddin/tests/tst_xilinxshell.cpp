@@ -419,16 +419,41 @@ void tst_XilinxShell::namesNoDesignCanHoldAreRefused_data()
         << QStringList{"top.tcl", QStringLiteral("xfile add \"../src/top_entity.vhd\"\nxfile add \"../src/")
                                       + QChar(0) + "b.vhd\"\n"}
         << QByteArray() << line.arg("%1", "top.tcl", "file", "../src/\\u0000b.vhd", "0000") << 1;
-    // Through xtclsh, which lists the project's files as script lines.
-    QTest::newRow(".xise, U+0001")
-        << QStringList{"top.xise",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project xmlns:xil_pn=\"http://www.xilinx.com/"
-                       "XMLSchema\"><version xil_pn:ise_version=\"13.4\" xil_pn:schema_version=\"2\"/></project>\n",
-                       "top.xise.state",
-                       "libraries {} files {../src/top_entity.vhd ../src/a\x01.vhd} project {Top top_entity "
-                       "{Working Directory} .} processes {}\n"}
-        << QByteArray() << "is ignored: its file ../src/a\\u0001.vhd holds the character U+0001, which a design file "
-                           "cannot hold." << 1;
+    // Through xtclsh, which lists the project's files and settings as script
+    // lines in files of its own that are gone once the import ends: the
+    // answer names the project and its entry. The stand-in's project state
+    // is a Tcl dict, its escapes undone.
+    const QString xise = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project xmlns:xil_pn=\"http://www.xilinx.com/"
+                         "XMLSchema\"><version xil_pn:ise_version=\"13.4\" xil_pn:schema_version=\"2\"/></project>\n";
+    const auto state = [](const QString& libraries, const QString& files, const QString& project,
+                          const QString& processes) {
+        return "libraries {" + libraries + "} files {../src/top_entity.vhd " + files
+            + "} project {Top top_entity {Working Directory} . " + project + "} processes {" + processes + "}\n";
+    };
+    QTest::newRow(".xise, U+0001 in a file")
+        << QStringList{"top.xise", xise, "top.xise.state", state("", "../src/a\x01.vhd", "", "")} << QByteArray()
+        << "The file entry ../src/a\\u0001.vhd of the ISE project %1top.xise is ignored: its file ../src/a\\u0001.vhd "
+           "holds the character U+0001, which a design file cannot hold."
+        << 1;
+    QTest::newRow(".xise, U+0001 in a library")
+        << QStringList{"top.xise", xise, "top.xise.state", state("\"li\\u0001b\" ../src/b.vhd", "", "", "")}
+        << QByteArray()
+        << "The file entry ../src/b.vhd of the ISE project %1top.xise is ignored: its library li\\u0001b holds the "
+           "character U+0001, which a design file cannot hold."
+        << 1;
+    QTest::newRow(".xise, NUL in a project setting")
+        << QStringList{"top.xise", xise, "top.xise.state", state("", "", "family \"virtex\\u00006\"", "")}
+        << QByteArray()
+        << "The setting \"family\" of the ISE project %1top.xise is ignored: its word virtex\\u00006 holds the "
+           "character U+0000, which a design file cannot hold."
+        << 1;
+    QTest::newRow(".xise, U+000B in a process setting")
+        << QStringList{"top.xise", xise, "top.xise.state",
+                       state("", "", "", "{Synthesize - XST} {{Optimization Goal} \"Sp\\veed\"}")}
+        << QByteArray()
+        << "The setting \"Optimization Goal\" (Synthesize - XST) of the ISE project %1top.xise is ignored: its word "
+           "Sp\\u000Beed holds the character U+000B, which a design file cannot hold."
+        << 1;
 }
 
 void tst_XilinxShell::namesNoDesignCanHoldAreRefused()
@@ -474,6 +499,8 @@ quit 0
     answer.replace(QLatin1String("%1"), work.filePath(QStringLiteral("in/")))
         .replace(QLatin1String("%2"), work.filePath(QStringLiteral("src/")));
     QVERIFY2(output.contains(answer), qPrintable(output));
+    // Never a temporary file of the import, gone once it ended.
+    QVERIFY2(!output.contains(QLatin1String("trv-xtclsh")), qPrintable(output));
 
     // Read back by another shell: what was refused is not there, all else is.
     const qsizetype at = output.indexOf(QLatin1String("SAVED: ")) + 7;
@@ -853,6 +880,18 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
                        "calls the procedure; the import did not take from it: xfile add src/old.vhd.",
                        "!as if it ran"}
         << QStringList{"src/top.vhd=work"} << QStringList{"!old.vhd"} << QStringList{"top.prj", "!old.vhd"};
+    // A procedure runs only where a call to it can run: one called only from
+    // a procedure that nothing calls never runs.
+    QTest::newRow("ISE, a procedure called only from one never called")
+        << QStringList{"top.tcl", "proc inner {} { xfile add src/old.vhd }\nproc outer {} { inner }\n"
+                                  "proc used {} { xfile add src/a.vhd }\nproc caller {} { used }\n"
+                                  "xfile add src/top.vhd\ncaller\n"}
+        << QStringList{"Line 1 of IN/top.tcl: the body of the procedure inner never runs: the script calls the "
+                       "procedure only where the call never runs",
+                       "Line 3 of IN/top.tcl: the body of the procedure used runs where the script calls it",
+                       "!old.vhd; "}
+        << QStringList{"src/a.vhd=work", "src/top.vhd=work"} << QStringList{"!old.vhd"}
+        << QStringList{"top.prj", "IN/src/a.vhd", "IN/src/top.vhd", "!old.vhd"};
     // A part no design file can hold: the line is refused, the design can be
     // saved.
     QTest::newRow("ISE, a part value no design file can hold")
@@ -898,6 +937,13 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
                        "relative files are read from IN."}
         << QStringList{"src/a.vhd=work", "src/b.vhd=work", "src/sub.vhd=work", "src/top.vhd=work"}
         << QStringList{"!old.vhd"} << QStringList{"top.tcl", "src/sub.vhd", "src/a.vhd", "!old.vhd"};
+    QTest::newRow("Quartus script, a procedure called only from one never called")
+        << QStringList{"top.tcl", family + "proc inner {} { set_global_assignment -name VHDL_FILE src/old.vhd }\n"
+                                           "proc outer {} { inner }\n"
+                                           "set_global_assignment -name VHDL_FILE src/top.vhd\n"}
+        << QStringList{"Line 3 of IN/top.tcl: the body of the procedure inner never runs: the script calls the "
+                       "procedure only where the call never runs"}
+        << QStringList{"src/top.vhd=work"} << QStringList{"!old.vhd"} << QStringList{"top.tcl", "!old.vhd"};
     QTest::newRow("Quartus script, files no design can hold")
         << QStringList{"top.tcl", family + "set_global_assignment -name VHDL_FILE src/top.vhd\n"
                                            "set_global_assignment -name VHDL_FILE \"\"\n"
@@ -1225,21 +1271,31 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
     QTest::addColumn<QString>("input");   // the file imported, in in/
     QTest::addColumn<QString>("project"); // a .qpf beside it; empty: none
     QTest::addColumn<QByteArray>("command"); // one command of the script; %1 stands for its number
-    QTest::newRow("ISE Tcl script") << "top.tcl" << QString() << QByteArray("xfile add src/f%1.vhd\n");
+    QTest::addColumn<int>("wait");            // ms into the reading the signal comes
+    QTest::newRow("ISE Tcl script") << "top.tcl" << QString() << QByteArray("xfile add src/f%1.vhd\n") << 500;
     QTest::newRow("Quartus script") << "top.tcl" << QString()
-                                    << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n");
-    QTest::newRow("Quartus project") << "top.qsf" << "top.qpf"
-                                     << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n");
+                                    << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n") << 500;
+    // The settings file is read once to judge the project, then for the
+    // import: the signal comes in the one and in the other.
+    for (const int wait : {500, 2500, 5000})
+        QTest::addRow("Quartus project, %d ms into the reading", wait)
+            << "top.qsf" << "top.qpf" << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n") << wait;
+    // A list is read line by line before the design is made.
+    for (const int wait : {500, 2500})
+        QTest::addRow("PRJ list, %d ms into the reading", wait)
+            << "top.prj" << QString() << QByteArray("vhdl work src/f%1.vhd\n") << wait;
 }
 
-// A script of a million commands takes seconds to read. A termination
-// signal that comes while it is read ends the shell within moments: the
-// import is given up with one line that says so, and no design was made.
+// A script of a million commands, or a list of a million lines, takes
+// seconds to read. A termination signal that comes while it is read ends the
+// shell within moments, whichever pass of the reading it meets: the import is
+// given up with one line that says so, and no design was made.
 void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
 {
     QFETCH(QString, input);
     QFETCH(QString, project);
     QFETCH(QByteArray, command);
+    QFETCH(int, wait);
     TestSupport::TemporaryFolder session;
     TestSupport::TemporaryFolder repository;
     TestSupport::TemporaryFolder work;
@@ -1265,7 +1321,7 @@ quit 0
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += shell.readAll()).contains("READING"), 30000);
     // Well into the reading.
-    QTest::qWait(500);
+    QTest::qWait(wait);
     QElapsedTimer ending;
     ending.start();
     QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
