@@ -124,6 +124,14 @@ QString unholdableInputWordNote(qsizetype line_number, const QString& input, con
     return QString();
 }
 
+QString workingFolderNotSetUpText(const QString& folder, const QString& design_name, const QString& reason)
+{
+    const QString text = QStringLiteral("The working folder %1 of the imported design \"%2\" could not be set up, so "
+                                        "no design was made: it could never be saved.")
+                             .arg(QDir::toNativeSeparators(folder), design_name);
+    return reason.isEmpty() ? text : text + QLatin1Char(' ') + reason;
+}
+
 bool importToBeGivenUp()
 {
     return Core::ProgramEnd::isRequested() || TervalonCore::DesignReadingStop::isRequested();
