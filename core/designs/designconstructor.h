@@ -65,7 +65,10 @@ public slots:
     // it. Where someone can be asked, a conflict offers to open the existing
     // design or to import under another name; otherwise null, and errorMsg
     // says why. decided is set when the user chose there (the existing
-    // design opened, or nothing): that is no failure to show again.
+    // design opened, or nothing), or when emptying the folder first stopped
+    // the import and said why: that is no failure to show again. Options
+    // that ask to empty an existing working folder first ("Empty Directory
+    // First") empty it here, before anything of the import is made in it.
     Interfaces::IDesign* createImportedDesign(DesignIdParameters design_id_parameters, QString* errorMsg,
                                               TervalonCore::DesignConstructor::ParserOptions parserOptions,
                                               Core::Interfaces::ITask* task = nullptr, bool* decided = nullptr);
@@ -96,11 +99,17 @@ public slots:
         Core::Interfaces::ITask* task = nullptr, const QString& creation_error_message = QString(),
         TervalonCore::DesignConstructor::ParserOptions parserOptions
         = ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions));
+    // False when the folder could not be set up (its emptying refused, say):
+    // the design then keeps no folder of its own and cannot be saved; reason,
+    // when given, takes the first error that the set-up logged.
     static bool assignPhysicalWorkingFolderToDesign(Interfaces::IDesign* design_iface,
         const QString& working_folder_path,
         TervalonCore::DesignConstructor::ParserOptions parserOptions
         = ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions),
-        Core::Interfaces::ITask* task = nullptr, bool save_design = true);
+        Core::Interfaces::ITask* task = nullptr, bool save_design = true, QString* reason = nullptr);
+    // Whether the options ask for an existing working folder to be emptied
+    // first (the first existing-folder bit set is 0x0400, with 0x0002).
+    static bool emptiesExistingFolderFirst(ParserOptions options);
 
 signals:
     void designConstructed(TervalonCore::Interfaces::IDesign* new_design, const QString& error_msg = QString());
@@ -115,6 +124,10 @@ private:
     void addFilesBelowFolder(Interfaces::IDesign* design, const QString& source_folder, const QString& filter_list,
                              const QString& additional_ignore_list, Core::Interfaces::ITask* task);
     QStringList writeExampleFiles(Interfaces::IDesign* design, Core::Interfaces::ITask* task) const;
+    // "Empty Directory First" for an example's folder; false (errorMsg says
+    // why) when it stays as it was.
+    static bool emptyExampleFolder(Interfaces::IDesign* design, const QString& folder, QString* errorMsg,
+                                   Core::Interfaces::ITask* task);
 
 public:
     // New design properties (no parent, owned by the caller) from the

@@ -1,6 +1,7 @@
 #include "designconstructor.h"
 
 #include <corvexacore/waitcursor.h>
+#include <emptying/folderemptying.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
 #include <interfaces/idesignrepositories.h>
@@ -103,6 +104,41 @@ void showCritical(const QString& title, const QString& text, const QString& info
 
 using Core::WaitCursor;
 
+// The first error logged while it lives, to the task (when it is the
+// framework's) or to the session log, where a working folder's set-up says
+// why it failed.
+class FirstLoggedError
+{
+public:
+    explicit FirstLoggedError(ITask* task)
+    {
+        const auto take = [this](const QString& message, Logging::Logger::MessageType type) {
+            if (m_text.isEmpty() && (type == Logging::Logger::Error || type == Logging::Logger::Fatal))
+                m_text = message;
+        };
+        if (auto* own = task ? qobject_cast<Core::Task*>(task->objectBase()) : nullptr)
+            m_task = QObject::connect(own, &Core::Task::newMessageLogged, take);
+        m_log = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
+            [take](const QString&, Logging::Logger::MessageType type, const QString& message, bool) {
+                take(message, type);
+            });
+    }
+    ~FirstLoggedError()
+    {
+        QObject::disconnect(m_task);
+        QObject::disconnect(m_log);
+    }
+    FirstLoggedError(const FirstLoggedError&) = delete;
+    FirstLoggedError& operator=(const FirstLoggedError&) = delete;
+
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+    QMetaObject::Connection m_task;
+    QMetaObject::Connection m_log;
+};
+
 } // namespace
 
 DesignConstructor::DesignConstructor(QObject* parent)
@@ -168,19 +204,18 @@ Interfaces::IDesign* DesignConstructor::createEmptyDesign(DesignIdParameters des
         design->setDesignLibrary(design_id_parameters.library);
         setVersionFromText(design, design_id_parameters.version);
         design->setDesignStructureID(structureIdentifier(design_id_parameters.designStructureID));
-        const int errors_before = own ? int(own->lastErrorMessages().size()) : 0;
+        QString why;
         if (!assign_physical_working_folder) {
             design->setWorkingFolderPath(design_id_parameters.workingFolderPath, false,
                 Interfaces::IDesign::UseFolderAsIs, false, false, own);
         } else if (!assignPhysicalWorkingFolderToDesign(
-                       design, design_id_parameters.workingFolderPath, parserOptions, own, true)) {
+                       design, design_id_parameters.workingFolderPath, parserOptions, own, true, &why)) {
             // A design without its folder could never be saved: it is not
             // made, and the first error of the folder's set-up says why.
-            const QStringList errors = own ? own->lastErrorMessages().mid(errors_before) : QStringList();
             const QString reason = QStringLiteral("The working folder %1 of the new design \"%2\" could not be "
                                                   "set up, so the design was not created.%3")
                                        .arg(design_id_parameters.workingFolderPath, design->designName(),
-                                            errors.isEmpty() ? QString() : QLatin1Char(' ') + errors.first());
+                                            why.isEmpty() ? QString() : QLatin1Char(' ') + why);
             logTo(own, reason, Logging::Logger::Error);
             if (errorMsg)
                 *errorMsg = reason;
@@ -194,8 +229,14 @@ Interfaces::IDesign* DesignConstructor::createEmptyDesign(DesignIdParameters des
     return design;
 }
 
+bool DesignConstructor::emptiesExistingFolderFirst(ParserOptions options)
+{
+    return folderHandling(options) == Interfaces::IDesign::EmptyFolderFirst;
+}
+
 bool DesignConstructor::assignPhysicalWorkingFolderToDesign(Interfaces::IDesign* design_iface,
-    const QString& working_folder_path, ParserOptions parserOptions, ITask* task, bool save_design)
+    const QString& working_folder_path, ParserOptions parserOptions, ITask* task, bool save_design,
+    QString* reason)
 {
     if (!design_iface)
         return false;
@@ -215,8 +256,11 @@ bool DesignConstructor::assignPhysicalWorkingFolderToDesign(Interfaces::IDesign*
 
     // A folder that was not set up (its emptying refused, say) is left as it
     // is: nothing is made in it and the design is not saved there.
+    const FirstLoggedError first_error(task);
     if (!design_iface->setWorkingFolderPath(path, true, folderHandling(parserOptions), true, false, task)) {
         manager->toggleAutoDesignWidgetCreation(auto_widgets, true);
+        if (reason)
+            *reason = first_error.text();
         return false;
     }
     if (parserOptions.testFlag(Interfaces::IDesignParser::PopulateWorkingFolder)
@@ -419,6 +463,13 @@ Interfaces::IDesign* DesignConstructor::createExampleDesign(DesignIdParameters d
     ITask* own = startConstructionTask(QStringLiteral("Create Example Design"), task, options);
     Interfaces::IDesign* design
         = createEmptyDesign(design_id_parameters, errorMsg, options, own, false, false);
+    // The example's files are written into the folder as it is: "Empty
+    // Directory First" empties it before them, or no design is made.
+    if (design && emptiesExistingFolderFirst(options)
+        && !emptyExampleFolder(design, design_id_parameters.workingFolderPath, errorMsg, own)) {
+        delete design->objectBase();
+        design = nullptr;
+    }
     if (design) {
         const QString folder = design_id_parameters.workingFolderPath;
         if (!QDir().mkpath(folder))
@@ -442,6 +493,27 @@ Interfaces::IDesign* DesignConstructor::createExampleDesign(DesignIdParameters d
     }
     finishConstruction(own, design, errorMsg, emit_on_completion);
     return design;
+}
+
+bool DesignConstructor::emptyExampleFolder(
+    Interfaces::IDesign* design, const QString& folder, QString* errorMsg, ITask* task)
+{
+    FolderEmptying::Request request;
+    request.folder = folder;
+    request.mayAsk = !Core::Questions::isCommandLine();
+    request.requester = design;
+    request.task = task;
+    request.failure = QStringLiteral("Failed to empty the working folder of the new example design at: %1.").arg(folder);
+    QString why;
+    if (FolderEmptying::emptyFirst(request, &why))
+        return true;
+    const QString reason = QStringLiteral("The working folder %1 of the new example design \"%2\" was not emptied, "
+                                          "so the design was not created. %3")
+                               .arg(folder, design->designName(), why);
+    logTo(task, reason, Logging::Logger::Error);
+    if (errorMsg)
+        *errorMsg = reason;
+    return false;
 }
 
 // One test file per glob pattern of every file association, so the user sees

@@ -3,6 +3,7 @@
 
 #include "designconstructor.h"
 
+#include <emptying/folderemptying.h>
 #include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
@@ -11,6 +12,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
 
 #include <QDir>
@@ -117,6 +119,29 @@ void renameImport(DesignIdParameters* parameters, const QString& name)
     parameters->name = name;
 }
 
+// "Empty Directory First" for the folder an import will make its design in,
+// before the import takes anything there: the lock it takes on the design's
+// name would otherwise be the only thing left in a folder it could not empty,
+// and the design it makes could never be saved. The file being imported is
+// never deleted by its own import.
+bool emptyImportFolder(const QString& folder, const QString& source, QString* reason)
+{
+    if (!QFileInfo(folder).isDir())
+        return true;
+    const QString root = Core::GuardedRemoval::physicalPath(folder);
+    if (!source.isEmpty() && Core::PathSafety::isInside(root, Core::GuardedRemoval::physicalPath(source))) {
+        *reason = QStringLiteral("The folder %1 was not emptied, and nothing in it was deleted: it holds %2, the file "
+                                 "being imported. Choose another working folder.")
+                      .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source));
+        return false;
+    }
+    FolderEmptying::Request request;
+    request.folder = folder;
+    request.mayAsk = !Core::Questions::isCommandLine();
+    request.failure = QStringLiteral("Failed to empty the working folder of the imported design at: %1.").arg(folder);
+    return FolderEmptying::emptyFirst(request, reason);
+}
+
 // Releases the lock of a design that goes before it was ever saved, and the
 // folder made only to hold that lock.
 void releaseAbandonedImport(Interfaces::IDesign* design, const QString& design_file, const QString& made_folder)
@@ -145,6 +170,7 @@ Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters 
     *decided = false;
     const bool can_ask = !Core::Questions::isCommandLine() && !options.testFlag(Interfaces::IDesignParser::SilentParsing);
     const QString source = parameters.designFilePath;
+    const bool empties_first = emptiesExistingFolderFirst(options);
     const Core::FileLocker locker{QLatin1String(kImportLockSuffix)};
     for (;;) {
         QString reason;
@@ -159,6 +185,15 @@ Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters 
             return nullptr;
         }
         const QString design_file = importedDesignFile(parameters);
+        // A design of the same identity open elsewhere is asked about first
+        // (below): the folder is emptied only for an import that can go on.
+        QString open_elsewhere;
+        if (empties_first && !design_file.isEmpty()
+            && importConflict(parameters, QString(), &open_elsewhere).isEmpty()
+            && !emptyImportFolder(QFileInfo(design_file).path(), source, errorMsg)) {
+            *decided = true;
+            return nullptr;
+        }
         QString made_folder;
         bool locked_here = false;
         QString lock_error;

@@ -386,9 +386,10 @@ private:
     // says where; false when some could not be kept and the user cancelled.
     bool keepReadOnlyChanges(const QList<Interfaces::IDesign*>& designs, CloseOpenDesignsAction flags);
     // Saves the modified designs as the flags ask; the names of those that
-    // could not be saved. False when the user cancelled.
+    // could not be saved, and why (what each save said). False when the user
+    // cancelled.
     bool saveModifiedDesigns(const QList<Interfaces::IDesign*>& modified, CloseOpenDesignsAction flags,
-                             QStringList* failed);
+                             QStringList* failed, QStringList* reasons = nullptr);
     void detachDesigns(const QList<Interfaces::IDesign*>& designs);
     void releaseDesignFileLock(Interfaces::IDesign* design) const;
     void saveModifiedDesignsAtQuit(CloseOpenDesignsAction flags);

@@ -172,15 +172,18 @@ bool DesignManager::closeOpenDesigns(CloseOpenDesignsAction flags)
             return false;
         }
         QStringList failed;
-        if (!saveModifiedDesigns(modified, flags, &failed))
+        QStringList reasons;
+        if (!saveModifiedDesigns(modified, flags, &failed, &reasons))
             return false;
         if (!failed.isEmpty()) {
             const QString text = QStringLiteral("The following open designs could not be closed successfully:<br><br>")
                                  + failed.join(QStringLiteral("<br>"));
+            // Why each could not be saved, as its save said it.
+            const QString why = reasons.join(QLatin1Char('\n'));
             if (flags.testFlag(Silent) || executionStyle() == CommandLineExecution) {
                 logPriority(Logging::Logger::Error, text);
             } else {
-                Core::Questions::critical(nullptr, QLatin1String(kBusyTitle), text);
+                Core::Questions::critical(nullptr, QLatin1String(kBusyTitle), text, why);
                 return false;
             }
             // The designs that could not be saved keep their changes: they stay open.
@@ -233,7 +236,7 @@ bool DesignManager::keepReadOnlyChanges(const QList<Interfaces::IDesign*>& desig
 }
 
 bool DesignManager::saveModifiedDesigns(const QList<Interfaces::IDesign*>& modified, CloseOpenDesignsAction flags,
-                                        QStringList* failed)
+                                        QStringList* failed, QStringList* reasons)
 {
     const bool automatic = flags.testFlag(AutoSave) || executionStyle() == CommandLineExecution;
     m_quitEditors.removeAll(QPointer<QObject>());
@@ -289,6 +292,10 @@ bool DesignManager::saveModifiedDesigns(const QList<Interfaces::IDesign*>& modif
             saved.append(design->designName());
         } else {
             failed->append(design->designName());
+            if (reasons)
+                reasons->append(error.isEmpty()
+                                    ? QStringLiteral("The design %1 could not be saved.").arg(design->designName())
+                                    : error);
             Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
         }
     }

@@ -51,7 +51,18 @@ struct Altera_Quartus_ParserData
     Altera_Quartus_InputParserOptionsDialog* projectOptionsWidget = nullptr;
     FirmwareBase::FirmwareScriptPreprocessor* scriptPreprocessor = nullptr;
     TervalonCore::DesignConstructor* designConstructor = nullptr;
+    // The design page's choice for the folder of this import; none before
+    // a wizard ran for it.
     Altera_Quartus_Parser::ParserOptions existingFolderPolicy;
+
+    // The options that set up the new design's working folder: the page's
+    // policy where a wizard gave one, else the import's own.
+    Altera_Quartus_Parser::ParserOptions folderOptions(Altera_Quartus_Parser::ParserOptions options) const
+    {
+        const bool chosen = int(existingFolderPolicy) != 0
+                            && existingFolderPolicy.testFlag(Altera_Quartus_Parser::CreateWorkingFolder);
+        return chosen ? existingFolderPolicy : options;
+    }
 };
 
 // A line of the task's log, or of the application's log without a task.

@@ -466,6 +466,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
 {
     d->parseErrors.clear();
     d->parseNotes.clear();
+    // A folder policy chosen in an earlier import's wizard is not this one's.
+    d->existingFolderPolicy = ParserOptions();
     if (file_path.isEmpty())
         return nullptr;
     TervalonCore::DesignIdParameters parameters = designIdParameters;
@@ -566,13 +568,22 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
         else
             logTo(task, QStringLiteral("Warning: Failed to add input parsing file's folder to design. Error: ") + error);
     }
-    const ParserOptions policy = d->existingFolderPolicy;
-    if (int(policy) != 0 && policy.testFlag(CreateWorkingFolder))
-        TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(design, QString(), policy, task, false);
-    else if (options.testFlag(CreateWorkingFolder))
-        TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(design, QString(), options, task, false);
-    else
+    const ParserOptions folder_options = d->folderOptions(options);
+    // A design whose folder could not be set up could never be saved: no
+    // design came of the import, and the answer says why.
+    QString why;
+    if (!folder_options.testFlag(CreateWorkingFolder)) {
         qDebug() << "NOT ASSIGNING WORKING FOLDER";
+    } else if (!TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(design, QString(), folder_options,
+                                                                                     task, false, &why)) {
+        const QString message =
+            FirmwareBase::workingFolderNotSetUpText(design->workingFolderPath(), design->designName(), why);
+        d->parseErrors << message;
+        logTo(task, message, Logging::Logger::Error);
+        design->endProcessingCycle(false);
+        delete design->objectBase();
+        return nullptr;
+    }
     if (options.testFlag(AddRepositoryItem)) {
         error.clear();
         if (!design->saveDesign(&error))
@@ -605,7 +616,10 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::createDesign(const Terval
     if (record.library.isEmpty())
         record.library = QStringLiteral("global");
     bool decided = false;
-    IDesign* design = d->designConstructor->createImportedDesign(record, &error, options, nullptr, &decided);
+    // With the page's folder policy: a folder to be emptied first is emptied
+    // before anything of the design is made in it.
+    IDesign* design =
+        d->designConstructor->createImportedDesign(record, &error, d->folderOptions(options), nullptr, &decided);
     if (!design && (decided || !d->designConstructor->validateConstructedDesign(design, task, error, options))) {
         d->parseErrors << error;
         return nullptr;

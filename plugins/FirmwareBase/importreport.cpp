@@ -142,6 +142,14 @@ QString unholdableInputWordNote(const QString& where, const QStringList& words)
     return QString();
 }
 
+QString workingFolderNotSetUpText(const QString& folder, const QString& design_name, const QString& reason)
+{
+    const QString text = QStringLiteral("The working folder %1 of the imported design \"%2\" could not be set up, so "
+                                        "no design was made: it could never be saved.")
+                             .arg(QDir::toNativeSeparators(folder), design_name);
+    return reason.isEmpty() ? text : text + QLatin1Char(' ') + reason;
+}
+
 bool importToBeGivenUp()
 {
     return Core::ProgramEnd::isRequested() || TervalonCore::DesignReadingStop::isRequested();

@@ -58,6 +58,11 @@ FIRMWAREBASE_EXPORT QString fileOverLinesNote(const QString& where, const QStrin
 FIRMWAREBASE_EXPORT QString unholdableInputWordNote(qsizetype line_number, const QString& input,
                                                     const QStringList& words);
 FIRMWAREBASE_EXPORT QString unholdableInputWordNote(const QString& where, const QStringList& words);
+// Why an import made no design when the working folder of the design it
+// read could not be set up (its emptying refused, say): a design without its
+// folder could never be saved. reason is the set-up's first error.
+FIRMWAREBASE_EXPORT QString workingFolderNotSetUpText(const QString& folder, const QString& design_name,
+                                                      const QString& reason);
 // Whether an import is to be given up because the program is ending: the
 // end was requested, or a termination signal waits to be handled, which a
 // reader busy with a large input hears at once that way.

@@ -148,8 +148,19 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
     const DesignParserOption last = d->lastImportOptions;
     const DesignParserOption folder_options =
         (last != DesignParserOption() && last.testFlag(CreateWorkingFolder)) ? last : options;
-    TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(design, QString(), folder_options, task,
-                                                                         false);
+    // A design whose folder could not be set up could never be saved: no
+    // design came of the import, and the answer says why.
+    QString why;
+    if (!TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(design, QString(), folder_options, task,
+                                                                              false, &why)) {
+        const QString message =
+            FirmwareBase::workingFolderNotSetUpText(design->workingFolderPath(), design->designName(), why);
+        addParseError(message);
+        log(task, message, Logger::Error);
+        design->endProcessingCycle(false);
+        delete design->objectBase();
+        return nullptr;
+    }
     if (options.testFlag(AddRepositoryItem)) {
         error.clear();
         if (design->saveDesign(&error)) {

@@ -429,7 +429,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
           taskNameToString(ParsingIseProject) + QStringLiteral(": ") + name, tr("Parsing File: ") + name);
     QString error;
     bool decided = false;
-    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, options, nullptr, &decided);
+    // With the page's folder policy: a folder to be emptied first is emptied
+    // before anything of the design is made in it.
+    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, last, nullptr, &decided);
     if (!design && (decided || !d->designConstructor.validateConstructedDesign(design, own, error, options))) {
         addParseError(error);
         finish(own, ITask::TaskResultDependantOnLog, QString());

@@ -314,7 +314,9 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
 
     QString error;
     bool decided = false;
-    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, options, nullptr, &decided);
+    // With the page's folder policy: a folder to be emptied first is emptied
+    // before anything of the design is made in it.
+    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, last, nullptr, &decided);
     if (!design && (decided || !d->designConstructor.validateConstructedDesign(design, nullptr, error, options))) {
         addParseError(error);
         return nullptr;

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void importNeverReplacesAnExistingDesign();
     void importedDesignTakesTheFolderItReserved_data();
     void importedDesignTakesTheFolderItReserved();
+    void folderThatCannotBeSetUpSaysWhy();
 
 private:
     DesignIdParameters record(const QString& name) const;
@@ -409,6 +410,30 @@ void tst_DesignConstruction::importedDesignTakesTheFolderItReserved()
     QCOMPARE(QDir::cleanPath(design->workingFolderPath()), m_folder.filePath(name));
     const QString file = m_folder.filePath(name + QLatin1Char('/') + name + QStringLiteral(".tvd.xml"));
     QVERIFY(Core::FileLocker(QStringLiteral("tvd.xml.lck")).isLockedByThisProcess(file));
+    delete design->objectBase();
+}
+
+// Files that came into an import's reserved folder after the import began
+// are not emptied under the design that reserved it: the set-up fails, and
+// its caller is given the reason to tell the user instead of a design that
+// could never be saved.
+void tst_DesignConstruction::folderThatCannotBeSetUpSaysWhy()
+{
+    const QString name = QStringLiteral("latecomer");
+    DesignConstructor constructor;
+    DesignIdParameters parameters = record(name);
+    parameters.designFilePath = QStringLiteral("/received/") + name + QStringLiteral(".prj");
+    QString error;
+    IDesign* design = constructor.createImportedDesign(parameters, &error, DesignConstructor::ParserOptions(0x0803));
+    QVERIFY2(design, qPrintable(error));
+    const QString mine = m_folder.writeFile(name + QStringLiteral("/mine.txt"), "came meanwhile\n");
+    QString reason;
+    QVERIFY(!DesignConstructor::assignPhysicalWorkingFolderToDesign(
+        design, QString(), DesignConstructor::ParserOptions(0x0403), nullptr, false, &reason));
+    QVERIFY2(reason.contains(QStringLiteral("it is the current working folder")), qPrintable(reason));
+    QCOMPARE(TestSupport::readFile(mine), QByteArray("came meanwhile\n"));
+    QString save_error;
+    QVERIFY(!design->saveDesign(&save_error));
     delete design->objectBase();
 }
 

@@ -399,6 +399,11 @@ void tst_OpenDesigns::closeAll()
     }
     QCOMPARE(saved_names, saved);
     QCOMPARE(answers.askedTitles(), titles);
+    // A design that could not be saved keeps the window open: the box says why.
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.text.startsWith(QLatin1String("The following open designs could not be closed")))
+            QCOMPARE(record.question.informativeText, QStringLiteral("Disk full while saving a"));
+    }
 }
 
 void tst_OpenDesigns::quittingWhileBusyKeepsTheOthersChanges()

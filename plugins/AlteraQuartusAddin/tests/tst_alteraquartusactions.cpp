@@ -5,6 +5,7 @@
 // import wizards behind the read actions with their file dialog and
 // remembered folder.
 #include "quartustestsession.h"
+#include "../../FirmwareBase/tests/emptyfirstimport.h"
 #include "../../FirmwareBase/tests/menureport.h"
 
 #include <AlteraQuartusAddin/altera_quartus_outputparseroptionsdialog.h>
@@ -41,6 +42,7 @@
 #include <testsupport/whenmodal.h>
 
 #include <functional>
+#include <memory>
 
 using Plugins::Altera_Quartus_Manager;
 using Plugins::Altera_Quartus_OutputParserOptionsDialog;
@@ -137,8 +139,16 @@ private slots:
     void readActionNamesMissingSettings();
     void menuImportNamesWhatItLeavesOut_data();
     void menuImportNamesWhatItLeavesOut();
+    void menuImportEmptiesTheFolderFirst_data();
+    void menuImportEmptiesTheFolderFirst();
+    void importWithoutWizardTakesNoEarlierPolicy();
 
 private:
+    // Import > Altera Quartus Tcl Script (the file dialog answered by the
+    // test) with "Empty Directory First" chosen for folder; the policy the
+    // page showed.
+    QString importEmptyingFirst(const QString& folder);
+
     QAction* action(const char* category, const QString& format) const;
     IDesign* activeDesign(const QString& name);
 
@@ -911,6 +921,96 @@ void tst_AlteraQuartusActions::menuImportNamesWhatItLeavesOut()
         QVERIFY2(!notes.join(QLatin1Char('\n')).contains(QLatin1String("not asked for")),
                  qPrintable(notes.join(QLatin1Char('\n'))));
     QVERIFY(log.messages().contains(QStringLiteral("Successfully parsed design from input file: ") + input));
+}
+
+QString tst_AlteraQuartusActions::importEmptyingFirst(const QString& folder)
+{
+    QString policy;
+    whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            policy = EmptyFirstImport::chooseEmptyFirst(wizard, folder);
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); });
+    return policy;
+}
+
+void tst_AlteraQuartusActions::menuImportEmptiesTheFolderFirst_data()
+{
+    EmptyFirstImport::addRows();
+}
+
+// Import > Altera Quartus Tcl Script with "Empty Directory First" chosen for
+// the folder typed on the design page: the user is asked, naming what goes,
+// the folder (or the folder a link points to) is emptied and the design
+// saved there; a folder the import cannot empty is said in the import's
+// message before anything is made.
+void tst_AlteraQuartusActions::menuImportEmptiesTheFolderFirst()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, answer);
+    QFETCH(QString, refusal);
+    const QString row = QStringLiteral("emptyfirst%1").arg(++m_count);
+    m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
+    const QString input = m_work.writeFile(row + QStringLiteral("/in/quote.tcl"),
+                                           "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                           "set_global_assignment -name VHDL_FILE ../src/top.vhd\n");
+    EmptyFirstImport::Scene scene;
+    EmptyFirstImport::prepare(kind, m_work.filePath(row), input, &scene);
+    if (QTest::currentTestFailed())
+        return;
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    if (answer != QMessageBox::NoButton)
+        answers.answerButton(QMessageBox::StandardButton(answer));
+    QCOMPARE(importEmptyingFirst(scene.typed), QStringLiteral("Empty Directory First"));
+    IDesign* design = nullptr;
+    for (IDesign* open : DesignManager::instance()->openDesigns()) {
+        if (open->designName() == QLatin1String("quote"))
+            design = open;
+    }
+    EmptyFirstImport::verify(scene, answer, refusal, answers, input, QStringLiteral("quote"), design);
+}
+
+// The folder policy of one import's wizard is not the next import's: a
+// script imported where nobody is asked (the shell, a script) keeps the
+// user's files in the folder its design goes to, and the design is saved.
+void tst_AlteraQuartusActions::importWithoutWizardTakesNoEarlierPolicy()
+{
+    const QString row = QStringLiteral("nopolicy%1").arg(++m_count);
+    const QString first = m_work.writeFile(row + QStringLiteral("/in/first.tcl"),
+                                           "set_global_assignment -name VHDL_FILE top.vhd\n");
+    const QString second = m_work.writeFile(row + QStringLiteral("/in/second.tcl"),
+                                            "set_global_assignment -name VHDL_FILE top.vhd\n");
+    const QString emptied = m_work.filePath(row + QStringLiteral("/first"));
+    m_work.writeFile(row + QStringLiteral("/first/old.txt"), "to go\n");
+    const QString kept = m_work.filePath(row + QStringLiteral("/second"));
+    const QString mine = m_work.writeFile(row + QStringLiteral("/second/mine.txt"), "the user's own\n");
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(first);
+        answers.answerButton(QMessageBox::Yes);
+        QCOMPARE(importEmptyingFirst(emptied), QStringLiteral("Empty Directory First"));
+        QVERIFY(!QFileInfo::exists(emptied + QStringLiteral("/old.txt")));
+        QVERIFY(QFileInfo::exists(emptied + QStringLiteral("/first.tvd.xml")));
+    }
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    const auto graphical =
+        qScopeGuard([] { DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution); });
+    const TervalonCore::DesignIdParameters given = m_parser->designIdParameters;
+    m_parser->designIdParameters.workingFolderPath = kept;
+    const auto restore = qScopeGuard([&] { m_parser->designIdParameters = given; });
+    std::unique_ptr<QObject> design;
+    if (IDesign* made = m_parser->parseDesignFromFile(second, Altera_Quartus_Parser::tclScriptFormat(),
+                                                      TervalonCore::AllDesignItems,
+                                                      TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions,
+                                                      nullptr))
+        design.reset(made->objectBase());
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(TestSupport::readFile(mine), QByteArray("the user's own\n"));
+    QVERIFY(QFileInfo::exists(kept + QStringLiteral("/second.tvd.xml")));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusActions)

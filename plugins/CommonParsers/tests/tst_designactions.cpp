@@ -20,6 +20,7 @@
 #include <logging/logger.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
+#include <testsupport/whenmodal.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void emptyDesignIsHeldFromItsFirstSave();
     void createDesignFromFolder();
     void createExampleDesign();
+    void exampleDesignEmptiesTheFolderFirst_data();
+    void exampleDesignEmptiesTheFolderFirst();
     void importOpensChosenFile();
     void archiveImportShowsEveryArchiveKind();
     void refusedImportIsReportedAndReleased();
@@ -361,6 +364,59 @@ void tst_DesignActions::createExampleDesign()
     QCOMPARE(TestSupport::readFile(test_file->actualFilePath()),
         QByteArray("Example test file for mime type: text/plain, with suffix: txt"));
     QVERIFY(!design->isModified());
+}
+
+void tst_DesignActions::exampleDesignEmptiesTheFolderFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("emptied") << int(QMessageBox::Yes);
+    QTest::newRow("the user keeps the files") << int(QMessageBox::No);
+}
+
+// "Empty Directory First" chosen for the example's folder, which holds a file
+// of the user's: asked, the folder is emptied before the example's files are
+// written; kept, no design is made and the box says why.
+void tst_DesignActions::exampleDesignEmptiesTheFolderFirst()
+{
+    QFETCH(int, answer);
+    const QString folder = m_folder->filePath("designs/General/Actions_Structure_Example");
+    const QString mine = m_folder->writeFile("designs/General/Actions_Structure_Example/mine.txt", "mine\n");
+    const QString beside = m_folder->writeFile("designs/General/beside.txt", "beside it\n");
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::StandardButton(answer));
+    QString policy;
+    QVERIFY(TestSupport::whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            auto* combo = wizard->currentPage()->findChild<QComboBox*>(QStringLiteral("resolutionCombo"));
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_Home);
+            for (int i = 0; i < combo->count() && combo->currentText() != QLatin1String("Empty Directory First"); ++i)
+                QTest::keyClick(combo, Qt::Key_Down);
+            policy = combo->isVisibleTo(wizard) ? combo->currentText() : QString();
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
+        [&]() { createAction(QStringLiteral("Generate Example Design"))->trigger(); }));
+    QCOMPARE(policy, QStringLiteral("Empty Directory First"));
+    QCOMPARE(answers.askedTitles().value(0), QStringLiteral("Delete Files?"));
+    QVERIFY2(answers.records().first().question.text.contains(QStringLiteral("1 file, ") + mine),
+             qPrintable(answers.records().first().question.text));
+    QCOMPARE(TestSupport::readFile(beside), QByteArray("beside it\n"));
+    IDesign* design = openDesign(QStringLiteral("Actions_Structure_Example"));
+    if (answer == QMessageBox::Yes) {
+        QVERIFY(design);
+        QVERIFY(!QFileInfo::exists(mine));
+        QVERIFY(QFileInfo::exists(folder + "/docs/Test.txt"));
+        QVERIFY(QFileInfo::exists(folder + "/Actions_Structure_Example.tvd.xml"));
+        return;
+    }
+    QVERIFY(!design);
+    // Nothing of an example was written there.
+    QCOMPARE(TestSupport::treeListing(folder).size(), 1);
+    QCOMPARE(TestSupport::readFile(mine), QByteArray("mine\n"));
+    QCOMPARE(answers.askedTitles().value(1), QStringLiteral("Design Creation Failed"));
+    QVERIFY2(answers.records().at(1).question.informativeText.contains(QStringLiteral("you kept its 1 file")),
+             qPrintable(answers.records().at(1).question.informativeText));
 }
 
 void tst_DesignActions::importOpensChosenFile()

@@ -4,6 +4,7 @@
 // the saved design, the import options widget, and malformed inputs that
 // fail clearly and leave the input and its folder as they were.
 #include "isestandin.h"
+#include "../../FirmwareBase/tests/emptyfirstimport.h"
 #include "../../FirmwareBase/tests/menureport.h"
 
 #include <XilinxAddin/xilinxinputparseroptionsdialog.h>
@@ -221,6 +222,8 @@ private slots:
     void readActionAsksForTheFile();
     void menuImportNamesWhatItLeavesOut_data();
     void menuImportNamesWhatItLeavesOut();
+    void menuImportEmptiesTheFolderFirst_data();
+    void menuImportEmptiesTheFolderFirst();
     void exampleWizardCancelledKeepsTheEnvironment();
     void failedExampleUnpackLeavesNothing();
 
@@ -1981,6 +1984,57 @@ void tst_XilinxImport::menuImportNamesWhatItLeavesOut()
     const QString said = notes.join(QLatin1Char('\n'));
     QVERIFY2(!said.contains(QLatin1String("not asked for")), qPrintable(said));
     QVERIFY(log.messages().contains(QStringLiteral("Successfully parsed design from input file: ") + input));
+}
+
+void tst_XilinxImport::menuImportEmptiesTheFolderFirst_data()
+{
+    EmptyFirstImport::addRows();
+}
+
+// Import > Xilinx ISE Tcl Script with "Empty Directory First" chosen for the
+// folder typed on the design page: the user is asked, naming what goes, the
+// folder (or the folder a link points to) is emptied and the design saved
+// there; a folder the import cannot empty is said in the import's message
+// before anything is made.
+void tst_XilinxImport::menuImportEmptiesTheFolderFirst()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, answer);
+    QFETCH(QString, refusal);
+    const QString root = m_work.filePath(QStringLiteral("emptyfirst%1").arg(++m_counter));
+    m_work.writeFile(QFileInfo(root).fileName() + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
+    const QString input = m_work.writeFile(QFileInfo(root).fileName() + QStringLiteral("/in/quote.tcl"),
+                                           "project set top top\nxfile add \"../src/top.vhd\"\n");
+    EmptyFirstImport::Scene scene;
+    EmptyFirstImport::prepare(kind, root, input, &scene);
+    if (QTest::currentTestFailed())
+        return;
+    QString policy;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->iseTclImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        policy = EmptyFirstImport::chooseEmptyFirst(wizard, scene.typed);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    if (answer != QMessageBox::NoButton)
+        answers.answerButton(QMessageBox::StandardButton(answer));
+    m_parser->handle_actionReadXilinxTclScript();
+    QCOMPARE(policy, QStringLiteral("Empty Directory First"));
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design = nullptr;
+    for (IDesign* open : manager->openDesigns()) {
+        if (open->designName() == QLatin1String("quote"))
+            design = open;
+    }
+    const auto close = qScopeGuard([&] {
+        if (design)
+            manager->closeOpenDesign(design->designId());
+    });
+    EmptyFirstImport::verify(scene, answer, refusal, answers, input, QStringLiteral("quote"), design);
 }
 
 void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()
