@@ -32,8 +32,10 @@ bool writeScript(const QString& resource, const QString& path, const MacroExpand
 {
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     QString error;
-    // A script left by an earlier run is replaced; only that file, never a folder standing in its place.
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+    // A script left by an earlier run is replaced; only that file, never a
+    // folder standing in its place. A link there is replaced by the copy,
+    // which names it.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         if (!Core::GuardedRemoval::removeFile(path, QFileInfo(path).absolutePath(), &error)) {
             ITask::logMessageToTask(QStringLiteral("Failed to replace the launch script at ") + native(path)
                                         + QStringLiteral(": ") + error,
@@ -41,10 +43,13 @@ bool writeScript(const QString& resource, const QString& path, const MacroExpand
             return false;
         }
     }
-    if (!Core::FileUtils::makeLocalCopyOfResource(resource, path, &error, permissions)) {
+    QString linkNote;
+    if (!Core::FileUtils::makeLocalCopyOfResource(resource, path, &error, permissions, &linkNote)) {
         ITask::logMessageToTask(error, task, Logging::Logger::Error);
         return false;
     }
+    if (!linkNote.isEmpty())
+        ITask::logMessageToTask(linkNote + QLatin1Char('.'), task, Logging::Logger::Info);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

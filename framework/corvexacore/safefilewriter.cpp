@@ -8,7 +8,9 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,7 +97,17 @@ bool SafeFileWriter::open(QString* error)
     m_reason.clear();
     m_linkNote.clear();
     discardReplacement();
-    const bool replacing = m_links == ReplaceLink && isLink(m_path);
+    if (!m_file.isOpen())
+        m_file.setFileName(m_path);
+    bool replacing = false;
+    if (m_links != WriteThroughLink && isLink(m_path)) {
+        const QString through = m_links == WriteThroughOwnLink ? ownLinkTarget(m_path) : QString();
+        replacing = through.isEmpty();
+        // The file found now is the one written: the link is not followed
+        // a second time.
+        if (!replacing)
+            m_file.setFileName(through);
+    }
     if (!replacing && QFileInfo(m_path).isDir()) {
         m_reason = writerTr("it is a folder");
         m_failed = true;
@@ -239,6 +251,52 @@ QString SafeFileWriter::linkNoteAt(const QString& path)
     if (!isLink(path))
         return QString();
     return replacedLinkNote(path, QFile::symLinkTarget(path));
+}
+
+QString SafeFileWriter::ownLinkTarget(const QString& path)
+{
+    const uid_t me = ::geteuid();
+    QString current = QFileInfo(path).absoluteFilePath();
+    if (!isLink(current))
+        return QString();
+    // The links of the chain are read one by one: each must be this user's,
+    // or another user could turn the write to a file of theirs' choosing.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(current).constData(), &status) != 0) {
+            if (errno != ENOENT)
+                return QString();
+            // A free name: the new file is made in a folder of this user's.
+            const QString folder = QFileInfo(current).absolutePath();
+            char resolved[PATH_MAX];
+            struct stat folderStatus {};
+            if (!::realpath(QFile::encodeName(folder).constData(), resolved)
+                || ::stat(resolved, &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)
+                || folderStatus.st_uid != me)
+                return QString();
+            return QFile::decodeName(resolved) + QLatin1Char('/') + QFileInfo(current).fileName();
+        }
+        if (status.st_uid != me)
+            return QString();
+        if (S_ISREG(status.st_mode)) {
+            char resolved[PATH_MAX];
+            if (!::realpath(QFile::encodeName(current).constData(), resolved))
+                return QString();
+            return QFile::decodeName(resolved);
+        }
+        if (!S_ISLNK(status.st_mode))
+            return QString();
+        QByteArray text(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(QFile::encodeName(current).constData(), text.data(), text.size());
+        if (length <= 0 || length >= text.size())
+            return QString();
+        text.truncate(length);
+        const QString target = QFile::decodeName(text);
+        current = target.startsWith(QLatin1Char('/'))
+            ? target
+            : current.left(current.lastIndexOf(QLatin1Char('/')) + 1) + target;
+    }
+    return QString();
 }
 
 bool SafeFileWriter::writeScratchFile(const QString& filePath, const QByteArray& content, QString* error)

@@ -33,8 +33,13 @@ public:
     // the program makes at a place the user named (an export, a generated
     // project or script) replaces the link itself and leaves the file it
     // points to as it was, so that a link planted in a shared folder never
-    // has the program write over a file elsewhere.
-    enum LinkPolicy { WriteThroughLink, ReplaceLink };
+    // has the program write over a file elsewhere. A file the program makes
+    // at a path the user chose for it, where a link may be the user's own
+    // set-up (a report that a CI job picks up from its workspace), is written
+    // through a link of this user's that leads to a file of this user's, or
+    // to a free name in a folder of this user's; any other link there is
+    // replaced, as with ReplaceLink.
+    enum LinkPolicy { WriteThroughLink, ReplaceLink, WriteThroughOwnLink };
 
     explicit SafeFileWriter(const QString& filePath, LinkPolicy links = WriteThroughLink);
     ~SafeFileWriter(); // cancels a write that was not committed
@@ -66,6 +71,11 @@ public:
     // replacedLinkNote() for the symbolic link standing at path; empty when
     // path is no link.
     static QString linkNoteAt(const QString& path);
+    // The file that a write with WriteThroughOwnLink reaches through the
+    // link at path: the end of a chain of links of this user's, a file of
+    // this user's or a free name in a folder of this user's. Empty when path
+    // is no link, or the link is not one to write through.
+    static QString ownLinkTarget(const QString& path);
     // A working copy of the program's own in a scratch folder that it
     // removes after use: written whole and checked, but not synced to the
     // disk, since nothing is lost when it is lost. Never for a user's file.

@@ -178,10 +178,17 @@ bool CommonParsers::exportDesignArchive(
         }
     }
     // Asked above: the new archive replaces the old one once it is complete.
+    const qsizetype notesBefore = d->lastNotes.size();
     if (!createDesignArchive(design, destination, request.items, request.includeInstaller, true,
             true, request.versionSpecific))
         return false;
     writeArchiveDescriptor(request, task);
+    // What the user must know of the run (a link it replaced), beside the
+    // log, as the other exports tell it.
+    const QStringList notes = d->lastNotes.mid(notesBefore);
+    if (!notes.isEmpty() && !Core::Questions::isCommandLine())
+        Core::Questions::information(nullptr, tr("Design Archive Parser"),
+            tr("The design was archived to %1.").arg(destination), notes.join(QLatin1Char('\n')));
     if (request.openOutputPath) {
         const QString folder = QFileInfo(destination).absolutePath();
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
@@ -217,8 +224,10 @@ void CommonParsers::writeArchiveDescriptor(const DesignArchiveRequest& request, 
         + archive.baseName() + QStringLiteral(".tva.xml");
     QString linkNote;
     if (descriptor.saveToFile(file, nullptr, &linkNote)) {
-        if (!linkNote.isEmpty())
+        if (!linkNote.isEmpty()) {
             ITask::logMessageToTask(linkNote + QLatin1Char('.'), task, Logger::Info);
+            d->lastNotes.append(linkNote + QLatin1Char('.'));
+        }
         ITask::logMessageToTask(tr("Successfully created archive descriptor file at: %1").arg(file),
             task, Logger::Info);
     } else
@@ -295,7 +304,10 @@ bool CommonParsers::createDesignArchive(IDesign* design, const QString& output_f
             Logger::Error);
         packed = false;
     } else if (packed && !linkNote.isEmpty()) {
-        reportOrLog(archiving, linkNote + QLatin1Char('.'), Logger::Info);
+        // Said in the Session Log too: the archiving task's lines are not.
+        reportStep(archiving, linkNote + QLatin1Char('.'), Logger::Info);
+        Logger::instance()->logMessage(QString(), Logger::Info, linkNote + QLatin1Char('.'));
+        d->lastNotes.append(linkNote + QLatin1Char('.'));
     }
     if (QFileInfo::exists(packing))
         Core::GuardedRemoval::removeFile(packing, output.absolutePath(), nullptr);
@@ -476,8 +488,9 @@ void CommonParsers::finishArchive(
     if (archiving)
         archiving->completeTask(
             packed ? ITask::TaskSuccessful : ITask::TaskFailed, text, Logger::Info);
-    else
-        Logger::instance()->logPriorityMessage(QString(), Logger::Info, text);
+    // The Session Log names the archive the run made, after the packer's
+    // line that names the temporary name it was packed under.
+    Logger::instance()->logPriorityMessage(QString(), Logger::Info, text);
 }
 
 QString CommonParsers::archiveFormatName()

@@ -92,14 +92,18 @@ bool DesignDocumentationTab::prepareRun(IDesign* current)
     auto* real = qobject_cast<Design*>(current->objectBase());
     if (real)
         disconnect(real, &Design::designChanged, this, &DesignDocumentationTab::handle_designChanged);
-    QString error;
-    TervalonCore::DesignFolder* folder =
-        current->addDesignFolder(d->docsPath, QString(), &error, true, QString(), true, false, true);
-    if (folder) {
-        folder->setIsGenerated(true);
-        log(Logger::Info, QStringLiteral("Successfully added design documentation folder to design."));
-    } else {
-        log(Logger::Error, QStringLiteral("Failed to add design documentation folder to design. Error: ") + error);
+    // Every run after the first finds the folder in the design already:
+    // there is nothing to add, and nothing failed.
+    if (!current->hasFolderAtPath(d->docsPath)) {
+        QString error;
+        TervalonCore::DesignFolder* folder =
+            current->addDesignFolder(d->docsPath, QString(), &error, true, QString(), true, false, true);
+        if (folder) {
+            folder->setIsGenerated(true);
+            log(Logger::Info, QStringLiteral("Successfully added design documentation folder to design."));
+        } else {
+            log(Logger::Error, QStringLiteral("Failed to add design documentation folder to design. Error: ") + error);
+        }
     }
     if (real)
         connect(real, &Design::designChanged, this, &DesignDocumentationTab::handle_designChanged,

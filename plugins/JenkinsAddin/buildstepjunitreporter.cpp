@@ -231,12 +231,24 @@ void BuildStepJUnitReporter::handleStartTaskRequest()
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
-    if (!Core::SafeFileWriter::writeFile(path, report.toUtf8(), &error, Core::SafeFileWriter::ReplaceLink)) {
+    QString linkNote;
+    // The path is the user's choice: a link of their own there (into a CI
+    // job's workspace) is followed; one that another user could have put
+    // there is replaced.
+    if (!Core::SafeFileWriter::writeFile(path, report.toUtf8(), &error, Core::SafeFileWriter::WriteThroughOwnLink,
+                                         &linkNote)) {
         failTask(m_task, tr("Cannot write JUnit report to file: ") + path + QStringLiteral(" (") + error
                              + QLatin1Char(')'));
         return;
     }
-    m_task->logMessage(tr("JUnit report written to: ") + path);
+    if (!linkNote.isEmpty())
+        m_task->logMessage(linkNote + QLatin1Char('.'));
+    const QFileInfo written(path);
+    if (written.isSymLink())
+        m_task->logMessage(tr("JUnit report written to: %1, through the symbolic link %2")
+                               .arg(Core::FileUtils::toNativeSeparators(written.canonicalFilePath()), path));
+    else
+        m_task->logMessage(tr("JUnit report written to: ") + path);
     m_task->completeTask(ITask::TaskResultDependantOnLog);
 }
 

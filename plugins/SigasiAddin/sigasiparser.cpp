@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using Core::Interfaces::ITask;
 using Logging::Logger;
@@ -190,6 +191,8 @@ bool SigasiParser::createSigasiProject(IDesign* design)
 {
     if (!design)
         return false;
+    m_notes.clear();
+    m_failures.clear();
     Core::Task* task = activeTask(QLatin1String(kCreate));
     if (task)
         task->startTask(4, QLatin1String(kCreate) + QStringLiteral(": ") + design->designName());
@@ -204,15 +207,19 @@ bool SigasiParser::createSigasiProject(IDesign* design)
                                {tr(" Overwrite Project (Make sure its closed first) "), tr(" Sync Project ")},
                                tr("Working folder path: ") + design->workingFolderPath());
         if (answer == 0) {
-            // Only the two project files go, through the guarded removal.
+            // Only the two project files go, through the guarded removal. A
+            // link at either name stays until the new file replaces it, which
+            // names it.
             const QString root = design->workingFolderPath();
             QString error;
-            const bool project_gone =
-                !QFile::exists(project) || Core::GuardedRemoval::removeFile(project, root, &error);
+            const auto gone = [&](const QString& path) {
+                return !QFile::exists(path) || QFileInfo(path).isSymLink()
+                       || Core::GuardedRemoval::removeFile(path, root, &error);
+            };
+            const bool project_gone = gone(project);
             if (!project_gone)
                 log(tr("Failed to remove existing project file: ") + project, task, Logger::Error);
-            const bool mapping_gone =
-                !QFile::exists(mapping) || Core::GuardedRemoval::removeFile(mapping, root, &error);
+            const bool mapping_gone = gone(mapping);
             if (!mapping_gone)
                 log(tr("Failed to remove existing mapping file: ") + mapping, task, Logger::Error);
             if (!project_gone || !mapping_gone) {
@@ -272,8 +279,10 @@ bool SigasiParser::copyTemplates(IDesign* design, Core::Task* task)
             ask(QMessageBox::Critical, tr(kTitle), message, {}, error);
             return false;
         }
-        if (!linkNote.isEmpty())
+        if (!linkNote.isEmpty()) {
             log(linkNote + QLatin1Char('.'), task);
+            m_notes.append(linkNote + QLatin1Char('.'));
+        }
         addSubTask(task, tr("Successfully created a copy of %1. Target path: ").arg(file.copied) + file.path);
         log(file.permissions, task);
     }
@@ -289,6 +298,8 @@ bool SigasiParser::fillProject(IDesign* design, bool update_existing, Core::Task
     addSubTask(task);
     const bool done = project_written && mappings_written;
     const QString app = QCoreApplication::applicationName();
+    reportNotesAndFailures(task);
+    const QString notes = m_notes.join(QLatin1Char('\n'));
     if (!done)
         ask(QMessageBox::Warning, tr(kTitle),
             tr("The Sigasi project in your design's working folder could not be brought up to date: %1 See the log "
@@ -296,13 +307,17 @@ bool SigasiParser::fillProject(IDesign* design, bool update_existing, Core::Task
                 .arg(!project_written && !mappings_written ? tr("neither the project file nor the library mapping "
                                                                 "file was written.")
                      : !project_written                    ? tr("the project file was not written.")
-                                                           : tr("the library mapping file was not written.")));
+                                                           : tr("the library mapping file was not written.")),
+            {}, QString(), (QStringList(m_failures) << m_notes).join(QLatin1Char('\n')));
     else if (update_existing)
-        ask(QMessageBox::Information, tr(kTitle), tr("Sigasi project was successfully sync'ed to your %1 project.").arg(app));
+        ask(QMessageBox::Information, tr(kTitle), tr("Sigasi project was successfully sync'ed to your %1 project.").arg(app),
+            {}, QString(), notes);
     else
         ask(QMessageBox::Information, tr(kTitle), tr("New Sigasi project was exported successfully."), {}, QString(),
-            tr("To open it in Sigasi, go to \"Import\" and select \"Existing Projects Into Workspace\" as your import "
-               "source. Point \"Select root directory\" to your design's working directory and you are ready to go."));
+            (notes.isEmpty() ? QString() : notes + QStringLiteral("\n\n"))
+                + tr("To open it in Sigasi, go to \"Import\" and select \"Existing Projects Into Workspace\" as your "
+                     "import source. Point \"Select root directory\" to your design's working directory and you are "
+                     "ready to go."));
     complete(task);
     design->setBusy(false, QString(), true);
     return done;
@@ -312,6 +327,8 @@ bool SigasiParser::sigasiSync(IDesign* design)
 {
     if (!design)
         return false;
+    m_notes.clear();
+    m_failures.clear();
     Core::Task* task = activeTask(QLatin1String(kSync));
     if (task)
         task->startTask(3, QLatin1String(kSync) + QStringLiteral(": ") + design->designName());
@@ -331,9 +348,14 @@ bool SigasiParser::sigasiSync(IDesign* design)
             } else {
                 done = syncFromSigasi(design, task);
             }
+            reportNotesAndFailures(task);
             if (!done)
                 ask(QMessageBox::Warning, QLatin1String(kSync),
-                    tr("The sync with your Sigasi project did not complete. See the log for the reason."));
+                    tr("The sync with your Sigasi project did not complete. See the log for the reason."), {},
+                    QString(), (QStringList(m_failures) << m_notes).join(QLatin1Char('\n')));
+            else if (!m_notes.isEmpty())
+                ask(QMessageBox::Information, QLatin1String(kSync), tr("The sync with your Sigasi project completed."),
+                    {}, QString(), m_notes.join(QLatin1Char('\n')));
         } else {
             log(tr("You decided to cancel the sync operation. Aborting..."), task);
         }
@@ -351,6 +373,17 @@ bool SigasiParser::sigasiSync(IDesign* design)
     design->setBusy(false, QString(), true);
     complete(task);
     return done;
+}
+
+void SigasiParser::reportNotesAndFailures(Core::Task* task) const
+{
+    // Without a task the lines went to the Session Log already.
+    if (!task)
+        return;
+    for (const QString& failure : m_failures)
+        Logger::instance()->logMessage(QString(), Logger::Error, failure);
+    for (const QString& note : m_notes)
+        Logger::instance()->logMessage(QString(), Logger::Info, note);
 }
 
 bool SigasiParser::syncFromSigasi(IDesign* design, Core::Task* task)

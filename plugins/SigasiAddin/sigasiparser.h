@@ -81,8 +81,15 @@ private:
     bool fillProject(TervalonCore::Interfaces::IDesign* design, bool update_existing, Core::Task* task);
     bool syncFromSigasi(TervalonCore::Interfaces::IDesign* design, Core::Task* task);
 
+    // Said at a command's end in its message and in the Session Log, beside
+    // the command's own log: the links its files replaced, and why a step
+    // failed.
+    void reportNotesAndFailures(Core::Task* task) const;
+
     QAction* m_create = nullptr;
     QAction* m_sync = nullptr;
+    QStringList m_notes;
+    QStringList m_failures;
 };
 
 } // namespace Plugins

@@ -41,9 +41,12 @@ void heading(const QString& text, Core::Task* task)
     log(QString(), task);
 }
 
-// A failure that ends an operation: the error, and the task completed.
-void fail(const QString& message, Core::Task* task)
+// A failure that ends an operation: the error, and the task completed;
+// failures, when given, collects it for the command's end.
+void fail(const QString& message, Core::Task* task, QStringList* failures)
 {
+    if (failures)
+        failures->append(message);
     if (task) {
         task->logError(message);
         task->completeTask(ITask::TaskResultDependantOnLog);
@@ -58,11 +61,22 @@ struct Missing
     QString unreadable;
 };
 
-bool readDocument(const QString& path, const Missing& texts, QDomDocument* doc, Core::Task* task)
+bool readDocument(const QString& path, const Missing& texts, QDomDocument* doc, Core::Task* task,
+                  QStringList* failures)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail((file.exists() ? texts.unreadable : texts.missing) + path, task);
+        // The system's reason where the name alone does not tell it, and
+        // where a link at the path leads.
+        const QFileInfo info(path);
+        QString message = (info.exists() ? texts.unreadable : texts.missing) + path;
+        if (info.isSymLink())
+            message += QStringLiteral(" (")
+                + SigasiParser::tr("it is a symbolic link to %1: %2").arg(info.symLinkTarget(), file.errorString())
+                + QLatin1Char(')');
+        else if (info.exists())
+            message += QStringLiteral(" (") + file.errorString() + QLatin1Char(')');
+        fail(message, task, failures);
         return false;
     }
     QString error;
@@ -75,16 +89,16 @@ bool readDocument(const QString& path, const Missing& texts, QDomDocument* doc, 
                        .arg(line)
                        .arg(column)
                        .arg(error),
-             task);
+             task, failures);
         return false;
     }
     return true;
 }
 
 // The whole file is replaced only by complete new content: a failed write
-// keeps the old file and says why.
+// keeps the old file and says why. A link replaced at the path is named.
 bool writeDocument(const QString& path, const QDomDocument& doc, const QString& failed, const QString& done,
-                   Core::Task* task)
+                   Core::Task* task, QStringList* notes, QStringList* failures)
 {
     QString error;
     QString text;
@@ -93,10 +107,13 @@ bool writeDocument(const QString& path, const QDomDocument& doc, const QString& 
         || !Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error, Core::SafeFileWriter::ReplaceLink,
                                             &linkNote)) {
         log(failed + QLatin1Char(' ') + error, task, Logger::Error);
+        failures->append(failed + QLatin1Char(' ') + error);
         return false;
     }
-    if (!linkNote.isEmpty())
+    if (!linkNote.isEmpty()) {
         log(linkNote + QLatin1Char('.'), task);
+        notes->append(linkNote + QLatin1Char('.'));
+    }
     log(done, task);
     return true;
 }
@@ -149,7 +166,7 @@ bool SigasiParser::syncToSigasiProjectFile(IDesign* design, Core::Task* task)
     heading(tr("Updating Sigasi project file."), task);
     const QString path = projectFilePath(design);
     QDomDocument doc;
-    if (!readDocument(path, projectTexts(), &doc, task))
+    if (!readDocument(path, projectTexts(), &doc, task, &m_failures))
         return false;
     QDomElement root = doc.documentElement();
     const QDomElement old_name = root.firstChildElement(QStringLiteral("name"));
@@ -160,23 +177,25 @@ bool SigasiParser::syncToSigasiProjectFile(IDesign* design, Core::Task* task)
     else
         root.replaceChild(name, old_name);
     return writeDocument(path, doc, tr("Failed to write out updated project file."),
-                         tr("Successfully wrote out updated project file."), task);
+                         tr("Successfully wrote out updated project file."), task, &m_notes, &m_failures);
 }
 
 bool SigasiParser::syncFromSigasiProjectFile(IDesign* design, Core::Task* task)
 {
     heading(tr("Importing settings from Sigasi project file."), task);
     QDomDocument doc;
-    if (!readDocument(projectFilePath(design), projectTexts(), &doc, task))
+    if (!readDocument(projectFilePath(design), projectTexts(), &doc, task, &m_failures))
         return false;
     const QDomElement name = doc.documentElement().firstChildElement(QStringLiteral("name"));
     if (name.isNull())
         return true;
     if (!acceptableDesignName(name.text())) {
-        log(tr("The Sigasi project's name \"%1\" cannot be the design's name: a design name is not empty and names "
+        const QString refusal =
+            tr("The Sigasi project's name \"%1\" cannot be the design's name: a design name is not empty and names "
                "no folder. The design keeps its name \"%2\".")
-                .arg(name.text(), design->designName()),
-            task, Logger::Error);
+                .arg(name.text(), design->designName());
+        log(refusal, task, Logger::Error);
+        m_failures.append(refusal);
         return false;
     }
     design->setDesignName(name.text());
@@ -191,7 +210,7 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
     if (!readDocument(path,
                       {tr("Library mapping file does not exist. Cannot open it: "),
                        tr("Cannot open library mapping file: ")},
-                      &doc, task))
+                      &doc, task, &m_failures))
         return false;
     const QString working = design->workingFolderPath();
 
@@ -253,14 +272,15 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
         element.setAttribute(QLatin1String(kLibrary), it.value());
     }
     return writeDocument(path, doc, tr("Failed to write updated library mappings to output file."),
-                         tr("Successfully wrote updated library mappings to output file."), task);
+                         tr("Successfully wrote updated library mappings to output file."), task, &m_notes,
+                         &m_failures);
 }
 
 bool SigasiParser::importLibraryMappingsFromSigasi(IDesign* design, Core::Task* task)
 {
     heading(tr("Importing library mappings from Sigasi library mapping file."), task);
     QDomDocument doc;
-    if (!readDocument(mappingFilePath(design), importTexts(), &doc, task))
+    if (!readDocument(mappingFilePath(design), importTexts(), &doc, task, &m_failures))
         return false;
     const QString working = design->workingFolderPath();
     CoreGui::TreeNode* tree = design->filesObserver();
@@ -318,7 +338,7 @@ bool SigasiParser::areProjectsInSync(IDesign* design, Core::Task* task) const
 {
     heading(tr("Checking if projects are out of sync."), task);
     QDomDocument doc;
-    if (!readDocument(mappingFilePath(design), importTexts(), &doc, task))
+    if (!readDocument(mappingFilePath(design), importTexts(), &doc, task, nullptr))
         return false;
     const QString working = design->workingFolderPath();
     bool in_sync = true;

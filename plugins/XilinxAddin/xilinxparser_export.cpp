@@ -178,14 +178,16 @@ QFileInfoList entriesOfProject(const QString& folder, int format, const QString&
 
 // The files of an earlier export that may hold the user's work: the project
 // file itself and the format's scripts beside it (an unchanged script of
-// this program's own is not kept, see XilinxReplacedFiles).
+// this program's own is not kept, see XilinxReplacedFiles), and a link at
+// any of their names, wherever it points or whether anything is there: the
+// link is named when replaced and made anew when the export fails.
 QStringList userWorkBeside(const QString& output_path, int format)
 {
     const QFileInfo output(output_path);
     QStringList paths;
     for (const QString& name : projectFileNames(output) + scriptsOf(format)) {
         const QFileInfo entry(output.absolutePath() + QLatin1Char('/') + name);
-        if (entry.isFile())
+        if (entry.isFile() || entry.isSymLink())
             paths << entry.filePath();
     }
     return paths;

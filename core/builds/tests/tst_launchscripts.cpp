@@ -3,6 +3,7 @@
 
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/fakedesign.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QProcess>
@@ -26,6 +27,8 @@ private slots:
     void valuesArriveUnchanged_data();
     void valuesArriveUnchanged();
     void windowsOnlyAndNoDesign();
+    void linkAtAScriptIsReplacedAndNamed_data();
+    void linkAtAScriptIsReplacedAndNamed();
 
 private:
     QString run(const QString& program, const QStringList& arguments, int* code = nullptr);
@@ -83,6 +86,40 @@ void tst_LaunchScripts::scriptsForEverySystem()
     folder.writeFile("launch_my_build.tcl/inside/data.txt", "data\n");
     QVERIFY(!configuration.createLaunchScripts());
     QCOMPARE(TestSupport::readFile(folder.filePath("launch_my_build.tcl/inside/data.txt")), QByteArray("data\n"));
+}
+
+void tst_LaunchScripts::linkAtAScriptIsReplacedAndNamed_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file") << false;
+    QTest::newRow("link to a free name") << true;
+}
+
+// A link where a launch script goes is replaced by the script and named in
+// the log; the file it points to stays as it was, and none is made there.
+void tst_LaunchScripts::linkAtAScriptIsReplacedAndNamed()
+{
+    QFETCH(bool, dangling);
+    TestSupport::TemporaryFolder folder;
+    TestSupport::FakeDesign design;
+    design.workingFolder_ = folder.filePath("wf");
+    design.designFile = folder.filePath("wf/Top.tdf");
+    QVERIFY(QDir().mkpath(design.workingFolder_));
+    const QString notes = folder.writeFile("elsewhere/notes.txt", "the user's notes\n");
+    const QString target = dangling ? folder.filePath("elsewhere/new.sh") : notes;
+    const QString script = folder.filePath("wf/launch_my_build.sh");
+    QVERIFY(QFile::link(target, script));
+    BuildConfiguration configuration("My Build");
+    configuration.setDesign(&design);
+    TestSupport::LogRecorder log;
+    QVERIFY(configuration.createLaunchScripts());
+    QVERIFY(!QFileInfo(script).isSymLink());
+    QVERIFY(!TestSupport::readFile(script).isEmpty());
+    QCOMPARE(TestSupport::readFile(notes), QByteArray("the user's notes\n"));
+    QCOMPARE(QDir(folder.filePath("elsewhere")).entryList(QDir::Files), QStringList{"notes.txt"});
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(script, target);
+    QVERIFY2(log.messages().contains(note), qPrintable(log.messages().join('\n')));
 }
 
 void tst_LaunchScripts::valuesArriveUnchanged_data()

@@ -24,6 +24,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <testsupport/testmain.h>
 
 using Core::FileLocker;
@@ -53,6 +54,8 @@ private slots:
     void privateFilesFollowNoLink();
     void generatedFilesReplaceALink_data();
     void generatedFilesReplaceALink();
+    void ownLinksAreWrittenThrough_data();
+    void ownLinksAreWrittenThrough();
     void failedWriteKeepsOldFile();
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
@@ -583,6 +586,87 @@ void tst_Files::generatedFilesReplaceALink()
     QCOMPARE(QDir(folder.filePath(QStringLiteral("shared")))
                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("out.tcl")});
+}
+
+void tst_Files::ownLinksAreWrittenThrough_data()
+{
+    // A chain from the output's path ("shared/out.xml"): "link" to "mid"
+    // (a second link) or straight to the end, "report.xml" in "ci"; who owns
+    // each piece, and whether the write goes through the chain.
+    QTest::addColumn<bool>("chain");
+    QTest::addColumn<QString>("end"); // "file", "free name" or "folder"
+    QTest::addColumn<QString>("foreign"); // the piece given to another user: "", "link", "mid", "end", "ci"
+    QTest::addColumn<bool>("through");
+    QTest::newRow("own link to own file") << false << "file" << "" << true;
+    QTest::newRow("own link to a free name in own folder") << false << "free name" << "" << true;
+    QTest::newRow("own links in a chain to own file") << true << "file" << "" << true;
+    QTest::newRow("own link to a folder") << false << "folder" << "" << false;
+    QTest::newRow("another user's link") << false << "file" << "link" << false;
+    QTest::newRow("own link to another user's file") << false << "file" << "end" << false;
+    QTest::newRow("own link to a free name in another user's folder") << false << "free name" << "ci" << false;
+    QTest::newRow("chain through another user's link") << true << "file" << "mid" << false;
+}
+
+// A file the program makes at a path the user chose follows a link the user
+// set up there, to a file or a free name of theirs; any other link is
+// replaced and named, and what it points to stays as it was.
+void tst_Files::ownLinksAreWrittenThrough()
+{
+    QFETCH(bool, chain);
+    QFETCH(QString, end);
+    QFETCH(QString, foreign);
+    QFETCH(bool, through);
+    if (!foreign.isEmpty() && ::geteuid() != 0)
+        QSKIP("giving a file to another user takes root");
+    constexpr uid_t kOther = 4242;
+    TestSupport::TemporaryFolder folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("shared"))));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("ci"))));
+    QString endPath = folder.filePath(QStringLiteral("ci/report.xml"));
+    if (end == QLatin1String("file"))
+        folder.writeFile(QStringLiteral("ci/report.xml"), "last run");
+    else if (end == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(endPath));
+    const QString path = folder.filePath(QStringLiteral("shared/out.xml"));
+    const QString mid = folder.filePath(QStringLiteral("shared/mid.xml"));
+    if (chain) {
+        QVERIFY(QFile::link(QStringLiteral("../ci/report.xml"), mid));
+        QVERIFY(QFile::link(QStringLiteral("mid.xml"), path));
+    } else {
+        QVERIFY(QFile::link(endPath, path));
+    }
+    const QMap<QString, QString> pieces{{QStringLiteral("link"), path},
+                                        {QStringLiteral("mid"), mid},
+                                        {QStringLiteral("end"), endPath},
+                                        {QStringLiteral("ci"), folder.filePath(QStringLiteral("ci"))}};
+    if (!foreign.isEmpty())
+        QCOMPARE(::lchown(QFile::encodeName(pieces.value(foreign)).constData(), kOther, kOther), 0);
+    const QString linked = QFile::symLinkTarget(path);
+
+    QCOMPARE(Core::SafeFileWriter::ownLinkTarget(path), through ? endPath : QString());
+    QString error;
+    QString note = QStringLiteral("unset");
+    QVERIFY2(Core::SafeFileWriter::writeFile(path, "the report", &error, Core::SafeFileWriter::WriteThroughOwnLink,
+                                             &note),
+             qPrintable(error));
+    if (through) {
+        QCOMPARE(note, QString());
+        QCOMPARE(QFile::symLinkTarget(path), linked);
+        QCOMPARE(TestSupport::readFile(endPath), QByteArray("the report"));
+        QCOMPARE(QFileInfo(endPath).ownerId(), ::geteuid());
+    } else {
+        QCOMPARE(note, QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was")
+                           .arg(path, linked));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(TestSupport::readFile(path), QByteArray("the report"));
+        if (end == QLatin1String("file"))
+            QCOMPARE(TestSupport::readFile(endPath), QByteArray("last run"));
+        else if (end == QLatin1String("free name"))
+            QVERIFY(!QFileInfo::exists(endPath));
+    }
+    // No temporary file is left beside either end.
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("ci"))).entryList(QDir::Files | QDir::Hidden).size(),
+             QFileInfo::exists(endPath) && end != QLatin1String("folder") ? 1 : 0);
 }
 
 void tst_Files::failedWriteKeepsOldFile()

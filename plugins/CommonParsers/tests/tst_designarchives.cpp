@@ -26,6 +26,7 @@
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -274,6 +275,8 @@ private Q_SLOTS:
     void escapingArchivesAreRefused_data();
     void escapingArchivesAreRefused();
     void exportThroughDialog();
+    void exportThroughDialogNamesTheLinkItReplaces_data();
+    void exportThroughDialogNamesTheLinkItReplaces();
     void dialogTemplateAndCancel();
     void failingRunKeepsFormerArchive();
 
@@ -1280,6 +1283,60 @@ void tst_DesignArchives::exportThroughDialog()
         qPrintable(entries.join(QLatin1Char(' '))));
     // No descriptor for a plain archive, nothing left beside it.
     QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("out"))), QStringList({ "Proj.zip" }));
+}
+
+void tst_DesignArchives::exportThroughDialogNamesTheLinkItReplaces_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target"); // in "victim", which holds notes.txt
+    QTest::newRow("archive links to a file") << "proj.zip" << "notes.txt";
+    QTest::newRow("archive links to a free name") << "proj.zip" << "new.zip";
+    QTest::newRow("descriptor links to a free name") << "proj.tva.xml" << "new.xml";
+}
+
+// Export Design > Design Archive, to a name where a link stands: the link is
+// replaced, and the message and the Session Log name it; the Session Log
+// names the archive made, not the name it was packed under.
+void tst_DesignArchives::exportThroughDialogNamesTheLinkItReplaces()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    const QString notes = m_folder->writeFile(QStringLiteral("victim/notes.txt"), "the user's notes\n");
+    const QString targetPath = m_folder->filePath(QStringLiteral("victim/") + target);
+    const QString linkPath = m_folder->filePath(QStringLiteral("out/") + link);
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("out"))));
+    QVERIFY(QFile::link(targetPath, linkPath));
+    const QString archive = m_folder->filePath(QStringLiteral("out/proj.zip"));
+    DialogScript script([&](TervalonCore::DesignArchiveOutputParserDialog* dialog) {
+        return chooseArchive(dialog, QStringLiteral("Design Example"), archive);
+    });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes); // to replace what is there, when asked
+    TestSupport::LogRecorder log;
+    QVERIFY(m_parser->parseDesignToFile(
+        design.get(), QString(), kArchiveFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    QCOMPARE(TestSupport::readFile(notes), QByteArray("the user's notes\n"));
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("victim"))), QStringList({ "notes.txt" }));
+    QVERIFY(!QFileInfo(linkPath).isSymLink());
+
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(linkPath, targetPath);
+    QList<Core::Question> boxes;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.icon == QMessageBox::Information)
+            boxes << record.question;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QStringLiteral("Design Archive Parser"));
+    QCOMPARE(boxes.first().text, QStringLiteral("The design was archived to %1.").arg(archive));
+    QCOMPARE(boxes.first().informativeText, note);
+    const QStringList logged = log.messages();
+    QVERIFY2(logged.contains(note), qPrintable(logged.join(QLatin1Char('\n'))));
+    const qsizetype made = logged.lastIndexOf(QStringLiteral("Successfully created design archive at: ") + archive);
+    QVERIFY2(made >= 0, qPrintable(logged.join(QLatin1Char('\n'))));
+    for (qsizetype i = made + 1; i < logged.size(); ++i)
+        QVERIFY2(!logged.at(i).contains(QLatin1String("-packing")), qPrintable(logged.at(i)));
 }
 
 void tst_DesignArchives::dialogTemplateAndCancel()

@@ -345,14 +345,17 @@ void tst_DocumentationGeneration::regeneratingTwice()
     const RunOutcome first = generate(&tab);
     QVERIFY(first.finished);
     QCOMPARE(first.messages.filter(QStringLiteral("Failed to add design documentation folder")).size(), 0);
+    // The second run finds the folder in the design: no error between the
+    // two lines that say generation completed.
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
     const RunOutcome second = generate(&tab);
     QVERIFY(second.finished);
-    QCOMPARE(second.messages.filter(QStringLiteral("Failed to add design documentation folder to design. Error: "
-                                                   "Cannot add folder"))
-                 .size(),
-             1);
+    QVERIFY2(errors.messages().isEmpty(), qPrintable(errors.messages().join(QLatin1Char('\n'))));
+    QVERIFY(second.messages.contains(QStringLiteral("Documentation generation completed successfully for design "
+                                                    "\"Alpha\"")));
     QCOMPARE(int(tab.process()->result()), int(Core::Interfaces::ITask::TaskSuccessful));
     QCOMPARE(design->designFolderCount(), 1);
+    QVERIFY(design->designFolders().first()->isGenerated());
 }
 
 void tst_DocumentationGeneration::removalStaysInsideTheDocumentationFolder()

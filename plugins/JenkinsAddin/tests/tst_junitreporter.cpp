@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 #include <testsupport/testmain.h>
 
 using namespace TervalonCore;
@@ -94,7 +95,8 @@ private slots:
     void reporterAloneReportsNothing();
     void pathIsExpandedAndItsFolderMade();
     void unwritableReportFailsTheStep();
-    void reportReplacesLink();
+    void reportThroughALink_data();
+    void reportThroughALink();
     void stepNeedsDesignAndConfiguration();
     void initializeLoadsTheDefinitions();
 
@@ -302,18 +304,60 @@ void tst_JUnitReporter::unwritableReportFailsTheStep()
     QCOMPARE(TestSupport::readFile(m_files->filePath("plain")), QByteArray("a file where a folder should be"));
 }
 
-// A link left at the report's path is replaced; what it points to is kept.
-void tst_JUnitReporter::reportReplacesLink()
+void tst_JUnitReporter::reportThroughALink_data()
 {
+    // Who owns the link at the report's path and what it points to; a link
+    // the user set up (into a CI job's workspace) is written through, one
+    // another user could have put there is replaced and named.
+    QTest::addColumn<bool>("foreignLink");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("foreignTarget");
+    QTest::addColumn<bool>("through");
+    QTest::newRow("own link to own report") << false << "ci/report.xml" << false << true;
+    QTest::newRow("own link to a free name in own folder") << false << "ci/new.xml" << false << true;
+    QTest::newRow("another user's link to own report") << true << "ci/report.xml" << false << false;
+    QTest::newRow("own link to another user's file") << false << "ci/report.xml" << true << false;
+}
+
+void tst_JUnitReporter::reportThroughALink()
+{
+    QFETCH(bool, foreignLink);
+    QFETCH(QString, target);
+    QFETCH(bool, foreignTarget);
+    QFETCH(bool, through);
+    if ((foreignLink || foreignTarget) && ::geteuid() != 0)
+        QSKIP("giving a file to another user takes root");
+    constexpr uid_t kOther = 4242;
     addStep("clean")->finish(ITask::TaskSuccessful, 5);
-    const QString victim = m_files->writeFile("elsewhere/notes.txt", "private notes");
-    const QString report = m_files->filePath("shared/report.xml");
-    QVERIFY(QDir().mkpath(m_files->filePath("shared")));
-    QVERIFY(QFile::link(victim, report));
-    QCOMPARE(run(addReporter(report)), ITask::TaskSuccessful);
-    QCOMPARE(TestSupport::readFile(victim), QByteArray("private notes"));
-    QVERIFY(!QFileInfo(report).isSymLink());
+    m_files->writeFile("ci/report.xml", "last run's report");
+    const QString targetPath = m_files->filePath(target);
+    const QString before = QFileInfo::exists(targetPath) ? QString::fromUtf8(TestSupport::readFile(targetPath)) : QString();
+    const QString report = m_files->filePath("out/report.xml");
+    QVERIFY(QDir().mkpath(m_files->filePath("out")));
+    QVERIFY(QFile::link(targetPath, report));
+    if (foreignLink)
+        QCOMPARE(::lchown(QFile::encodeName(report).constData(), kOther, kOther), 0);
+    if (foreignTarget)
+        QCOMPARE(::chown(QFile::encodeName(targetPath).constData(), kOther, kOther), 0);
+
+    BuildStepJUnitReporter* reporter = addReporter(report);
+    QCOMPARE(run(reporter), ITask::TaskSuccessful);
+    const QString log = qobject_cast<Core::Task*>(reporter->stepTask()->objectBase())->logText();
+    QCOMPARE(QFileInfo(report).isSymLink(), through);
     QVERIFY(!validatedSuite(report).isNull());
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(report, targetPath);
+    if (through) {
+        QCOMPARE(QFile::symLinkTarget(report), targetPath);
+        QVERIFY2(log.contains(QStringLiteral("JUnit report written to: %1, through the symbolic link %2")
+                                  .arg(targetPath, report)),
+                 qPrintable(log));
+        QVERIFY(!log.contains(note));
+    } else {
+        QCOMPARE(QString::fromUtf8(TestSupport::readFile(targetPath)), before);
+        QVERIFY2(log.contains(note), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("JUnit report written to: ") + report), qPrintable(log));
+    }
 }
 
 void tst_JUnitReporter::stepNeedsDesignAndConfiguration()

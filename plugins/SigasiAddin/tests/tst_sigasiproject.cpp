@@ -17,6 +17,7 @@
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
 #include <testsupport/fulldisk.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -85,6 +86,8 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void projectNeverWritesThroughALink_data();
     void projectNeverWritesThroughALink();
+    void syncOverALinkSaysWhy_data();
+    void syncOverALinkSaysWhy();
 
 private:
     DesignFile* addFile(const QString& relative, const QString& library);
@@ -463,31 +466,33 @@ void tst_SigasiProject::projectNeverWritesThroughALink_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("answer"); // to the question of an existing project; -1: none asked
-    QTest::addColumn<bool>("noted");
     // Links in the working folder to a file elsewhere ("victim"), or to a
     // name there that is still free.
-    QTest::newRow("project to a free name") << ".project" << "new.project" << -1 << true;
-    QTest::newRow("mapping to a free name") << ".library_mapping.xml" << "new.xml" << -1 << true;
-    QTest::newRow("project to a project, overwritten") << ".project" << ".project" << 0 << false;
-    QTest::newRow("project to a project, synced") << ".project" << ".project" << 1 << true;
-    QTest::newRow("mapping to a mapping, overwritten") << ".library_mapping.xml" << "mapping.xml" << 0 << false;
+    QTest::newRow("project to a free name") << ".project" << "new.project" << -1;
+    QTest::newRow("mapping to a free name") << ".library_mapping.xml" << "new.xml" << -1;
+    QTest::newRow("project to a project, overwritten") << ".project" << ".project" << 0;
+    QTest::newRow("project to a project, synced") << ".project" << ".project" << 1;
+    QTest::newRow("mapping to a mapping, overwritten") << ".library_mapping.xml" << "mapping.xml" << 0;
+    QTest::newRow("mapping to a mapping, synced") << ".library_mapping.xml" << "mapping.xml" << 1;
 }
 
-// Whatever the road, the files elsewhere stay as they were and the working
-// folder ends with a project of its own.
+// Whatever the road, the files elsewhere stay as they were, the working
+// folder ends with a project of its own, and the link it replaced is named
+// in the closing message and in the Session Log.
 void tst_SigasiProject::projectNeverWritesThroughALink()
 {
     QFETCH(QString, link);
     QFETCH(QString, target);
     QFETCH(int, answer);
-    QFETCH(bool, noted);
     QVERIFY(addFile(QStringLiteral("wf/src/a.vhd"), QStringLiteral("lib")));
     const QByteArray project = TestSupport::readFile(QStringLiteral(":/scripts/.project"));
     const QByteArray mapping = TestSupport::readFile(QStringLiteral(":/scripts/.library_mapping.xml"));
     m_folder->writeFile(QStringLiteral("victim/.project"), project);
     m_folder->writeFile(QStringLiteral("victim/mapping.xml"), mapping);
-    if (answer == 1)
+    if (answer == 1 && link == QLatin1String(".project"))
         m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), mapping);
+    if (answer == 1 && link == QLatin1String(".library_mapping.xml"))
+        m_folder->writeFile(QStringLiteral("wf/.project"), project);
     const QString targetPath = m_folder->filePath(QStringLiteral("victim/") + target);
     QVERIFY(QFile::link(QStringLiteral("../victim/") + target, m_working + link));
 
@@ -513,9 +518,59 @@ void tst_SigasiProject::projectNeverWritesThroughALink()
     QVERIFY(read(".library_mapping.xml").contains(QStringLiteral("Library=\"lib\"")));
     const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
                              .arg(m_working + link, targetPath);
-    auto* create = qobject_cast<Core::Task*>(m_parser->findTask(QStringLiteral("Create Sigasi Project"))->objectBase());
-    QVERIFY(create);
-    QCOMPARE(logged.contains(note) || create->logText().contains(note), noted);
+    QVERIFY2(logged.contains(note), qPrintable(logged.join(QLatin1Char('\n'))));
+    const Core::Question& closing = answers.records().last().question;
+    QCOMPARE(closing.icon, QMessageBox::Information);
+    QVERIFY2(closing.informativeText.split(QLatin1Char('\n')).contains(note), qPrintable(closing.informativeText));
+}
+
+void tst_SigasiProject::syncOverALinkSaysWhy_data()
+{
+    QTest::addColumn<QString>("target"); // of the link at the mapping's name
+    QTest::addColumn<bool>("project"); // a project file of the user's is there
+    QTest::addColumn<QStringList>("reasons"); // %1 the working folder, %2 the link's target
+    QTest::newRow("link to notes, no project file")
+        << "victim/notes.txt" << false
+        << QStringList{"Project file does not exist. Cannot open it: %1.project",
+                       "The input file \"%1.library_mapping.xml\" could not be parsed by QDomDocument. Error on line 1 "
+                       "column 1: Start tag expected."};
+    QTest::newRow("link to a free name") << "victim/gone.xml" << true
+                                         << QStringList{"Library mapping file does not exist. Cannot open it: "
+                                                        "%1.library_mapping.xml (it is a symbolic link to %2: No such "
+                                                        "file or directory)"};
+}
+
+// Create Sigasi Project > " Sync Project " over a mapping file that is a
+// link to what cannot be synced: the closing message and the Session Log
+// say why, as the message's "See the log" promises, and the file it points
+// to stays as it was.
+void tst_SigasiProject::syncOverALinkSaysWhy()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, project);
+    QFETCH(QStringList, reasons);
+    QVERIFY(addFile(QStringLiteral("wf/src/a.vhd"), QStringLiteral("lib")));
+    m_folder->writeFile(QStringLiteral("victim/notes.txt"), "the user's notes");
+    if (project)
+        m_folder->writeFile(QStringLiteral("wf/.project"), TestSupport::readFile(QStringLiteral(":/scripts/.project")));
+    const QString targetPath = m_folder->filePath(target);
+    QVERIFY(QFile::link(targetPath, m_working + ".library_mapping.xml"));
+    for (QString& reason : reasons)
+        reason.replace(QLatin1String("%1"), m_working).replace(QLatin1String("%2"), targetPath);
+
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(1);
+    QVERIFY(!m_parser->createSigasiProject(m_design.get()));
+    QCOMPARE(answers.records().size(), 2);
+    const Core::Question& closing = answers.records().last().question;
+    QCOMPARE(closing.icon, QMessageBox::Warning);
+    QVERIFY(closing.text.endsWith(QStringLiteral("See the log for the reason.")));
+    QCOMPARE(closing.informativeText.split(QLatin1Char('\n')), reasons);
+    for (const QString& reason : std::as_const(reasons))
+        QVERIFY2(errors.messages().contains(reason), qPrintable(errors.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(TestSupport::readFile(m_folder->filePath(QStringLiteral("victim/notes.txt"))), QByteArray("the user's notes"));
+    QVERIFY(QFileInfo(m_working + ".library_mapping.xml").isSymLink());
 }
 
 TRV_TEST_MAIN(tst_SigasiProject)

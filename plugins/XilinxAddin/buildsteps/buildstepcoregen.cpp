@@ -235,14 +235,17 @@ bool BuildStepCoregen::writeProjectFile(Run& run, DesignFile* core, QString* pat
     if (run.existingProjectFiles.contains(*path, Qt::CaseSensitive))
         return true;
     QString error;
+    QString linkNote;
     if (!Core::SafeFileWriter::writeFile(*path, projectFileContent(), &error,
-                                         Core::SafeFileWriter::ReplaceLink)) {
+                                         Core::SafeFileWriter::ReplaceLink, &linkNote)) {
         task->addCompletedSubTasks(1,
             QStringLiteral("Could not write out coregen project file at:  ") + *path
                 + QStringLiteral(". This core will not be generated. ") + error,
             Logging::Logger::Error);
         return false;
     }
+    if (!linkNote.isEmpty())
+        task->logMessage(linkNote + QLatin1Char('.'));
     task->logMessage(QStringLiteral("Successfully created coregen project file at: ") + *path);
     if (DesignFile* added
         = design()->addDesignFile(*path, QString(), &error, true, QString(), false))

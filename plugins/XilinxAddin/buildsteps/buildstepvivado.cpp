@@ -353,14 +353,17 @@ void BuildStepVivado::run()
     const QString script = scriptPath();
     addInputFile(QStringLiteral("*_vivado.tcl"));
     QString reason;
-    if (!Core::SafeFileWriter::writeFile(
-            script, lines.join(QLatin1Char('\n')).toUtf8(), &reason, Core::SafeFileWriter::ReplaceLink)) {
+    QString linkNote;
+    if (!Core::SafeFileWriter::writeFile(script, lines.join(QLatin1Char('\n')).toUtf8(), &reason,
+                                         Core::SafeFileWriter::ReplaceLink, &linkNote)) {
         frame().task()->logError(reason);
         frame().fail(QStringLiteral("Failed to write out Vivado flow execution script file. File "
                                     "could not be opened at path: ")
             + script);
         return;
     }
+    if (!linkNote.isEmpty())
+        frame().task()->logMessage(linkNote + QLatin1Char('.'), Logging::Logger::Info);
     frame().task()->logMessage(
         QStringLiteral("Successfully created Vivado flow execution script file at: ") + script,
         Logging::Logger::Info);

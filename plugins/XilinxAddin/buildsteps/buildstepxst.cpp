@@ -293,19 +293,25 @@ void BuildStepXst::run()
         frame().fail(QStringLiteral("Failed to parse design to .prj file at: ") + project);
         return;
     }
+    // What the export had to say of the file (a link it replaced there).
+    for (const QString& note : TervalonCore::DesignManager::instance()->lastParseNotes())
+        task->logMessage(note);
     task->logMessage(QStringLiteral("Successfully created PRJ script file at: ") + project);
 
     const QString script = target + QDir::separator() + instance + QStringLiteral(".xst");
     addInputFile(QStringLiteral("*.xst"));
     QString write_error;
+    QString link_note;
     if (!Core::SafeFileWriter::writeFile(
             script, lines.join(QLatin1Char('\r')).toUtf8(), &write_error,
-            Core::SafeFileWriter::ReplaceLink)) {
+            Core::SafeFileWriter::ReplaceLink, &link_note)) {
         frame().fail(QStringLiteral(
                          "Failed to write out XST script file. File could not be opened at path: ")
             + script + QStringLiteral(" (") + write_error + QLatin1Char(')'));
         return;
     }
+    if (!link_note.isEmpty())
+        task->logMessage(link_note + QLatin1Char('.'));
     task->logMessage(QStringLiteral("Successfully created XST script file at: ") + script);
     frame().runSingleTool(QStringLiteral("XST"), QStringLiteral("xst"), arguments(),
         QStringLiteral("Failed to launch xst in the specified ISE environment, expected at: "));

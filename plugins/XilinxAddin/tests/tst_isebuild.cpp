@@ -567,19 +567,25 @@ void tst_IseBuild::generatedFilesReplaceLinks_data()
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("cores"); // the file lies in the design's cores project folder
-    QTest::newRow("XST script") << "Synthesize (XST)" << "top.xst" << false;
-    QTest::newRow("XST project") << "Synthesize (XST)" << "top.prj" << false;
-    QTest::newRow("CoreGen project") << "Generate Cores" << "fifo.cgp" << true;
+    QTest::addColumn<bool>("dangling"); // the link points to a name where no file is
+    for (const bool dangling : {false, true}) {
+        const char* to = dangling ? "to a free name" : "to a file";
+        QTest::addRow("XST script, link %s", to) << "Synthesize (XST)" << "top.xst" << false << dangling;
+        QTest::addRow("XST project, link %s", to) << "Synthesize (XST)" << "top.prj" << false << dangling;
+        QTest::addRow("CoreGen project, link %s", to) << "Generate Cores" << "fifo.cgp" << true << dangling;
+    }
 }
 
 // A link someone left where a step writes its own file is replaced by the
-// step's file; the file the link points to stays as it was.
+// step's file and named in the step's log; the file the link points to
+// stays as it was, and none is made where it pointed.
 void tst_IseBuild::generatedFilesReplaceLinks()
 {
     QFETCH(QString, step);
     QFETCH(QString, file);
     QFETCH(bool, cores);
-    auto design = IseBuildTest::makeDesign(folder("linked " + file), cores);
+    QFETCH(bool, dangling);
+    auto design = IseBuildTest::makeDesign(folder((dangling ? "dangling " : "linked ") + file), cores);
     QVERIFY(design);
     BuildConfiguration* configuration = IseBuildTest::makeConfiguration(design.get());
     QVERIFY(configuration);
@@ -589,13 +595,18 @@ void tst_IseBuild::generatedFilesReplaceLinks()
         : configuration->getTargetPath();
     QVERIFY(QDir().mkpath(where));
     const QString victim = m_work.writeFile("elsewhere/" + file + ".txt", "private notes");
+    const QString linked = dangling ? m_work.filePath("elsewhere/" + file + ".new") : victim;
     const QString path = QDir(where).filePath(file);
-    QVERIFY(QFile::link(victim, path));
+    QVERIFY(QFile::link(linked, path));
 
     auto* task = qobject_cast<Core::Task*>(IseBuildTest::step(configuration, step)->stepTask()->objectBase());
     task->start();
     QVERIFY2(ITask::isSuccessful(task->result()), qPrintable(task->lastErrorMessages().join('\n')));
     QCOMPARE(TestSupport::readFile(victim), QByteArray("private notes"));
+    QVERIFY(!QFileInfo::exists(m_work.filePath("elsewhere/" + file + ".new")));
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(path)), linked);
+    QVERIFY2(task->logText().contains(note), qPrintable(task->logText()));
     const QFileInfo written(path);
     QVERIFY(!written.isSymLink());
     QVERIFY(written.isFile());

@@ -36,6 +36,7 @@ private slots:
     void failedRuns_data();
     void failedRuns();
     void launchFailureKeepsScript();
+    void scriptReplacesLink_data();
     void scriptReplacesLink();
     void stopEndsVivado();
     void runTakesThePartThePanelShows_data();
@@ -265,20 +266,34 @@ void tst_VivadoBuild::launchFailureKeepsScript()
     QVERIFY(FakeVivado::runs(m_vivado.path()).isEmpty());
 }
 
-// A link left where the script goes is replaced; what it points to is kept.
+void tst_VivadoBuild::scriptReplacesLink_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file") << false;
+    QTest::newRow("link to a free name") << true;
+}
+
+// A link left where the script goes is replaced and named in the step's
+// log; what it points to is kept, and nothing is made where it points.
 void tst_VivadoBuild::scriptReplacesLink()
 {
-    auto design = VivadoBuildTest::makeDesign(folder("linked"), false);
+    QFETCH(bool, dangling);
+    auto design = VivadoBuildTest::makeDesign(folder(dangling ? "dangling" : "linked"), false);
     BuildConfiguration* configuration = VivadoBuildTest::makeConfiguration(design.get());
     const QString victim = m_work.writeFile("elsewhere/notes.txt", "private notes");
+    const QString linked = dangling ? m_work.filePath("elsewhere/new.tcl") : victim;
     const QString script = configuration->getTargetPath() + "/top_vivado.tcl";
     QVERIFY(QDir().mkpath(configuration->getTargetPath()));
-    QVERIFY(QFile::link(victim, script));
+    QVERIFY(QFile::link(linked, script));
     auto* task = qobject_cast<Core::Task*>(vivadoStep(configuration)->stepTask()->objectBase());
     task->start();
     QVERIFY2(ITask::isSuccessful(task->result()), qPrintable(task->lastErrorMessages().join('\n')));
     QCOMPARE(TestSupport::readFile(victim), QByteArray("private notes"));
+    QVERIFY(!QFileInfo::exists(m_work.filePath("elsewhere/new.tcl")));
     QVERIFY(!QFileInfo(script).isSymLink());
+    const QString note = QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
+                             .arg(QDir::toNativeSeparators(vivadoStep(configuration)->scriptPath()), linked);
+    QVERIFY2(task->logText().contains(note), qPrintable(task->logText()));
     // The first line names the second the script was made in.
     QCOMPARE(TestSupport::readFile(script).split('\n').mid(1),
              vivadoStep(configuration)->scriptLines().join('\n').toUtf8().split('\n').mid(1));

@@ -152,6 +152,8 @@ private slots:
     void targetDeviceChoiceOutlivesADesignWithoutAPart();
     void menuExportNamesWhatItLeavesOut_data();
     void menuExportNamesWhatItLeavesOut();
+    void menuExportNamesTheLinksItReplaces_data();
+    void menuExportNamesTheLinksItReplaces();
     void failedProjectExportFromTheMenuSaysSo_data();
     void failedProjectExportFromTheMenuSaysSo();
     void toolThatFailsOrCannotStartFromTheMenu_data();
@@ -795,6 +797,90 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
     QVERIFY(QFileInfo::exists(out));
     if (usersScript)
         QCOMPARE(XilinxExportTest::readText(out + QStringLiteral(".bak")), QStringLiteral("# the user's own\n"));
+}
+
+void tst_XilinxExportDialogs::menuExportNamesTheLinksItReplaces_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    // The name in the output's folder where a link to a free name stands.
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("ISE project, link at the project") << "Xilinx ISE Project" << "ise/fw.xise" << "fw.xise" << false;
+    QTest::newRow("ISE project, link at a script") << "Xilinx ISE Project" << "ise/fw.xise" << "add_files.tcl" << false;
+    QTest::newRow("PlanAhead project, link at the project")
+        << "Xilinx PlanAhead Project" << "pa/fw.ppr" << "fw.ppr" << false;
+    QTest::newRow("PlanAhead project, link at a script")
+        << "Xilinx PlanAhead Project" << "pa/fw.ppr" << "create_planahead_project.tcl" << false;
+    QTest::newRow("Vivado project, link at the project") << "Xilinx Vivado Project" << "viv/fw.xpr" << "fw.xpr" << false;
+    QTest::newRow("Vivado project, link at a script")
+        << "Xilinx Vivado Project" << "viv/fw.xpr" << "add_vivado_files.tcl" << false;
+    QTest::newRow("Vivado project that fails, link at the project")
+        << "Xilinx Vivado Project" << "viv/fw.xpr" << "fw.xpr" << true;
+}
+
+// Export Design > a Xilinx project into a folder where a link to a name with
+// no file stands at the project's or a script's name: the link is replaced,
+// nothing is made where it pointed, and the message and the log name it.
+// When the tool fails, the link is there again as it was, and the message
+// says so.
+void tst_XilinxExportDialogs::menuExportNamesTheLinksItReplaces()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QString, link);
+    QFETCH(bool, fails);
+    const QString root = m_work.filePath(QStringLiteral("links%1").arg(++m_counter));
+    const QByteArray standin = TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8();
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root);
+    XilinxTest::writeExecutable(root + QStringLiteral("/PlanAhead/bin/planAhead"),
+                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' planahead \"$@\"\n");
+    XilinxTest::writeExecutable(root + QStringLiteral("/vivado/bin/vivado"),
+                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' vivado \"$@\"\n");
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), ise}},
+                                {{QStringLiteral("Vivado 2013"), root + QStringLiteral("/vivado")}},
+                                QStringLiteral("ISE 14.7"), QStringLiteral("Vivado 2013"));
+    qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("tool.log")).toUtf8());
+    if (fails)
+        qputenv("TRV_XILINX_MODE", "fail");
+    const auto restore = qScopeGuard([] { qunsetenv("TRV_XILINX_MODE"); });
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("fw"));
+    QVERIFY(design);
+    const QString out = design->workingFolderPath() + QLatin1Char('/') + file;
+    const QString folder = QFileInfo(out).path();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/elsewhere")));
+    const QString target = root + QStringLiteral("/elsewhere/") + link;
+    const QString path = folder + QLatin1Char('/') + link;
+    QVERIFY(QFile::link(target, path));
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0); // " Overwrite Project ", when asked
+    TestSupport::LogRecorder log;
+    XilinxParser parser;
+    QVERIFY(exportFromTheMenu(this, &parser, format, out));
+    QVERIFY2(QDir(root + QStringLiteral("/elsewhere")).isEmpty(), qPrintable(target));
+    QList<Core::Question> messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.icon != QMessageBox::Question)
+            messages << record.question;
+    }
+    QCOMPARE(messages.size(), 1);
+    const Core::Question& message = messages.first();
+    if (fails) {
+        QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
+        QVERIFY2(message.informativeText.endsWith(QStringLiteral("The former %1 is back in place.").arg(path)),
+                 qPrintable(message.informativeText));
+        QCOMPARE(QFile::symLinkTarget(path), target);
+        return;
+    }
+    const QString note =
+        QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.").arg(path, target);
+    QCOMPARE(message.text, QStringLiteral("The design was exported to %1.").arg(out));
+    QVERIFY2(message.informativeText.split(QLatin1Char('\n')).contains(note), qPrintable(message.informativeText));
+    QVERIFY2(log.messages().contains(note), qPrintable(log.messages().join('\n')));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(QFileInfo(path).isFile());
 }
 
 // Export Design > Xilinx Vivado Project; when Vivado then fails, the user

@@ -592,6 +592,7 @@ void tst_XilinxProjects::exportsNeverWriteThroughALink_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("beside");
     QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("dangling"); // the links point to a name where no file is
     const struct
     {
         const char* name;
@@ -608,9 +609,13 @@ void tst_XilinxProjects::exportsNeverWriteThroughALink_data()
         {"Vivado project", "Xilinx Vivado Project", "out.xpr", {"create_vivado_project.tcl", "add_vivado_files.tcl"}},
     };
     for (const auto& road : roads) {
-        QTest::addRow("%s", road.name) << road.format << road.file << road.beside << 0x1383;
-        if (!road.beside.isEmpty())
-            QTest::addRow("%s, folder used as it is", road.name) << road.format << road.file << road.beside << 0x1b83;
+        for (const bool dangling : {false, true}) {
+            const char* to = dangling ? ", links to a free name" : "";
+            QTest::addRow("%s%s", road.name, to) << road.format << road.file << road.beside << 0x1383 << dangling;
+            if (!road.beside.isEmpty())
+                QTest::addRow("%s, folder used as it is%s", road.name, to)
+                    << road.format << road.file << road.beside << 0x1b83 << dangling;
+        }
     }
 }
 
@@ -624,27 +629,32 @@ void tst_XilinxProjects::exportsNeverWriteThroughALink()
     QFETCH(QString, file);
     QFETCH(QStringList, beside);
     QFETCH(int, options);
+    QFETCH(bool, dangling);
     auto design = this->design(QStringLiteral("linked"), QStringLiteral("src/top.vhd"));
     QVERIFY(design);
     const QString folder = design->workingFolderPath() + QStringLiteral("/shared");
     QVERIFY(QDir().mkpath(folder));
     const QString victim = m_work.writeFile(QStringLiteral("victim/notes.txt"), "the victim's notes");
     const QStringList names = QStringList(beside) << file;
+    const auto linked = [&](const QString& name) {
+        return dangling ? m_work.filePath(QStringLiteral("victim/") + name) : victim;
+    };
     for (const QString& name : names)
-        QVERIFY(QFile::link(victim, folder + QLatin1Char('/') + name));
+        QVERIFY(QFile::link(linked(name), folder + QLatin1Char('/') + name));
     XilinxParser parser;
     QVERIFY2(parser.parseDesignToFile(design.get(), folder + QLatin1Char('/') + file, format,
                                       TervalonCore::ItemFiles | TervalonCore::ItemProperties,
                                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr),
              qPrintable(parser.lastParseErrors().join('\n')));
     QCOMPARE(TestSupport::readFile(victim), QByteArray("the victim's notes"));
+    QCOMPARE(QDir(m_work.filePath(QStringLiteral("victim"))).entryList(QDir::Files), QStringList{"notes.txt"});
     for (const QString& name : names) {
         const QString path = folder + QLatin1Char('/') + name;
         QVERIFY2(!QFileInfo(path).isSymLink(), qPrintable(name));
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(name));
         QVERIFY2(parser.lastParseNotes().contains(
                      QStringLiteral("Replaced the symbolic link %1 (to %2) by the new file; %2 stays as it was.")
-                         .arg(path, victim)),
+                         .arg(path, linked(name))),
                  qPrintable(parser.lastParseNotes().join('\n')));
     }
     // Nothing of the victim's was copied beside the export.
