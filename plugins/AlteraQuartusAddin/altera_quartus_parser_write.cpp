@@ -429,6 +429,20 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     const QString target = QStringLiteral("the ") + output_name;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QString top_level = firmware->topLevelInstanceName(design);
+    // A design made of a Quartus project had the project's entity; one that
+    // does not hold its name (made before imports kept it) gets a name taken
+    // from its top-level file, which need not be the entity's (module TOP in
+    // top.v): the answer says so.
+    const DesignFile* top_file = design->findDesignTopLevel();
+    if (top_file && firmware->getExplicitTopLevelInstanceName(design).isEmpty()
+        && design->containsDesignProperty(quartusRevisionProperty()))
+        addParseNote(QStringLiteral("The design \"%1\" holds the settings of a Quartus project but not the name of "
+                                    "its top-level entity: %2 names the entity \"%3\", after the top-level file %4. "
+                                    "Where the project's entity is named otherwise, set the design's \"%5\" to it "
+                                    "(an import of the project sets it).")
+                         .arg(design->designName(), target, top_level, top_file->actualFilePath(),
+                              FirmwareDesignManager::topLevelInstanceNameProperty()),
+                     task);
     const QString project = project_name.isEmpty() ? top_level : project_name;
     // Every value is one word wherever it stands, also inside the template's
     // braced bodies.

@@ -204,6 +204,9 @@ private slots:
     void everyFileLeftOutIsNamed();
     void computedWordsAreNamedNotTaken_data();
     void computedWordsAreNamedNotTaken();
+    void importedTopLevelIsWrittenAsNamed_data();
+    void importedTopLevelIsWrittenAsNamed();
+    void topLevelTakenFromTheFileNameIsSaid();
 
 private:
     // A project of the given settings lines beside top.vhd and the files,
@@ -1664,6 +1667,120 @@ void tst_AlteraQuartusParser::computedWordsAreNamedNotTaken()
     QDirIterator pwned(m_work.path(), {QStringLiteral("PWNED")}, QDir::Files, QDirIterator::Subdirectories);
     QVERIFY(!pwned.hasNext());
     QVERIFY(manager->closeOpenDesign(design->designId(QStringLiteral("."))));
+}
+
+// designs add of a received project, then design save as a script and as
+// a project: the top-level entity is written as the project names it, also
+// where a file named otherwise (top.v for module TOP, top.vhd for entity
+// top_entity) was marked as the top-level file.
+void tst_AlteraQuartusParser::importedTopLevelIsWrittenAsNamed_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("entity");
+    struct Fixture
+    {
+        const char* tag;
+        const char* project;
+        const char* file;
+        QByteArray source;
+        const char* entity;
+    };
+    const Fixture fixtures[] = {
+        {"case differs", "TOP", "top.v", "module TOP(input clk);\nendmodule\n", "TOP"},
+        {"entity ending", "chip", "top.vhd", "entity top_entity is\nend entity;\n", "top_entity"}};
+    for (const Fixture& fixture : fixtures) {
+        addOutputRows(fixture.tag, [&](const QString& tag, const QString& output) {
+            // A project of its own name for each output: its design stays open beside the others.
+            QTest::newRow(qPrintable(tag))
+                << output << QStringLiteral("%1_%2").arg(QLatin1String(fixture.project), output)
+                << QString::fromLatin1(fixture.file) << fixture.source << QString::fromLatin1(fixture.entity);
+        });
+    }
+}
+
+void tst_AlteraQuartusParser::importedTopLevelIsWrittenAsNamed()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, project);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, entity);
+    const QString assignment = file.endsWith(QLatin1String(".v")) ? QStringLiteral("VERILOG_FILE")
+                                                                  : QStringLiteral("VHDL_FILE");
+    const QString folder = writeFiles(
+        QStringLiteral("toplevel/") + project,
+        {{project + QStringLiteral(".qpf"), "PROJECT_REVISION = \"" + project.toUtf8() + "\"\n"},
+         {project + QStringLiteral(".qsf"), QStringLiteral("set_global_assignment -name TOP_LEVEL_ENTITY %1\n"
+                                                           "set_global_assignment -name %2 %3\n")
+                                                .arg(entity, assignment, file)
+                                                .toUtf8()},
+         {file, source}});
+    const QString input = folder + QLatin1Char('/') + project + QStringLiteral(".qpf");
+    QString error;
+    IDesign* design = importAndReopen(input, &error);
+    QVERIFY2(design, qPrintable(error));
+    QVERIFY(design->findDesignTopLevel());
+    QCOMPARE(design->findDesignTopLevel()->fileName(), file);
+    const QString out = saveBeside(design, input, output);
+    QVERIFY(!out.isEmpty());
+    const QStringList settings = settingsOf(m_parser, out);
+    QVERIFY2(settings.contains(QStringLiteral("TOP_LEVEL_ENTITY=") + entity),
+             qPrintable(settings.join(QLatin1Char('\n'))));
+    QVERIFY2(!warningsText().contains(QLatin1String("after the top-level file")), qPrintable(warningsText()));
+    QVERIFY(TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId(QStringLiteral("."))));
+}
+
+// A design made of a Quartus project before imports kept the project's
+// entity holds no name for it: each export writes its top-level file's name
+// and says so. A design made in the workbench follows the file's name
+// without a word, and one that names its entity is written with that name.
+void tst_AlteraQuartusParser::topLevelTakenFromTheFileNameIsSaid()
+{
+    const QString folder = writeFiles(
+        QStringLiteral("toplevel/older"),
+        {{"older.qpf", "PROJECT_REVISION = \"older\"\n"},
+         {"older.qsf",
+          "set_global_assignment -name TOP_LEVEL_ENTITY TOP\nset_global_assignment -name VERILOG_FILE top.v\n"},
+         {"top.v", "module TOP(input clk);\nendmodule\n"}});
+    QString error;
+    IDesign* older = importAndReopen(folder + QStringLiteral("/older.qpf"), &error);
+    QVERIFY2(older, qPrintable(error));
+    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    firmware->clearExplicitTopLevelInstanceName(older);
+    const QString top_file = older->findDesignTopLevel()->actualFilePath();
+    auto made_here = exportDesign(QStringLiteral("MadeHere"));
+    QVERIFY(made_here);
+    for (const QString& output : {QStringLiteral("tcl"), QStringLiteral("qpf")}) {
+        const QString format = output == QLatin1String("tcl") ? Altera_Quartus_Parser::tclScriptFormat()
+                                                              : Altera_Quartus_Parser::projectFormat();
+        const QString out = m_work.filePath(QStringLiteral("out/older/%1/older.%1").arg(output));
+        QVERIFY(m_parser->parseDesignToFile(older, out, format, TervalonCore::ItemFiles, kSilent, nullptr));
+        QVERIFY(settingsOf(m_parser, out).contains(QStringLiteral("TOP_LEVEL_ENTITY=top")));
+        const QString notes = m_parser->lastParseNotes().join(QLatin1Char(' '));
+        QVERIFY2(notes.contains(QStringLiteral("The design \"older\" holds the settings of a Quartus project but not "
+                                               "the name of its top-level entity: the Quartus %1 names the entity "
+                                               "\"top\", after the top-level file %2. Where the project's entity is "
+                                               "named otherwise, set the design's \"Specify Top Level Instance Name\" "
+                                               "to it (an import of the project sets it).")
+                                    .arg(output == QLatin1String("tcl") ? QStringLiteral("script ") + out
+                                                                        : QStringLiteral("project older"),
+                                         top_file)),
+                 qPrintable(notes));
+        const QString made_out = m_work.filePath(QStringLiteral("out/madehere/%1/top.%1").arg(output));
+        QVERIFY(m_parser->parseDesignToFile(made_here.get(), made_out, format, TervalonCore::ItemFiles, kSilent,
+                                            nullptr));
+        QVERIFY(!m_parser->lastParseNotes().join(QLatin1Char(' ')).contains(QLatin1String("after the top-level file")));
+    }
+    firmware->setExplicitTopLevelInstanceName(older, QStringLiteral("TOP"));
+    const QString out = m_work.filePath(QStringLiteral("out/older/named/older.tcl"));
+    QVERIFY(m_parser->parseDesignToFile(older, out, Altera_Quartus_Parser::tclScriptFormat(), TervalonCore::ItemFiles,
+                                        kSilent, nullptr));
+    QVERIFY(settingsOf(m_parser, out).contains(QStringLiteral("TOP_LEVEL_ENTITY=TOP")));
+    QVERIFY(!m_parser->lastParseNotes().join(QLatin1Char(' ')).contains(QLatin1String("after the top-level file")));
+    QVERIFY(TervalonCore::DesignManager::instance()->closeOpenDesign(older->designId(QStringLiteral("."))));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusParser)
