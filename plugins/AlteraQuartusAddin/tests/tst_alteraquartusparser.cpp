@@ -105,8 +105,9 @@ QString warningsText()
 
 // Imports the project or script as design save and designs add do, saves
 // the design and opens it again from its design file: an export of it then
-// writes what the design file holds.
-IDesign* importAndReopen(const QString& input, QString* error)
+// writes what the design file holds. answer, when given, gets what the
+// import said besides.
+IDesign* importAndReopen(const QString& input, QString* error, QString* answer = nullptr)
 {
     TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
     IDesign* imported =
@@ -115,6 +116,8 @@ IDesign* importAndReopen(const QString& input, QString* error)
         *error = manager->lastParseError();
         return nullptr;
     }
+    if (answer)
+        *answer = manager->lastParseNotes().join(QLatin1Char(' '));
     const QString design_file = imported->designFilePath();
     if (!imported->saveDesign(error) || !manager->closeOpenDesign(imported->designId(QStringLiteral("."))))
         return nullptr;
@@ -207,6 +210,8 @@ private slots:
     void importedTopLevelIsWrittenAsNamed_data();
     void importedTopLevelIsWrittenAsNamed();
     void topLevelTakenFromTheFileNameIsSaid();
+    void longSettingValueIsKept_data();
+    void longSettingValueIsKept();
 
 private:
     // A project of the given settings lines beside top.vhd and the files,
@@ -1781,6 +1786,55 @@ void tst_AlteraQuartusParser::topLevelTakenFromTheFileNameIsSaid()
     QVERIFY(settingsOf(m_parser, out).contains(QStringLiteral("TOP_LEVEL_ENTITY=TOP")));
     QVERIFY(!m_parser->lastParseNotes().join(QLatin1Char(' ')).contains(QLatin1String("after the top-level file")));
     QVERIFY(TervalonCore::DesignManager::instance()->closeOpenDesign(older->designId(QStringLiteral("."))));
+}
+
+// A setting's value is no path, however long: a SignalTap inversion mask
+// (a character per tapped bit) comes into the design and goes back into
+// both exports whole, beside the instance's other parameters. A file's path
+// longer than any path can be is still refused, and said.
+void tst_AlteraQuartusParser::longSettingValueIsKept_data()
+{
+    QTest::addColumn<QString>("output");
+    addOutputRows("export", [](const QString& tag, const QString& output) { QTest::newRow(qPrintable(tag)) << output; });
+}
+
+void tst_AlteraQuartusParser::longSettingValueIsKept()
+{
+    QFETCH(QString, output);
+    const QByteArray mask(5000, '0');
+    const QByteArray long_file = QByteArray(4097, 'f') + ".vhd";
+    const QString project = receivedProject(
+        "set_global_assignment -name SLD_NODE_PARAMETER_ASSIGNMENT \"SLD_DATA_BITS=5000\" "
+        "-section_id auto_signaltap_0\n"
+        "set_global_assignment -name SLD_NODE_PARAMETER_ASSIGNMENT \"SLD_INVERSION_MASK=" + mask
+        + "\" -section_id auto_signaltap_0\n"
+          "set_global_assignment -name SLD_NODE_PARAMETER_ASSIGNMENT \"SLD_TRIGGER_LEVEL=1\" "
+          "-section_id auto_signaltap_0\n"
+          "set_global_assignment -name VHDL_FILE " + long_file + "\n");
+    QString error;
+    QString answer;
+    IDesign* design = importAndReopen(project, &error, &answer);
+    QVERIFY2(design, qPrintable(error));
+    const QString settings_file = QFileInfo(project).absolutePath() + QLatin1Char('/')
+        + QFileInfo(project).completeBaseName() + QStringLiteral(".qsf");
+    const QString refusal = QStringLiteral("Line 6 of %1 holds a word of 4101 characters, longer than any path can "
+                                           "be (4096). The line is ignored.")
+                                .arg(settings_file);
+    QVERIFY2(answer.contains(refusal), qPrintable(answer));
+    QCOMPARE(answer.count(QLatin1String("longer than any path")), 1);
+    QCOMPARE(fileNames(design), QStringList{"top.vhd"});
+    const QString parameters = QStringLiteral("SLD_DATA_BITS=5000 -section_id auto_signaltap_0\n"
+                                              "SLD_INVERSION_MASK=%1 -section_id auto_signaltap_0\n"
+                                              "SLD_TRIGGER_LEVEL=1 -section_id auto_signaltap_0")
+                                   .arg(QString::fromLatin1(mask));
+    QCOMPARE(design->getDesignPropertyValue(QStringLiteral("SLD_NODE_PARAMETER_ASSIGNMENT")).toString(), parameters);
+
+    const QString out = saveBeside(design, project, output);
+    QVERIFY(!out.isEmpty());
+    const QStringList written = settingsOf(m_parser, out);
+    QVERIFY2(written.contains(QStringLiteral("SLD_NODE_PARAMETER_ASSIGNMENT=") + parameters),
+             qPrintable(written.join(QLatin1Char('\n')).left(2000)));
+    QVERIFY(TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId(QStringLiteral("."))));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusParser)
