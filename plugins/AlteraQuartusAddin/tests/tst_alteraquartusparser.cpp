@@ -212,6 +212,7 @@ private slots:
     void topLevelTakenFromTheFileNameIsSaid();
     void longSettingValueIsKept_data();
     void longSettingValueIsKept();
+    void failedProjectExportPutsBackWhatItSetAside();
 
 private:
     // A project of the given settings lines beside top.vhd and the files,
@@ -1835,6 +1836,50 @@ void tst_AlteraQuartusParser::longSettingValueIsKept()
     QVERIFY2(written.contains(QStringLiteral("SLD_NODE_PARAMETER_ASSIGNMENT=") + parameters),
              qPrintable(written.join(QLatin1Char('\n')).left(2000)));
     QVERIFY(TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId(QStringLiteral("."))));
+}
+
+// A project export that fails on a full disk puts back every file it set
+// aside, the creation script an earlier export wrote as well as the former
+// project and settings file, and says so.
+void tst_AlteraQuartusParser::failedProjectExportPutsBackWhatItSetAside()
+{
+    // Sources enough for a creation script longer than what the disk keeps free.
+    QList<TestSupport::DesignFileContent> sources;
+    for (int i = 0; i < 100; ++i)
+        sources.append({QStringLiteral("src/unit_%1.vhd").arg(i), "--"});
+    auto design = exportDesign(QStringLiteral("FullProject"), sources);
+    QVERIFY(design);
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString folder = disk.filePath(QStringLiteral("project"));
+    QVERIFY(QDir().mkpath(folder));
+    const QMap<QString, QByteArray> former{
+        {QStringLiteral("top.qpf"), "PROJECT_REVISION = \"top\"\n"},
+        {QStringLiteral("top.qsf"), "set_global_assignment -name VHDL_FILE old.vhd\n"},
+        // An earlier export's, unchanged since.
+        {QStringLiteral("create_project.tcl"),
+         Core::GeneratedFileStamp::stamp("#\n# Created for Altera Quartus by Tervalon Workspace v1.0.0\n"
+                                         "project_new -revision top top\n")}};
+    for (auto it = former.cbegin(); it != former.cend(); ++it) {
+        QFile file(folder + QLatin1Char('/') + it.key());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(it.value()), it.value().size());
+    }
+    QVERIFY(disk.fill(4096));
+    const bool written = m_parser->parseDesignToFile(design.get(), folder + QStringLiteral("/top.qpf"),
+                                                     Altera_Quartus_Parser::projectFormat(), TervalonCore::ItemFiles,
+                                                     kSilent, nullptr);
+    disk.release();
+    QVERIFY(!written);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList(former.keys()));
+    for (auto it = former.cbegin(); it != former.cend(); ++it)
+        QCOMPARE(TestSupport::readFile(folder + QLatin1Char('/') + it.key()), it.value());
+    const QString errors = m_parser->lastParseErrors().join(QLatin1Char(' '));
+    QVERIFY2(errors.contains(QStringLiteral("Nothing was left in %1. The former files are back in place: "
+                                            "%1/create_project.tcl, %1/top.qpf, %1/top.qsf.")
+                                 .arg(folder)),
+             qPrintable(errors));
+    QVERIFY(!design->isBusy());
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusParser)
