@@ -1052,7 +1052,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         lock->recordSetAside(entry.path, QString());
         QString error;
         if (!entry.copyStays && !Core::GuardedRemoval::removeFile(entry.copy, folder, &error))
-            addParseNote(QStringLiteral("%1 holds what %2 holds again; it cannot be removed: %3")
+            addParseNote(QStringLiteral("%1 holds what %2 held; it cannot be removed: %3")
                              .arg(entry.copy, entry.path, error),
                          task);
     }
