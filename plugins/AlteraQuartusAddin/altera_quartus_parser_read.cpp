@@ -1139,14 +1139,15 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         if (top_level.isEmpty())
             top_level = topLevelEntityOf(QuartusSettings::settingsFileForProject(input));
         addFiles(this, design, files, QFileInfo(input).absolutePath(), top_level, false, own);
-        if (!design->findDesignTopLevel()) {
-            if (!top_level.isEmpty())
-                FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design, top_level);
-            else
-                addParseNote(QStringLiteral("Failed to find the \"TOP_LEVEL_ENTITY\" property in the input project. "
-                                            "The top level of your design will not be set."),
-                             own);
-        }
+        // The entity as the project names it, also when a file was matched to
+        // it: a name taken from the file (top for top.v holding module TOP,
+        // top for top.vhd holding top_entity) names an entity no source has.
+        if (!top_level.isEmpty())
+            FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design, top_level);
+        else if (!design->findDesignTopLevel())
+            addParseNote(QStringLiteral("Failed to find the \"TOP_LEVEL_ENTITY\" property in the input project. "
+                                        "The top level of your design will not be set."),
+                         own);
         if (own)
             own->addCompletedSubTasks(1, QStringLiteral("Added all found files to design."));
     }

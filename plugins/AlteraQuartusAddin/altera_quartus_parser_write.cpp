@@ -429,6 +429,20 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     const QString target = QStringLiteral("the ") + output_name;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QString top_level = firmware->topLevelInstanceName(design);
+    // A design made of a Quartus project had the project's entity; one that
+    // does not hold its name (made before imports kept it) gets a name taken
+    // from its top-level file, which need not be the entity's (module TOP in
+    // top.v): the answer says so.
+    const DesignFile* top_file = design->findDesignTopLevel();
+    if (top_file && firmware->getExplicitTopLevelInstanceName(design).isEmpty()
+        && design->containsDesignProperty(quartusRevisionProperty()))
+        addParseNote(QStringLiteral("The design \"%1\" holds the settings of a Quartus project but not the name of "
+                                    "its top-level entity: %2 names the entity \"%3\", after the top-level file %4. "
+                                    "Where the project's entity is named otherwise, set the design's \"%5\" to it "
+                                    "(an import of the project sets it).")
+                         .arg(design->designName(), target, top_level, top_file->actualFilePath(),
+                              FirmwareDesignManager::topLevelInstanceNameProperty()),
+                     task);
     const QString project = project_name.isEmpty() ? top_level : project_name;
     // Every value is one word wherever it stands, also inside the template's
     // braced bodies.
@@ -664,8 +678,12 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
     if (!parseDesignToQuartusProjectScript(script, design, items, types,
             (options & ~ParserOptions(AddInputFileToDesign | AddInputFileFolderToDesign))
                 | NestedOperation,
-            task, project, revision))
-        return fail(QStringLiteral("Failed to create Quartus project creation tcl script file at: ") + script);
+            task, project, revision)) {
+        // The user's former files are back, and said to be, as after a failed run.
+        const QStringList restored = undo_failed_run ? undo_failed_run() : QStringList();
+        return fail(QStringLiteral("Failed to create Quartus project creation tcl script file at: ") + script
+                    + QLatin1Char('.') + report.leftSentence(QStringList(), restored));
+    }
     if (task)
         task->addCompletedSubTasks(1, QString());
 
@@ -928,6 +946,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         QString copy;
         bool copyStays = false; // the copy was there before and stays
         QString link;           // a link replaced, as it was written: made anew when put back
+        bool remade = false;    // this program's own script, unchanged: the new one replaces it
     };
     QList<SetAside> set_aside;
     // Answers the paths put back; a second call has nothing left to do.
@@ -959,9 +978,12 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         return restored;
     };
     QString former_settings;
+    // The creation script an earlier export wrote is set aside as well: a
+    // failed export puts it back with the project it made.
     QStringList to_keep{file_path, settings};
-    if (script_exists && !Core::GeneratedFileStamp::isUnchanged(script))
+    if (script_exists)
         to_keep << script;
+    const bool script_remade = script_exists && Core::GeneratedFileStamp::isUnchanged(script);
     for (const QString& path : std::as_const(to_keep)) {
         // A link is replaced as the link it is, never written through nor
         // moved to a copy's name; a failed export makes it anew.
@@ -973,7 +995,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                 return refuse(QStringLiteral("Failed to replace the link %1: %2 Project parsing will be aborted.")
                                   .arg(path, error));
             }
-            set_aside.append({path, QString(), false, link});
+            set_aside.append({path, QString(), false, link, false});
             continue;
         }
         if (!QFileInfo::exists(path))
@@ -994,19 +1016,9 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                                          "parsing will be aborted.")
                               .arg(path, backup, copy_stays ? error : file.errorString()));
         }
-        set_aside.append({path, backup, copy_stays, QString()});
+        set_aside.append({path, backup, copy_stays, QString(), path == script && script_remade});
         if (path == settings)
             former_settings = backup;
-    }
-    // The previous creation script is this program's own, unchanged, and is remade.
-    if (QFileInfo::exists(script)) {
-        QString error;
-        if (!Core::GuardedRemoval::removeFile(script, folder, &error)) {
-            restore();
-            return refuse(QStringLiteral("Failed to remove existing Quartus project file at: %1. Project parsing will "
-                                         "be aborted. %2")
-                              .arg(script, error));
-        }
     }
     // A failed run leaves nothing of its own behind, and the user's former
     // files are back, before the failure is told.
@@ -1025,21 +1037,22 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
             undo();
         return false;
     }
-    // A file the run wrote again as it was needs no copy: one made for this
+    // A file the run wrote again as it was needs no copy, nor does the
+    // creation script of this program's that it replaced: one made for this
     // run goes, one that was there before stays and is not named.
     for (const SetAside& entry : std::as_const(set_aside)) {
         if (!entry.link.isEmpty()) {
             addParseNote(Core::SafeFileWriter::replacedLinkNote(entry.path, entry.link) + QLatin1Char('.'), task);
             continue;
         }
-        if (!Core::FileBackup::sameContent(entry.path, entry.copy)) {
+        if (!entry.remade && !Core::FileBackup::sameContent(entry.path, entry.copy)) {
             addParseNote(Core::FileBackup::keptCopyNote(entry.path, entry.copy) + QLatin1Char('.'), task);
             continue;
         }
         lock->recordSetAside(entry.path, QString());
         QString error;
         if (!entry.copyStays && !Core::GuardedRemoval::removeFile(entry.copy, folder, &error))
-            addParseNote(QStringLiteral("%1 holds what %2 holds again; it cannot be removed: %3")
+            addParseNote(QStringLiteral("%1 holds what %2 held; it cannot be removed: %3")
                              .arg(entry.copy, entry.path, error),
                          task);
     }

@@ -91,6 +91,20 @@ bool readsCommand(const QString& command)
                           });
 }
 
+// Whether a command sets settings (global, pin, instance and parameter
+// assignments), whose values are no paths however long they are: a
+// SignalTap inversion mask holds a character per tapped bit. The file of a
+// file assignment is held to the bound of a path where it is read.
+bool setsValues(const FirmwareBase::TclCommand& command)
+{
+    const QString& name = command.words.first().text;
+    return name == QLatin1String("set_global_assignment")
+        || std::any_of(QuartusAssignment::keptCommands().cbegin(), QuartusAssignment::keptCommands().cend(),
+                       [&name](QuartusAssignment::Command kept) {
+                           return QuartusAssignment::commandName(kept) == name;
+                       });
+}
+
 // The "quartus_sh:" prefix of a flow script entry, which names the tool
 // Quartus runs it with; *path gets the rest.
 QString toolPrefix(const QString& entry, QString* path)
@@ -202,6 +216,7 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
     // A refusal's list of the commands the file holds names those its notes
     // name as well.
     reading.passedOver = [this](const FirmwareBase::TclCommand& command) { nameCommand(command); };
+    reading.setsValue = setsValues;
     const QString shown_path = QDir::toNativeSeparators(path);
     const QString text = Core::RegularFileReader::text(bytes);
     // This program's own script export makes its assignments in the body of
@@ -382,6 +397,18 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
         return;
     const QString& name = assignment.name;
     const bool file = isFileAssignment(name);
+    // A file's line holds no word longer than a path can be; a setting's
+    // value may be as long as the file holds it.
+    if (file) {
+        qsizetype longest = 0;
+        for (const FirmwareBase::TclWord& word : words)
+            longest = std::max(longest, word.text.size());
+        if (longest > Core::RegularFileReader::MaximumWordLength) {
+            m_notes << Core::RegularFileReader::longWordText(line_number, longest, path)
+                    + QStringLiteral(" The line is ignored.");
+            return;
+        }
+    }
     // A file that could be no file of a design ("", a name longer than a
     // file system holds) is named, not taken, and so is one whose name runs
     // over lines as written; so is the HDL file a setting names, which the

@@ -187,8 +187,10 @@ public:
             if (readControl(command, text, depth, variables, &taken))
                 continue;
             qsizetype longest = 0;
-            for (const TclWord& word : command.words)
-                longest = std::max(longest, word.text.size());
+            if (!m_reading.setsValue || !m_reading.setsValue(command)) {
+                for (const TclWord& word : command.words)
+                    longest = std::max(longest, word.text.size());
+            }
             if (longest > RegularFileReader::MaximumWordLength) {
                 m_note(RegularFileReader::longWordText(command.line, longest, m_path)
                        + QStringLiteral(" The line is ignored."));

@@ -45,6 +45,12 @@ struct TclScriptReading
     // Given each command that takes holds in a body passed over, as the
     // notes name them; may be empty.
     std::function<void(const TclCommand&)> passedOver;
+    // Whether a command sets a setting's value, which is no path however
+    // long it is (a logic analyser's mask, a tool's options): its words are
+    // bounded only by the bounds of a line and of the script, and the
+    // reader bounds a file it takes of it itself. The words of every other
+    // command are held to the bound of a path. Empty: no command does.
+    std::function<bool(const TclCommand&)> setsValue;
 };
 
 // Reads the text of the script at path as Tcl runs it: each command that
@@ -59,7 +65,8 @@ struct TclScriptReading
 // script given to a command the reader does not know. Each body that holds a
 // command the reader takes is named in a note, with those commands; so is a
 // line longer than any script's line and a command with a word longer than
-// any path, which are ignored, and a brace, quote or bracket that is never
+// any path (TclScriptReading::setsValue tells which commands hold values
+// instead), which are ignored, and a brace, quote or bracket that is never
 // closed, where Tcl refuses the script: nothing is taken from its command
 // on. A script being read when the program is asked to end is given up at
 // once: false, and the caller takes nothing of what was handed over.

@@ -164,29 +164,64 @@ bool XilinxReplacedFiles::keepCopy(const QString& path, QString* error, ITask* t
     return true;
 }
 
+bool XilinxReplacedFiles::setAside(const QString& path, QString* error)
+{
+    if (m_outer)
+        return m_outer->setAside(path, error);
+    const QFileInfo info(path);
+    // A link is kept as the link it is (keep); nothing there, nothing to set aside.
+    if (info.isSymLink() || !info.isFile())
+        return keep(path, error);
+    for (const auto& kept : std::as_const(m_kept)) {
+        if (kept.first == path)
+            return true;
+    }
+    const QString copy = Core::FileBackup::freePath(path);
+    // Recorded before the file leaves its path: an export killed from here
+    // on has it put back by the next.
+    if (m_lock)
+        m_lock->recordSetAside(path, copy);
+    QFile file(path);
+    if (!file.rename(copy)) {
+        if (m_lock)
+            m_lock->recordSetAside(path, QString());
+        if (error)
+            *error = QStringLiteral("%1 cannot be set aside as %2: %3").arg(path, copy, file.errorString());
+        return false;
+    }
+    m_kept.append(qMakePair(path, copy));
+    m_made << copy;
+    m_own << path;
+    return true;
+}
+
 void XilinxReplacedFiles::dropSameCopies()
 {
     if (m_outer)
         return;
     for (const auto& [path, copy] : std::as_const(m_kept)) {
-        if (!Core::FileBackup::sameContent(path, copy))
+        // A file of this program's own the export replaced needs no copy,
+        // whatever the new one holds.
+        const bool own = m_own.contains(path);
+        if (!own && !Core::FileBackup::sameContent(path, copy))
             continue;
         if (m_lock)
             m_lock->recordSetAside(path, QString());
-        if (m_context)
+        if (m_context && !own)
             m_context->withdrawNote(Core::FileBackup::keptCopyNote(path, copy) + QLatin1Char('.'));
         QString error;
         if (m_made.contains(copy) && !Core::GuardedRemoval::removeFile(copy, QFileInfo(copy).absolutePath(), &error))
-            ITask::logMessageToTask(QStringLiteral("%1 holds what %2 holds again; it cannot be removed: %3")
+            ITask::logMessageToTask(QStringLiteral("%1 holds what %2 held; it cannot be removed: %3")
                                         .arg(copy, path, error),
                                     m_task, Logging::Logger::Warning);
-        else
+        else if (!own)
             ITask::logMessageToTask(QStringLiteral("%1 holds what %2 holds again: no copy of it is kept.")
                                         .arg(copy, path),
                                     m_task, Logging::Logger::Info);
     }
     m_kept.clear();
     m_made.clear();
+    m_own.clear();
 }
 
 void XilinxReplacedFiles::restore()
@@ -229,6 +264,7 @@ QStringList XilinxReplacedFiles::restoreKept()
     }
     m_kept.clear();
     m_made.clear();
+    m_own.clear();
     for (const auto& [path, target] : std::as_const(m_links)) {
         if (Core::FileUtils::linkText(path) == target)
             continue;

@@ -133,6 +133,12 @@ public:
     // Before path is written over. False, with the reason, when a copy was
     // needed and could not be made: nothing may then be written at path.
     bool keep(const QString& path, QString* error);
+    // A file of this program's own that the export replaces (an earlier
+    // export's script, unchanged since) leaves its path for a copy beside
+    // it: a failed export puts it back as it does the files kept, a
+    // successful one drops the copy without a word. False, with the reason,
+    // when it cannot be moved: nothing may then be done at path.
+    bool setAside(const QString& path, QString* error);
     // After a failed export: the kept files back where they were. A record
     // that joined another leaves that to the outer one.
     void restore();
@@ -159,6 +165,8 @@ private:
     QList<QPair<QString, QString>> m_kept;
     // The copies of m_kept this export made (not one that was there before).
     QStringList m_made;
+    // The paths of m_kept set aside as this program's own (setAside).
+    QStringList m_own;
     // Links at the paths written over, each with what it pointed to.
     QList<QPair<QString, QString>> m_links;
 };

@@ -16,6 +16,7 @@
 #include <FirmwareBase/exportlock.h>
 #include <FirmwareBase/importreport.h>
 
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
@@ -353,7 +354,10 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
     // what the export writes anew is removed, entry by entry, so that the
     // copies and everything else in the folder stay.
     for (const QString& path : userWorkBeside(output_path, format)) {
-        if (!replaced->keep(path, &error)) {
+        // An earlier export's script, unchanged since, is set aside rather
+        // than removed: a failed export puts it back with the user's files.
+        const bool own = Core::GeneratedFileStamp::isUnchanged(path);
+        if (own ? !replaced->setAside(path, &error) : !replaced->keep(path, &error)) {
             replaced->restore();
             reportExportError(QStringLiteral("Failed to keep a copy of %1 before the project is replaced%2 %3")
                                   .arg(path, aborted, error),
@@ -363,6 +367,9 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
     }
     bool emptied = true;
     for (const QFileInfo& entry : entries) {
+        // Set aside above: its path is free already.
+        if (!QFileInfo::exists(entry.filePath()) && !QFileInfo(entry.filePath()).isSymLink())
+            continue;
         if (!Core::GuardedRemoval::remove(entry.filePath(), folder, &error)) {
             emptied = false;
             break;

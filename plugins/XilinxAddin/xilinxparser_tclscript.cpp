@@ -232,6 +232,18 @@ bool isIseCommand(const TclCommand& command)
     return command.is("xfile", "add") || command.is("lib_vhdl", "add_file") || command.is("project", "set");
 }
 
+// Whether a command sets a setting ("project set"), whose value is no path
+// however long it is.
+bool setsSetting(const TclCommand& command)
+{
+    for (qsizetype k = 0; k + 2 < command.words.size(); ++k) {
+        Setting setting;
+        if (settingAt(command.words, k, &setting))
+            return true;
+    }
+    return false;
+}
+
 // Hands each command of a script that runs to take, as Tcl would run it
 // (FirmwareBase::readTclScript); comments too, marked as such, so that a
 // file the script's author commented out is named. What became of each
@@ -244,6 +256,7 @@ bool forEachScriptCommand(const XilinxParser* parser, const QString& text, const
     FirmwareBase::TclScriptReading reading;
     reading.takes = isIseCommand;
     reading.comments = true;
+    reading.setsValue = setsSetting;
     return FirmwareBase::readTclScript(text, path, reading, take,
                                        [&](const QString& note) { parser->addParseNote(note, task); });
 }

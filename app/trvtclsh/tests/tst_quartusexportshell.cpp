@@ -214,7 +214,8 @@ puts "ANSWER=[expect 0 [list design save $input] *]"
 // design save over the project a design came from, again and again: the
 // user's own settings file is kept once, and a save that writes what is
 // there already keeps no copy and names none; a save whose quartus_sh fails
-// puts the files back and leaves the copy as it was.
+// puts the files back (the earlier save's creation script too) and leaves
+// the copy as it was.
 void tst_QuartusExportShell::repeatedSavesKeepOneCopyOfEachContent()
 {
     TestSupport::TemporaryFolder work;
@@ -246,9 +247,11 @@ puts "FAILED=[expect 1 [list design save $input] *]"
         QVERIFY2(!exportCaptured(run.output, again).contains(QLatin1String("Kept a copy")), qPrintable(run.output));
     const QByteArray written = TestSupport::readFile(qsf);
     QVERIFY2(written.contains("TOP_LEVEL_ENTITY \"top\"") && !written.contains("# the user's"), written.constData());
-    // The failed save: the files it set aside are back, the copy stays.
+    // The failed save: the files it set aside, the creation script the save
+    // before it wrote among them, are back; the copy stays.
     const QString failed = exportCaptured(run.output, QStringLiteral("FAILED"));
-    QVERIFY2(failed.contains(QStringLiteral("The former files are back in place: %1, %2.").arg(qpf, qsf)),
+    QVERIFY2(failed.contains(QStringLiteral("The former files are back in place: %1, %2, %3.")
+                                 .arg(in.filePath(QStringLiteral("create_project.tcl")), qpf, qsf)),
              qPrintable(failed));
     QCOMPARE(TestSupport::readFile(qpf), project);
 }

@@ -105,8 +105,9 @@ QString warningsText()
 
 // Imports the project or script as design save and designs add do, saves
 // the design and opens it again from its design file: an export of it then
-// writes what the design file holds.
-IDesign* importAndReopen(const QString& input, QString* error)
+// writes what the design file holds. answer, when given, gets what the
+// import said besides.
+IDesign* importAndReopen(const QString& input, QString* error, QString* answer = nullptr)
 {
     TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
     IDesign* imported =
@@ -115,6 +116,8 @@ IDesign* importAndReopen(const QString& input, QString* error)
         *error = manager->lastParseError();
         return nullptr;
     }
+    if (answer)
+        *answer = manager->lastParseNotes().join(QLatin1Char(' '));
     const QString design_file = imported->designFilePath();
     if (!imported->saveDesign(error) || !manager->closeOpenDesign(imported->designId(QStringLiteral("."))))
         return nullptr;
@@ -204,6 +207,12 @@ private slots:
     void everyFileLeftOutIsNamed();
     void computedWordsAreNamedNotTaken_data();
     void computedWordsAreNamedNotTaken();
+    void importedTopLevelIsWrittenAsNamed_data();
+    void importedTopLevelIsWrittenAsNamed();
+    void topLevelTakenFromTheFileNameIsSaid();
+    void longSettingValueIsKept_data();
+    void longSettingValueIsKept();
+    void failedProjectExportPutsBackWhatItSetAside();
 
 private:
     // A project of the given settings lines beside top.vhd and the files,
@@ -1664,6 +1673,213 @@ void tst_AlteraQuartusParser::computedWordsAreNamedNotTaken()
     QDirIterator pwned(m_work.path(), {QStringLiteral("PWNED")}, QDir::Files, QDirIterator::Subdirectories);
     QVERIFY(!pwned.hasNext());
     QVERIFY(manager->closeOpenDesign(design->designId(QStringLiteral("."))));
+}
+
+// designs add of a received project, then design save as a script and as
+// a project: the top-level entity is written as the project names it, also
+// where a file named otherwise (top.v for module TOP, top.vhd for entity
+// top_entity) was marked as the top-level file.
+void tst_AlteraQuartusParser::importedTopLevelIsWrittenAsNamed_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("entity");
+    struct Fixture
+    {
+        const char* tag;
+        const char* project;
+        const char* file;
+        QByteArray source;
+        const char* entity;
+    };
+    const Fixture fixtures[] = {
+        {"case differs", "TOP", "top.v", "module TOP(input clk);\nendmodule\n", "TOP"},
+        {"entity ending", "chip", "top.vhd", "entity top_entity is\nend entity;\n", "top_entity"}};
+    for (const Fixture& fixture : fixtures) {
+        addOutputRows(fixture.tag, [&](const QString& tag, const QString& output) {
+            // A project of its own name for each output: its design stays open beside the others.
+            QTest::newRow(qPrintable(tag))
+                << output << QStringLiteral("%1_%2").arg(QLatin1String(fixture.project), output)
+                << QString::fromLatin1(fixture.file) << fixture.source << QString::fromLatin1(fixture.entity);
+        });
+    }
+}
+
+void tst_AlteraQuartusParser::importedTopLevelIsWrittenAsNamed()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, project);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, entity);
+    const QString assignment = file.endsWith(QLatin1String(".v")) ? QStringLiteral("VERILOG_FILE")
+                                                                  : QStringLiteral("VHDL_FILE");
+    const QString folder = writeFiles(
+        QStringLiteral("toplevel/") + project,
+        {{project + QStringLiteral(".qpf"), "PROJECT_REVISION = \"" + project.toUtf8() + "\"\n"},
+         {project + QStringLiteral(".qsf"), QStringLiteral("set_global_assignment -name TOP_LEVEL_ENTITY %1\n"
+                                                           "set_global_assignment -name %2 %3\n")
+                                                .arg(entity, assignment, file)
+                                                .toUtf8()},
+         {file, source}});
+    const QString input = folder + QLatin1Char('/') + project + QStringLiteral(".qpf");
+    QString error;
+    IDesign* design = importAndReopen(input, &error);
+    QVERIFY2(design, qPrintable(error));
+    QVERIFY(design->findDesignTopLevel());
+    QCOMPARE(design->findDesignTopLevel()->fileName(), file);
+    const QString out = saveBeside(design, input, output);
+    QVERIFY(!out.isEmpty());
+    const QStringList settings = settingsOf(m_parser, out);
+    QVERIFY2(settings.contains(QStringLiteral("TOP_LEVEL_ENTITY=") + entity),
+             qPrintable(settings.join(QLatin1Char('\n'))));
+    QVERIFY2(!warningsText().contains(QLatin1String("after the top-level file")), qPrintable(warningsText()));
+    QVERIFY(TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId(QStringLiteral("."))));
+}
+
+// A design made of a Quartus project before imports kept the project's
+// entity holds no name for it: each export writes its top-level file's name
+// and says so. A design made in the workbench follows the file's name
+// without a word, and one that names its entity is written with that name.
+void tst_AlteraQuartusParser::topLevelTakenFromTheFileNameIsSaid()
+{
+    const QString folder = writeFiles(
+        QStringLiteral("toplevel/older"),
+        {{"older.qpf", "PROJECT_REVISION = \"older\"\n"},
+         {"older.qsf",
+          "set_global_assignment -name TOP_LEVEL_ENTITY TOP\nset_global_assignment -name VERILOG_FILE top.v\n"},
+         {"top.v", "module TOP(input clk);\nendmodule\n"}});
+    QString error;
+    IDesign* older = importAndReopen(folder + QStringLiteral("/older.qpf"), &error);
+    QVERIFY2(older, qPrintable(error));
+    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    firmware->clearExplicitTopLevelInstanceName(older);
+    const QString top_file = older->findDesignTopLevel()->actualFilePath();
+    auto made_here = exportDesign(QStringLiteral("MadeHere"));
+    QVERIFY(made_here);
+    for (const QString& output : {QStringLiteral("tcl"), QStringLiteral("qpf")}) {
+        const QString format = output == QLatin1String("tcl") ? Altera_Quartus_Parser::tclScriptFormat()
+                                                              : Altera_Quartus_Parser::projectFormat();
+        const QString out = m_work.filePath(QStringLiteral("out/older/%1/older.%1").arg(output));
+        QVERIFY(m_parser->parseDesignToFile(older, out, format, TervalonCore::ItemFiles, kSilent, nullptr));
+        QVERIFY(settingsOf(m_parser, out).contains(QStringLiteral("TOP_LEVEL_ENTITY=top")));
+        const QString notes = m_parser->lastParseNotes().join(QLatin1Char(' '));
+        QVERIFY2(notes.contains(QStringLiteral("The design \"older\" holds the settings of a Quartus project but not "
+                                               "the name of its top-level entity: the Quartus %1 names the entity "
+                                               "\"top\", after the top-level file %2. Where the project's entity is "
+                                               "named otherwise, set the design's \"Specify Top Level Instance Name\" "
+                                               "to it (an import of the project sets it).")
+                                    .arg(output == QLatin1String("tcl") ? QStringLiteral("script ") + out
+                                                                        : QStringLiteral("project older"),
+                                         top_file)),
+                 qPrintable(notes));
+        const QString made_out = m_work.filePath(QStringLiteral("out/madehere/%1/top.%1").arg(output));
+        QVERIFY(m_parser->parseDesignToFile(made_here.get(), made_out, format, TervalonCore::ItemFiles, kSilent,
+                                            nullptr));
+        QVERIFY(!m_parser->lastParseNotes().join(QLatin1Char(' ')).contains(QLatin1String("after the top-level file")));
+    }
+    firmware->setExplicitTopLevelInstanceName(older, QStringLiteral("TOP"));
+    const QString out = m_work.filePath(QStringLiteral("out/older/named/older.tcl"));
+    QVERIFY(m_parser->parseDesignToFile(older, out, Altera_Quartus_Parser::tclScriptFormat(), TervalonCore::ItemFiles,
+                                        kSilent, nullptr));
+    QVERIFY(settingsOf(m_parser, out).contains(QStringLiteral("TOP_LEVEL_ENTITY=TOP")));
+    QVERIFY(!m_parser->lastParseNotes().join(QLatin1Char(' ')).contains(QLatin1String("after the top-level file")));
+    QVERIFY(TervalonCore::DesignManager::instance()->closeOpenDesign(older->designId(QStringLiteral("."))));
+}
+
+// A setting's value is no path, however long: a SignalTap inversion mask
+// (a character per tapped bit) comes into the design and goes back into
+// both exports whole, beside the instance's other parameters. A file's path
+// longer than any path can be is still refused, and said.
+void tst_AlteraQuartusParser::longSettingValueIsKept_data()
+{
+    QTest::addColumn<QString>("output");
+    addOutputRows("export", [](const QString& tag, const QString& output) { QTest::newRow(qPrintable(tag)) << output; });
+}
+
+void tst_AlteraQuartusParser::longSettingValueIsKept()
+{
+    QFETCH(QString, output);
+    const QByteArray mask(5000, '0');
+    const QByteArray long_file = QByteArray(4097, 'f') + ".vhd";
+    const QString project = receivedProject(
+        "set_global_assignment -name SLD_NODE_PARAMETER_ASSIGNMENT \"SLD_DATA_BITS=5000\" "
+        "-section_id auto_signaltap_0\n"
+        "set_global_assignment -name SLD_NODE_PARAMETER_ASSIGNMENT \"SLD_INVERSION_MASK=" + mask
+        + "\" -section_id auto_signaltap_0\n"
+          "set_global_assignment -name SLD_NODE_PARAMETER_ASSIGNMENT \"SLD_TRIGGER_LEVEL=1\" "
+          "-section_id auto_signaltap_0\n"
+          "set_global_assignment -name VHDL_FILE " + long_file + "\n");
+    QString error;
+    QString answer;
+    IDesign* design = importAndReopen(project, &error, &answer);
+    QVERIFY2(design, qPrintable(error));
+    const QString settings_file = QFileInfo(project).absolutePath() + QLatin1Char('/')
+        + QFileInfo(project).completeBaseName() + QStringLiteral(".qsf");
+    const QString refusal = QStringLiteral("Line 6 of %1 holds a word of 4101 characters, longer than any path can "
+                                           "be (4096). The line is ignored.")
+                                .arg(settings_file);
+    QVERIFY2(answer.contains(refusal), qPrintable(answer));
+    QCOMPARE(answer.count(QLatin1String("longer than any path")), 1);
+    QCOMPARE(fileNames(design), QStringList{"top.vhd"});
+    const QString parameters = QStringLiteral("SLD_DATA_BITS=5000 -section_id auto_signaltap_0\n"
+                                              "SLD_INVERSION_MASK=%1 -section_id auto_signaltap_0\n"
+                                              "SLD_TRIGGER_LEVEL=1 -section_id auto_signaltap_0")
+                                   .arg(QString::fromLatin1(mask));
+    QCOMPARE(design->getDesignPropertyValue(QStringLiteral("SLD_NODE_PARAMETER_ASSIGNMENT")).toString(), parameters);
+
+    const QString out = saveBeside(design, project, output);
+    QVERIFY(!out.isEmpty());
+    const QStringList written = settingsOf(m_parser, out);
+    QVERIFY2(written.contains(QStringLiteral("SLD_NODE_PARAMETER_ASSIGNMENT=") + parameters),
+             qPrintable(written.join(QLatin1Char('\n')).left(2000)));
+    QVERIFY(TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId(QStringLiteral("."))));
+}
+
+// A project export that fails on a full disk puts back every file it set
+// aside, the creation script an earlier export wrote as well as the former
+// project and settings file, and says so.
+void tst_AlteraQuartusParser::failedProjectExportPutsBackWhatItSetAside()
+{
+    // Sources enough for a creation script longer than what the disk keeps free.
+    QList<TestSupport::DesignFileContent> sources;
+    for (int i = 0; i < 100; ++i)
+        sources.append({QStringLiteral("src/unit_%1.vhd").arg(i), "--"});
+    auto design = exportDesign(QStringLiteral("FullProject"), sources);
+    QVERIFY(design);
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString folder = disk.filePath(QStringLiteral("project"));
+    QVERIFY(QDir().mkpath(folder));
+    const QMap<QString, QByteArray> former{
+        {QStringLiteral("top.qpf"), "PROJECT_REVISION = \"top\"\n"},
+        {QStringLiteral("top.qsf"), "set_global_assignment -name VHDL_FILE old.vhd\n"},
+        // An earlier export's, unchanged since.
+        {QStringLiteral("create_project.tcl"),
+         Core::GeneratedFileStamp::stamp("#\n# Created for Altera Quartus by Tervalon Workspace v1.0.0\n"
+                                         "project_new -revision top top\n")}};
+    for (auto it = former.cbegin(); it != former.cend(); ++it) {
+        QFile file(folder + QLatin1Char('/') + it.key());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(it.value()), it.value().size());
+    }
+    QVERIFY(disk.fill(4096));
+    const bool written = m_parser->parseDesignToFile(design.get(), folder + QStringLiteral("/top.qpf"),
+                                                     Altera_Quartus_Parser::projectFormat(), TervalonCore::ItemFiles,
+                                                     kSilent, nullptr);
+    disk.release();
+    QVERIFY(!written);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList(former.keys()));
+    for (auto it = former.cbegin(); it != former.cend(); ++it)
+        QCOMPARE(TestSupport::readFile(folder + QLatin1Char('/') + it.key()), it.value());
+    const QString errors = m_parser->lastParseErrors().join(QLatin1Char(' '));
+    QVERIFY2(errors.contains(QStringLiteral("Nothing was left in %1. The former files are back in place: "
+                                            "%1/create_project.tcl, %1/top.qpf, %1/top.qsf.")
+                                 .arg(folder)),
+             qPrintable(errors));
+    QVERIFY(!design->isBusy());
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusParser)

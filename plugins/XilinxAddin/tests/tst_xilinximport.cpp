@@ -189,6 +189,7 @@ private slots:
     void prjPathsAboveTheRootAreCleaned();
     void tclScriptFilesAsTheShellReadsThem_data();
     void tclScriptFilesAsTheShellReadsThem();
+    void tclScriptSettingLongerThanAPathIsKept();
     void partOfTheInputIsTheDesignsPart_data();
     void partOfTheInputIsTheDesignsPart();
     void topLevelThatNamesNoFileIsKept_data();
@@ -946,6 +947,38 @@ void tst_XilinxImport::tclScriptFilesAsTheShellReadsThem()
     } else {
         QVERIFY2(!warnings.contains(QLatin1String("Warning: ")) && notes.isEmpty(), qPrintable(warnings + notes));
     }
+}
+
+// A setting's value is no path, however long: "project set" keeps one
+// longer than any path can be, while a file's path that long is refused and
+// said.
+void tst_XilinxImport::tclScriptSettingLongerThanAPathIsKept()
+{
+    const QString name = QStringLiteral("longvalue%1").arg(++m_counter);
+    m_work.writeFile(name + QStringLiteral("/a.vhd"), "--");
+    const QString options = QStringLiteral("-define ") + QString(5000, QLatin1Char('d'));
+    const QString path = m_work.writeFile(
+        name + QLatin1Char('/') + name + QStringLiteral(".tcl"),
+        "project set \"Other XST Command Line Options\" \"" + options.toLatin1()
+            + "\" -process \"Synthesize - XST\"\nxfile add \"a.vhd\"\nxfile add \"" + QByteArray(4097, 'f')
+            + ".vhd\"\n");
+    bool ok = false;
+    const XilinxParser::PropertyMap properties =
+        m_parser->getPropertiesFromIseTclScript(path, XilinxManager::PropertiesSynthesis, &ok);
+    QVERIFY(ok);
+    QStringList read;
+    for (const QPointer<TervalonCore::DesignProperty>& property : properties.keys()) {
+        read << property->getName() + QLatin1Char('=') + property->value().toString();
+        delete property.data();
+    }
+    QCOMPARE(read, QStringList{QStringLiteral("Other XST Command Line Options=") + options});
+    IDesign* design = import(path, QStringLiteral("Xilinx ISE Tcl Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, m_work.filePath(name)), QStringList{"F/a.vhd|work"});
+    const QStringList refused = m_parser->lastParseNotes().filter(QStringLiteral("longer than any path"));
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.first().startsWith(QStringLiteral("Line 3 of %1 holds a word of 4101 characters").arg(path)),
+             qPrintable(refused.first()));
 }
 
 // What a writer writes its reader reads back: a design read from a list or

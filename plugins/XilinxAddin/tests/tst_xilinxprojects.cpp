@@ -76,6 +76,8 @@ private slots:
     void projectExportsLeaveOtherFilesWhereTheyAre();
     void failedExportPutsTheUsersFilesBack_data();
     void failedExportPutsTheUsersFilesBack();
+    void failedExportPutsTheEarlierScriptsBack_data();
+    void failedExportPutsTheEarlierScriptsBack();
     void exportsNameWhatTheyLeaveOut_data();
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing_data();
@@ -745,6 +747,59 @@ void tst_XilinxProjects::failedExportPutsTheUsersFilesBack()
         QCOMPARE(readText(folder + QLatin1Char('/') + name), QStringLiteral("the user's ") + name);
         QVERIFY(!QFile::exists(folder + QLatin1Char('/') + name + QStringLiteral(".bak")));
     }
+}
+
+void tst_XilinxProjects::failedExportPutsTheEarlierScriptsBack_data()
+{
+    failedExportPutsTheUsersFilesBack_data();
+}
+
+// A project export over an earlier one whose tool then fails puts back the
+// scripts the earlier export wrote where it replaced the folder (each as it
+// was, and said to be back), or names what its own run left in their place;
+// no copy of them stays, after the failure nor after the next export.
+void tst_XilinxProjects::failedExportPutsTheEarlierScriptsBack()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QStringList, beside);
+    QFETCH(int, options);
+    auto design = this->design(QStringLiteral("again"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString folder = design->workingFolderPath() + QStringLiteral("/out");
+    const QString output = folder + QLatin1Char('/') + file;
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr),
+             qPrintable(parser.lastParseErrors().join(QLatin1Char('\n'))));
+    QMap<QString, QByteArray> earlier;
+    for (const QString& name : beside) {
+        QVERIFY2(QFile::exists(folder + QLatin1Char('/') + name), qPrintable(name));
+        earlier.insert(name, TestSupport::readFile(folder + QLatin1Char('/') + name));
+    }
+    qputenv("TRV_XILINX_MODE", "fail");
+    qputenv("TRV_XTCLSH_MODE", "fail");
+    QVERIFY(!parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr));
+    const QString said = parser.lastParseErrors().join(QLatin1Char(' '));
+    for (auto it = earlier.cbegin(); it != earlier.cend(); ++it) {
+        const QString path = folder + QLatin1Char('/') + it.key();
+        if (options == 0x1) {
+            QCOMPARE(TestSupport::readFile(path), it.value());
+            QVERIFY2(said.contains(path), qPrintable(said));
+        } else {
+            QVERIFY2(TestSupport::readFile(path) == it.value() || said.contains(it.key()),
+                     qPrintable(it.key() + QStringLiteral(" neither back nor named: ") + said));
+        }
+    }
+    const QStringList copies{QStringLiteral("*.bak*")};
+    QCOMPARE(QDir(folder).entryList(copies, QDir::Files | QDir::Hidden), QStringList());
+    qunsetenv("TRV_XILINX_MODE");
+    qunsetenv("TRV_XTCLSH_MODE");
+    QVERIFY2(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr),
+             qPrintable(parser.lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(QDir(folder).entryList(copies, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void tst_XilinxProjects::exportsNameWhatTheyLeaveOut_data()
