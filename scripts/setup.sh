@@ -31,7 +31,7 @@ packages=(
   p7zip-full subversion doxygen
   libxml2-utils
   texlive-latex-base texlive-binaries ghostscript poppler-utils
-  xauth xvfb
+  xauth xvfb x11-utils
 )
 
 missing=()

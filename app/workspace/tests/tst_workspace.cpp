@@ -197,6 +197,16 @@ public:
         return !m_name.isEmpty();
     }
 
+    // Whether a window of that title is shown on this display.
+    bool showsWindow(const QString& title) const
+    {
+        QProcess info;
+        info.start(QStringLiteral("xwininfo"), {"-display", m_name, "-root", "-tree"});
+        if (!info.waitForFinished(StartTimeout) || info.exitCode() != 0)
+            return false;
+        return info.readAllStandardOutput().contains("\"" + title.toUtf8() + "\"");
+    }
+
     // The workbench's environment on this display.
     QProcessEnvironment environment(QProcessEnvironment base) const
     {
@@ -537,7 +547,8 @@ void tst_Workspace::everyEndSavesAndShutsDown()
 // the design is saved with the change and unlocked, and the status tells
 // the signal. The wizard shows only on a screen: a virtual one here.
 // Before that, opening the design asks for its design structure when its
-// file names none: the signal closes that question as cancelled too.
+// file names none: the signal closes that question as cancelled too, and the
+// opening is given up, leaving the design file as it was.
 void tst_Workspace::signalWhileTheFirstStartsWizardWaits_data()
 {
     QTest::addColumn<int>("signal");
@@ -584,6 +595,7 @@ void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
                      "after 500 change\n");
     }
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
+    const QByteArray written = readAll(path);
 
     QProcess process;
     process.setProcessEnvironment(display.environment(home.environment()));
@@ -591,9 +603,13 @@ void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
     process.start(program(), {QStringLiteral("-i"), path});
     QVERIFY(process.waitForStarted());
     if (designAsks) {
-        QVERIFY(waitForLog(home, "Launching with input design", 0, &process));
         // The question is on screen.
-        QTest::qWait(2000);
+        QElapsedTimer timer;
+        timer.start();
+        while (!display.showsWindow(QStringLiteral("Please Select Database")) && process.state() == QProcess::Running
+               && timer.elapsed() < StartTimeout)
+            process.waitForFinished(200);
+        QVERIFY(display.showsWindow(QStringLiteral("Please Select Database")));
         QVERIFY(!readAll(home.sessionLogPath()).contains("Successfully parsed design"));
     } else {
         QElapsedTimer timer;
@@ -612,11 +628,16 @@ void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
     const QByteArray saved = readAll(path);
-    // Saved with what changed: the structure the opening settled on, and the
-    // script's change.
-    QVERIFY2(saved.contains("DatabaseId"), saved.constData());
-    if (!designAsks)
+    if (designAsks) {
+        // The opening was given up for the end while it asked: the design
+        // file is as it was, and the next start asks again.
+        QCOMPARE(saved, written);
+    } else {
+        // Saved with what changed: the structure the design names, and the
+        // script's change.
+        QVERIFY2(saved.contains("DatabaseId"), saved.constData());
         QVERIFY2(saved.contains("changed before the wizard"), saved.constData());
+    }
     QVERIFY(!QFileInfo::exists(path + ".recovery.xml"));
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
