@@ -15,6 +15,8 @@ namespace Core {
 // that closes when this program ends:
 // - "S <pid> <start>": a tool that leads a session of its own (every program
 //   in that session belongs to the run);
+// - "R <pid> <start>": the same for a run root (RunRoot), which passes a
+//   request to end on to its run itself;
 // - "P <pid> <start>": a program of a run outside its tool's session;
 // - "E <pid> <start>": one of these has ended and is forgotten.
 // Then it ends those that are still the processes it learnt (same id and

@@ -112,6 +112,38 @@ inline QList<qint64> processesRunning(const QList<QByteArray>& arguments)
     return found;
 }
 
+// A tool that starts a program which starts a daemon (setsid sleep seconds),
+// prints "daemon <id>" and leaves it, then waits for all of its children
+// until none is left, prints "no child left" and ends; it ends with 3 when
+// it reaps one it did not start. As a small C program (the program, given
+// the seconds as its argument) and as a Python script (its text, run the
+// same way where /usr/bin/python3 is there).
+inline QString waitsForChildrenProgram()
+{
+    return QStringLiteral(TRV_BINARY_DIR "/tests/trv-waits-for-children");
+}
+inline QByteArray waitsForChildrenScript()
+{
+    return "#!/usr/bin/python3\n"
+           "import os, subprocess, sys\n"
+           "child = os.fork()\n"
+           "if child == 0:\n"
+           "    daemon = subprocess.Popen(['setsid', 'sleep', sys.argv[1]])\n"
+           "    print('daemon', daemon.pid, flush=True)\n"
+           "    os._exit(0)\n"
+           "print('started', child, flush=True)\n"
+           "while True:\n"
+           "    try:\n"
+           "        pid, status = os.wait()\n"
+           "    except ChildProcessError:\n"
+           "        break\n"
+           "    if pid != child:\n"
+           "        print('reaped', pid, 'which it did not start', flush=True)\n"
+           "        sys.exit(3)\n"
+           "    print('reaped', pid, flush=True)\n"
+           "print('no child left', flush=True)\n";
+}
+
 // A line of a bash script that starts a daemon the way one leaves its
 // starter for good: forked twice, in a session of its own, with an empty
 // environment (no mark); it sleeps for seconds (a number no other test uses,

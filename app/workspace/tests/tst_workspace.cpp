@@ -10,6 +10,7 @@
 #include <corvexacore/filelocker.h>
 
 #include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <QDomDocument>
@@ -109,6 +110,16 @@ qint64 signalAndWait(QProcess* process, int signal)
     process->kill();
     process->waitForFinished();
     return -1;
+}
+
+// Waits while the workbench runs until the file is there; whether it is.
+bool waitForFile(QProcess* process, const QString& path, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(path) && process->state() == QProcess::Running && timer.elapsed() < ms)
+        process->waitForFinished(200);
+    return QFileInfo::exists(path);
 }
 
 // Waits for text in what this run adds to the session log (from offset on).
@@ -232,6 +243,7 @@ private slots:
     void signalDuringBuildEndsItsToolTree();
     void signalDuringIseProjectImportGivesItUp();
     void buildToolHoldsOnlyStandardDescriptors();
+    void buildToolWaitingForAllItsChildrenEndsWithItsWork();
 };
 
 // Here, after the class: moc loses its way in a raw string placed before it.
@@ -262,17 +274,19 @@ static bool writeDesignFile(const QString& path, const QByteArray& name)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-// A design at path whose configuration "Nightly Run" runs the tool as its
-// custom command. The session's start-up script opens the design, runs the
-// given lines and builds it once the workbench is up, as a user would in the
-// console.
-static void prepareNightlyRun(const Home& home, const QString& path, const QString& tool, const QByteArray& beforeBuild)
+// A design at path whose configuration "Nightly Run" runs the tool with the
+// arguments as its custom command. The session's start-up script opens the
+// design, runs the given lines and builds it once the workbench is up, as a
+// user would in the console; afterBuild runs once the build has ended,
+// with its answer in "answer" and whether it failed in "failed".
+static void prepareNightlyRun(const Home& home, const QString& path, const QString& tool, const QByteArray& beforeBuild,
+                              const QString& arguments = QString(), const QByteArray& afterBuild = QByteArray())
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(writeDesignFile(path, "flows"));
     QVERIFY(DesignManager::instance());
     BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, tool);
+    DesignFileConfigurations::addCustomCommand(configuration, tool, arguments);
     const QString added = DesignFileConfigurations::add(path, configuration);
     QVERIFY2(added.isEmpty(), qPrintable(added));
     const QString properties = "/session/builds/properties/BuildStepCustomCommand.csv";
@@ -284,7 +298,9 @@ static void prepareNightlyRun(const Home& home, const QString& path, const QStri
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
                  "    builds set_active {Nightly Run}\n"
-                 + beforeBuild + "    build run true\n}\n");
+                 + beforeBuild
+                 + (afterBuild.isEmpty() ? "    build run true\n" : "    set failed [catch {build run true} answer]\n")
+                 + afterBuild + "}\n");
 }
 
 void tst_Workspace::helpPrintsTheUsageAndTouchesNothing()
@@ -835,16 +851,58 @@ void tst_Workspace::buildToolHoldsOnlyStandardDescriptors()
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), QStringList());
     QVERIFY(process.waitForStarted());
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(listing) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
-        process.waitForFinished(200);
+    waitForFile(&process, listing, StartTimeout);
     const QByteArray held = readAll(listing);
     QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
     QVERIFY2(QFileInfo::exists(listing), readAll(home.sessionLogPath()).constData());
     QStringList descriptors = QString::fromLatin1(held).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     std::sort(descriptors.begin(), descriptors.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     QCOMPARE(descriptors, QStringList({"0", "1", "2", "255"}));
+}
+
+// A build's tool written as a small C program that waits for all of its
+// children until none is left (wait() until ECHILD), one of which left a
+// daemon behind (setsid sleep), waits for its own children only: the build
+// ends once the tool's work is done, not when the daemon ends (for a licence
+// or hardware server, never), the tool reaps none it did not start, and the
+// daemon ends with the run.
+void tst_Workspace::buildToolWaitingForAllItsChildrenEndsWithItsWork()
+{
+    Home home;
+    const QByteArray seconds = "3423." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    const auto daemon = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
+    const auto endDaemon = qScopeGuard([&daemon] {
+        for (qint64 pid : daemon())
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    const QString built = home.path() + "/built";
+    const QString path = home.path() + "/designs/flows/flows.tvd.xml";
+    prepareNightlyRun(home, path, TestSupport::waitsForChildrenProgram(), "    set started [clock milliseconds]\n",
+                      QString::fromLatin1(seconds),
+                      "    set out [open {" + built.toUtf8() + ".part} w]\n"
+                      "    puts $out \"[expr {[clock milliseconds] - $started}] $failed $answer\"\n"
+                      "    close $out\n"
+                      "    file rename {" + built.toUtf8() + ".part} {" + built.toUtf8() + "}\n");
+    if (QTest::currentTestFailed())
+        return;
+
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    QVERIFY(process.waitForStarted());
+    waitForFile(&process, built, 2 * StartTimeout);
+    const QStringList result = QString::fromUtf8(readAll(built)).trimmed().split(QLatin1Char(' '));
+    // The daemon looked at once the build has ended, before the workbench ends.
+    const QList<qint64> left = daemon();
+    QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
+    const QByteArray log = readAll(home.sessionLogPath());
+    QVERIFY2(result.size() > 2, log.constData());
+    QVERIFY2(result.at(0).toLongLong() < 20000 * TestSupport::slowdown(), qPrintable(result.join(' ')));
+    QCOMPARE(result.mid(1).join(' '), QStringLiteral("0 Build configuration completed successfully"));
+    const QByteArray buildLog = readAll(home.path() + "/designs/flows/build/nightly_run/Nightly Run.log");
+    QVERIFY2(buildLog.contains("no child left") && buildLog.contains("daemon "), buildLog.constData());
+    QCOMPARE(left, QList<qint64>());
 }
 
 TRV_TEST_MAIN(tst_Workspace)
