@@ -28,8 +28,10 @@ namespace {
 // started, are asked to end (a process group of such programs only at
 // once, as a terminal does); what is below a run root that still runs is
 // left to the root, which passes the request on to its run. Those found
-// later are asked too, for two seconds, and then what is left is killed.
-// Each later look goes by the mark as well: a helper that a tool starts as it is asked to end (from a trap,
+// later are asked too, for two seconds, and then what is left is killed,
+// again until nothing is left (for two seconds at most): the watchdog's end
+// says that nothing of the runs is left. Each later look goes by the mark
+// as well: a helper that a tool starts as it is asked to end (from a trap,
 // in a session of its own) is no child of anything left by then. It
 // ignores the signals a terminal or a service manager sends. The launching
 // shell ends at once; the watchdog goes on as nobody's child.
@@ -131,9 +133,11 @@ const char kToolWatchdogScript[] = R"SH(
   done
   scan; collect 1
   signal_left KILL || exit 0
-  sleep 0.2
-  scan; collect 0
-  signal_left KILL
+  for round in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.2
+    scan; collect 0
+    signal_left KILL || exit 0
+  done
 ) &
 )SH";
 

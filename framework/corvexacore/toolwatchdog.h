@@ -22,7 +22,7 @@ namespace Core {
 // Then it ends those that are still the processes it learnt (same id and
 // start time), the programs carrying this program's tool mark (see
 // ToolRuns) and whatever they started: asked first, killed two seconds
-// later.
+// later. It ends once nothing of them is left.
 class ToolWatchdog
 {
 public:

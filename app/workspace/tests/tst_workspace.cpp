@@ -718,15 +718,16 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     if (leaves == "daemon")
         QTest::qWait(2500);
 
+    const qint64 workbench = process.processId();
     const qint64 took = signalAndWait(&process, signal);
+    // What ends what is left of the runs once the workbench has gone (asked
+    // to end, then killed two seconds later): looked at when it has ended,
+    // not at a moment when nothing happens to show.
+    QVERIFY(TestSupport::waitForToolWatchdog(workbench, 10000 * TestSupport::slowdown()));
     if (signal == SIGKILL) {
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
-        // Asked to end, then killed two seconds later.
-        QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
-        // Nothing the tool starts later is left either.
-        QTest::qWait(1000);
         QCOMPARE(toolMark.processes(), QList<qint64>());
+        QCOMPARE(daemon(), QList<qint64>());
         return;
     }
     // A tool that ignores the request is killed after the stop's grace of 3 s.
@@ -734,9 +735,10 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QVERIFY2(took >= 0 && took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
-    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
+    QCOMPARE(toolMark.processes(), QList<qint64>());
+    QCOMPARE(daemon(), QList<qint64>());
+    // The workbench's own helpers end on their own once it has gone.
+    QVERIFY(mark.noneRunFor(500, 5000 * TestSupport::slowdown()));
     const QByteArray log = readAll(home.sessionLogPath());
     const QByteArray saved = readAll(path);
     QDomDocument document;
@@ -806,11 +808,13 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
     // The program xtclsh started.
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), qsizetype(1), 10000);
 
+    const qint64 workbench = process.processId();
     const qint64 took = signalAndWait(&process, SIGTERM);
     QVERIFY2(took >= 0 && took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
-    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
+    QVERIFY(TestSupport::waitForToolWatchdog(workbench, 10000 * TestSupport::slowdown()));
+    QCOMPARE(toolMark.processes(), QList<qint64>());
     QCOMPARE(readAll(started).count('\n'), qsizetype(1));
     const QString log = QString::fromUtf8(readAll(home.sessionLogPath()));
     const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(xise);

@@ -211,7 +211,9 @@ void tst_Process::stopEndsTheRun()
     QCOMPARE(process.result(), ITask::TaskFailed);
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(process.process()->state(), QProcess::NotRunning);
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+    // The run's root has ended; what was killed rather than asked may take a
+    // moment to be gone.
+    QVERIFY(mark.noneRunFor(500, 2000));
     // What this program adopted from the run (the program setsid left) is
     // reaped here once it has ended.
     QTRY_COMPARE_WITH_TIMEOUT(endedChildren(), QList<qint64>(), 3000);
@@ -249,7 +251,7 @@ void tst_Process::usersProgramStaysWhenARunStops()
 
     run.stop();
     QVERIFY(run.waitForDone(10000));
-    QTRY_COMPARE_WITH_TIMEOUT(runs.processes(), QList<qint64>(), 5000);
+    QVERIFY(runs.noneRunFor(500, 5000));
     QCOMPARE(users.processes().size(), 2);
 }
 
@@ -365,7 +367,7 @@ void tst_Process::programEndStopsRunsAndStartsNone()
     QVERIFY(process.waitForDone(10000));
     QCOMPARE(process.state(), ITask::TaskStopped);
     QVERIFY(process.lastWarningMessages().join('\n').contains("the program is ending"));
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+    QVERIFY(mark.noneRunFor(500, 2000));
 
     QVERIFY(!process.startProcess("trv-forker", {}));
     QCOMPARE(process.result(), ITask::TaskFailed);
