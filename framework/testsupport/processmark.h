@@ -149,7 +149,8 @@ inline QList<qint64> toolWatchdogs(qint64 owner)
     const QByteArray ownerPrefix = QByteArray::number(owner) + '.';
     return processesRunningWhere([&ownerPrefix](const QByteArray& commandLine) {
         const QList<QByteArray> arguments = commandLine.split('\0');
-        return arguments.size() >= 5 && arguments.at(0) == "trv-tool-watchdog" && arguments.at(4).startsWith(ownerPrefix);
+        return arguments.size() >= 5 && arguments.at(0) == "trv-tool-watchdog"
+            && arguments.at(4).startsWith(ownerPrefix);
     });
 }
 

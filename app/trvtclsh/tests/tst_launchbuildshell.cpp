@@ -165,7 +165,8 @@ void tst_LaunchBuildShell::toolWaitingForAllItsChildrenEndsWithItsWork()
     QCOMPARE(answer.trimmed(), QStringLiteral("Build configuration completed successfully"));
     const QByteArray log = TestSupport::readFile(QFileInfo(file).absolutePath()
                                                  + QStringLiteral("/build/nightly_run/Nightly Run.log"));
-    const bool daemonStarted = QRegularExpression(QStringLiteral("daemon [1-9]")).match(QString::fromUtf8(log)).hasMatch();
+    const bool daemonStarted =
+        QRegularExpression(QStringLiteral("daemon [1-9]")).match(QString::fromUtf8(log)).hasMatch();
     QVERIFY2(daemonStarted && log.contains("no child left"), log.constData());
     // The run ended once what it left had ended.
     QCOMPARE(daemon(), QList<qint64>());

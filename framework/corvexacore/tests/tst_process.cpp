@@ -123,7 +123,8 @@ void tst_Process::exitDecidesResult()
     QVERIFY(process.waitForDone(10000));
     QCOMPARE(int(process.result()), result);
     if (!error.isEmpty())
-        QVERIFY2(process.lastErrorMessages(1).value(0).contains(error), qPrintable(process.lastErrorMessages(1).value(0)));
+        QVERIFY2(process.lastErrorMessages(1).value(0).contains(error),
+                 qPrintable(process.lastErrorMessages(1).value(0)));
     // The signal that ended the tool is the process's own end.
     if (exitCode == "segv")
         QCOMPARE(process.process()->exitCode(), int(SIGSEGV));
@@ -292,7 +293,8 @@ void tst_Process::toolWaitsForItsOwnChildrenOnly()
     QStringList lines;
     for (const QList<QVariant>& signal : out)
         lines.append(signal.first().toString());
-    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^daemon [1-9]"))).size() == 1, qPrintable(lines.join('\n')));
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^daemon [1-9]"))).size() == 1,
+             qPrintable(lines.join('\n')));
     QVERIFY2(lines.contains(QStringLiteral("no child left")), qPrintable(lines.join('\n')));
     QCOMPARE(process.result(), ITask::TaskSuccessful);
     // The run root has ended, once what the run left had ended.
