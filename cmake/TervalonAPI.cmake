@@ -2,7 +2,7 @@
 #
 #   trv_add_library(Name [STATIC] SOURCES ... [DEPENDS ...] [PUBLIC_DEPENDS ...] [INCLUDES ...])
 #   trv_add_plugin(Name [SHARED] SOURCES ... [DEPENDS ...])
-#   trv_add_executable(Name SOURCES ... [DEPENDS ...])
+#   trv_add_executable(Name [PLAIN] SOURCES ... [DEPENDS ...] [INCLUDES ...])
 #   trv_add_test(Name SOURCES ... [DEPENDS ...] [NEEDS ...] [DEFINES ...] [INCLUDES ...]
 #                [ENVIRONMENT ...] [TIMEOUT s] [LABELS ...] [ALONE] [OUTPUT_DIR dir])
 #   trv_add_benchmark(Name SOURCES ... [DEPENDS ...])
@@ -183,11 +183,22 @@ function(trv_add_plugin name)
   set_property(GLOBAL APPEND PROPERTY TRV_PLUGINS ${name})
 endfunction()
 
+# PLAIN: a small program on the C++ library alone, which links no library of
+# Qt's and takes no precompiled header of them, so that it starts at once;
+# of Qt's headers it may take the declarations of types (qglobal.h), which
+# then ask for no library either.
 function(trv_add_executable name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "PLAIN" "" "SOURCES;DEPENDS;INCLUDES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
-  _trv_common(${name})
+  target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  if(ARG_PLAIN)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_compile_definitions(${name} PRIVATE QT_NO_VERSION_TAGGING)
+    target_link_options(${name} PRIVATE ${TRV_LINK_OPTIONS})
+  else()
+    _trv_common(${name})
+  endif()
   set_property(GLOBAL APPEND PROPERTY TRV_PROGRAMS ${name})
 endfunction()
 

@@ -1,11 +1,15 @@
 #include "processtable.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace Core {
 
@@ -133,34 +137,37 @@ ProcessTable ProcessTable::read()
     return table;
 }
 
-QByteArray ProcessTable::environmentValue(pid_t pid, const QByteArray& name, bool* shown)
+int ProcessTable::writeNumber(char* text, unsigned long long number)
 {
-    if (shown)
-        *shown = false;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/environ", int(pid));
-    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return QByteArray();
-    QByteArray content;
-    char chunk[4096];
-    while (true) {
-        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        content.append(chunk, got);
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && count < 20);
+    for (int at = 0; at < count; ++at)
+        text[at] = digits[count - 1 - at];
+    return count;
+}
+
+bool ProcessTable::signalIfStillThere(pid_t pid, quint64 start, int signal)
+{
+    Process process;
+    const auto stillThere = [&] { return readProcess(pid, &process) && process.start == start && !process.ended(); };
+#ifdef SYS_pidfd_open
+    // A pidfd holds the process while its start time is checked.
+    const int handle = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (handle >= 0) {
+        const bool sent = stillThere() && ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0) == 0;
+        ::close(handle);
+        return sent;
     }
-    ::close(descriptor);
-    if (shown)
-        *shown = !content.isEmpty();
-    const QByteArray prefix = name + '=';
-    for (const QByteArray& variable : content.split('\0')) {
-        if (variable.startsWith(prefix))
-            return variable.mid(prefix.size());
-    }
-    return QByteArray();
+    // Gone already, or no handle to be had: only a kernel without pidfds
+    // is signalled by id, and then only after the check.
+    if (errno != ENOSYS)
+        return false;
+#endif
+    return stillThere() && ::kill(pid, signal) == 0;
 }
 
 const ProcessTable::Process* ProcessTable::find(pid_t pid) const
@@ -182,6 +189,51 @@ std::vector<const ProcessTable::Process*> ProcessTable::childrenOf(pid_t pid) co
     for (auto it = range.first; it != range.second; ++it)
         children.push_back(&m_processes[it->second]);
     return children;
+}
+
+ProcessTable::Programs ProcessTable::descendantsOf(pid_t pid) const
+{
+    Programs below;
+    std::vector<pid_t> pending{pid};
+    while (!pending.empty()) {
+        const pid_t parent = pending.back();
+        pending.pop_back();
+        for (const Process* child : childrenOf(parent)) {
+            if (child->pid != pid && below.emplace(child->pid, child->start).second)
+                pending.push_back(child->pid);
+        }
+    }
+    return below;
+}
+
+bool ProcessTable::signalTogether(const Programs& programs, int signal) const
+{
+    std::vector<const Process*> running;
+    std::unordered_map<pid_t, bool> wholeGroups;
+    for (const auto& program : programs) {
+        const Process* process = find(program.first, program.second);
+        if (process && !process->ended()) {
+            running.push_back(process);
+            wholeGroups.emplace(process->group, process->group > 1);
+        }
+    }
+    for (const Process& process : m_processes) {
+        const auto group = wholeGroups.find(process.group);
+        if (group == wholeGroups.end() || !group->second)
+            continue;
+        const auto program = programs.find(process.pid);
+        group->second = program != programs.end() && program->second == process.start;
+    }
+    std::sort(running.begin(), running.end(), [](const Process* a, const Process* b) { return a->start < b->start; });
+    bool any = false;
+    std::unordered_set<pid_t> signalledGroups;
+    for (const Process* process : running) {
+        if (!wholeGroups[process->group])
+            any = signalIfStillThere(process->pid, process->start, signal) || any;
+        else if (signalledGroups.insert(process->group).second)
+            any = ::kill(-process->group, signal) == 0 || any;
+    }
+    return any;
 }
 
 } // namespace Core

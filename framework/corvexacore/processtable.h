@@ -2,9 +2,6 @@
 
 #include "corvexa_global.h"
 
-#include <QByteArray>
-#include <QtGlobal>
-
 #include <sys/types.h>
 #include <unordered_map>
 #include <vector>
@@ -16,11 +13,16 @@ namespace Core {
 // each started. An id and a start time together name one process for good:
 // an id the system gives out again comes with a later start time.
 //
-// Reading the table allocates; parseStat() and ownStartTime() do not, so
-// that a child may use them between fork and exec.
+// Reading the table allocates; parseStat(), ownStartTime() and
+// writeNumber() do not, so that a child may use them between fork and exec. It stands on the C++
+// library alone: the run root (trv-runroot) reads and signals its run's
+// programs with it too.
 class CORVEXA_EXPORT ProcessTable
 {
 public:
+    // Programs by id, each with its start time.
+    using Programs = std::unordered_map<pid_t, quint64>;
+
     struct Process
     {
         pid_t pid = 0;
@@ -42,17 +44,28 @@ public:
     static bool readProcess(pid_t pid, Process* process);
     // The start time of the calling process, 0 when /proc cannot tell it.
     static quint64 ownStartTime();
-    // The value of the variable name in the environment the process was
-    // started with; null when it has none or may not be read. shown is set
-    // when the environment could be read and held anything: a process that
-    // is just starting its program shows none for a moment.
-    static QByteArray environmentValue(pid_t pid, const QByteArray& name, bool* shown = nullptr);
+    // Writes the number's decimal digits at text (room for 20) without
+    // allocating, as a child between fork and exec names a process; their
+    // count.
+    static int writeNumber(char* text, unsigned long long number);
+    // The signal to the process, only while the id still names the process
+    // that started at start: the id cannot pass to another program between
+    // the check and the signal. False when it did not get it.
+    static bool signalIfStillThere(pid_t pid, quint64 start, int signal);
 
     const std::vector<Process>& processes() const { return m_processes; }
     const Process* find(pid_t pid) const;
     // The process, when it still is the one that started at start.
     const Process* find(pid_t pid, quint64 start) const;
     std::vector<const Process*> childrenOf(pid_t pid) const;
+    // The processes below pid (its children, theirs and so on), not pid.
+    Programs descendantsOf(pid_t pid) const;
+    // Sends the signal to those of the programs that still run, as this
+    // table found them: a process group whose members are all of them at
+    // once, as a terminal does (a script that traps the signal hears it with
+    // its children, not after them), the others one by one; the older
+    // first, as a parent starts before its children. False when none got it.
+    bool signalTogether(const Programs& programs, int signal) const;
 
 private:
     std::vector<Process> m_processes;

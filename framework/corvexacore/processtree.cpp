@@ -1,20 +1,29 @@
 #include "processtree.h"
 
 #include "processtable.h"
+#include "runroot.h"
 #include "toolruns.h"
 #include "toolwatchdog.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <vector>
 #include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Core {
@@ -48,25 +57,173 @@ void keepOnlyStandardDescriptors()
     }
 }
 
+// The run root program (trv-runroot) and the environment it starts with,
+// found once: beside the programs, which are in the folder "bin" beside
+// this library's folder, or in the program's own folder. Kept to the very
+// end: a child forked at any time reads it between fork and exec.
+struct RunRootProgram
+{
+    QByteArray path; // empty when it is not there
+    std::vector<QByteArray> variables;
+    std::vector<char*> environment;
+};
+
+QString thisLibraryFolder()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&ProcessTree::start), &info) == 0 || !info.dli_fname)
+        return QString();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+
+const RunRootProgram& runRootProgram()
+{
+    static const RunRootProgram* const program = [] {
+        auto* found = new RunRootProgram;
+        const QString name = QString::fromLatin1(RunRoot::programName);
+        QStringList candidates;
+        const QString library = thisLibraryFolder();
+        if (!library.isEmpty())
+            candidates << library + QStringLiteral("/../bin/") + name;
+        candidates << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QLatin1Char('/') + name;
+        for (const QString& candidate : std::as_const(candidates)) {
+            const QFileInfo file(candidate);
+            if (file.isFile() && file.isExecutable()) {
+                found->path = QFile::encodeName(file.canonicalFilePath());
+                break;
+            }
+        }
+        if (found->path.isEmpty())
+            qWarning("%s was not found beside the programs (%s): what a tool's programs leave behind once the "
+                     "tool has ended ends only with this program.",
+                     RunRoot::programName, qPrintable(candidates.join(QStringLiteral(", "))));
+        // Nothing of the tool's environment: only how a sanitizer build's
+        // checks are to report, so that the root reports as the rest does.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            if (const char* value = ::getenv(name))
+                found->variables.push_back(QByteArray(name) + '=' + value);
+        }
+        for (QByteArray& variable : found->variables)
+            found->environment.push_back(variable.data());
+        found->environment.push_back(nullptr);
+        return found;
+    }();
+    return *program;
+}
+
+// The signals the run root takes in turn, blocked from before its start so
+// that none sent meanwhile is lost: those it passes on, and the end of a
+// child. Only async-signal-safe calls.
+sigset_t runRootSignals()
+{
+    sigset_t taken;
+    sigemptyset(&taken);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (RunRoot::forwards(signal))
+            sigaddset(&taken, signal);
+    }
+    sigaddset(&taken, SIGCHLD);
+    return taken;
+}
+
+// In the process that was to be the run root when its program could not be
+// started: it waits for the tool in its stead, reaping what the run leaves
+// to it meanwhile, and ends as the tool ended. A signal to it ends it, and
+// the tool with it. It holds nothing open but standard input, output and
+// error, so that the process task sees the start end. Only
+// async-signal-safe calls: this is still a copy of the program.
+[[noreturn]] void waitForToolInstead(pid_t tool, const sigset_t& taken)
+{
+    bool closed = false;
+#ifdef SYS_close_range
+    closed = ::syscall(SYS_close_range, 3U, ~0U, 0U) == 0;
+#endif
+    for (int descriptor = 3; !closed && descriptor < 1 << 16; ++descriptor)
+        ::close(descriptor);
+    ::sigprocmask(SIG_UNBLOCK, &taken, nullptr);
+    while (true) {
+        int status = 0;
+        const pid_t ended = ::waitpid(-1, &status, 0);
+        if (ended < 0 && errno != EINTR)
+            ::_exit(127);
+        if (ended != tool)
+            continue;
+        if (!WIFSIGNALED(status))
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+        struct sigaction byDefault{};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(WTERMSIG(status), &byDefault, nullptr);
+        ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+        ::kill(::getpid(), WTERMSIG(status));
+        ::_exit(128 + WTERMSIG(status));
+    }
+}
+
+// In the child between fork and exec, after it has made the run's session:
+// it forks the tool, which returns here to be started by the process task
+// (a failed start reports through the task's own channel), and becomes the
+// run root itself. Only async-signal-safe calls.
+void startRunRoot(const RunRootProgram& root)
+{
+    const pid_t self = ::getpid();
+    const pid_t tool = ::_Fork();
+    if (tool == 0) {
+        // A process group of its own, which a signal to the run reaches at
+        // once; it ends with its root.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != self)
+            ::_exit(127);
+        return;
+    }
+    if (tool < 0) {
+        // No process to be had for the tool: it runs as the run's root
+        // itself, which adopts nothing.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
+        return;
+    }
+    ::setpgid(tool, tool);
+    const sigset_t taken = runRootSignals();
+    ::sigprocmask(SIG_BLOCK, &taken, nullptr);
+    // Nothing of the tool's standard input, output and error stays open in
+    // the root: they close when the tool and its programs close them.
+    const int nothing = ::open("/dev/null", O_RDWR);
+    if (nothing >= 0) {
+        for (int standard = 0; standard <= 2; ++standard)
+            ::dup2(nothing, standard);
+        if (nothing > 2)
+            ::close(nothing);
+    }
+    char toolId[24];
+    toolId[ProcessTable::writeNumber(toolId, (unsigned long long)tool)] = '\0';
+    char* arguments[] = {const_cast<char*>(RunRoot::programName), toolId, nullptr};
+    ::execve(root.path.constData(), arguments, root.environment.data());
+    waitForToolInstead(tool, taken);
+}
+
 // In the child between fork and exec: only async-signal-safe calls.
-void startOwnTree(pid_t parent)
+void startOwnTree(pid_t parent, const RunRootProgram& root)
 {
     keepOnlyStandardDescriptors();
     ::setsid();
-    // What the tool's programs leave while the tool lives is left to the
-    // tool, not to this program: a daemon that forked twice and cleared its
-    // environment stays below the run's root, where it is the run's by
-    // descent, mark or not. Kept across the exec.
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-    const pid_t self = ::getpid();
-    if (ToolWatchdog::tell('S', self, ProcessTable::ownStartTime()))
-        return;
-    // No watchdog: the tool itself at least dies with the thread that started
-    // it. A parent that ended before the signal was asked for is no longer
-    // the child's parent.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent)
-        ::_exit(127);
+    // What the run's programs leave while the run lives is left to the run's
+    // root, not to the tool, which waits for its own children only, nor to
+    // this program: a daemon that forked twice and cleared its environment
+    // stays below the root, where it is the run's by descent, mark or not.
+    // Kept across the exec.
+    const bool rooted = !root.path.isEmpty();
+    if (rooted)
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    if (!ToolWatchdog::tell(rooted ? 'R' : 'S', ::getpid(), ProcessTable::ownStartTime())) {
+        // No watchdog: the run at least dies with the thread that started
+        // it. A parent that ended before the signal was asked for is no
+        // longer the child's parent.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    }
+    if (rooted)
+        startRunRoot(root);
 }
 
 bool isBound(const QProcess* process)
@@ -94,7 +251,8 @@ void ProcessTree::bindToThisProgram(QProcess* process)
 {
     process->setProperty(kBoundProperty, true);
     const pid_t parent = ::getpid();
-    process->setChildProcessModifier([parent]() { startOwnTree(parent); });
+    const RunRootProgram& root = runRootProgram();
+    process->setChildProcessModifier([parent, &root]() { startOwnTree(parent, root); });
 }
 
 void ProcessTree::release(QProcess* process)
@@ -127,7 +285,7 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
     startMarked(process, program, arguments, mode, ToolRuns::markName(), ToolRuns::markValue(run));
     const qint64 root = process->processId();
     process->setProperty(kRunRootProperty, root);
-    ToolRuns::follow(pid_t(root), run);
+    ToolRuns::follow(pid_t(root), run, !runRootProgram().path.isEmpty());
 }
 
 bool ProcessTree::signalTree(qint64 pid, int signal)

@@ -18,12 +18,15 @@ namespace Core {
 // setsid); left running, they would go on writing into the build folder
 // that the next run builds in again.
 //
-// A tool bound here starts in a session of its own, marked as one run of
-// this program's, and the run is followed while anything of it lives
-// (ToolRuns): what stays in the session, and what leaves it, known by id
-// and start time. A small watchdog process (ToolWatchdog), started with the
-// first bound tool, learns the same and ends what is left of the runs once
-// this program has ended.
+// A tool bound here starts as the child of its run's root (RunRoot), a
+// small program of ours that leads a session of its own, adopts what the
+// tool's programs leave and ends it when the tool ends, so that the tool
+// waits for its own children only; the process task sees the root, which
+// ends as the tool ended. The run, marked as one run of this program's, is
+// followed while anything of it lives (ToolRuns): what stays in the
+// session, and what leaves it, known by id and start time. A small watchdog
+// process (ToolWatchdog), started with the first bound tool, learns the same
+// and ends what is left of the runs once this program has ended.
 class CORVEXA_EXPORT ProcessTree
 {
 public:
@@ -34,9 +37,10 @@ public:
     // user opened) and outlives this one.
     static void release(QProcess* process);
     // Starts the program as QProcess::start() does; a bound one as a run
-    // of this program's, followed from then on. A bound or released program
-    // gets standard input, output and error and no other descriptor of this
-    // program's.
+    // of this program's, followed from then on: the process's id is then
+    // its run root's, and a signal to that id reaches the whole run. A
+    // bound or released program gets standard input, output and error and
+    // no other descriptor of this program's.
     static void start(QProcess* process, const QString& program, const QStringList& arguments,
                       QIODevice::OpenMode mode = QIODevice::ReadWrite);
 

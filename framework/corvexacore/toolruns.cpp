@@ -1,6 +1,7 @@
 #include "toolruns.h"
 
 #include "processtable.h"
+#include "runroot.h"
 #include "toolwatchdog.h"
 
 #include <algorithm>
@@ -9,14 +10,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ namespace Core {
 
 namespace {
 
-using Seen = std::unordered_map<pid_t, quint64>; // id to start time
+using Seen = ProcessTable::Programs;
 
 struct ToolRun
 {
@@ -32,6 +33,7 @@ struct ToolRun
     quint64 rootStart = 0; // 0: the tool had ended before it was followed
     quint64 number = 0;
     quint64 followedAt = 0; // the state's follow count once it was followed
+    bool rooted = false; // root is a run root (trv-runroot), the tool its child
     Seen seen; // its programs at the last look
     Seen told; // those of them outside its session that the watchdog knows
 };
@@ -108,11 +110,45 @@ bool isSeen(const ToolRunsState& state, const ProcessTable::Process& process)
     return false;
 }
 
+// The value of the variable name in the environment the process was
+// started with; null when it has none or may not be read. shown is set
+// when the environment could be read and held anything: a process that is
+// just starting its program shows none for a moment.
+QByteArray environmentValue(pid_t pid, const QByteArray& name, bool* shown = nullptr)
+{
+    if (shown)
+        *shown = false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/environ", int(pid));
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return QByteArray();
+    QByteArray content;
+    char chunk[4096];
+    while (true) {
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        content.append(chunk, got);
+    }
+    ::close(descriptor);
+    if (shown)
+        *shown = !content.isEmpty();
+    const QByteArray prefix = name + '=';
+    for (const QByteArray& variable : content.split('\0')) {
+        if (variable.startsWith(prefix))
+            return variable.mid(prefix.size());
+    }
+    return QByteArray();
+}
+
 // The number of the run whose mark the program carries, 0 for none of this
-// program's; shown as ProcessTable::environmentValue() sets it.
+// program's; shown as environmentValue() sets it.
 quint64 markedRun(pid_t pid, bool* shown)
 {
-    const QByteArray value = ProcessTable::environmentValue(pid, ToolRuns::markName(), shown);
+    const QByteArray value = environmentValue(pid, ToolRuns::markName(), shown);
     const QByteArray owner = ToolWatchdog::owner() + '.';
     if (!value.startsWith(owner))
         return 0;
@@ -192,7 +228,7 @@ std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const Proce
         }
         // A program the user opened from this one, with all it started,
         // carries a mark of its own and stays.
-        if (shown && ProcessTable::environmentValue(child->pid, ToolRuns::ownMarkName()) == ToolWatchdog::owner()) {
+        if (shown && environmentValue(child->pid, ToolRuns::ownMarkName()) == ToolWatchdog::owner()) {
             unmarked.emplace(child->pid, child->start);
             continue;
         }
@@ -362,65 +398,6 @@ void lookEverySecond()
     }
 }
 
-// The signal to the process, only while the id still names the process
-// that started at start: a pidfd holds the process while its start time is
-// checked, so that the id cannot pass to another program in between.
-bool signalIfStillThere(pid_t pid, quint64 start, int signal)
-{
-    ProcessTable::Process process;
-    const auto stillThere = [&] {
-        return ProcessTable::readProcess(pid, &process) && process.start == start && !process.ended();
-    };
-#ifdef SYS_pidfd_open
-    const int handle = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (handle >= 0) {
-        const bool sent = stillThere() && ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0) == 0;
-        ::close(handle);
-        return sent;
-    }
-    // Gone already, or no handle to be had: only a kernel without pidfds
-    // is signalled by id, and then only after the check.
-    if (errno != ENOSYS)
-        return false;
-#endif
-    return stillThere() && ::kill(pid, signal) == 0;
-}
-
-// Sends the signal to the programs of a run: a process group whose members
-// are all the run's at once, as a terminal does (a script that traps the
-// signal hears it with its children, not after them), the others one by
-// one; the older first, as a parent starts before its children.
-bool signalPrograms(const ProcessTable& table, const Seen& programs, int signal)
-{
-    std::vector<const ProcessTable::Process*> running;
-    std::unordered_map<pid_t, bool> wholeGroups;
-    for (const auto& program : programs) {
-        const ProcessTable::Process* process = table.find(program.first, program.second);
-        if (process && !process->ended()) {
-            running.push_back(process);
-            wholeGroups.emplace(process->group, process->group > 1);
-        }
-    }
-    for (const ProcessTable::Process& process : table.processes()) {
-        const auto group = wholeGroups.find(process.group);
-        if (group == wholeGroups.end() || !group->second)
-            continue;
-        const auto program = programs.find(process.pid);
-        group->second = program != programs.end() && program->second == process.start;
-    }
-    std::sort(running.begin(), running.end(),
-              [](const ProcessTable::Process* a, const ProcessTable::Process* b) { return a->start < b->start; });
-    bool any = false;
-    std::unordered_set<pid_t> signalledGroups;
-    for (const ProcessTable::Process* process : running) {
-        if (!wholeGroups[process->group])
-            any = signalIfStillThere(process->pid, process->start, signal) || any;
-        else if (signalledGroups.insert(process->group).second)
-            any = ::kill(-process->group, signal) == 0 || any;
-    }
-    return any;
-}
-
 } // namespace
 
 const char* ToolRuns::markName()
@@ -454,7 +431,7 @@ QByteArray ToolRuns::markValue(quint64 run)
     return ToolWatchdog::owner() + '.' + QByteArray::number(run);
 }
 
-void ToolRuns::follow(pid_t root, quint64 run)
+void ToolRuns::follow(pid_t root, quint64 run, bool rooted)
 {
     if (root <= 0)
         return;
@@ -480,6 +457,7 @@ void ToolRuns::follow(pid_t root, quint64 run)
     followed.root = root;
     followed.rootStart = found ? tool.start : 0;
     followed.number = run;
+    followed.rooted = rooted;
     followed.followedAt = ++state.follows;
     state.runs.push_back(followed);
     setAdopting(state, true);
@@ -505,6 +483,8 @@ bool ToolRuns::signalRun(pid_t root, int signal)
     const ProcessTable table = ProcessTable::read();
     LookResult result;
     Seen programs;
+    quint64 rootStart = 0;
+    bool rooted = false;
     {
         std::lock_guard<std::mutex> locked(state.mutex);
         result = look(state, table, follows, ownStarts);
@@ -512,12 +492,23 @@ bool ToolRuns::signalRun(pid_t root, int signal)
         for (auto run = state.runs.rbegin(); run != state.runs.rend(); ++run) {
             if (run->root == root) {
                 programs = run->seen;
+                rootStart = run->rootStart;
+                rooted = run->rooted;
                 break;
             }
         }
     }
     finish(result);
-    return signalPrograms(table, programs, signal);
+    // A run root passes the signal on to every program of its run itself,
+    // all at once, and asks what is left once its tool has ended; while it
+    // runs, what is signalled here would reach the run twice. A signal it
+    // cannot take (SIGKILL) goes to every program of the run, and to it.
+    if (rooted && RunRoot::forwards(signal)) {
+        if (rootStart != 0 && programs.count(root) != 0 && ProcessTable::signalIfStillThere(root, rootStart, signal))
+            return true;
+        programs.erase(root);
+    }
+    return table.signalTogether(programs, signal);
 }
 
 void ToolRuns::ownProgramStarting()
@@ -534,7 +525,7 @@ void ToolRuns::tellWatchdogAgain()
     {
         std::lock_guard<std::mutex> locked(state.mutex);
         for (const ToolRun& run : state.runs) {
-            lines.push_back({'S', run.root, run.rootStart});
+            lines.push_back({run.rooted ? 'R' : 'S', run.root, run.rootStart});
             for (const auto& told : run.told)
                 lines.push_back({'P', told.first, told.second});
         }

@@ -10,16 +10,18 @@ namespace Core {
 // The runs of the tools bound to this program (ProcessTree), followed while
 // anything of them lives, so that a stop of a run and the end of this
 // program reach every program a run started, wherever it went:
-// - a tool leads a session of its own; what stays in the session (also in
+// - a run's root (RunRoot, or the tool itself where that program is
+//   missing) leads a session of its own; what stays in the session (also in
 //   process groups of its own: GNU timeout's command, the jobs of a script
 //   with job control) is the run's;
 // - a program that leaves the session (setsid, a daemon) is found through
 //   the parent links while it still hangs below a program of the run, and
 //   is known from then on by its id and start time, so that an id the
 //   system gives to another program later is never signalled;
-// - while a run lives this program adopts the programs whose parents end
-//   (instead of init), so that none drops out of the tree between two
-//   looks; such a program tells by the mark in its environment (see
+// - what the run's programs leave while its root lives, the root adopts;
+//   while a run lives this program adopts the programs whose parents end
+//   below it (the root's, once the root has been killed), so that none
+//   drops out of the tree between two looks; such a program tells by the mark in its environment (see
 //   markName()) which run it is of, and once ended is reaped here by its
 //   own id (never by a wait for any child, which would take the process
 //   task's children from it). One that shows no mark (a daemon that cleared
@@ -44,8 +46,9 @@ public:
     static quint64 nextRun();
     static QByteArray markValue(quint64 run);
 
-    // The tool of a run has started as root, marked as run.
-    static void follow(pid_t root, quint64 run);
+    // The tool of a run has started as root, marked as run; rooted: root is
+    // the run's root program (RunRoot), the tool its child.
+    static void follow(pid_t root, quint64 run, bool rooted);
     // Sends the signal to every program of the run of root that still
     // runs; false when none got it (the run is not followed, or over).
     static bool signalRun(pid_t root, int signal);

@@ -26,25 +26,29 @@ namespace {
 // program of this user started since this program started whose
 // environment holds this program's tool mark, and every program these
 // started, are asked to end (a process group of such programs only at
-// once, as a terminal does); those found later are asked too, for two
-// seconds, and then what is left is killed. Each later look goes by the
-// mark as well: a helper that a tool starts as it is asked to end (from a
-// trap, in a session of its own) is no child of anything left by then. It ignores the signals a terminal or a service
-// manager sends. The launching shell ends at once; the watchdog goes on as
-// nobody's child.
+// once, as a terminal does); what is below a run root that still runs is
+// left to the root, which passes the request on to its run. Those found
+// later are asked too, for two seconds, and then what is left is killed,
+// again until nothing is left (for two seconds at most): the watchdog's end
+// says that nothing of the runs is left. Each later look goes by the mark
+// as well: a helper that a tool starts as it is asked to end (from a trap,
+// in a session of its own) is no child of anything left by then. It
+// ignores the signals a terminal or a service manager sends. The launching
+// shell ends at once; the watchdog goes on as nobody's child.
 const char kToolWatchdogScript[] = R"SH(
 (
   trap '' INT TERM HUP QUIT TSTP TTIN TTOU PIPE USR1 USR2
   owner=$1
   owner_start=${owner#*.}
   [[ $owner_start =~ ^[0-9]+$ ]] || owner_start=0
-  declare -A sessions=() known=()
+  declare -A sessions=() roots=() known=()
   while IFS=' ' read -r -u 3 kind pid start rest; do
     [[ $pid =~ ^[1-9][0-9]{0,9}$ && $start =~ ^[0-9]{1,20}$ ]] || continue
     case $kind in
       S) sessions[$pid]=$start ;;
+      R) sessions[$pid]=$start roots[$pid]=$start ;;
       P) known[$pid]=$start ;;
-      E) [[ ${sessions[$pid]-} == "$start" ]] && unset "sessions[$pid]"
+      E) [[ ${sessions[$pid]-} == "$start" ]] && unset "sessions[$pid]" "roots[$pid]"
          [[ ${known[$pid]-} == "$start" ]] && unset "known[$pid]" ;;
     esac
   done
@@ -90,6 +94,14 @@ const char kToolWatchdogScript[] = R"SH(
       done
     done
   }
+  below_root() {
+    local q=${parent[$1]-0} depth=0
+    while (( q > 1 && depth++ < 4096 )); do
+      [[ -n ${roots[$q]+x} && ${roots[$q]} == "${started[$q]-}" && ${state[$q]-Z} != [ZXx] ]] && return 0
+      q=${parent[$q]-0}
+    done
+    return 1
+  }
   signal_left() {
     local p g left=1
     local -A whole=() sent=()
@@ -100,7 +112,7 @@ const char kToolWatchdogScript[] = R"SH(
     for p in "${!ending[@]}"; do
       same "$p" && [[ ${state[$p]} != [ZXx] ]] || continue
       left=0
-      [[ $1 == TERM && -n ${asked[$p]+x} ]] && continue
+      [[ $1 == TERM ]] && { [[ -n ${asked[$p]+x} ]] || below_root "$p"; } && continue
       asked[$p]=1
       g=${group[$p]}
       if (( g > 1 && whole[$g] )); then
@@ -121,9 +133,11 @@ const char kToolWatchdogScript[] = R"SH(
   done
   scan; collect 1
   signal_left KILL || exit 0
-  sleep 0.2
-  scan; collect 0
-  signal_left KILL
+  for round in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.2
+    scan; collect 0
+    signal_left KILL || exit 0
+  done
 ) &
 )SH";
 
@@ -214,14 +228,7 @@ int formatToolLine(char* line, char kind, unsigned long long pid, unsigned long 
     line[length++] = kind;
     for (unsigned long long number : {pid, start}) {
         line[length++] = ' ';
-        char digits[24];
-        int count = 0;
-        do {
-            digits[count++] = char('0' + number % 10);
-            number /= 10;
-        } while (number > 0 && count < 20);
-        while (count > 0)
-            line[length++] = digits[--count];
+        length += ProcessTable::writeNumber(line + length, number);
     }
     line[length++] = '\n';
     return length;

@@ -15,12 +15,14 @@ namespace Core {
 // that closes when this program ends:
 // - "S <pid> <start>": a tool that leads a session of its own (every program
 //   in that session belongs to the run);
+// - "R <pid> <start>": the same for a run root (RunRoot), which passes a
+//   request to end on to its run itself;
 // - "P <pid> <start>": a program of a run outside its tool's session;
 // - "E <pid> <start>": one of these has ended and is forgotten.
 // Then it ends those that are still the processes it learnt (same id and
 // start time), the programs carrying this program's tool mark (see
 // ToolRuns) and whatever they started: asked first, killed two seconds
-// later.
+// later. It ends once nothing of them is left.
 class ToolWatchdog
 {
 public:

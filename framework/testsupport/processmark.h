@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QProcessEnvironment>
@@ -8,6 +9,7 @@
 #include <QUuid>
 
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 
 // Finds the processes a test started, down their whole tree, by a mark in
@@ -54,6 +56,27 @@ public:
         return found;
     }
 
+    // Whether none of the marked processes runs, and none starts, for the
+    // whole of holdMs, within ms. For a check of "nothing left" whose end
+    // nothing tells: a moment in which none shows (one ended before another
+    // started, or /proc read while they changed) is not enough.
+    bool noneRunFor(int holdMs, int ms) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 noneSince = -1;
+        while (clock.elapsed() < ms) {
+            if (!processes().isEmpty())
+                noneSince = -1;
+            else if (noneSince < 0)
+                noneSince = clock.elapsed();
+            else if (clock.elapsed() - noneSince >= holdMs)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
     void killAll() const
     {
         for (qint64 pid : processes())
@@ -89,27 +112,95 @@ private:
     QByteArray m_entry;
 };
 
-// The running processes whose command line is arguments, for a program that
-// carries no mark (it cleared its environment).
-inline QList<qint64> processesRunning(const QList<QByteArray>& arguments)
+// The running processes (a zombie has ended) whose command line (the
+// arguments, each ended by a zero byte) matches.
+inline QList<qint64> processesRunningWhere(const std::function<bool(const QByteArray& commandLine)>& matches)
 {
-    QByteArray commandLine;
-    for (const QByteArray& argument : arguments)
-        commandLine += argument + '\0';
     QList<qint64> found;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
         QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!number || !file.open(QIODevice::ReadOnly) || file.readAll() != commandLine)
+        if (!number || !file.open(QIODevice::ReadOnly) || !matches(file.readAll()))
             continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-        if (text.mid(text.lastIndexOf(')') + 2, 1) != "Z")
+        if (!text.isEmpty() && text.mid(text.lastIndexOf(')') + 2, 1) != "Z")
             found << pid;
     }
     return found;
+}
+
+// The running processes whose command line is arguments, for a program that
+// carries no mark (it cleared its environment).
+inline QList<qint64> processesRunning(const QList<QByteArray>& arguments)
+{
+    QByteArray expected;
+    for (const QByteArray& argument : arguments)
+        expected += argument + '\0';
+    return processesRunningWhere([&expected](const QByteArray& commandLine) { return commandLine == expected; });
+}
+
+// The tool watchdogs (Core::ToolWatchdog) of the program with id owner that
+// still run: "trv-tool-watchdog -c <script> trv-tool-watchdog <owner>".
+inline QList<qint64> toolWatchdogs(qint64 owner)
+{
+    const QByteArray ownerPrefix = QByteArray::number(owner) + '.';
+    return processesRunningWhere([&ownerPrefix](const QByteArray& commandLine) {
+        const QList<QByteArray> arguments = commandLine.split('\0');
+        return arguments.size() >= 5 && arguments.at(0) == "trv-tool-watchdog"
+            && arguments.at(4).startsWith(ownerPrefix);
+    });
+}
+
+// Waits until the program with id owner, which has ended, has no tool
+// watchdog left: the watchdog ends what is left of the program's tool runs
+// and ends itself once nothing of them is left, so that a look at what is
+// left after it sees the end, not a moment. False when it still ran after
+// ms.
+inline bool waitForToolWatchdog(qint64 owner, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!toolWatchdogs(owner).isEmpty()) {
+        if (clock.elapsed() >= ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A tool that starts a program which starts a daemon (setsid sleep seconds),
+// prints "daemon <id>" and leaves it, then waits for all of its children
+// until none is left, prints "no child left" and ends; it ends with 3 when
+// it reaps one it did not start. As a small C program (the program, given
+// the seconds as its argument) and as a Python script (its text, run the
+// same way where /usr/bin/python3 is there).
+inline QString waitsForChildrenProgram()
+{
+    return QStringLiteral(TRV_BINARY_DIR "/tests/trv-waits-for-children");
+}
+inline QByteArray waitsForChildrenScript()
+{
+    return "#!/usr/bin/python3\n"
+           "import os, subprocess, sys\n"
+           "child = os.fork()\n"
+           "if child == 0:\n"
+           "    daemon = subprocess.Popen(['setsid', 'sleep', sys.argv[1]])\n"
+           "    print('daemon', daemon.pid, flush=True)\n"
+           "    os._exit(0)\n"
+           "print('started', child, flush=True)\n"
+           "while True:\n"
+           "    try:\n"
+           "        pid, status = os.wait()\n"
+           "    except ChildProcessError:\n"
+           "        break\n"
+           "    if pid != child:\n"
+           "        print('reaped', pid, 'which it did not start', flush=True)\n"
+           "        sys.exit(3)\n"
+           "    print('reaped', pid, flush=True)\n"
+           "print('no child left', flush=True)\n";
 }
 
 // A line of a bash script that starts a daemon the way one leaves its

@@ -4,8 +4,13 @@
 #include <builds/buildconfiguration.h>
 #include <manager/designmanager.h>
 #include <testsupport/fakedesign.h>
+#include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -15,12 +20,15 @@ using TervalonCore::BuildConfiguration;
 // custom command step, its generated launch script run with sh, the Tcl
 // shell opening the design and running the build with a stand-in tool, and
 // the exit code telling how the build went. The shell also loads the user's
-// custom configurations at start and writes them back at the end.
+// custom configurations at start and writes them back at the end. A tool
+// that waits for all of its children waits for its own.
 class tst_LaunchBuildShell : public QObject
 {
     Q_OBJECT
 private slots:
     void launchScriptRunsTheBuild();
+    void toolWaitingForAllItsChildrenEndsWithItsWork_data();
+    void toolWaitingForAllItsChildrenEndsWithItsWork();
 };
 
 void tst_LaunchBuildShell::launchScriptRunsTheBuild()
@@ -98,6 +106,72 @@ quit 0
     run.start(QStringLiteral("sh"), {script});
     QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitCode(), 1);
+}
+
+void tst_LaunchBuildShell::toolWaitingForAllItsChildrenEndsWithItsWork_data()
+{
+    QTest::addColumn<bool>("python");
+    QTest::newRow("a C program") << false;
+    QTest::newRow("a Python script") << true;
+}
+
+// A build's tool that waits for all of its children until none is left (a
+// C program's wait() loop, Python's os.wait()), one of which left a daemon
+// behind, waits for its own children only: "build run" answers once the
+// tool's work is done, not when the daemon ends (for a licence or hardware
+// server, never), the tool reaps none it did not start, and the daemon ends
+// with the run.
+void tst_LaunchBuildShell::toolWaitingForAllItsChildrenEndsWithItsWork()
+{
+    QFETCH(bool, python);
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
+    TestSupport::TemporaryFolder folder;
+    QString tool = TestSupport::waitsForChildrenProgram();
+    if (python) {
+        if (!QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
+            QSKIP("/usr/bin/python3 is not there");
+        tool = folder.writeFile(QStringLiteral("tool.py"), TestSupport::waitsForChildrenScript());
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray seconds = "3421." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    const auto daemon = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
+    const auto endDaemon = qScopeGuard([&daemon] {
+        for (qint64 pid : daemon())
+            ::kill(pid_t(pid), SIGKILL);
+    });
+
+    ShellRun::Session shell;
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new Flows");
+    shell.command("design save");
+    const QString file = shell.command("file join [design get wfp] Flows.tvd.xml");
+    shell.command("design close");
+    QVERIFY(TervalonCore::DesignManager::instance());
+    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
+    DesignFileConfigurations::addCustomCommand(configuration, tool, QString::fromLatin1(seconds));
+    const QString added = DesignFileConfigurations::add(file, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+    QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
+             qPrintable(shell.output()));
+    shell.command("builds set_active {Nightly Run}");
+
+    QElapsedTimer took;
+    took.start();
+    const QString answer = shell.command("build run true");
+    QVERIFY2(took.elapsed() < 20000 * TestSupport::slowdown(), qPrintable(QString::number(took.elapsed())));
+    QCOMPARE(answer.trimmed(), QStringLiteral("Build configuration completed successfully"));
+    const QByteArray log = TestSupport::readFile(QFileInfo(file).absolutePath()
+                                                 + QStringLiteral("/build/nightly_run/Nightly Run.log"));
+    const bool daemonStarted =
+        QRegularExpression(QStringLiteral("daemon [1-9]")).match(QString::fromUtf8(log)).hasMatch();
+    QVERIFY2(daemonStarted && log.contains("no child left"), log.constData());
+    // The run ended once what it left had ended.
+    QCOMPARE(daemon(), QList<qint64>());
+    shell.endInput();
+    QCOMPARE(shell.finish(), 0);
 }
 
 TRV_TEST_MAIN(tst_LaunchBuildShell)

@@ -93,11 +93,12 @@ QProcessEnvironment withStandIns(const TestSupport::ProcessMark& mark, const QSt
 }
 
 // Sends SIGTERM to the shell: empty when the shell ended within the limit
-// with the signal's status and nothing it started is left, else what went
-// wrong.
+// with the signal's status and nothing it started is left once its tool
+// watchdog, which ends what is left, has ended; else what went wrong.
 QString terminateLeavingNothing(ShellRun::Session& shell, const TestSupport::ProcessMark& mark,
                                 qint64 limit = 5000)
 {
+    const qint64 pid = shell.processId();
     QElapsedTimer ending;
     ending.start();
     shell.signal(SIGTERM);
@@ -105,10 +106,8 @@ QString terminateLeavingNothing(ShellRun::Session& shell, const TestSupport::Pro
     const qint64 took = ending.elapsed();
     if (status != 128 + SIGTERM || took >= limit)
         return QStringLiteral("ended with %1 after %2 ms").arg(status).arg(took);
-    QElapsedTimer left;
-    left.start();
-    while (!mark.processes().isEmpty() && left.elapsed() < 2000)
-        QTest::qWait(50);
+    if (!TestSupport::waitForToolWatchdog(pid, 10000 * TestSupport::slowdown()))
+        return QStringLiteral("the tool watchdog did not end");
     return mark.processes().isEmpty() ? QString() : QStringLiteral("processes are left");
 }
 
@@ -335,17 +334,18 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     if (tool == "daemon")
         QTest::qWait(2500);
 
+    const qint64 shellId = shell.processId();
     QElapsedTimer ending;
     ending.start();
     shell.signal(signal);
     const int status = shell.finish(30000);
+    // What ends what is left of the runs once the shell has gone: looked at
+    // when it has ended, not at a moment when nothing happens to show.
+    QVERIFY(TestSupport::waitForToolWatchdog(shellId, 10000 * TestSupport::slowdown()));
     if (signal == SIGKILL) {
         QCOMPARE(status, -2);
-        QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000 * TestSupport::slowdown());
-        QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000 * TestSupport::slowdown());
-        // Nothing the tool starts later is left either.
-        QTest::qWait(1000);
         QCOMPARE(mark.processes(), QList<qint64>());
+        QCOMPARE(daemon(), QList<qint64>());
         return;
     }
     QCOMPARE(status, 128 + signal);
@@ -354,8 +354,8 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     QVERIFY2(ending.elapsed() < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
     const QString errors = shell.errors();
     QVERIFY2(errors.contains(QLatin1String("Build stopped: the program is ending.")), qPrintable(errors));
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
+    QCOMPARE(mark.processes(), QList<qint64>());
+    QCOMPARE(daemon(), QList<qint64>());
     // The design the build ran on is saved and unlocked.
     QVERIFY(TestSupport::readFile(file).contains("Nightly Run"));
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));

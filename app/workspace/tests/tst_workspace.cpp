@@ -113,6 +113,16 @@ qint64 signalAndWait(QProcess* process, int signal)
     return -1;
 }
 
+// Waits while the workbench runs until the file is there; whether it is.
+bool waitForFile(QProcess* process, const QString& path, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(path) && process->state() == QProcess::Running && timer.elapsed() < ms)
+        process->waitForFinished(200);
+    return QFileInfo::exists(path);
+}
+
 // Waits for text in what this run adds to the session log (from offset on).
 bool waitForLog(const Home& home, const QByteArray& text, qsizetype offset, QProcess* process)
 {
@@ -245,6 +255,7 @@ private slots:
     void signalDuringIseProjectImportGivesItUp();
     void signalDuringLargeScriptImportGivesItUp();
     void buildToolHoldsOnlyStandardDescriptors();
+    void buildToolWaitingForAllItsChildrenEndsWithItsWork();
 };
 
 // Here, after the class: moc loses its way in a raw string placed before it.
@@ -275,17 +286,19 @@ static bool writeDesignFile(const QString& path, const QByteArray& name)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-// A design at path whose configuration "Nightly Run" runs the tool as its
-// custom command. The session's start-up script opens the design, runs the
-// given lines and builds it once the workbench is up, as a user would in the
-// console.
-static void prepareNightlyRun(const Home& home, const QString& path, const QString& tool, const QByteArray& beforeBuild)
+// A design at path whose configuration "Nightly Run" runs the tool with the
+// arguments as its custom command. The session's start-up script opens the
+// design, runs the given lines and builds it once the workbench is up, as a
+// user would in the console; afterBuild runs once the build has ended,
+// with its answer in "answer" and whether it failed in "failed".
+static void prepareNightlyRun(const Home& home, const QString& path, const QString& tool, const QByteArray& beforeBuild,
+                              const QString& arguments = QString(), const QByteArray& afterBuild = QByteArray())
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(writeDesignFile(path, "flows"));
     QVERIFY(DesignManager::instance());
     BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, tool);
+    DesignFileConfigurations::addCustomCommand(configuration, tool, arguments);
     const QString added = DesignFileConfigurations::add(path, configuration);
     QVERIFY2(added.isEmpty(), qPrintable(added));
     const QString properties = "/session/builds/properties/BuildStepCustomCommand.csv";
@@ -297,7 +310,9 @@ static void prepareNightlyRun(const Home& home, const QString& path, const QStri
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
                  "    builds set_active {Nightly Run}\n"
-                 + beforeBuild + "    build run true\n}\n");
+                 + beforeBuild
+                 + (afterBuild.isEmpty() ? "    build run true\n" : "    set failed [catch {build run true} answer]\n")
+                 + afterBuild + "}\n");
 }
 
 void tst_Workspace::helpPrintsTheUsageAndTouchesNothing()
@@ -726,15 +741,16 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     if (leaves == "daemon")
         QTest::qWait(2500);
 
+    const qint64 workbench = process.processId();
     const qint64 took = signalAndWait(&process, signal);
+    // What ends what is left of the runs once the workbench has gone (asked
+    // to end, then killed two seconds later): looked at when it has ended,
+    // not at a moment when nothing happens to show.
+    QVERIFY(TestSupport::waitForToolWatchdog(workbench, 10000 * TestSupport::slowdown()));
     if (signal == SIGKILL) {
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
-        // Asked to end, then killed two seconds later.
-        QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
-        // Nothing the tool starts later is left either.
-        QTest::qWait(1000);
         QCOMPARE(toolMark.processes(), QList<qint64>());
+        QCOMPARE(daemon(), QList<qint64>());
         return;
     }
     // A tool that ignores the request is killed after the stop's grace of 3 s.
@@ -742,9 +758,10 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QVERIFY2(took >= 0 && took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
-    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(daemon(), QList<qint64>(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
+    QCOMPARE(toolMark.processes(), QList<qint64>());
+    QCOMPARE(daemon(), QList<qint64>());
+    // The workbench's own helpers end on their own once it has gone.
+    QVERIFY(mark.noneRunFor(500, 5000 * TestSupport::slowdown()));
     const QByteArray log = readAll(home.sessionLogPath());
     const QByteArray saved = readAll(path);
     QDomDocument document;
@@ -814,11 +831,13 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
     // The program xtclsh started.
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), qsizetype(1), 10000);
 
+    const qint64 workbench = process.processId();
     const qint64 took = signalAndWait(&process, SIGTERM);
     QVERIFY2(took >= 0 && took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
-    QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes(), QList<qint64>(), 2000);
+    QVERIFY(TestSupport::waitForToolWatchdog(workbench, 10000 * TestSupport::slowdown()));
+    QCOMPARE(toolMark.processes(), QList<qint64>());
     QCOMPARE(readAll(started).count('\n'), qsizetype(1));
     const QString log = QString::fromUtf8(readAll(home.sessionLogPath()));
     const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(xise);
@@ -924,16 +943,58 @@ void tst_Workspace::buildToolHoldsOnlyStandardDescriptors()
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), QStringList());
     QVERIFY(process.waitForStarted());
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(listing) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
-        process.waitForFinished(200);
+    waitForFile(&process, listing, StartTimeout);
     const QByteArray held = readAll(listing);
     QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
     QVERIFY2(QFileInfo::exists(listing), readAll(home.sessionLogPath()).constData());
     QStringList descriptors = QString::fromLatin1(held).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     std::sort(descriptors.begin(), descriptors.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     QCOMPARE(descriptors, QStringList({"0", "1", "2", "255"}));
+}
+
+// A build's tool written as a small C program that waits for all of its
+// children until none is left (wait() until ECHILD), one of which left a
+// daemon behind (setsid sleep), waits for its own children only: the build
+// ends once the tool's work is done, not when the daemon ends (for a licence
+// or hardware server, never), the tool reaps none it did not start, and the
+// daemon ends with the run.
+void tst_Workspace::buildToolWaitingForAllItsChildrenEndsWithItsWork()
+{
+    Home home;
+    const QByteArray seconds = "3423." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    const auto daemon = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
+    const auto endDaemon = qScopeGuard([&daemon] {
+        for (qint64 pid : daemon())
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    const QString built = home.path() + "/built";
+    const QString path = home.path() + "/designs/flows/flows.tvd.xml";
+    prepareNightlyRun(home, path, TestSupport::waitsForChildrenProgram(), "    set started [clock milliseconds]\n",
+                      QString::fromLatin1(seconds),
+                      "    set out [open {" + built.toUtf8() + ".part} w]\n"
+                      "    puts $out \"[expr {[clock milliseconds] - $started}] $failed $answer\"\n"
+                      "    close $out\n"
+                      "    file rename {" + built.toUtf8() + ".part} {" + built.toUtf8() + "}\n");
+    if (QTest::currentTestFailed())
+        return;
+
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    QVERIFY(process.waitForStarted());
+    waitForFile(&process, built, 2 * StartTimeout);
+    const QStringList result = QString::fromUtf8(readAll(built)).trimmed().split(QLatin1Char(' '));
+    // The daemon looked at once the build has ended, before the workbench ends.
+    const QList<qint64> left = daemon();
+    QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
+    const QByteArray log = readAll(home.sessionLogPath());
+    QVERIFY2(result.size() > 2, log.constData());
+    QVERIFY2(result.at(0).toLongLong() < 20000 * TestSupport::slowdown(), qPrintable(result.join(' ')));
+    QCOMPARE(result.mid(1).join(' '), QStringLiteral("0 Build configuration completed successfully"));
+    const QByteArray buildLog = readAll(home.path() + "/designs/flows/build/nightly_run/Nightly Run.log");
+    QVERIFY2(buildLog.contains("no child left") && buildLog.contains("daemon "), buildLog.constData());
+    QCOMPARE(left, QList<qint64>());
 }
 
 TRV_TEST_MAIN(tst_Workspace)

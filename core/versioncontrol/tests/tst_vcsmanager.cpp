@@ -296,11 +296,15 @@ void tst_VcsManager::runnerStopsAChildPastItsTimeLimit()
     QVERIFY(!result.succeeded());
     QVERIFY(timer.elapsed() < 20000);
     // The killed shell would have left its sleep behind only as an orphan of
-    // a different process group; the shell itself is gone.
-    QProcess check;
-    check.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), m_script + QStringLiteral(" sleep")});
-    QVERIFY(check.waitForFinished());
-    QVERIFY(check.readAllStandardOutput().trimmed().isEmpty());
+    // a different process group; the shell itself is gone. Both were killed
+    // (nothing of them starts anything any more), which may take a moment.
+    const auto left = [this] {
+        QProcess check;
+        check.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), m_script + QStringLiteral(" sleep")});
+        check.waitForFinished();
+        return check.readAllStandardOutput().trimmed();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(left(), QByteArray(), 2000);
 }
 
 void tst_VcsManager::runnerRefusesAMissingFolder()

@@ -3,8 +3,10 @@
 #include <corvexacore/programend.h>
 
 #include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
+#include <QRegularExpression>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -44,9 +46,12 @@ private slots:
     void exitDecidesResult_data();
     void exitDecidesResult();
     void argumentsArePassedIntact();
+    void signalToTheRunsIdReachesTheTool();
     void stopEndsTheRun_data();
     void stopEndsTheRun();
     void usersProgramStaysWhenARunStops();
+    void toolWaitsForItsOwnChildrenOnly_data();
+    void toolWaitsForItsOwnChildrenOnly();
     void programsGetOnlyStandardDescriptors_data();
     void programsGetOnlyStandardDescriptors();
     void missingProgramFailsToStart();
@@ -60,10 +65,11 @@ private:
 
 void tst_Process::initTestCase()
 {
-    // Prints two lines to stdout, one to stderr, and a last line without end.
+    // Prints two lines to stdout, one to stderr, and a last line without end;
+    // then exits with the code given, or ends by SIGSEGV when given "segv".
     m_printer = TestSupport::installStandInProgram(
         "trv-printer", "#!/bin/sh\necho 'first line'\necho 'to stderr' >&2\necho 'second line'\n"
-                       "printf 'no line end'\nexit \"${1:-0}\"\n");
+                       "printf 'no line end'\n[ \"$1\" = segv ] && ulimit -c 0 && kill -SEGV $$\nexit \"${1:-0}\"\n");
     QVERIFY(!m_printer.isEmpty());
 }
 
@@ -90,11 +96,14 @@ void tst_Process::outputLinesReachTheLog()
 
 void tst_Process::exitDecidesResult_data()
 {
-    QTest::addColumn<QString>("exitCode");
+    QTest::addColumn<QString>("exitCode"); // "segv": the printer ends by SIGSEGV
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("parentResult");
-    QTest::newRow("zero") << "0" << int(ITask::TaskSuccessfulWithWarnings) << int(ITask::TaskSuccessfulWithWarnings);
-    QTest::newRow("non-zero") << "3" << int(ITask::TaskFailed) << int(ITask::TaskFailed);
+    QTest::addColumn<QString>("error");
+    QTest::newRow("zero") << "0" << int(ITask::TaskSuccessfulWithWarnings) << int(ITask::TaskSuccessfulWithWarnings)
+                          << QString();
+    QTest::newRow("non-zero") << "3" << int(ITask::TaskFailed) << int(ITask::TaskFailed) << "exited with code 3";
+    QTest::newRow("crashed") << "segv" << int(ITask::TaskFailed) << int(ITask::TaskFailed) << "trv-printer crashed.";
 }
 
 void tst_Process::exitDecidesResult()
@@ -102,6 +111,7 @@ void tst_Process::exitDecidesResult()
     QFETCH(QString, exitCode);
     QFETCH(int, result);
     QFETCH(int, parentResult);
+    QFETCH(QString, error);
 
     // The way a build step runs its tool: the step's task is the parent and
     // ends with the result its log gives.
@@ -112,8 +122,13 @@ void tst_Process::exitDecidesResult()
     QVERIFY(process.startProcess("trv-printer", {exitCode}));
     QVERIFY(process.waitForDone(10000));
     QCOMPARE(int(process.result()), result);
-    if (result == ITask::TaskFailed)
-        QVERIFY(process.lastErrorMessages(1).first().contains("exited with code 3"));
+    if (!error.isEmpty())
+        QVERIFY2(process.lastErrorMessages(1).value(0).contains(error),
+                 qPrintable(process.lastErrorMessages(1).value(0)));
+    // The signal that ended the tool is the process's own end.
+    if (exitCode == "segv")
+        QCOMPARE(process.process()->exitCode(), int(SIGSEGV));
+    QCOMPARE(process.process()->exitStatus(), exitCode == "segv" ? QProcess::CrashExit : QProcess::NormalExit);
     step.completeTask(ITask::TaskResultDependantOnLog);
     QCOMPARE(int(step.result()), parentResult);
     QVERIFY(step.logText().contains("second line"));
@@ -139,6 +154,24 @@ void tst_Process::argumentsArePassedIntact()
         expected.append("[" + argument + "]");
     QCOMPARE(echoed, expected);
     QVERIFY(!QFile::exists(injected));
+}
+
+// The id the process task knows a run by stands for its tool: a signal sent
+// to it (as a user sends one from a process list) reaches the tool, and the
+// tool's end is the run's.
+void tst_Process::signalToTheRunsIdReachesTheTool()
+{
+    TestSupport::installStandInProgram("trv-hangs-up", "#!/bin/sh\ntrap 'echo got HUP; exit 4' HUP\necho started\n"
+                                                       "while :; do sleep 0.1; done\n");
+    CorvexaProcess process("Hanging up");
+    QSignalSpy out(&process, &CorvexaProcess::newStandardOutputMessage);
+    QVERIFY(process.startProcess("trv-hangs-up", {}));
+    QVERIFY(out.wait(10000));
+    QCOMPARE(::kill(pid_t(process.process()->processId()), SIGHUP), 0);
+    QVERIFY(process.waitForDone(10000));
+    QCOMPARE(out.last().first().toString(), QStringLiteral("got HUP"));
+    QCOMPARE(process.process()->exitCode(), 4);
+    QCOMPARE(process.result(), ITask::TaskFailed);
 }
 
 void tst_Process::stopEndsTheRun_data()
@@ -179,7 +212,9 @@ void tst_Process::stopEndsTheRun()
     QCOMPARE(process.result(), ITask::TaskFailed);
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(process.process()->state(), QProcess::NotRunning);
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+    // The run's root has ended; what was killed rather than asked may take a
+    // moment to be gone.
+    QVERIFY(mark.noneRunFor(500, 2000));
     // What this program adopted from the run (the program setsid left) is
     // reaped here once it has ended.
     QTRY_COMPARE_WITH_TIMEOUT(endedChildren(), QList<qint64>(), 3000);
@@ -217,8 +252,53 @@ void tst_Process::usersProgramStaysWhenARunStops()
 
     run.stop();
     QVERIFY(run.waitForDone(10000));
-    QTRY_COMPARE_WITH_TIMEOUT(runs.processes(), QList<qint64>(), 5000);
+    QVERIFY(runs.noneRunFor(500, 5000));
     QCOMPARE(users.processes().size(), 2);
+}
+
+// A tool that waits for all of its children until none is left (a C
+// program's wait() loop, Python's os.wait()) waits for those it started
+// and reaps no other: the daemon one of them left behind is not the tool's
+// to wait for, so the run ends with the tool's own work, and the daemon
+// ends with the run.
+void tst_Process::toolWaitsForItsOwnChildrenOnly_data()
+{
+    QTest::addColumn<bool>("python");
+    QTest::newRow("a C program") << false;
+    QTest::newRow("a Python script") << true;
+}
+
+void tst_Process::toolWaitsForItsOwnChildrenOnly()
+{
+    QFETCH(bool, python);
+    QString tool = TestSupport::waitsForChildrenProgram();
+    if (python) {
+        if (!QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
+            QSKIP("/usr/bin/python3 is not there");
+        tool = TestSupport::installStandInProgram("trv-waits-for-children.py", TestSupport::waitsForChildrenScript());
+    }
+    const QByteArray seconds = "3419." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    const auto daemon = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
+    const auto endDaemon = qScopeGuard([&daemon] {
+        for (qint64 pid : daemon())
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    CorvexaProcess process("Waiting for children");
+    QSignalSpy out(&process, &CorvexaProcess::newStandardOutputMessage);
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(process.startProcess(tool, {QString::fromLatin1(seconds)}));
+    QVERIFY2(process.waitForDone(20000 * TestSupport::slowdown()), "the tool waits for its daemon");
+    QVERIFY2(took.elapsed() < 10000 * TestSupport::slowdown(), qPrintable(QString::number(took.elapsed())));
+    QStringList lines;
+    for (const QList<QVariant>& signal : out)
+        lines.append(signal.first().toString());
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^daemon [1-9]"))).size() == 1,
+             qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains(QStringLiteral("no child left")), qPrintable(lines.join('\n')));
+    QCOMPARE(process.result(), ITask::TaskSuccessful);
+    // The run root has ended, once what the run left had ended.
+    QCOMPARE(daemon(), QList<qint64>());
 }
 
 // A tool, and a program the user opens, get standard input, output and
@@ -289,7 +369,7 @@ void tst_Process::programEndStopsRunsAndStartsNone()
     QVERIFY(process.waitForDone(10000));
     QCOMPARE(process.state(), ITask::TaskStopped);
     QVERIFY(process.lastWarningMessages().join('\n').contains("the program is ending"));
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+    QVERIFY(mark.noneRunFor(500, 2000));
 
     QVERIFY(!process.startProcess("trv-forker", {}));
     QCOMPARE(process.result(), ITask::TaskFailed);

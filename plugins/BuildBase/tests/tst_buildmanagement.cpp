@@ -903,7 +903,8 @@ void tst_BuildManagement::stopButtonEndsTheRunningCommand()
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid_t(pid), 0), -1); // the child is gone
     QCOMPARE(errno, ESRCH);
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
+    // What was killed rather than asked may take a moment to be gone.
+    QVERIFY(mark.noneRunFor(500, 5000));
     QCOMPARE(flow->state(), Core::Interfaces::ITask::TaskStopped);
     QCOMPARE(flow->result(), Core::Interfaces::ITask::TaskFailed);
     QCOMPARE(flow->runState(), BuildConfiguration::StateAborted);

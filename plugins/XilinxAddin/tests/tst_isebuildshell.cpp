@@ -336,12 +336,17 @@ void tst_IseBuildShell::killedShellEndsTheRunningTool()
             ::kill(pid_t(pid), SIGKILL);
     });
     QTRY_VERIFY_WITH_TIMEOUT(programs(m_ise.path()).contains("map"), 60000);
+    // The run's root, and below it the tool.
     QTRY_VERIFY_WITH_TIMEOUT((tools = childrenOf(shell.processId())).size() == 1, 10000);
+    QList<qint64> below;
+    QTRY_VERIFY_WITH_TIMEOUT((below = childrenOf(tools.first())).size() == 1, 10000);
+    tools += below;
     QCOMPARE(programs(m_ise.path()).constLast(), QStringLiteral("map"));
 
     QVERIFY(::kill(pid_t(shell.processId()), SIGKILL) == 0);
     QVERIFY(shell.waitForFinished(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(tools.first()), 10000);
+    for (qint64 pid : std::as_const(tools))
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pid), 10000);
 }
 
 TRV_TEST_MAIN(tst_IseBuildShell)

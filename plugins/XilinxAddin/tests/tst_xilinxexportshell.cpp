@@ -2,6 +2,7 @@
 #include "xilinxshellrun.h"
 
 #include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <QElapsedTimer>
@@ -515,13 +516,16 @@ quit 0
                  qPrintable(said));
     }
 
+    const qint64 shellId = shell.processId();
     QElapsedTimer ending;
     ending.start();
-    QVERIFY(::kill(pid_t(shell.processId()), signal) == 0);
+    QVERIFY(::kill(pid_t(shellId), signal) == 0);
     QVERIFY(shell.waitForFinished(30000));
     const qint64 took = ending.elapsed();
     const QString output = QString::fromUtf8(shell.readAll());
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+    // Looked at once what ends what is left of the runs has ended.
+    QVERIFY(TestSupport::waitForToolWatchdog(shellId, 10000 * TestSupport::slowdown()));
+    QCOMPARE(mark.processes(), QList<qint64>());
     if (signal != SIGKILL) {
         QVERIFY2(took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
         QCOMPARE(shell.exitCode(), 128 + signal);

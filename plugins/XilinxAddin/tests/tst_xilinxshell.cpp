@@ -743,15 +743,18 @@ void tst_XilinxShell::endedIseProjectImportLeavesNothingOfXtclsh()
     // xtclsh and the programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 2 + TestSupport::leavingChildrenCount, 60000);
 
+    const qint64 shellId = shell.processId();
     QElapsedTimer ending;
     ending.start();
-    QVERIFY(::kill(pid_t(shell.processId()), signal) == 0);
+    QVERIFY(::kill(pid_t(shellId), signal) == 0);
     QVERIFY(shell.waitForFinished(30000));
     if (signal != SIGKILL) {
         QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
         QCOMPARE(shell.exitCode(), 128 + signal);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+    // Looked at once what ends what is left of the runs has ended.
+    QVERIFY(TestSupport::waitForToolWatchdog(shellId, 10000 * TestSupport::slowdown()));
+    QCOMPARE(mark.processes(), QList<qint64>());
 }
 
 // Vendor scripts and lists as users receive them, imported with "designs
@@ -1247,9 +1250,10 @@ quit 0
     QTRY_COMPARE_WITH_TIMEOUT(startsIn(started), qsizetype(run), 30000);
     // The tool at work: the program it started runs.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(working), 10000);
+    const qint64 shellId = shell.processId();
     QElapsedTimer ending;
     ending.start();
-    QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
+    QVERIFY(::kill(pid_t(shellId), SIGTERM) == 0);
     QVERIFY(shell.waitForFinished(30000));
     QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
     QCOMPARE(shell.exitCode(), 128 + SIGTERM);
@@ -1260,7 +1264,9 @@ quit 0
     for (const char* reason : {"failed", "Failed", "Cannot start", "\"Top\"", "could not be read", "not offered",
                                "exit code", "signal", "See the", "ANSWER"})
         QVERIFY2(!output.contains(QLatin1String(reason)), qPrintable(output));
-    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 5000);
+    // Looked at once what ends what is left of the runs has ended.
+    QVERIFY(TestSupport::waitForToolWatchdog(shellId, 10000 * TestSupport::slowdown()));
+    QCOMPARE(mark.processes(), QList<qint64>());
     QCOMPARE(startsIn(started), qsizetype(run));
     QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
     QCOMPARE(TestSupport::treeListing(repository.path()), designs);
