@@ -12,7 +12,7 @@
 #include "shellsession.h"
 #include "terminationsignals.h"
 
-#include <consolelines.h>
+#include <standardchannels.h>
 #include <sessioncommands.h>
 #include <session/sessionstart.h>
 
@@ -76,10 +76,54 @@ QString programFolder()
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
+// The terminal that the shell and its scripts share. What a script writes
+// goes out as it is written, a piece of a line included (a prompt before
+// the script reads the answer, "Compiling... " before the build); the
+// shell's own output (its prompt, a result, a message) ends a line a piece
+// left open first, so that it starts a line of its own and no line of the
+// script's is cut.
+class Terminal
+{
+public:
+    // What a script wrote, as written.
+    void writePiece(const char* bytes, std::size_t count, bool error)
+    {
+        if (count == 0)
+            return;
+        std::lock_guard<std::mutex> locked(m_mutex);
+        FILE* stream = error ? stderr : stdout;
+        std::fwrite(bytes, 1, count, stream);
+        std::fflush(stream);
+        m_lineOpen[error ? 1 : 0] = bytes[count - 1] != '\n';
+    }
+
+    // The shell's own output.
+    void writeOwn(const QString& text, bool error)
+    {
+        std::lock_guard<std::mutex> locked(m_mutex);
+        for (int which = 0; which < 2; ++which) {
+            if (!m_lineOpen[which])
+                continue;
+            FILE* stream = which == 1 ? stderr : stdout;
+            std::fputc('\n', stream);
+            std::fflush(stream);
+            m_lineOpen[which] = false;
+        }
+        FILE* stream = error ? stderr : stdout;
+        std::fputs(text.toUtf8().constData(), stream);
+        std::fflush(stream);
+    }
+
+private:
+    std::mutex m_mutex;
+    bool m_lineOpen[2] = {false, false};
+};
+
+Terminal terminal;
+
 void print(const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    terminal.writeOwn(text, false);
 }
 
 void printLine(const QString& text)
@@ -130,8 +174,7 @@ void printError(const QString& message)
     QMutexLocker locker(&mutex);
     if (isEchoOfRecentMessage(message))
         return;
-    std::fputs((message + QLatin1Char('\n')).toUtf8().constData(), stderr);
-    std::fflush(stderr);
+    terminal.writeOwn(message + QLatin1Char('\n'), true);
 }
 
 // Until the session starts there is no logger: Qt's warnings reach standard
@@ -145,63 +188,26 @@ void startMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
         std::abort();
 }
 
-// What scripts write with puts reaches the terminal a line at a time, the
-// same before the session starts as through the session's console after.
+// What scripts write to standard output and error, through the session's
+// console as before it.
 void writeTerminal(const QString& text, bool error)
 {
-    const QString line = text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n');
-    FILE* stream = error ? stderr : stdout;
-    std::fputs(line.toUtf8().constData(), stream);
-    std::fflush(stream);
+    const QByteArray bytes = text.toUtf8();
+    terminal.writePiece(bytes.constData(), std::size_t(bytes.size()), error);
 }
 
 // Standard output and standard error of Tcl, until the session's console
 // puts its own channels in their place.
 Tcl_Channel standard_channels[2] = {};
-TclScripting::ConsoleLineJoin standard_lines[2];
 
 int writeStandardChannel(ClientData data, const char* buffer, int count, int* errorCode)
 {
-    const int which = intptr_t(data) == TCL_STDERR ? 1 : 0;
     *errorCode = 0;
-    QString text;
-    if (standard_lines[which].take(standard_channels[which], buffer, count, &text))
-        writeTerminal(text, which == 1);
+    terminal.writePiece(buffer, std::size_t(count), intptr_t(data) == TCL_STDERR);
     return count;
 }
 
-// What a command's last write left held (text of exactly the channel's
-// buffer size without a line end) shows once the command is done.
-void showHeldOutput()
-{
-    for (int which = 0; which < 2; ++which) {
-        QString text;
-        if (standard_lines[which].takeHeld(&text))
-            writeTerminal(text, which == 1);
-    }
-}
-
-int closeStandardChannel(ClientData, Tcl_Interp*)
-{
-    return EINVAL;
-}
-
-void watchNothing(ClientData, int)
-{
-}
-
-Tcl_ChannelType makeStandardChannelType()
-{
-    Tcl_ChannelType type = {};
-    type.typeName = "trvtclsh";
-    type.version = TCL_CHANNEL_VERSION_5;
-    type.closeProc = &closeStandardChannel;
-    type.outputProc = &writeStandardChannel;
-    type.watchProc = &watchNothing;
-    return type;
-}
-
-Tcl_ChannelType standard_channel_type = makeStandardChannelType();
+Tcl_ChannelType standard_channel_type = TclScripting::standardChannelType("trvtclsh", &writeStandardChannel);
 
 void installStandardChannels(Tcl_Interp* interp)
 {
@@ -212,7 +218,6 @@ void installStandardChannels(Tcl_Interp* interp)
 // The session's console puts its own channels in their place.
 void removeStandardChannels(Tcl_Interp* interp)
 {
-    showHeldOutput();
     for (Tcl_Channel& channel : standard_channels) {
         if (channel)
             Tcl_UnregisterChannel(interp, channel);
@@ -480,7 +485,6 @@ QString execute(const QString& command, int* code)
     const QString line = command == QLatin1String("exit") ? QStringLiteral("dbgExit") : command;
     *code = Tcl_Eval(shell_interp, line.toUtf8().constData());
     // The session may have started during the command and taken the output over.
-    showHeldOutput();
     if (session)
         session->showHeldOutput();
     const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(shell_interp)));

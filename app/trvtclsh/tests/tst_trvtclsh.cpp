@@ -82,6 +82,8 @@ private slots:
     void longLinesArePrintedWhole();
     void piecesOfALineArePrintedAsOneLine_data();
     void piecesOfALineArePrintedAsOneLine();
+    void piecesGoOutAsTheyAreWritten_data();
+    void piecesGoOutAsTheyAreWritten();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -664,7 +666,9 @@ void tst_Trvtclsh::longLinesArePrintedWhole()
     QVERIFY(errors.contains(QString(9000, QLatin1Char('y'))));
 }
 
-void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine_data()
+// The roads a script's lines take to the terminal: read from a script or
+// typed, before the session starts or through its console.
+static void addScriptAndInputRows()
 {
     QTest::addColumn<QByteArray>("first"); // the command before the lines
     QTest::addColumn<bool>("fromInput");   // the lines come from standard input, not a script
@@ -674,9 +678,14 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine_data()
     QTest::newRow("standard input, through the session's console") << QByteArray("designs list") << true;
 }
 
+void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine_data()
+{
+    addScriptAndInputRows();
+}
+
 // A line that a script writes in pieces with "puts -nonewline" is printed as
-// one line once its end comes, on standard output and standard error alike;
-// a piece that no line end follows is printed when its command is done.
+// one line, on standard output and standard error alike; a piece that no
+// line end follows is ended by what the shell prints next.
 void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
 {
     QFETCH(QByteArray, first);
@@ -698,6 +707,115 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
         QVERIFY2(output.contains(expected), qPrintable(expected + QStringLiteral(" not a line of: ") + said));
     QVERIFY2(!output.contains(QStringLiteral("abc")) && !output.contains(QStringLiteral("tw")), qPrintable(said));
     QVERIFY2(errors.split(QLatin1Char('\n')).contains(QStringLiteral("Result: 42")), qPrintable(errors));
+}
+
+namespace {
+
+// A shell at work, read from a pipe as a terminal would show it: what it
+// printed so far, on standard output and (merged) standard error.
+class LiveShell
+{
+public:
+    explicit LiveShell(QProcess::ProcessChannelMode channels, const QString& workingFolder = QString())
+    {
+        m_process.setProcessChannelMode(channels);
+        m_process.setWorkingDirectory(workingFolder);
+    }
+
+    ~LiveShell()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool start(const QStringList& arguments)
+    {
+        m_process.start(shellPath(), arguments);
+        return m_process.waitForStarted(10000);
+    }
+
+    void write(const QByteArray& bytes) { m_process.write(bytes); }
+
+    // Waits until what was printed holds text; false when it did not come.
+    bool waitFor(const QString& text, bool onStandardError = false)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!(onStandardError ? errors() : output()).contains(text)) {
+            if (clock.elapsed() > 30000 || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(50);
+        }
+        return true;
+    }
+
+    // The exit code once the input has ended, -1 when the shell did not end.
+    int finish()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(60000))
+            return -1;
+        output();
+        if (m_process.processChannelMode() != QProcess::MergedChannels)
+            errors();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+    }
+
+    QString output()
+    {
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_output;
+    }
+
+    QString errors()
+    {
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
+        return m_errors;
+    }
+
+private:
+    QProcess m_process;
+    QString m_output;
+    QString m_errors;
+};
+
+} // namespace
+
+void tst_Trvtclsh::piecesGoOutAsTheyAreWritten_data()
+{
+    addScriptAndInputRows();
+}
+
+// What a script writes goes out as it is written: the question it asks is
+// on the terminal before the shell reads the answer, a progress piece before
+// the work it announces. A warning of the shell's own that comes while a
+// piece waits for the rest of its line starts a line of its own.
+void tst_Trvtclsh::piecesGoOutAsTheyAreWritten()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(bool, fromInput);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QByteArray ask = "puts -nonewline {Value: }; flush stdout; gets stdin v; puts \"got $v\"\n";
+    const QByteArray progress = "puts -nonewline {Compiling\u2026 }; log {disk nearly full} warning; puts done\n";
+    QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    if (!fromInput)
+        arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("ask.tcl"), first + "\n" + ask + progress)};
+    LiveShell shell(QProcess::MergedChannels);
+    QVERIFY(shell.start(arguments));
+    if (fromInput)
+        shell.write(first + "\n" + ask);
+    QVERIFY2(shell.waitFor(QStringLiteral("Value: ")), qPrintable(shell.output()));
+    QVERIFY2(!shell.output().contains(QLatin1String("got")), qPrintable(shell.output()));
+    shell.write("hello\n");
+    QVERIFY2(shell.waitFor(QStringLiteral("Value: got hello\n")), qPrintable(shell.output()));
+    if (fromInput)
+        shell.write(progress);
+    QCOMPARE(shell.finish(), 0);
+    QVERIFY2(shell.output().contains(QStringLiteral("Compiling\u2026 \ndisk nearly full\ndone\n")),
+             qPrintable(shell.output()));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)
