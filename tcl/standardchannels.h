@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <unistd.h>
 
 namespace TclScripting {
 
@@ -65,10 +66,24 @@ inline void watchNothing(ClientData, int)
 {
 }
 
+// The program's own standard output or error is what a program started
+// from the interpreter gets as its own (exec with "&", or ">@stdout"), as
+// tclsh gives it: without it Tcl closes the descriptor in the program, and
+// the first file the program opens takes its place.
+inline int programDescriptor(ClientData which, int direction, ClientData* handle)
+{
+    if (direction != TCL_WRITABLE)
+        return TCL_ERROR;
+    const int descriptor = std::intptr_t(which) == TCL_STDERR ? STDERR_FILENO : STDOUT_FILENO;
+    *handle = reinterpret_cast<ClientData>(std::intptr_t(descriptor));
+    return TCL_OK;
+}
+
 } // namespace StandardChannel
 
 // A channel type that stands for standard output or error: what is written
-// goes to output; it cannot be closed.
+// goes to output; it cannot be closed, and a program started from the
+// interpreter gets the program's own descriptor in its place.
 inline Tcl_ChannelType standardChannelType(const char* name, Tcl_DriverOutputProc* output)
 {
     Tcl_ChannelType type = {};
@@ -78,6 +93,7 @@ inline Tcl_ChannelType standardChannelType(const char* name, Tcl_DriverOutputPro
     type.outputProc = output;
     // Tcl calls the watch procedure whenever interest in the channel changes.
     type.watchProc = &StandardChannel::watchNothing;
+    type.getHandleProc = &StandardChannel::programDescriptor;
     return type;
 }
 

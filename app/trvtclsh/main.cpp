@@ -10,6 +10,7 @@
 // sessionNeededAtStart).
 #include "programsetup.h"
 #include "shellsession.h"
+#include "tclexecprograms.h"
 #include "terminationsignals.h"
 
 #include <standardchannels.h>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -209,8 +211,102 @@ int writeStandardChannel(ClientData data, const char* buffer, int count, int* er
 
 Tcl_ChannelType standard_channel_type = TclScripting::standardChannelType("trvtclsh", &writeStandardChannel);
 
+// Standard input as scripts read it ("gets stdin" after a question): a
+// read that waits for the answer ends when a termination signal comes, as
+// the shell's own wait for a line does, so that the script is interrupted
+// and the shell ends. Tcl's own channel would go on waiting.
+namespace StandardInput {
+
+Tcl_Channel channel = nullptr;
+bool blocking = true;
+
+int read(ClientData, char* buffer, int count, int* errorCode)
+{
+    while (true) {
+        if (blocking) {
+            pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0},
+                               {Programs::TerminationSignals::wakeDescriptor(), POLLIN, 0}};
+            if (::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+                *errorCode = errno;
+                return -1;
+            }
+        }
+        if (Programs::TerminationSignals::pendingSignal() != 0) {
+            *errorCode = EINTR;
+            return -1;
+        }
+        const ssize_t got = ::read(STDIN_FILENO, buffer, std::size_t(count));
+        if (got >= 0)
+            return int(got);
+        if (errno != EINTR) {
+            *errorCode = errno;
+            return -1;
+        }
+    }
+}
+
+// The shell goes on reading its commands from it.
+int keepOpen(ClientData, Tcl_Interp*)
+{
+    return 0;
+}
+
+void watch(ClientData, int mask)
+{
+    if (mask != 0)
+        Tcl_CreateFileHandler(STDIN_FILENO, mask, reinterpret_cast<Tcl_FileProc*>(&Tcl_NotifyChannel), channel);
+    else
+        Tcl_DeleteFileHandler(STDIN_FILENO);
+}
+
+int setBlocking(ClientData, int mode)
+{
+    blocking = mode == TCL_MODE_BLOCKING;
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (flags < 0 || ::fcntl(STDIN_FILENO, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) < 0)
+        return errno;
+    return 0;
+}
+
+// A program started from the interpreter reads the shell's own.
+int descriptor(ClientData, int direction, ClientData* handle)
+{
+    if (direction != TCL_READABLE)
+        return TCL_ERROR;
+    *handle = reinterpret_cast<ClientData>(std::intptr_t(STDIN_FILENO));
+    return TCL_OK;
+}
+
+Tcl_ChannelType makeType()
+{
+    Tcl_ChannelType type = {};
+    type.typeName = "trvtclsh input";
+    type.version = TCL_CHANNEL_VERSION_5;
+    type.closeProc = &keepOpen;
+    type.inputProc = &read;
+    type.watchProc = &watch;
+    type.blockModeProc = &setBlocking;
+    type.getHandleProc = &descriptor;
+    return type;
+}
+
+Tcl_ChannelType type = makeType();
+
+void install(Tcl_Interp* interp)
+{
+    channel = Tcl_CreateChannel(&type, "stdin", nullptr, TCL_READABLE);
+    if (channel == nullptr)
+        return;
+    Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
+    Tcl_RegisterChannel(interp, channel);
+    Tcl_SetStdChannel(channel, TCL_STDIN);
+}
+
+} // namespace StandardInput
+
 void installStandardChannels(Tcl_Interp* interp)
 {
+    StandardInput::install(interp);
     standard_channels[0] = TclScripting::installStandardChannel(interp, &standard_channel_type, "stdout", TCL_STDOUT);
     standard_channels[1] = TclScripting::installStandardChannel(interp, &standard_channel_type, "stderr", TCL_STDERR);
 }
@@ -457,6 +553,7 @@ void prepareInterpreter(Tcl_Interp* interp)
     // the rest of the program, whatever locale the process started with.
     Tcl_SetSystemEncoding(nullptr, "utf-8");
     installStandardChannels(interp);
+    Programs::TclExecPrograms::install(interp);
     // The command set is there from the start, for scripts that look before
     // they call: its commands stand in for the set's until one of them runs.
     for (const char* name : TclScripting::sessionCommandNames) {
@@ -667,13 +764,16 @@ void watchTerminationSignals()
 {
     Programs::TerminationSignals::Handlers handlers;
     handlers.atOnce = [](int) {
+        // A program that exec waits for ends as a stopped tool does.
+        Programs::TclExecPrograms::stopWaitedFor();
         {
             std::lock_guard<std::mutex> locked(watched_session_mutex);
             if (watched_session)
                 watched_session->signalArrived();
         }
-        if (Tcl_InterpActive(shell_interp))
-            Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
+        // Whoever runs it: a timer's script runs as byte code of its own,
+        // which Tcl does not count as an evaluation in progress.
+        Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     };
     handlers.onMainThread = [](int) {
         if (session)

@@ -1,11 +1,15 @@
+#include <testsupport/processmark.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +88,8 @@ private slots:
     void piecesOfALineArePrintedAsOneLine();
     void piecesGoOutAsTheyAreWritten_data();
     void piecesGoOutAsTheyAreWritten();
+    void backgroundProgramsGetTheShellsStandardStreams_data();
+    void backgroundProgramsGetTheShellsStandardStreams();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -736,6 +742,7 @@ public:
         return m_process.waitForStarted(10000);
     }
 
+    void setEnvironment(const QProcessEnvironment& environment) { m_process.setProcessEnvironment(environment); }
     void write(const QByteArray& bytes) { m_process.write(bytes); }
 
     // Waits until what was printed holds text; false when it did not come.
@@ -775,11 +782,21 @@ public:
         return m_errors;
     }
 
+    qint64 processId() const { return m_process.processId(); }
+
 private:
     QProcess m_process;
     QString m_output;
     QString m_errors;
 };
+
+// What a link of /proc names ("pipe:[4711]", a path).
+QByteArray linkTarget(const QString& link)
+{
+    char target[512];
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+    return length > 0 ? QByteArray(target, length) : QByteArray();
+}
 
 } // namespace
 
@@ -816,6 +833,55 @@ void tst_Trvtclsh::piecesGoOutAsTheyAreWritten()
     QCOMPARE(shell.finish(), 0);
     QVERIFY2(shell.output().contains(QStringLiteral("Compiling\u2026 \ndisk nearly full\ndone\n")),
              qPrintable(shell.output()));
+}
+
+void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams_data()
+{
+    QTest::addColumn<QByteArray>("first"); // the command before the programs start
+    QTest::newRow("before the session") << QByteArray("set x 1");
+    QTest::newRow("through the session's console") << QByteArray("designs list");
+}
+
+// A program started in the background with exec writes to the shell's own
+// standard output and error, as under tclsh, and holds no other descriptor
+// of the shell's: a data file it opens gets a descriptor of its own and
+// holds only what the program writes into it.
+void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams()
+{
+    QFETCH(QByteArray, first);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    // Ends what the shell started once the test is done.
+    TestSupport::ProcessMark mark;
+    LiveShell shell(QProcess::SeparateChannels, work.path());
+    shell.setEnvironment(mark.environment());
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.write(first + "\n");
+    shell.write("exec awk {BEGIN { print \"DATA-LINE\" > \"data.txt\"; fflush(\"data.txt\");"
+                " print \"progress: 50%\"; fflush(); print \"warning: slow\" > \"/dev/stderr\" }} &\n");
+    // Settled once it has said so: what the program holds is what it got
+    // (a program that is just starting opens and closes its own files).
+    shell.write("puts sleeping=[exec sh -c {echo settled; sleep 3593} &]\n");
+    QVERIFY2(shell.waitFor(QStringLiteral("progress: 50%\n")), qPrintable(shell.output() + shell.errors()));
+    QVERIFY2(shell.waitFor(QStringLiteral("warning: slow\n"), true), qPrintable(shell.errors()));
+    // The program's own line may come between the answer and its line end.
+    const QRegularExpression started(QStringLiteral("sleeping=(\\d+)\\D"));
+    QTRY_VERIFY_WITH_TIMEOUT(started.match(shell.output()).hasMatch(), 30000);
+    QVERIFY(shell.waitFor(QStringLiteral("settled\n")));
+    const pid_t sleeping = pid_t(started.match(shell.output()).captured(1).toInt());
+    const QString held = QStringLiteral("/proc/%1/fd").arg(sleeping);
+    const QStringList descriptors =
+        QDir(held).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList targets;
+    for (const QString& descriptor : descriptors)
+        targets << descriptor + QLatin1Char('=') + QString::fromLocal8Bit(linkTarget(held + QLatin1Char('/') + descriptor));
+    QVERIFY2(descriptors == (QStringList{"0", "1", "2"}), qPrintable(targets.join(QLatin1Char(' '))));
+    for (const char* descriptor : {"/0", "/1", "/2"}) {
+        QCOMPARE(linkTarget(held + QLatin1String(descriptor)),
+                 linkTarget(QStringLiteral("/proc/%1/fd").arg(shell.processId()) + QLatin1String(descriptor)));
+    }
+    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(TestSupport::readFile(work.filePath(QStringLiteral("data.txt"))), QByteArray("DATA-LINE\n"));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)
