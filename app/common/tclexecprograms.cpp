@@ -120,6 +120,22 @@ void signalAll(const std::vector<Known>& programs, int signal)
         ::kill(program.pid, signal);
 }
 
+// Asks the programs, with all they started, to end, and kills what does not
+// end when asked (one that traps SIGTERM to write its state first) once the
+// grace a stopped tool gets has passed, with what it started meanwhile. A
+// thread of its own: the thread that runs Tcl waits for the programs.
+void stop(const std::vector<Known>& programs)
+{
+    if (programs.empty())
+        return;
+    const std::vector<Known> tree = withWhatTheyStarted(Core::ProcessTable::read(), programs);
+    signalAll(tree, SIGTERM);
+    std::thread([tree] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(Core::CorvexaProcess::DefaultStopTimeoutMs));
+        signalAll(withWhatTheyStarted(Core::ProcessTable::read(), tree), SIGKILL);
+    }).detach();
+}
+
 // The command as Tcl made it, which the wrapper calls.
 struct Command
 {
@@ -142,14 +158,77 @@ int startingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* cons
     return code;
 }
 
-void wrap(Tcl_Interp* interp, const char* name, bool exec)
+// The programs of the command pipeline that closing the channel waits for:
+// none unless it is a pipeline in blocking mode closed whole (a pipeline in
+// non-blocking mode is left to run on, as is one closed in one direction).
+std::vector<pid_t> programsCloseWaitsFor(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    std::vector<pid_t> programs;
+    if (objc != 2)
+        return programs;
+    int mode = 0;
+    const Tcl_Channel channel = Tcl_GetChannel(interp, Tcl_GetString(objv[1]), &mode);
+    Tcl_ResetResult(interp);
+    if (channel == nullptr || std::strcmp(Tcl_ChannelName(Tcl_GetChannelType(channel)), "pipe") != 0)
+        return programs;
+    Tcl_DString blocking;
+    Tcl_DStringInit(&blocking);
+    const bool waits = Tcl_GetChannelOption(nullptr, channel, "-blocking", &blocking) == TCL_OK
+                       && std::strcmp(Tcl_DStringValue(&blocking), "1") == 0;
+    Tcl_DStringFree(&blocking);
+    Tcl_CmdInfo pid;
+    if (!waits || Tcl_GetCommandInfo(interp, "::pid", &pid) == 0 || pid.objProc == nullptr)
+        return programs;
+    Tcl_Obj* const words[2] = {objv[0], objv[1]};
+    Tcl_Obj** ids = nullptr;
+    int count = 0;
+    if (pid.objProc(pid.objClientData, interp, 2, words) == TCL_OK
+        && Tcl_ListObjGetElements(nullptr, Tcl_GetObjResult(interp), &count, &ids) == TCL_OK) {
+        for (int i = 0; i < count; ++i) {
+            int id = 0;
+            if (Tcl_GetIntFromObj(nullptr, ids[i], &id) == TCL_OK && id > 0)
+                programs.push_back(pid_t(id));
+        }
+    }
+    Tcl_ResetResult(interp);
+    return programs;
+}
+
+// Closing a command pipeline in blocking mode waits for its programs as a
+// foreground exec does: they end as the exec's do when the program is
+// asked to end.
+int closingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const auto* command = static_cast<const Command*>(data);
+    const std::vector<pid_t> pipeline = waited != nullptr ? programsCloseWaitsFor(interp, objc, objv)
+                                                          : std::vector<pid_t>();
+    std::vector<Known> known;
+    for (const pid_t pid : pipeline) {
+        Core::ProcessTable::Process process;
+        const int slot = waited->count.fetch_add(1);
+        if (!Core::ProcessTable::readProcess(pid, &process) || slot >= Waited::Slots)
+            continue;
+        waited->entries[slot].start.store(process.start);
+        waited->entries[slot].pid.store(pid);
+        known.push_back({pid, process.start});
+    }
+    // The end began before they were known: they end now.
+    if (!known.empty() && waited->ending.load() != 0)
+        stop(known);
+    const int code = command->proc(command->data, interp, objc, objv);
+    if (!pipeline.empty())
+        forgetWaited();
+    return code;
+}
+
+void wrap(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* wrapper, bool exec = false)
 {
     Tcl_CmdInfo info;
-    if (Tcl_GetCommandInfo(interp, name, &info) == 0 || info.objProc == nullptr || info.objProc == &startingCommand)
+    if (Tcl_GetCommandInfo(interp, name, &info) == 0 || info.objProc == nullptr || info.objProc == wrapper)
         return;
     // As long as the command: never freed, the interpreter lives as long as the program.
     info.objClientData = new Command{info.objProc, info.objClientData, exec};
-    info.objProc = &startingCommand;
+    info.objProc = wrapper;
     Tcl_SetCommandInfo(interp, name, &info);
 }
 
@@ -164,8 +243,10 @@ void install(Tcl_Interp* interp)
             waited = new (memory) Waited;
         ::pthread_atfork(nullptr, nullptr, &inChildBeforeExec);
     });
-    wrap(interp, "::exec", true);
-    wrap(interp, "::open", false);
+    wrap(interp, "::exec", &startingCommand, true);
+    wrap(interp, "::open", &startingCommand);
+    wrap(interp, "::close", &closingCommand);
+    wrap(interp, "::tcl::chan::close", &closingCommand);
 }
 
 void stopWaitedFor()
@@ -179,18 +260,7 @@ void stopWaitedFor()
         if (pid > 0)
             programs.push_back({pid, waited->entries[slot].start.load()});
     }
-    if (programs.empty())
-        return;
-    const std::vector<Known> tree = withWhatTheyStarted(Core::ProcessTable::read(), programs);
-    signalAll(tree, SIGTERM);
-    // What does not end when asked (one that traps SIGTERM to write its
-    // state first) is killed once the grace has passed, with what it
-    // started meanwhile. A thread of its own: the thread that runs Tcl
-    // waits for the programs.
-    std::thread([tree] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(Core::CorvexaProcess::DefaultStopTimeoutMs));
-        signalAll(withWhatTheyStarted(Core::ProcessTable::read(), tree), SIGKILL);
-    }).detach();
+    stop(programs);
 }
 
 } // namespace TclExecPrograms

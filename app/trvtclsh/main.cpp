@@ -35,6 +35,7 @@
 #include <mutex>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <tcl.h>
@@ -83,7 +84,10 @@ QString programFolder()
 // the script reads the answer, "Compiling... " before the build); the
 // shell's own output (its prompt, a result, a message) ends a line a piece
 // left open first, so that it starts a line of its own and no line of the
-// script's is cut.
+// script's is cut. A line open on the other stream is ended only where both
+// streams reach the same place (a terminal, one pipe or file): a script's
+// output redirected into a file keeps its lines as the script wrote them,
+// whatever the shell tells on standard error meanwhile.
 class Terminal
 {
 public:
@@ -103,8 +107,9 @@ public:
     void writeOwn(const QString& text, bool error)
     {
         std::lock_guard<std::mutex> locked(m_mutex);
+        const int own = error ? 1 : 0;
         for (int which = 0; which < 2; ++which) {
-            if (!m_lineOpen[which])
+            if (!m_lineOpen[which] || (which != own && !sharedDestination()))
                 continue;
             FILE* stream = which == 1 ? stderr : stdout;
             std::fputc('\n', stream);
@@ -117,6 +122,17 @@ public:
     }
 
 private:
+    static bool sharedDestination()
+    {
+        static const bool shared = [] {
+            struct stat output = {};
+            struct stat errors = {};
+            return ::fstat(STDOUT_FILENO, &output) == 0 && ::fstat(STDERR_FILENO, &errors) == 0
+                   && output.st_dev == errors.st_dev && output.st_ino == errors.st_ino;
+        }();
+        return shared;
+    }
+
     std::mutex m_mutex;
     bool m_lineOpen[2] = {false, false};
 };

@@ -242,11 +242,16 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("ignoresTerm"); // the program traps SIGTERM, with what it started
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
-    QTest::newRow("SIGINT") << int(SIGINT) << false;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::addColumn<QByteArray>("waiting"); // the command that waits for the program
+    const QByteArray exec = "exec sh -c {PROGRAM}";
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << exec;
+    QTest::newRow("SIGINT") << int(SIGINT) << false << exec;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false << exec;
     // Killed once the grace a stopped tool gets has passed.
-    QTest::newRow("SIGTERM, the program ignores it") << int(SIGTERM) << true;
+    QTest::newRow("SIGTERM, the program ignores it") << int(SIGTERM) << true << exec;
+    // Closing a command pipeline waits for its program as exec does.
+    QTest::newRow("SIGTERM while closing a command pipeline")
+        << int(SIGTERM) << false << QByteArray("close [open {|sh -c {PROGRAM}}]");
 }
 
 // A command that waits for a program exec started (a script, a generator)
@@ -257,6 +262,7 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram()
 {
     QFETCH(int, signal);
     QFETCH(bool, ignoresTerm);
+    QFETCH(QByteArray, waiting);
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
     TestSupport::ProcessMark mark;
@@ -269,7 +275,7 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram()
     const QString file = shell.command("file join [design get wfp] waiting.tvd.xml");
     shell.command("design set description {changed before the program}");
     const QByteArray program = ignoresTerm ? "trap '' TERM; sleep 40; echo done" : "sleep 40; echo done";
-    shell.send("exec sh -c {" + program + "}");
+    shell.send(waiting.replace("PROGRAM", program));
     // The program and the sleep it waits for.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), qsizetype(2), 30000);
 

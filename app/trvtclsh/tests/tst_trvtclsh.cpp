@@ -702,6 +702,9 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
                              "puts -nonewline abc; puts def\n"
                              "puts -nonewline stderr {Result: }; puts -nonewline stderr 4; puts stderr 2\n"
                              "puts -nonewline \"one\\ntw\"; puts -nonewline o; puts \"\\nthree\"\n"
+                             // A warning of the shell's on standard error, which
+                             // goes elsewhere, leaves the line as it is.
+                             "puts -nonewline data; log {disk nearly full} warning; puts more\n"
                              "puts -nonewline tail\n";
     const Printed printed = runLines(session, work, lines, fromInput);
     QCOMPARE(printed.exitCode, 0);
@@ -709,10 +712,11 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
     const QString& errors = printed.errors;
     const QString said = output.join(QLatin1Char('|'));
     for (const QString& expected : {QStringLiteral("abcdef"), QStringLiteral("one"), QStringLiteral("two"),
-                                    QStringLiteral("three"), QStringLiteral("tail")})
+                                    QStringLiteral("three"), QStringLiteral("datamore"), QStringLiteral("tail")})
         QVERIFY2(output.contains(expected), qPrintable(expected + QStringLiteral(" not a line of: ") + said));
     QVERIFY2(!output.contains(QStringLiteral("abc")) && !output.contains(QStringLiteral("tw")), qPrintable(said));
     QVERIFY2(errors.split(QLatin1Char('\n')).contains(QStringLiteral("Result: 42")), qPrintable(errors));
+    QVERIFY2(errors.split(QLatin1Char('\n')).contains(QStringLiteral("disk nearly full")), qPrintable(errors));
 }
 
 namespace {

@@ -909,6 +909,17 @@ void tst_Workspace::tclProgramHoldsOnlyStandardDescriptors()
     std::sort(descriptors.begin(), descriptors.end(),
               [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     QCOMPARE(descriptors, QStringList({"0", "1", "2"}));
+    // The workbench's own standard input, output and error, as tclsh gives
+    // them: what it prints in the background is not lost, nor written into
+    // the first file it opens.
+    const auto target = [](qint64 process, const QString& descriptor) {
+        char name[512];
+        const QByteArray link = QStringLiteral("/proc/%1/fd/%2").arg(process).arg(descriptor).toLocal8Bit();
+        const ssize_t length = ::readlink(link.constData(), name, sizeof name);
+        return length > 0 ? QByteArray(name, length) : QByteArray();
+    };
+    for (const QString& descriptor : std::as_const(descriptors))
+        QCOMPARE(target(pid, descriptor), target(process.processId(), descriptor));
 
     QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
@@ -936,6 +947,9 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments_data()
     // Killed once the grace a stopped tool gets has passed.
     QTest::newRow("SIGTERM during an exec whose program ignores it")
         << int(SIGTERM) << QByteArray("exec sh -c {trap '' TERM; sleep SECONDS; echo done}") << true << 10000;
+    // Closing a command pipeline waits for its program as exec does.
+    QTest::newRow("SIGTERM while closing a command pipeline")
+        << int(SIGTERM) << QByteArray("close [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000;
     QTest::newRow("SIGTERM during a busy loop") << int(SIGTERM) << loop << true << 5000;
     QTest::newRow("SIGHUP during a busy loop") << int(SIGHUP) << loop << true << 5000;
     // Start-up goes on once the script is interrupted, then the workbench ends.
@@ -978,7 +992,7 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     QProcess process;
     QVERIFY2(startUntilMade(&process, mark.environment(home.environment()), ready),
              readAll(home.sessionLogPath()).constData());
-    if (command.startsWith("exec")) {
+    if (command.contains(seconds)) {
         QTRY_COMPARE_WITH_TIMEOUT(sleeping().size(), qsizetype(1), 10000);
     } else {
         QTest::qWait(300);
