@@ -2,7 +2,7 @@
 
 #include "commands.h"
 #include "commandsmanager.h"
-#include "consolelines.h"
+#include "standardchannels.h"
 
 #include <QRegularExpression>
 
@@ -12,17 +12,8 @@ namespace TclScripting {
 
 QtclConsole* QtclConsole::theInstance = nullptr;
 
-static int closeProcedureForBothTcl_ChannelType(ClientData, Tcl_Interp*)
-{
-    return EINVAL;
-}
-
-static void watchNothing(ClientData, int)
-{
-}
-
 // The console's standard output and standard error.
-static ConsoleLineJoin channelLines[2];
+static Utf8Pieces channelPieces[2];
 
 static void showChannelText(const QString& text, bool error)
 {
@@ -34,20 +25,19 @@ static int writeToConsole(const char* buffer, int count, int* errorCode, bool er
 {
     *errorCode = 0;
     Tcl_SetErrno(0);
-    const Tcl_Channel channel = Tcl_GetStdChannel(error ? TCL_STDERR : TCL_STDOUT);
-    QString text;
-    if (channelLines[error ? 1 : 0].take(channel, buffer, count, &text))
+    const QString text = channelPieces[error ? 1 : 0].take(buffer, count);
+    if (!text.isEmpty())
         showChannelText(text, error);
     return count;
 }
 
-// What a command's last write left held (text of exactly the channel's
-// buffer size without a line end) shows once the command is done.
+// A character that a command's last write left split shows once the
+// command is done.
 void QtclConsole::showHeldChannelOutput()
 {
     for (int which = 0; which < 2; ++which) {
         QString text;
-        if (channelLines[which].takeHeld(&text))
+        if (channelPieces[which].takeRest(&text))
             showChannelText(text, which == 1);
     }
 }
@@ -62,20 +52,8 @@ static int ConsoleError(ClientData, const char* buffer, int count, int* errorCod
     return writeToConsole(buffer, count, errorCode, true);
 }
 
-static Tcl_ChannelType makeChannelType(const char* name, Tcl_DriverOutputProc* output)
-{
-    Tcl_ChannelType type = {};
-    type.typeName = name;
-    type.version = TCL_CHANNEL_VERSION_5;
-    type.closeProc = &closeProcedureForBothTcl_ChannelType;
-    type.outputProc = output;
-    // Tcl calls the watch procedure whenever interest in the channel changes.
-    type.watchProc = &watchNothing;
-    return type;
-}
-
-static Tcl_ChannelType consoleOutputChannelType = makeChannelType("console1", &ConsoleOutput);
-static Tcl_ChannelType consoleErrorChannelType = makeChannelType("console2", &ConsoleError);
+static Tcl_ChannelType consoleOutputChannelType = standardChannelType("console1", &ConsoleOutput);
+static Tcl_ChannelType consoleErrorChannelType = standardChannelType("console2", &ConsoleError);
 
 QtclConsole* QtclConsole::getInstance(QWidget* parent, const QString& welcomeText)
 {
@@ -127,7 +105,30 @@ void QtclConsole::recordInterpreted(const QString& command, int resultCode)
 void QtclConsole::writeChannelOutput(const QString& text, bool error)
 {
     setTextColor(error ? m_errorColor : m_outputColor);
-    append(text);
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    // The line a piece left open goes on while nothing else was written
+    // after it; the console's own output (a result, a prompt) ends it.
+    bool open = !m_openLineEnd.isNull() && m_openLineEnd.position() == end.position();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool last = i + 1 == lines.size();
+        if (last && lines.at(i).isEmpty())
+            break;
+        if (open) {
+            end.movePosition(QTextCursor::End);
+            end.insertText(lines.at(i), currentCharFormat());
+        } else {
+            append(lines.at(i));
+        }
+        open = last;
+    }
+    m_openLineEnd = QTextCursor();
+    if (open) {
+        m_openLineEnd = QTextCursor(document());
+        m_openLineEnd.movePosition(QTextCursor::End);
+        m_openLineEnd.setKeepPositionOnInsert(true);
+    }
     if (error)
         logErrorOutput(text);
     else
@@ -154,6 +155,8 @@ QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
         m_interpretMutex.unlock();
         return QString();
     }
+    // A command's output starts a line of its own.
+    m_openLineEnd = QTextCursor();
     QString line = command;
     // The console never ends the process through Tcl's own exit.
     if (line == QLatin1String("exit"))

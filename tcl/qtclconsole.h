@@ -3,6 +3,7 @@
 #include "qconsole.h"
 
 #include <QMutex>
+#include <QTextCursor>
 
 #include <tcl.h>
 
@@ -30,10 +31,12 @@ public:
     // A command the program ran in the interpreter before the console existed
     // enters the history and the recorded commands as if it had run here.
     void recordInterpreted(const QString& command, int resultCode);
-    // Appends channel output in its colour and tells the listeners.
+    // Shows what a channel was written in its colour, as it was written:
+    // a piece without a line end stays open for the next one, and tells the
+    // listeners.
     void writeChannelOutput(const QString& text, bool error);
-    // Shows what the channels hold of a write that ended exactly on a full
-    // buffer; done after every command the console runs.
+    // Shows what the channels hold of a character that a write left split;
+    // done after every command the console runs.
     static void showHeldChannelOutput();
 
     // The console's own commands "history", "set_prompt" and "save_script".
@@ -46,6 +49,8 @@ public:
     Tcl_Interp* interpreter() const { return m_interp; }
 
 signals:
+    // What scripts write to standard output and error, each piece as it
+    // was written: a line, a part of one, or several.
     void newConsoleOutput(const QString& text);
     void newErrorOutput(const QString& text);
 
@@ -55,6 +60,8 @@ private:
 
     Tcl_Interp* m_interp = nullptr;
     QMutex m_interpretMutex;
+    // Where the line that output left open ends, while it is open.
+    QTextCursor m_openLineEnd;
 
     static QtclConsole* theInstance;
 };

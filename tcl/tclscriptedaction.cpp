@@ -27,7 +27,38 @@ struct TclScriptedAction::Private
     QPointer<Logging::AbstractLoggerEngine> logEngine;
     QPointer<QWidget> logWidget;
     QString engineName;
+    // What the script wrote of a line that no line end has ended yet, for
+    // standard output and standard error: the log takes whole lines.
+    QString openLines[2];
+
+    void logLines(const QString& piece, int which);
+    void logOpenLines();
 };
+
+// Each whole line a message of the log, its level by the channel.
+void TclScriptedAction::Private::logLines(const QString& piece, int which)
+{
+    QString& open = openLines[which];
+    open += piece;
+    const qsizetype end = open.lastIndexOf(QLatin1Char('\n'));
+    if (end < 0)
+        return;
+    const QStringList lines = open.left(end).split(QLatin1Char('\n'));
+    open.remove(0, end + 1);
+    if (!logEngine)
+        return;
+    const auto level = which == 1 ? Logging::Logger::Error : Logging::Logger::Info;
+    for (const QString& line : lines)
+        Logging::Logger::instance()->logMessage(engineName, level, line);
+}
+
+void TclScriptedAction::Private::logOpenLines()
+{
+    for (int which = 0; which < 2; ++which) {
+        if (!openLines[which].isEmpty())
+            logLines(QStringLiteral("\n"), which);
+    }
+}
 
 TclScriptedAction::TclScriptedAction(QObject* parent)
     : AbstractScriptedAction(parent)
@@ -131,6 +162,7 @@ int TclScriptedAction::execute(bool* ok, QString* errorMsg)
     initExec();
     const bool succeeded = console->execCommand(script, true, true, &result);
     finalizeExec();
+    d->logOpenLines();
     if (succeeded) {
         logger->logPriorityMessage(QString(), Logging::Logger::Info,
                                    QStringLiteral("Successfully executed script: ") + filePath());
@@ -154,14 +186,12 @@ int TclScriptedAction::execute(bool* ok, QString* errorMsg)
 
 void TclScriptedAction::handleNewConsoleOutput(const QString& text)
 {
-    if (d->logEngine)
-        Logging::Logger::instance()->logMessage(d->engineName, Logging::Logger::Info, text);
+    d->logLines(text, 0);
 }
 
 void TclScriptedAction::handleNewErrorOutput(const QString& text)
 {
-    if (d->logEngine)
-        Logging::Logger::instance()->logMessage(d->engineName, Logging::Logger::Error, text);
+    d->logLines(text, 1);
 }
 
 } // namespace TclScripting

@@ -10,9 +10,10 @@
 // sessionNeededAtStart).
 #include "programsetup.h"
 #include "shellsession.h"
+#include "tclexecprograms.h"
 #include "terminationsignals.h"
 
-#include <consolelines.h>
+#include <standardchannels.h>
 #include <sessioncommands.h>
 #include <session/sessionstart.h>
 
@@ -30,9 +31,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <tcl.h>
@@ -76,10 +79,69 @@ QString programFolder()
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
+// The terminal that the shell and its scripts share. What a script writes
+// goes out as it is written, a piece of a line included (a prompt before
+// the script reads the answer, "Compiling... " before the build); the
+// shell's own output (its prompt, a result, a message) ends a line a piece
+// left open first, so that it starts a line of its own and no line of the
+// script's is cut. A line open on the other stream is ended only where both
+// streams reach the same place (a terminal, one pipe or file): a script's
+// output redirected into a file keeps its lines as the script wrote them,
+// whatever the shell tells on standard error meanwhile.
+class Terminal
+{
+public:
+    // What a script wrote, as written.
+    void writePiece(const char* bytes, std::size_t count, bool error)
+    {
+        if (count == 0)
+            return;
+        std::lock_guard<std::mutex> locked(m_mutex);
+        FILE* stream = error ? stderr : stdout;
+        std::fwrite(bytes, 1, count, stream);
+        std::fflush(stream);
+        m_lineOpen[error ? 1 : 0] = bytes[count - 1] != '\n';
+    }
+
+    // The shell's own output.
+    void writeOwn(const QString& text, bool error)
+    {
+        std::lock_guard<std::mutex> locked(m_mutex);
+        const int own = error ? 1 : 0;
+        for (int which = 0; which < 2; ++which) {
+            if (!m_lineOpen[which] || (which != own && !sharedDestination()))
+                continue;
+            FILE* stream = which == 1 ? stderr : stdout;
+            std::fputc('\n', stream);
+            std::fflush(stream);
+            m_lineOpen[which] = false;
+        }
+        FILE* stream = error ? stderr : stdout;
+        std::fputs(text.toUtf8().constData(), stream);
+        std::fflush(stream);
+    }
+
+private:
+    static bool sharedDestination()
+    {
+        static const bool shared = [] {
+            struct stat output = {};
+            struct stat errors = {};
+            return ::fstat(STDOUT_FILENO, &output) == 0 && ::fstat(STDERR_FILENO, &errors) == 0
+                   && output.st_dev == errors.st_dev && output.st_ino == errors.st_ino;
+        }();
+        return shared;
+    }
+
+    std::mutex m_mutex;
+    bool m_lineOpen[2] = {false, false};
+};
+
+Terminal terminal;
+
 void print(const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    terminal.writeOwn(text, false);
 }
 
 void printLine(const QString& text)
@@ -130,8 +192,7 @@ void printError(const QString& message)
     QMutexLocker locker(&mutex);
     if (isEchoOfRecentMessage(message))
         return;
-    std::fputs((message + QLatin1Char('\n')).toUtf8().constData(), stderr);
-    std::fflush(stderr);
+    terminal.writeOwn(message + QLatin1Char('\n'), true);
 }
 
 // Until the session starts there is no logger: Qt's warnings reach standard
@@ -145,66 +206,123 @@ void startMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
         std::abort();
 }
 
-// What scripts write with puts reaches the terminal a line at a time, the
-// same before the session starts as through the session's console after.
+// What scripts write to standard output and error, through the session's
+// console as before it.
 void writeTerminal(const QString& text, bool error)
 {
-    const QString line = text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n');
-    FILE* stream = error ? stderr : stdout;
-    std::fputs(line.toUtf8().constData(), stream);
-    std::fflush(stream);
+    const QByteArray bytes = text.toUtf8();
+    terminal.writePiece(bytes.constData(), std::size_t(bytes.size()), error);
 }
 
 // Standard output and standard error of Tcl, until the session's console
 // puts its own channels in their place.
 Tcl_Channel standard_channels[2] = {};
-TclScripting::ConsoleLineJoin standard_lines[2];
 
 int writeStandardChannel(ClientData data, const char* buffer, int count, int* errorCode)
 {
-    const int which = intptr_t(data) == TCL_STDERR ? 1 : 0;
     *errorCode = 0;
-    QString text;
-    if (standard_lines[which].take(standard_channels[which], buffer, count, &text))
-        writeTerminal(text, which == 1);
+    terminal.writePiece(buffer, std::size_t(count), intptr_t(data) == TCL_STDERR);
     return count;
 }
 
-// What a command's last write left held (text of exactly the channel's
-// buffer size without a line end) shows once the command is done.
-void showHeldOutput()
+Tcl_ChannelType standard_channel_type = TclScripting::standardChannelType("trvtclsh", &writeStandardChannel);
+
+// Standard input as scripts read it ("gets stdin" after a question): a
+// read that waits for the answer ends when a termination signal comes, as
+// the shell's own wait for a line does, so that the script is interrupted
+// and the shell ends. Tcl's own channel would go on waiting.
+namespace StandardInput {
+
+Tcl_Channel channel = nullptr;
+bool blocking = true;
+
+int read(ClientData, char* buffer, int count, int* errorCode)
 {
-    for (int which = 0; which < 2; ++which) {
-        QString text;
-        if (standard_lines[which].takeHeld(&text))
-            writeTerminal(text, which == 1);
+    while (true) {
+        if (blocking) {
+            pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0},
+                               {Programs::TerminationSignals::wakeDescriptor(), POLLIN, 0}};
+            if (::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+                *errorCode = errno;
+                return -1;
+            }
+        }
+        if (Programs::TerminationSignals::pendingSignal() != 0) {
+            *errorCode = EINTR;
+            return -1;
+        }
+        const ssize_t got = ::read(STDIN_FILENO, buffer, std::size_t(count));
+        if (got >= 0)
+            return int(got);
+        if (errno != EINTR) {
+            *errorCode = errno;
+            return -1;
+        }
     }
 }
 
-int closeStandardChannel(ClientData, Tcl_Interp*)
+// The shell goes on reading its commands from it.
+int keepOpen(ClientData, Tcl_Interp*)
 {
-    return EINVAL;
+    return 0;
 }
 
-void watchNothing(ClientData, int)
+void watch(ClientData, int mask)
 {
+    if (mask != 0)
+        Tcl_CreateFileHandler(STDIN_FILENO, mask, reinterpret_cast<Tcl_FileProc*>(&Tcl_NotifyChannel), channel);
+    else
+        Tcl_DeleteFileHandler(STDIN_FILENO);
 }
 
-Tcl_ChannelType makeStandardChannelType()
+int setBlocking(ClientData, int mode)
+{
+    blocking = mode == TCL_MODE_BLOCKING;
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (flags < 0 || ::fcntl(STDIN_FILENO, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) < 0)
+        return errno;
+    return 0;
+}
+
+// A program started from the interpreter reads the shell's own.
+int descriptor(ClientData, int direction, ClientData* handle)
+{
+    if (direction != TCL_READABLE)
+        return TCL_ERROR;
+    *handle = reinterpret_cast<ClientData>(std::intptr_t(STDIN_FILENO));
+    return TCL_OK;
+}
+
+Tcl_ChannelType makeType()
 {
     Tcl_ChannelType type = {};
-    type.typeName = "trvtclsh";
+    type.typeName = "trvtclsh input";
     type.version = TCL_CHANNEL_VERSION_5;
-    type.closeProc = &closeStandardChannel;
-    type.outputProc = &writeStandardChannel;
-    type.watchProc = &watchNothing;
+    type.closeProc = &keepOpen;
+    type.inputProc = &read;
+    type.watchProc = &watch;
+    type.blockModeProc = &setBlocking;
+    type.getHandleProc = &descriptor;
     return type;
 }
 
-Tcl_ChannelType standard_channel_type = makeStandardChannelType();
+Tcl_ChannelType type = makeType();
+
+void install(Tcl_Interp* interp)
+{
+    channel = Tcl_CreateChannel(&type, "stdin", nullptr, TCL_READABLE);
+    if (channel == nullptr)
+        return;
+    Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
+    Tcl_RegisterChannel(interp, channel);
+    Tcl_SetStdChannel(channel, TCL_STDIN);
+}
+
+} // namespace StandardInput
 
 void installStandardChannels(Tcl_Interp* interp)
 {
+    StandardInput::install(interp);
     standard_channels[0] = TclScripting::installStandardChannel(interp, &standard_channel_type, "stdout", TCL_STDOUT);
     standard_channels[1] = TclScripting::installStandardChannel(interp, &standard_channel_type, "stderr", TCL_STDERR);
 }
@@ -212,7 +330,6 @@ void installStandardChannels(Tcl_Interp* interp)
 // The session's console puts its own channels in their place.
 void removeStandardChannels(Tcl_Interp* interp)
 {
-    showHeldOutput();
     for (Tcl_Channel& channel : standard_channels) {
         if (channel)
             Tcl_UnregisterChannel(interp, channel);
@@ -452,6 +569,7 @@ void prepareInterpreter(Tcl_Interp* interp)
     // the rest of the program, whatever locale the process started with.
     Tcl_SetSystemEncoding(nullptr, "utf-8");
     installStandardChannels(interp);
+    Programs::TclExecPrograms::install(interp);
     // The command set is there from the start, for scripts that look before
     // they call: its commands stand in for the set's until one of them runs.
     for (const char* name : TclScripting::sessionCommandNames) {
@@ -480,7 +598,6 @@ QString execute(const QString& command, int* code)
     const QString line = command == QLatin1String("exit") ? QStringLiteral("dbgExit") : command;
     *code = Tcl_Eval(shell_interp, line.toUtf8().constData());
     // The session may have started during the command and taken the output over.
-    showHeldOutput();
     if (session)
         session->showHeldOutput();
     const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(shell_interp)));
@@ -663,13 +780,16 @@ void watchTerminationSignals()
 {
     Programs::TerminationSignals::Handlers handlers;
     handlers.atOnce = [](int) {
+        // A program that exec waits for ends as a stopped tool does.
+        Programs::TclExecPrograms::stopWaitedFor();
         {
             std::lock_guard<std::mutex> locked(watched_session_mutex);
             if (watched_session)
                 watched_session->signalArrived();
         }
-        if (Tcl_InterpActive(shell_interp))
-            Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
+        // Whoever runs it: a timer's script runs as byte code of its own,
+        // which Tcl does not count as an evaluation in progress.
+        Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     };
     handlers.onMainThread = [](int) {
         if (session)

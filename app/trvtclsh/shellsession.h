@@ -28,8 +28,8 @@ struct ShellStart
     QString logFile;
     bool verbose = false;
     bool notifications = false;
-    // Writes a line to the terminal as the shell's own output does (a line
-    // feed is added where the text has none).
+    // Writes what a script wrote to standard output or error to the
+    // terminal, as it was written (a piece of a line too).
     std::function<void(const QString& text, bool error)> writeTerminal;
     // Prints a warning or error once, however many echoes reach it.
     std::function<void(const QString& message)> printError;
@@ -49,7 +49,8 @@ public:
     virtual void recordExecuted(const QString& command, int code) = 0;
     // Carries out what commands posted (deletions, queued signals).
     virtual void processPostedEvents() = 0;
-    // Shows what the console's channels still hold of a command's output.
+    // Shows what the console's channels still hold of a command's output
+    // (the start of a character its last write left split).
     virtual void showHeldOutput() = 0;
     // Saves and closes the open designs and finalises every manager. False
     // when changes of a design could not be saved into its design file (what

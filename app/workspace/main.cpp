@@ -6,6 +6,7 @@
 #include "programsetup.h"
 #include "sessionlog.h"
 #include "splashwindow.h"
+#include "tclexecprograms.h"
 #include "terminationsignals.h"
 
 #include <tclscriptingbase.h>
@@ -290,8 +291,13 @@ void endOnSignals(Tcl_Interp* interp)
         // A tool waited for outside a build (7za, svn) stops now, also
         // while the waiting keeps the event loop from running.
         Core::ProgramEnd::request();
-        if (Tcl_InterpActive(interp))
-            Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
+        // A program that a Tcl exec waits for ends as a stopped tool does.
+        Programs::TclExecPrograms::stopWaitedFor();
+        // The command that runs is interrupted, whoever runs it: a timer's
+        // script runs as byte code of its own, which Tcl does not count as
+        // an evaluation in progress, and one that starts before the end is
+        // interrupted as it starts.
+        Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     };
     handlers.onMainThread = [](int signal) {
         // Nobody is there to answer a question any more.
@@ -389,14 +395,19 @@ int main(int argc, char* argv[])
     core->initializePlugins();
     DesignStructureManager::instance()->initialize();
     EditorManager::instance()->initialize(EditorManager::InitAll);
+    // The command registry's interpreter, where every command runs (the
+    // console's, the start-up script's, a scripted action's): what its exec
+    // starts is set up before the start-up script runs.
+    Tcl_Interp* commands = TclScripting::commandsManager::getInstance()->interpreter();
+    Programs::TclExecPrograms::install(commands);
+    // From here on something may wait for the user (a question of the
+    // command line's design, the first start's wizard), and the start-up
+    // script may run for long: a signal ends the workbench as it does later,
+    // once start-up is over.
+    Programs::setStartingUp(true);
+    endOnSignals(commands);
     tcl_scripting_mode = new TclScripting::TclScriptManager(interp);
     tcl_scripting_mode->initializeMode();
-    // From here on something may wait for the user (a question of the
-    // command line's design, the first start's wizard): a signal ends the
-    // workbench as it does later, once start-up is over. The interpreter the
-    // console's commands run in.
-    Programs::setStartingUp(true);
-    endOnSignals(TclScripting::commandsManager::getInstance()->interpreter());
     TervalonCore::ScriptManager::instance()->initialize();
     TervalonCore::BuildManager::instance()->initialize();
     // "Let Me Choose When Done" of the generated-files step opens the add-items window.

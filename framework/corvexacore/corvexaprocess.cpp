@@ -13,8 +13,6 @@ namespace Core {
 
 using Logging::Logger;
 
-static const int killDelayMs = 3000;
-
 CorvexaProcess::CorvexaProcess(const QString& taskName, bool enableLogging,
                                bool readProcessBuffers, QObject* parent)
     : Task(taskName, enableLogging, parent)
@@ -24,7 +22,7 @@ CorvexaProcess::CorvexaProcess(const QString& taskName, bool enableLogging,
 {
     setCanStop(true);
     m_killTimer->setSingleShot(true);
-    m_killTimer->setInterval(killDelayMs);
+    m_killTimer->setInterval(DefaultStopTimeoutMs);
     connect(m_killTimer, &QTimer::timeout, this, [this]() { signalProgram(SIGKILL); });
     connect(this, &Task::stopTaskRequest, this, &CorvexaProcess::stopProcess);
     if (m_readBuffers) {
@@ -69,7 +67,7 @@ int CorvexaProcess::stopTimeout() const
 
 int CorvexaProcess::defaultStopTimeout()
 {
-    return killDelayMs;
+    return DefaultStopTimeoutMs;
 }
 
 void CorvexaProcess::setEndsWithThisProgram(bool ends)

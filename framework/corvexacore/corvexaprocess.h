@@ -57,6 +57,9 @@ public:
     int stopTimeout() const;
     // The wait of a run whose timeout was not set.
     static int defaultStopTimeout();
+    // The same, for a program that stops what it started without this
+    // library (the shell's program, before its session is loaded).
+    static constexpr int DefaultStopTimeoutMs = 3000;
     // The program, with every program it starts, ends when its run is
     // stopped and when this program ends, also when this program is killed
     // and can end nothing itself (see ProcessTree). On by default: a tool

@@ -2,6 +2,7 @@
 
 #include "processtable.h"
 #include "runroot.h"
+#include "standarddescriptors.h"
 #include "toolruns.h"
 #include "toolwatchdog.h"
 
@@ -19,9 +20,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <vector>
-#include <linux/close_range.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,28 +33,6 @@ namespace {
 // start ran as (the run's root).
 const char kBoundProperty[] = "trvProcessTreeBound";
 const char kRunRootProperty[] = "trvProcessTreeRunRoot";
-
-// In the child between fork and exec: nothing of this program's stays open
-// in the program but its standard input, output and error (the web engine's
-// sockets and shared memory, a lock, a pipe another program waits to see
-// closed). Marked to close on exec rather than closed: the process task's
-// own pipe reports a failed exec. Only async-signal-safe calls.
-void keepOnlyStandardDescriptors()
-{
-#ifdef SYS_close_range
-    if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
-        return;
-#endif
-    rlimit limit{};
-    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                            ? std::min<rlim_t>(limit.rlim_cur, 1 << 20)
-                            : 1 << 16;
-    for (int descriptor = 3; rlim_t(descriptor) < last; ++descriptor) {
-        const int flags = ::fcntl(descriptor, F_GETFD);
-        if (flags >= 0 && !(flags & FD_CLOEXEC))
-            ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
-    }
-}
 
 // The run root program (trv-runroot) and the environment it starts with,
 // found once: beside the programs, which are in the folder "bin" beside

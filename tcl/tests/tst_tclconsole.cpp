@@ -26,11 +26,29 @@ QString blockText(const QTextEdit& edit, int fromEnd)
     return edit.document()->findBlockByNumber(edit.document()->blockCount() - 1 - fromEnd).text();
 }
 
+// What the signals told, the pieces joined.
+QString told(const QSignalSpy& spy)
+{
+    QString text;
+    for (const QList<QVariant>& arguments : spy)
+        text += arguments.at(0).toString();
+    return text;
+}
+
 QColor blockColour(const QTextEdit& edit, int fromEnd)
 {
     const QTextBlock block =
         edit.document()->findBlockByNumber(edit.document()->blockCount() - 1 - fromEnd);
     return block.begin().fragment().charFormat().foreground().color();
+}
+
+// What the console showed last when a command called "probe".
+QString s_probed;
+
+int probeConsole(ClientData, Tcl_Interp*, int, const char*[])
+{
+    s_probed = QtclConsole::getInstance()->document()->lastBlock().text();
+    return TCL_OK;
 }
 
 int nestedLine(ClientData, Tcl_Interp* interp, int, const char*[])
@@ -231,34 +249,47 @@ void tst_TclConsole::putsWritesIntoTheConsole()
     QCOMPARE(blockText(*m_console, 1), QStringLiteral("word"));
     QCOMPARE(blockColour(*m_console, 1), QColor(Qt::blue));
     QCOMPARE(blockText(*m_console, 0), QStringLiteral("tervalon > "));
-    QCOMPARE(output.count(), 1);
-    QCOMPARE(output.at(0).at(0).toString(), QStringLiteral("word"));
+    QCOMPARE(told(output), QStringLiteral("word\n"));
 
     type("puts stderr oops");
     QCOMPARE(blockText(*m_console, 1), QStringLiteral("oops"));
     QCOMPARE(blockColour(*m_console, 1), QColor(Qt::red));
-    QCOMPARE(errors.count(), 1);
+    QCOMPARE(told(errors), QStringLiteral("oops\n"));
 }
 
+// What a script writes shows as it is written: a piece of a line before the
+// work it announces, the rest of the line after it on the same line, and a
+// line left open is ended by the console's own output (the prompt).
 void tst_TclConsole::putsWithoutNewline()
 {
     QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
     type("puts -nonewline abc; puts def");
     QCOMPARE(blockText(*m_console, 2), QStringLiteral("tervalon > puts -nonewline abc; puts def"));
     QCOMPARE(blockText(*m_console, 1), QStringLiteral("abcdef"));
+
+    commandsManager::getInstance()->registerFunction("probe", &probeConsole, "test");
+    const auto unregister = qScopeGuard([] { commandsManager::getInstance()->unregisterFunction("probe"); });
+    type("puts -nonewline {Compiling... }; probe; puts -nonewline stderr !; puts done");
+    QCOMPARE(s_probed, QStringLiteral("Compiling... "));
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("Compiling... !done"));
+    type("puts -nonewline tail");
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("tail"));
+    QCOMPARE(blockText(*m_console, 0), QStringLiteral("tervalon > "));
     output.clear();
 
     m_manager->execCommad(QStringLiteral("puts -nonewline first"));
     m_manager->execCommad(QStringLiteral("puts -nonewline second"));
     m_manager->execCommad(QStringLiteral("puts -nonewline {Result: }; puts -nonewline 4; puts 2"));
-    m_manager->execCommad(QStringLiteral("puts third"));
     m_manager->execCommad(QStringLiteral("puts {}"));
     QStringList texts;
     for (const QList<QVariant>& arguments : std::as_const(output))
         texts << arguments.at(0).toString();
-    // Nothing is lost: a piece shows with the rest of its line, or when its
-    // command is done.
-    QCOMPARE(texts, (QStringList{"first", "second", "Result: 42", "third", ""}));
+    // The listeners get each piece as written, nothing lost.
+    QCOMPARE(texts, (QStringList{"first", "second", "Result: ", "4", "2", "\n", "\n"}));
+    // Each command's output starts a line of its own.
+    const QStringList shown{blockText(*m_console, 3), blockText(*m_console, 2), blockText(*m_console, 1),
+                            blockText(*m_console, 0)};
+    QCOMPARE(shown, (QStringList{"first", "second", "Result: 42", ""}));
 }
 
 void tst_TclConsole::textIsUtf8Throughout()
@@ -268,8 +299,7 @@ void tst_TclConsole::textIsUtf8Throughout()
     QCOMPARE(m_manager->execCommad(QStringLiteral("set greeting {%1}").arg(text)), text);
     QCOMPARE(m_manager->execCommad(QStringLiteral("string length $greeting")), QString::number(text.size()));
     m_manager->execCommad(QStringLiteral("puts $greeting"));
-    QCOMPARE(output.count(), 1);
-    QCOMPARE(output.at(0).at(0).toString(), text);
+    QCOMPARE(told(output), text + QLatin1Char('\n'));
     // A command's own answer carries the word as the script wrote it.
     int code = 0;
     QCOMPARE(m_manager->execCommad(QStringLiteral("designs set_active {%1}").arg(text), &code),
@@ -451,8 +481,7 @@ void tst_TclConsole::longLinesRunWhole()
     QCOMPARE(m_console->history().last(), line);
     QCOMPARE(errors.count(), 0);
     if (variable.isEmpty()) {
-        QCOMPARE(output.count(), 1);
-        QCOMPARE(output.first().first().toString(), expected);
+        QCOMPARE(told(output), expected + QLatin1Char('\n'));
     } else {
         QCOMPARE(output.count(), 0);
         QCOMPARE(m_manager->execCommad(QStringLiteral("set ") + variable), expected);

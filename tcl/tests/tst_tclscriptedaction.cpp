@@ -84,7 +84,9 @@ QList<Logged> tst_TclScriptedAction::run(TclScriptedAction* action, bool* ok, QS
 
 void tst_TclScriptedAction::scriptOutputReachesItsLogWindow()
 {
-    auto hello = action(QStringLiteral("hello.tcl"), "puts first\nputs stderr warned\n");
+    // The log takes the script's lines whole, however they were written.
+    auto hello = action(QStringLiteral("hello.tcl"),
+                        "puts -nonewline {step }; puts first\nputs stderr warned\nputs -nonewline tail\n");
     QVERIFY(hello);
     bool ok = false;
     QString error;
@@ -100,7 +102,12 @@ void tst_TclScriptedAction::scriptOutputReachesItsLogWindow()
                 return true;
         return false;
     };
-    QVERIFY(has(engine, Logging::Logger::Info, QStringLiteral("first")));
+    QStringList lines;
+    for (const Logged& entry : std::as_const(logged)) {
+        if (entry.engine == engine && entry.type == Logging::Logger::Info)
+            lines << entry.message;
+    }
+    QCOMPARE(lines, (QStringList{"step first", "tail"}));
     QVERIFY(has(engine, Logging::Logger::Error, QStringLiteral("warned")));
     QVERIFY(has(QString(), Logging::Logger::Info, QStringLiteral("Successfully executed script: ") + hello->filePath()));
 

@@ -278,7 +278,13 @@ public:
         return false;
     }
 
-    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    // Only while the shell runs: the id of none (0) would signal the
+    // test's own process group.
+    void signal(int number)
+    {
+        if (m_process.processId() > 0)
+            ::kill(pid_t(m_process.processId()), number);
+    }
     qint64 processId() const { return m_process.processId(); }
 
     // Waits for the shell to end: its exit status, -2 after a crash, -1 when

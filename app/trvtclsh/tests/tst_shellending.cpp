@@ -126,6 +126,8 @@ private slots:
     void everyEndSavesAndShutsDown_data();
     void everyEndSavesAndShutsDown();
     void secondSignalEndsAtOnce();
+    void signalDuringForegroundExecStopsItsProgram_data();
+    void signalDuringForegroundExecStopsItsProgram();
     void signalDuringLongOpenGivesItUp();
     void endDuringBuildEndsItsToolTree_data();
     void endDuringBuildEndsItsToolTree();
@@ -153,6 +155,11 @@ void tst_ShellEnding::everyEndSavesAndShutsDown_data()
     QTest::newRow("SIGTERM during vwait") << QByteArray("SIGTERM") << QByteArray("vwait forever") << 128 + SIGTERM;
     QTest::newRow("SIGHUP during a busy loop") << QByteArray("SIGHUP") << QByteArray("while 1 {incr i}")
                                                << 128 + SIGHUP;
+    QTest::newRow("SIGINT while a command waits for an answer on standard input")
+        << QByteArray("SIGINT") << QByteArray("puts -nonewline {Value: }; gets stdin answer") << 128 + SIGINT;
+    // A timer's script runs once the command that set it is done.
+    QTest::newRow("SIGTERM during a timer's busy loop")
+        << QByteArray("SIGTERM") << QByteArray("after 0 {while 1 {incr i}}") << 128 + SIGTERM;
     QTest::newRow("SIGINT at the prompt") << QByteArray("SIGINT") << QByteArray() << 128 + SIGINT;
     // LIST stands for a file list of some thousand files in one folder.
     QTest::newRow("SIGINT during an import") << QByteArray("SIGINT") << QByteArray("designs add LIST")
@@ -216,16 +223,75 @@ void tst_ShellEnding::everyEndSavesAndShutsDown()
 void tst_ShellEnding::secondSignalEndsAtOnce()
 {
     TestSupport::TemporaryFolder session;
+    TestSupport::ProcessMark mark;
     ShellRun::Session shell;
+    shell.setEnvironment(mark.environment());
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
-    // A command waiting for a program it started keeps the shell busy
-    // whatever the signal asks; the second signal ends it anyway.
-    shell.send("exec sleep 5");
-    QTest::qWait(300);
+    // A command waiting for a program that does not end when asked keeps
+    // the shell busy for the grace; the second signal ends it anyway.
+    shell.send("exec sh -c {trap '' TERM; sleep 5}");
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), qsizetype(2), 30000);
     shell.signal(SIGTERM);
     QTest::qWait(300);
     shell.signal(SIGTERM);
     QCOMPARE(shell.finish(10000), -2);
+}
+
+void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("ignoresTerm"); // the program traps SIGTERM, with what it started
+    QTest::addColumn<QByteArray>("waiting"); // the command that waits for the program
+    const QByteArray exec = "exec sh -c {PROGRAM}";
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << exec;
+    QTest::newRow("SIGINT") << int(SIGINT) << false << exec;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false << exec;
+    // Killed once the grace a stopped tool gets has passed.
+    QTest::newRow("SIGTERM, the program ignores it") << int(SIGTERM) << true << exec;
+    // Closing a command pipeline waits for its program as exec does.
+    QTest::newRow("SIGTERM while closing a command pipeline")
+        << int(SIGTERM) << false << QByteArray("close [open {|sh -c {PROGRAM}}]");
+}
+
+// A command that waits for a program exec started (a script, a generator)
+// does not hold the ending up for as long as the program runs: the program
+// and what it started are stopped as a tool is, and the shell saves the
+// open design and ends within moments.
+void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, ignoresTerm);
+    QFETCH(QByteArray, waiting);
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    TestSupport::ProcessMark mark;
+    ShellRun::Session shell;
+    shell.setEnvironment(mark.environment());
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new waiting");
+    shell.command("design save");
+    const QString file = shell.command("file join [design get wfp] waiting.tvd.xml");
+    shell.command("design set description {changed before the program}");
+    const QByteArray program = ignoresTerm ? "trap '' TERM; sleep 40; echo done" : "sleep 40; echo done";
+    shell.send(waiting.replace("PROGRAM", program));
+    // The program and the sleep it waits for.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), qsizetype(2), 30000);
+
+    QElapsedTimer ending;
+    ending.start();
+    shell.signal(signal);
+    QCOMPARE(shell.finish(30000), 128 + signal);
+    const qint64 took = ending.elapsed();
+    const qint64 limit = (ignoresTerm ? 10000 : 5000) * TestSupport::slowdown();
+    QVERIFY2(took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    // One that ignores the request is killed only once the grace has passed.
+    QVERIFY2(!ignoresTerm || took >= 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    // The exec returned once its program had ended, and with it what it started.
+    QCOMPARE(mark.processes(), QList<qint64>());
+    QVERIFY(!shell.output().contains(QLatin1String("done")));
+    QVERIFY(TestSupport::readFile(file).contains("changed before the program"));
+    QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
 }
 
 // A signal that comes while a large design file is being opened ends the

@@ -1,11 +1,15 @@
+#include <testsupport/processmark.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +86,10 @@ private slots:
     void longLinesArePrintedWhole();
     void piecesOfALineArePrintedAsOneLine_data();
     void piecesOfALineArePrintedAsOneLine();
+    void piecesGoOutAsTheyAreWritten_data();
+    void piecesGoOutAsTheyAreWritten();
+    void backgroundProgramsGetTheShellsStandardStreams_data();
+    void backgroundProgramsGetTheShellsStandardStreams();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -664,7 +672,9 @@ void tst_Trvtclsh::longLinesArePrintedWhole()
     QVERIFY(errors.contains(QString(9000, QLatin1Char('y'))));
 }
 
-void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine_data()
+// The roads a script's lines take to the terminal: read from a script or
+// typed, before the session starts or through its console.
+static void addScriptAndInputRows()
 {
     QTest::addColumn<QByteArray>("first"); // the command before the lines
     QTest::addColumn<bool>("fromInput");   // the lines come from standard input, not a script
@@ -674,9 +684,14 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine_data()
     QTest::newRow("standard input, through the session's console") << QByteArray("designs list") << true;
 }
 
+void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine_data()
+{
+    addScriptAndInputRows();
+}
+
 // A line that a script writes in pieces with "puts -nonewline" is printed as
-// one line once its end comes, on standard output and standard error alike;
-// a piece that no line end follows is printed when its command is done.
+// one line, on standard output and standard error alike; a piece that no
+// line end follows is ended by what the shell prints next.
 void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
 {
     QFETCH(QByteArray, first);
@@ -687,6 +702,9 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
                              "puts -nonewline abc; puts def\n"
                              "puts -nonewline stderr {Result: }; puts -nonewline stderr 4; puts stderr 2\n"
                              "puts -nonewline \"one\\ntw\"; puts -nonewline o; puts \"\\nthree\"\n"
+                             // A warning of the shell's on standard error, which
+                             // goes elsewhere, leaves the line as it is.
+                             "puts -nonewline data; log {disk nearly full} warning; puts more\n"
                              "puts -nonewline tail\n";
     const Printed printed = runLines(session, work, lines, fromInput);
     QCOMPARE(printed.exitCode, 0);
@@ -694,10 +712,180 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
     const QString& errors = printed.errors;
     const QString said = output.join(QLatin1Char('|'));
     for (const QString& expected : {QStringLiteral("abcdef"), QStringLiteral("one"), QStringLiteral("two"),
-                                    QStringLiteral("three"), QStringLiteral("tail")})
+                                    QStringLiteral("three"), QStringLiteral("datamore"), QStringLiteral("tail")})
         QVERIFY2(output.contains(expected), qPrintable(expected + QStringLiteral(" not a line of: ") + said));
     QVERIFY2(!output.contains(QStringLiteral("abc")) && !output.contains(QStringLiteral("tw")), qPrintable(said));
     QVERIFY2(errors.split(QLatin1Char('\n')).contains(QStringLiteral("Result: 42")), qPrintable(errors));
+    QVERIFY2(errors.split(QLatin1Char('\n')).contains(QStringLiteral("disk nearly full")), qPrintable(errors));
+}
+
+namespace {
+
+// A shell at work, read from a pipe as a terminal would show it: what it
+// printed so far, on standard output and (merged) standard error.
+class LiveShell
+{
+public:
+    explicit LiveShell(QProcess::ProcessChannelMode channels, const QString& workingFolder = QString())
+    {
+        m_process.setProcessChannelMode(channels);
+        m_process.setWorkingDirectory(workingFolder);
+    }
+
+    ~LiveShell()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool start(const QStringList& arguments)
+    {
+        m_process.start(shellPath(), arguments);
+        return m_process.waitForStarted(10000);
+    }
+
+    void setEnvironment(const QProcessEnvironment& environment) { m_process.setProcessEnvironment(environment); }
+    void write(const QByteArray& bytes) { m_process.write(bytes); }
+
+    // Waits until what was printed holds text; false when it did not come.
+    bool waitFor(const QString& text, bool onStandardError = false)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!(onStandardError ? errors() : output()).contains(text)) {
+            if (clock.elapsed() > 30000 || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(50);
+        }
+        return true;
+    }
+
+    // The exit code once the input has ended, -1 when the shell did not end.
+    int finish()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(60000))
+            return -1;
+        output();
+        if (m_process.processChannelMode() != QProcess::MergedChannels)
+            errors();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+    }
+
+    QString output()
+    {
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_output;
+    }
+
+    QString errors()
+    {
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
+        return m_errors;
+    }
+
+    qint64 processId() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+    QString m_output;
+    QString m_errors;
+};
+
+// What a link of /proc names ("pipe:[4711]", a path).
+QByteArray linkTarget(const QString& link)
+{
+    char target[512];
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+    return length > 0 ? QByteArray(target, length) : QByteArray();
+}
+
+} // namespace
+
+void tst_Trvtclsh::piecesGoOutAsTheyAreWritten_data()
+{
+    addScriptAndInputRows();
+}
+
+// What a script writes goes out as it is written: the question it asks is
+// on the terminal before the shell reads the answer, a progress piece before
+// the work it announces. A warning of the shell's own that comes while a
+// piece waits for the rest of its line starts a line of its own.
+void tst_Trvtclsh::piecesGoOutAsTheyAreWritten()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(bool, fromInput);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QByteArray ask = "puts -nonewline {Value: }; flush stdout; gets stdin v; puts \"got $v\"\n";
+    const QByteArray progress = "puts -nonewline {Compiling\u2026 }; log {disk nearly full} warning; puts done\n";
+    QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    if (!fromInput)
+        arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("ask.tcl"), first + "\n" + ask + progress)};
+    LiveShell shell(QProcess::MergedChannels);
+    QVERIFY(shell.start(arguments));
+    if (fromInput)
+        shell.write(first + "\n" + ask);
+    QVERIFY2(shell.waitFor(QStringLiteral("Value: ")), qPrintable(shell.output()));
+    QVERIFY2(!shell.output().contains(QLatin1String("got")), qPrintable(shell.output()));
+    shell.write("hello\n");
+    QVERIFY2(shell.waitFor(QStringLiteral("Value: got hello\n")), qPrintable(shell.output()));
+    if (fromInput)
+        shell.write(progress);
+    QCOMPARE(shell.finish(), 0);
+    QVERIFY2(shell.output().contains(QStringLiteral("Compiling\u2026 \ndisk nearly full\ndone\n")),
+             qPrintable(shell.output()));
+}
+
+void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams_data()
+{
+    QTest::addColumn<QByteArray>("first"); // the command before the programs start
+    QTest::newRow("before the session") << QByteArray("set x 1");
+    QTest::newRow("through the session's console") << QByteArray("designs list");
+}
+
+// A program started in the background with exec writes to the shell's own
+// standard output and error, as under tclsh, and holds no other descriptor
+// of the shell's: a data file it opens gets a descriptor of its own and
+// holds only what the program writes into it.
+void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams()
+{
+    QFETCH(QByteArray, first);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    // Ends what the shell started once the test is done.
+    TestSupport::ProcessMark mark;
+    LiveShell shell(QProcess::SeparateChannels, work.path());
+    shell.setEnvironment(mark.environment());
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.write(first + "\n");
+    shell.write("exec awk {BEGIN { print \"DATA-LINE\" > \"data.txt\"; fflush(\"data.txt\");"
+                " print \"progress: 50%\"; fflush(); print \"warning: slow\" > \"/dev/stderr\" }} &\n");
+    // Settled once it has said so: what the program holds is what it got
+    // (a program that is just starting opens and closes its own files).
+    shell.write("puts sleeping=[exec sh -c {echo settled; sleep 3593} &]\n");
+    QVERIFY2(shell.waitFor(QStringLiteral("progress: 50%\n")), qPrintable(shell.output() + shell.errors()));
+    QVERIFY2(shell.waitFor(QStringLiteral("warning: slow\n"), true), qPrintable(shell.errors()));
+    // The program's own line may come between the answer and its line end.
+    const QRegularExpression started(QStringLiteral("sleeping=(\\d+)\\D"));
+    QTRY_VERIFY_WITH_TIMEOUT(started.match(shell.output()).hasMatch(), 30000);
+    QVERIFY(shell.waitFor(QStringLiteral("settled\n")));
+    const pid_t sleeping = pid_t(started.match(shell.output()).captured(1).toInt());
+    const QString held = QStringLiteral("/proc/%1/fd").arg(sleeping);
+    const QStringList descriptors =
+        QDir(held).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList targets;
+    for (const QString& descriptor : descriptors)
+        targets << descriptor + QLatin1Char('=') + QString::fromLocal8Bit(linkTarget(held + QLatin1Char('/') + descriptor));
+    QVERIFY2(descriptors == (QStringList{"0", "1", "2"}), qPrintable(targets.join(QLatin1Char(' '))));
+    for (const char* descriptor : {"/0", "/1", "/2"}) {
+        QCOMPARE(linkTarget(held + QLatin1String(descriptor)),
+                 linkTarget(QStringLiteral("/proc/%1/fd").arg(shell.processId()) + QLatin1String(descriptor)));
+    }
+    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(TestSupport::readFile(work.filePath(QStringLiteral("data.txt"))), QByteArray("DATA-LINE\n"));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)

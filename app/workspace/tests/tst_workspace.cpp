@@ -105,7 +105,9 @@ qint64 signalAndWait(QProcess* process, int signal)
 {
     QElapsedTimer ending;
     ending.start();
-    ::kill(pid_t(process->processId()), signal);
+    // The id of none (0) would signal the test's own process group.
+    if (process->processId() > 0)
+        ::kill(pid_t(process->processId()), signal);
     if (process->waitForFinished(30000))
         return ending.elapsed();
     process->kill();
@@ -121,6 +123,22 @@ bool waitForFile(QProcess* process, const QString& path, int ms)
     while (!QFileInfo::exists(path) && process->state() == QProcess::Running && timer.elapsed() < ms)
         process->waitForFinished(200);
     return QFileInfo::exists(path);
+}
+
+// Starts the workbench and waits until its start-up script has made the
+// file; false when it did not come (the session log says why).
+bool startUntilMade(QProcess* process, const QProcessEnvironment& environment, const QString& file)
+{
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program(), QStringList());
+    if (!process->waitForStarted())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(file) && process->state() == QProcess::Running && timer.elapsed() < StartTimeout)
+        process->waitForFinished(200);
+    return QFileInfo::exists(file);
 }
 
 // Waits for text in what this run adds to the session log (from offset on).
@@ -256,6 +274,9 @@ private slots:
     void signalDuringLargeScriptImportGivesItUp();
     void buildToolHoldsOnlyStandardDescriptors();
     void buildToolWaitingForAllItsChildrenEndsWithItsWork();
+    void tclProgramHoldsOnlyStandardDescriptors();
+    void signalDuringTclCommandEndsWithinMoments_data();
+    void signalDuringTclCommandEndsWithinMoments();
 };
 
 // Here, after the class: moc loses its way in a raw string placed before it.
@@ -995,6 +1016,152 @@ void tst_Workspace::buildToolWaitingForAllItsChildrenEndsWithItsWork()
     const QByteArray buildLog = readAll(home.path() + "/designs/flows/build/nightly_run/Nightly Run.log");
     QVERIFY2(buildLog.contains("no child left") && buildLog.contains("daemon "), buildLog.constData());
     QCOMPARE(left, QList<qint64>());
+}
+
+// A program that Tcl's exec starts in the background from the workbench (its
+// console, a start-up script, a scripted action) gets the workbench's
+// standard input, output and error and nothing else of it, and is the
+// user's: it runs on after the workbench has ended, and nothing of the
+// workbench (the web engine's helpers) waits for it.
+void tst_Workspace::tclProgramHoldsOnlyStandardDescriptors()
+{
+    Home home;
+    TestSupport::ProcessMark mark;
+    const QString started = home.path() + "/started";
+    const QByteArray seconds = "3519." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    {
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        // The program says when it has settled: what it holds then is what
+        // it got (a program that is just starting opens and closes its own
+        // files).
+        script.write("after 500 {\n    exec sh -c {echo $$ > \"$0.part\"; mv \"$0.part\" \"$0\"; sleep " + seconds
+                     + "} {" + started.toUtf8() + "} &\n}\n");
+    }
+    const auto sleeping = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
+    qint64 pid = 0;
+    const auto endProgram = qScopeGuard([&sleeping, &pid] {
+        for (qint64 sleep : sleeping())
+            ::kill(pid_t(sleep), SIGKILL);
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+    });
+
+    QProcess process;
+    QVERIFY2(startUntilMade(&process, mark.environment(home.environment()), started),
+             readAll(home.sessionLogPath()).constData());
+    pid = readAll(started).trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    QStringList descriptors = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    std::sort(descriptors.begin(), descriptors.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    QCOMPARE(descriptors, QStringList({"0", "1", "2"}));
+    // The workbench's own standard input, output and error, as tclsh gives
+    // them: what it prints in the background is not lost, nor written into
+    // the first file it opens.
+    const auto target = [](qint64 process, const QString& descriptor) {
+        char name[512];
+        const QByteArray link = QStringLiteral("/proc/%1/fd/%2").arg(process).arg(descriptor).toLocal8Bit();
+        const ssize_t length = ::readlink(link.constData(), name, sizeof name);
+        return length > 0 ? QByteArray(name, length) : QByteArray();
+    };
+    for (const QString& descriptor : std::as_const(descriptors))
+        QCOMPARE(target(pid, descriptor), target(process.processId(), descriptor));
+
+    QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
+    // The web engine's helpers end once the workbench has: nothing of the
+    // workbench's but the user's program (the shell and its sleep) is left.
+    const auto sorted = [](QList<qint64> pids) {
+        std::sort(pids.begin(), pids.end());
+        return pids;
+    };
+    const QList<qint64> users = sorted(QList<qint64>{pid} + sleeping());
+    QCOMPARE(users.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(sorted(mark.processes()), users, 10000);
+}
+
+void tst_Workspace::signalDuringTclCommandEndsWithinMoments_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArray>("command"); // what the start-up script runs last
+    QTest::addColumn<bool>("fromTimer");     // from a timer it set, or as the script runs
+    QTest::addColumn<int>("limit");          // ms within which the workbench ends
+    const QByteArray exec = "exec sh -c {sleep SECONDS; echo done}";
+    const QByteArray loop = "while {1} {incr i}";
+    QTest::newRow("SIGTERM during an exec") << int(SIGTERM) << exec << true << 5000;
+    QTest::newRow("SIGHUP during an exec") << int(SIGHUP) << exec << true << 5000;
+    // Killed once the grace a stopped tool gets has passed.
+    QTest::newRow("SIGTERM during an exec whose program ignores it")
+        << int(SIGTERM) << QByteArray("exec sh -c {trap '' TERM; sleep SECONDS; echo done}") << true << 10000;
+    // Closing a command pipeline waits for its program as exec does.
+    QTest::newRow("SIGTERM while closing a command pipeline")
+        << int(SIGTERM) << QByteArray("close [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000;
+    QTest::newRow("SIGTERM during a busy loop") << int(SIGTERM) << loop << true << 5000;
+    QTest::newRow("SIGHUP during a busy loop") << int(SIGHUP) << loop << true << 5000;
+    // Start-up goes on once the script is interrupted, then the workbench ends.
+    QTest::newRow("SIGTERM during the start-up script's exec") << int(SIGTERM) << exec << false << 10000;
+    QTest::newRow("SIGINT during the start-up script's busy loop") << int(SIGINT) << loop << false << 10000;
+}
+
+// A command that the workbench runs from its start-up script or a Tcl timer
+// and that waits for a program exec started, or computes for long, does not
+// hold the ending up: the program, with what it started, is stopped as a
+// tool is, the command is interrupted as one typed in the console, and the
+// workbench saves the design the command changed and ends within moments.
+void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArray, command);
+    QFETCH(bool, fromTimer);
+    QFETCH(int, limit);
+    Home home;
+    TestSupport::ProcessMark mark;
+    // The program's sleep, known by its length.
+    const QByteArray seconds = "3521." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    command.replace("SECONDS", seconds);
+    const auto sleeping = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
+    const QString path = home.path() + "/designs/alpha/alpha.tvd.xml";
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeDesignFile(path, "alpha"));
+    const QString ready = home.path() + "/ready";
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    {
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        const QByteArray lines = "designs add {" + path.toUtf8() + "}\n"
+                                 "design set description {changed before the command}\n"
+                                 "close [open {" + ready.toUtf8() + "} w]\n" + command + "\n";
+        script.write(fromTimer ? "after 500 {\n" + lines + "}\n" : lines);
+    }
+    const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
+
+    QProcess process;
+    QVERIFY2(startUntilMade(&process, mark.environment(home.environment()), ready),
+             readAll(home.sessionLogPath()).constData());
+    if (command.contains(seconds)) {
+        QTRY_COMPARE_WITH_TIMEOUT(sleeping().size(), qsizetype(1), 10000);
+    } else {
+        QTest::qWait(300);
+    }
+    QVERIFY(QFileInfo::exists(lock));
+
+    const qint64 took = signalAndWait(&process, signal);
+    QVERIFY2(took >= 0 && took < limit * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    // One that ignores the request is killed only once the grace has passed.
+    QVERIFY2(!command.contains("trap") || took >= 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    QVERIFY2(readAll(path).contains("changed before the command"), readAll(path).constData());
+    QVERIFY(!QFileInfo::exists(lock));
+    QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
+    // The exec returned once its program had ended, with what it started.
+    QCOMPARE(sleeping(), QList<qint64>());
+    // The web engine's helpers end with the workbench.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
 }
 
 TRV_TEST_MAIN(tst_Workspace)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <tcl.h>
+
+namespace Programs {
+
+// The programs that Tcl's exec, and the command pipelines of open, start
+// from a program's interpreter (in its console, a start-up script, a
+// scripted action, the shell). Tcl forks them itself; they get the
+// program's standard input, output and error, as tclsh gives them, and no
+// other descriptor of the program's (the web engine's sockets and shared
+// memory, a lock, the session log): nothing of the program lives on in
+// them once it has ended.
+//
+// A program that a foreground exec waits for, or the close of a command
+// pipeline in blocking mode, keeps the program from ending while it runs:
+// when the program is asked to end, it ends as a stopped tool does, with
+// everything it started, asked first and killed once the grace has passed.
+// A background program ("&"), or a pipeline's that nothing waits for, is
+// the user's and runs on, as it does after tclsh.
+namespace TclExecPrograms {
+
+// Before the interpreter runs anything of the user's.
+void install(Tcl_Interp* interp);
+
+// On any thread, at once (the signal watcher's): what a foreground exec or
+// a close waits for is asked to end (SIGTERM) and killed (SIGKILL) once the grace
+// a stopped tool gets has passed; one that a foreground exec starts from
+// now on ends at once. Asking again changes nothing.
+void stopWaitedFor();
+
+} // namespace TclExecPrograms
+} // namespace Programs
