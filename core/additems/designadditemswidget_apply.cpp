@@ -12,6 +12,8 @@
 #include <structures/designstructure.h>
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/longoperation.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
@@ -94,6 +96,10 @@ void DesignAddItemsWidget::handleFileListAvailable()
     d->filesNode.startProcessingCycle();
     d->searchTask->setDisplayName(QStringLiteral("Finalizing file list display (%1 files found)").arg(found.size()));
     if (IDesign* design = d->liveDesign()) {
+        // Many files found take a while to list: the window is kept painted,
+        // and nothing the user does runs meanwhile.
+        Core::LongOperation listing(tr("Listing the %1 file(s) found").arg(found.size()));
+        qsizetype done = 0;
         // Looked up first, attached after: each attachment makes the
         // design's next lookup rebuild its path index.
         QStringList fresh;
@@ -101,12 +107,14 @@ void DesignAddItemsWidget::handleFileListAvailable()
         // and refused is counted afresh for each search.
         d->ignoredFileCount = 0;
         for (const QFileInfo& entry : found) {
+            listing.step(done++, 2 * found.size());
             const QString path = entry.absoluteFilePath();
             if (!refuseUnholdable(path, path, false) && !design->hasFileAtPath(path, Qt::CaseInsensitive))
                 fresh.append(path);
         }
         flushPendingLines();
         for (const QString& path : std::as_const(fresh)) {
+            listing.step(done++, 2 * found.size());
             auto* file = new DesignFile(path, QString(), nullptr);
             restoreRowChoices(file);
             d->filesNode.attachSubject(file, Core::Observer::SpecificObserverOwnership);
@@ -200,22 +208,34 @@ bool DesignAddItemsWidget::applyCurrent()
     }
     d->keptCopies.clear();
     d->applyFailures.clear();
-    design->startProcessingCycle();
+    QList<QObject*> active;
     for (bool files : {true, false}) {
-        Core::ActivityPolicyFilter* filter = d->activity(files);
-        if (!filter)
-            continue;
-        const QList<QObject*> active = filter->activeSubjects();
-        for (QObject* item : active) {
-            const QString path = item->objectName();
-            if (addItem(item) && widgetMode() == AddFilesAndFolders) {
-                const QUrl url = QUrl::fromLocalFile(path);
-                for (int i = 0; i < d->appendedUrls.size(); ++i) {
-                    if (QUrl::fromLocalFile(d->appendedUrls.at(i).toLocalFile()) == url
-                        || QFileInfo(d->appendedUrls.at(i).toLocalFile()).absoluteFilePath() == path) {
-                        d->appendedUrls.removeAt(i);
-                        break;
-                    }
+        if (Core::ActivityPolicyFilter* filter = d->activity(files))
+            active += filter->activeSubjects();
+    }
+    // Many items take a while: the window is kept painted, and the user may
+    // stop between two items. Meanwhile no other window takes input, so the
+    // design and the listed items stay.
+    Core::LongOperation adding(tr("Adding %1 item(s) to design \"%2\"").arg(active.size()).arg(design->designName()),
+                               Core::LongOperation::CanStop);
+    design->startProcessingCycle();
+    for (qsizetype done = 0; done < active.size(); ++done) {
+        if (!adding.step(done, active.size())) {
+            logFailure(tr("Adding was stopped%1: %2 of the %3 ticked item(s) were not added.")
+                           .arg(Core::ProgramEnd::stopCause())
+                           .arg(active.size() - done)
+                           .arg(active.size()));
+            break;
+        }
+        QObject* item = active.at(done);
+        const QString path = item->objectName();
+        if (addItem(item) && widgetMode() == AddFilesAndFolders) {
+            const QUrl url = QUrl::fromLocalFile(path);
+            for (int i = 0; i < d->appendedUrls.size(); ++i) {
+                if (QUrl::fromLocalFile(d->appendedUrls.at(i).toLocalFile()) == url
+                    || QFileInfo(d->appendedUrls.at(i).toLocalFile()).absoluteFilePath() == path) {
+                    d->appendedUrls.removeAt(i);
+                    break;
                 }
             }
         }

@@ -15,10 +15,11 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/longoperation.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/wildcardmatcher.h>
 #include <corvexagui/treenode.h>
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace TervalonCore {
@@ -163,7 +164,13 @@ void BuildStepProcessGeneratedFiles::handleStartTaskRequest()
 
     if (mode == kAddMode) {
         referencedInPlace = !propertyManager()->getPropertyValue(QStringLiteral("Make Copies Of Files")).toBool();
-        addGeneratedFiles(folder);
+        if (!addGeneratedFiles(folder)) {
+            // What was added stays; the build folder is left as it is.
+            setBuildTerminated(true);
+            m_task->stopTask(
+                QStringLiteral("Generated file processing was stopped%1.").arg(Core::ProgramEnd::stopCause()));
+            return;
+        }
     } else if (mode == kChooseMode) {
         if (!chooseHandler()) {
             BuiltInStep::fail(m_task, QStringLiteral("Cannot let you choose the generated files: the window that adds "
@@ -238,7 +245,7 @@ void BuildStepProcessGeneratedFiles::removeAllBut(const QString& target, const Q
     m_task->completeTask(ITask::TaskResultDependantOnLog);
 }
 
-void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
+bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
 {
     Interfaces::IDesign* bound = design();
     BuildConfiguration* configuration = parentBuildConfiguration();
@@ -288,7 +295,23 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     QList<QPointer<DesignFile>> added;
     const QString record = Core::GuardedRemoval::physicalPath(
         BuildTargetOverwrite::recordPath(configuration->getTargetPath()), false);
+    // A large target takes a while: the window is kept painted and the step
+    // may be stopped between two files. Nothing else the user does runs
+    // meanwhile, so the design and this build stay.
+    Core::LongOperation processing(tr("Processing the generated files in %1").arg(folder),
+                                   Core::LongOperation::CanStop, m_task);
+    qsizetype done = 0;
+    bool stopped = false;
     for (const QString& name : std::as_const(files)) {
+        if (!processing.step(done++, files.size())) {
+            m_task->logWarning(QStringLiteral("Generated file processing was stopped%1 after %2 of %3 files; the "
+                                              "files processed so far stay in the design.")
+                                   .arg(Core::ProgramEnd::stopCause())
+                                   .arg(done - 1)
+                                   .arg(files.size()));
+            stopped = true;
+            break;
+        }
         const QString path = Core::FileUtils::toNativeSeparators(folder + QDir::separator() + name);
         // The list of what builds wrote there is the build's own.
         if (Core::GuardedRemoval::physicalPath(path, false) == record)
@@ -407,6 +430,7 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     }
     bound->filesObserver()->endProcessingCycle(true);
     bound->selectFiles(added);
+    return !stopped;
 }
 
 } // namespace TervalonCore

@@ -26,6 +26,7 @@
 #include <corvexacore/corvexafileinfo.h>
 #include <corvexacore/corvexaproperty.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/treenode.h>
@@ -620,6 +621,7 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
         files.reserve(entries->size());
         stored_paths.reserve(entries->size());
         for (const DesignFileEntry& entry : *entries) {
+            Core::LongOperation::keepAlive();
             if (DesignReadingStop::isRequested())
                 break;
             QString path;
@@ -637,12 +639,13 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
         const QDomElement file_sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
         for (const QDomElement& file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
             for (const QDomElement& entry : childElements(file_set, QStringLiteral("spirit:file"))) {
+                Core::LongOperation::keepAlive();
                 if (DesignReadingStop::isRequested())
                     break;
                 QString path;
                 if (AbstractDesignLinkedItem* item = importFileElement(doc, entry, &path))
                     take(item, path);
-                }
+            }
         }
     }
 

@@ -13,6 +13,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
@@ -575,6 +576,9 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     // back only when the user takes them; the fingerprint stays the design
     // file's, whose content they replace at the next save.
     const QString recovery = lock_held ? acceptedRecoveryCopy(input_file, opening) : QString();
+    // A design of many files takes a while to read: the window is kept
+    // painted meanwhile.
+    Core::LongOperation reading(tr("Reading design file %1").arg(input_file));
     TervalonCore::DesignFileReader reader;
     QDomDocument doc(QStringLiteral("component"));
     bool streamed = false;
