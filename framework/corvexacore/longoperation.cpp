@@ -9,6 +9,9 @@
 #include <QList>
 #include <QThread>
 
+#include <chrono>
+#include <future>
+
 namespace Core {
 
 namespace {
@@ -83,6 +86,9 @@ public:
     }
 
     LongOperation* innermost() const { return m_operations.last(); }
+
+    // Whether the event loop turns for the operations at all.
+    static bool turns() { return s_instance && windowFactory() && !ProgramEnd::isRequested(); }
 
     // Whether the operation, and every one around it, may stop.
     bool mayStop(const LongOperation* operation) const
@@ -249,6 +255,18 @@ bool LongOperation::keepAlive()
     if (!underway)
         return true;
     return underway->innermost()->step();
+}
+
+void LongOperation::runAside(const std::function<void()>& work)
+{
+    if (!LongOperationsUnderway::turns()) {
+        work();
+        return;
+    }
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        keepAlive();
+    done.get();
 }
 
 void LongOperation::setWindowFactory(const WindowFactory& factory)

@@ -86,6 +86,11 @@ public:
     // A step of the innermost operation under way on this thread, for loops
     // deep inside one; true when none runs.
     static bool keepAlive();
+    // Runs work that waits on the system (a file synced to the disk) and
+    // touches nothing of this thread's: while an operation under way keeps
+    // the window alive, in a thread of its own, the event loop turning
+    // meanwhile; otherwise here. Returns once work is done.
+    static void runAside(const std::function<void()>& work);
 
     // Set by the graphical program: the window the operations show in. Without
     // one no event is run for them.

@@ -35,6 +35,7 @@ private slots:
     void stopGoesWhereEveryOperationMayStop();
     void taskStopsTheOperation();
     void withoutWindowNothingRuns();
+    void waitAsideTurnsTheLoop();
 
 private:
     static CoreGui::LongOperationDialog* window()
@@ -233,6 +234,35 @@ void tst_LongOperationDialog::withoutWindowNothingRuns()
         QVERIFY(!operation.step());
     }
     turns.stop();
+    QCOMPARE(turns.turns(), 0);
+}
+
+// A wait on the system during an operation (a file synced to a busy disk)
+// runs in a thread of its own while the event loop turns; with no operation
+// under way it runs where it is asked, and nothing else runs.
+void tst_LongOperationDialog::waitAsideTurnsTheLoop()
+{
+    QThread* main_thread = QThread::currentThread();
+    QThread* ran_in = nullptr;
+    const auto wait = [&ran_in] {
+        ran_in = QThread::currentThread();
+        QThread::msleep(150);
+    };
+    TestSupport::EventLoopTurns turns;
+    turns.start();
+    {
+        LongOperation operation(QStringLiteral("Saving"));
+        LongOperation::runAside(wait);
+    }
+    turns.stop();
+    QVERIFY(ran_in && ran_in != main_thread);
+    QVERIFY2(turns.turns() > 1, qPrintable(QString::number(turns.turns())));
+    QCOMPARE(turns.timeouts(), 0);
+
+    turns.start();
+    LongOperation::runAside(wait);
+    turns.stop();
+    QCOMPARE(ran_in, main_thread);
     QCOMPARE(turns.turns(), 0);
 }
 
