@@ -202,22 +202,23 @@ bool DesignAddItemsWidget::applyCurrent()
         ui->lblInfoMessage->show();
         return false;
     }
-    if (!hasActiveItems()) {
-        tellNothingToAdd();
-        return true;
-    }
-    d->keptCopies.clear();
-    d->applyFailures.clear();
+    // Many items take a while: the window is kept painted, and the user may
+    // stop between two items. Meanwhile no other window takes input, so the
+    // design and the listed items stay.
+    Core::LongOperation adding(tr("Adding items to design \"%1\"").arg(design->designName()),
+                               Core::LongOperation::CanStop);
     QList<QObject*> active;
     for (bool files : {true, false}) {
         if (Core::ActivityPolicyFilter* filter = d->activity(files))
             active += filter->activeSubjects();
     }
-    // Many items take a while: the window is kept painted, and the user may
-    // stop between two items. Meanwhile no other window takes input, so the
-    // design and the listed items stay.
-    Core::LongOperation adding(tr("Adding %1 item(s) to design \"%2\"").arg(active.size()).arg(design->designName()),
-                               Core::LongOperation::CanStop);
+    if (active.isEmpty()) {
+        tellNothingToAdd();
+        return true;
+    }
+    adding.setText(tr("Adding %1 item(s) to design \"%2\"").arg(active.size()).arg(design->designName()));
+    d->keptCopies.clear();
+    d->applyFailures.clear();
     design->startProcessingCycle();
     for (qsizetype done = 0; done < active.size(); ++done) {
         if (!adding.step(done, active.size())) {
@@ -240,22 +241,14 @@ bool DesignAddItemsWidget::applyCurrent()
             }
         }
     }
-    for (const QPointer<DesignFile>& record : std::as_const(d->temporaryFiles))
+    for (const QPointer<DesignFile>& record : std::as_const(d->temporaryFiles)) {
+        adding.step();
         delete record.data();
+    }
     d->temporaryFiles.clear();
     design->endProcessingCycle(true);
     validate();
     return d->applyFailures.isEmpty();
-}
-
-bool DesignAddItemsWidget::hasActiveItems() const
-{
-    for (bool files : {true, false}) {
-        Core::ActivityPolicyFilter* filter = d->activity(files);
-        if (filter && !filter->activeSubjects().isEmpty())
-            return true;
-    }
-    return false;
 }
 
 // An apply that adds nothing says so: otherwise the window would close as if

@@ -562,6 +562,7 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
         if (!observer)
             continue;
         for (QObject* obj : observer->treeChildren()) {
+            Core::LongOperation::keepAlive();
             if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj)) {
                 const QString reference = exportItemReference(item);
                 references.insert(item, reference);

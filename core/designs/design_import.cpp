@@ -139,9 +139,11 @@ void Design::noteUnreadFileReferences(const QStringList& stored_paths)
     for (CoreGui::TreeNode* observer : {filesObserver(), foldersObserver()}) {
         if (!observer)
             continue;
-        for (QObject* obj : observer->treeChildren())
+        for (QObject* obj : observer->treeChildren()) {
+            Core::LongOperation::keepAlive();
             if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj))
                 taken.insert(exportItemReference(item));
+        }
     }
     QStringList unread;
     for (const QString& path : stored_paths) {

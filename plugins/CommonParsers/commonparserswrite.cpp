@@ -439,7 +439,12 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         DesignFileText file_text(&writer, reused ? design->importedFileContents() : QByteArray());
         QString xml_error;
         const bool serialized = Core::XmlText::serialize(
-            doc, 2, [&file_text](QStringView piece) { return file_text.write(piece); }, &xml_error,
+            doc, 2,
+            [&file_text](QStringView piece) {
+                Core::LongOperation::keepAlive();
+                return file_text.write(piece);
+            },
+            &xml_error,
             design->exportedPlaceholders(2));
         text = file_text.finish();
         if (!serialized || text.isEmpty()) {
