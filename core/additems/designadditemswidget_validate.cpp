@@ -135,7 +135,9 @@ void DesignAddItemsWidget::validate()
     case AddFilesUnderPath:
         setFileUtilsSearchParameters();
         ui->widgetProgressInfo->show();
-        ui->lblInfoMessage->hide();
+        // The list waits for a search; what the last apply could not add
+        // (or kept a copy of) stays told meanwhile.
+        ui->lblInfoMessage->setVisible(!d->applyFailures.isEmpty() || !d->keptCopies.isEmpty());
         break;
     }
 

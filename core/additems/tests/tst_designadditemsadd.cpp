@@ -61,6 +61,7 @@ private slots:
     void readOnlyDesignReceivesNothing();
     void applyAppended();
     void applyInPath();
+    void okOverManyFilesKeepsTheWindowAliveAndStops_data();
     void okOverManyFilesKeepsTheWindowAliveAndStops();
     void searchListsOnlyNewFiles();
     void appendAndBrowse();
@@ -587,13 +588,29 @@ void tst_DesignAddItemsAdd::applyInPath()
 // OK over many files: while they are added the window is painted and the
 // work is shown in a window of its own, where the user stops it. The adding
 // ends between two files; the window stays open and its summary says what
-// was not added.
+// was not added, also where the list came from a search (which the next
+// search lists anew).
+void tst_DesignAddItemsAdd::okOverManyFilesKeepsTheWindowAliveAndStops_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<bool>("listedAgain");
+    QTest::newRow("files in a folder") << Mode::AddFilesAndFoldersInPath << true;
+    QTest::newRow("all files under a folder, searched") << Mode::AddFilesUnderPath << false;
+}
+
 void tst_DesignAddItemsAdd::okOverManyFilesKeepsTheWindowAliveAndStops()
 {
+    QFETCH(Mode, mode);
+    QFETCH(bool, listedAgain);
     const int count = 200;
     for (int i = 0; i < count; ++i)
         m_design->write(QStringLiteral("many/f%1.vhd").arg(i));
-    open(Mode::AddFilesAndFoldersInPath, m_design->path("many"));
+    open(mode, m_design->path("many"));
+    if (mode == Mode::AddFilesUnderPath) {
+        QSignalSpy searched(m_widget->fileUtils()->searchTask(), &Core::Task::taskCompleted);
+        m_widget->findChild<QPushButton*>("btnStartSearch")->click();
+        QTRY_COMPARE(searched.size(), 1);
+    }
     m_widget->setAllFilesActive();
     QCOMPARE(m_widget->filesList()->subjectCount(), count);
     const TestSupport::ShownLongOperations shown_operations;
@@ -635,13 +652,15 @@ void tst_DesignAddItemsAdd::okOverManyFilesKeepsTheWindowAliveAndStops()
     QCOMPARE(added, added_at_stop);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(m_widget && m_widget->isVisible());
-    const QString summary = m_widget->findChild<QLabel*>(QStringLiteral("lblInfoMessage"))->toolTip();
+    auto* info = m_widget->findChild<QLabel*>(QStringLiteral("lblInfoMessage"));
+    QVERIFY(info->isVisible());
+    const QString summary = info->toolTip();
     QVERIFY2(summary.contains(QStringLiteral("Adding was stopped by the user: %1 of the 200 ticked item(s) were not "
                                              "added.")
                                   .arg(count - added)),
              qPrintable(summary));
-    // What was not added is offered again.
-    QCOMPARE(m_widget->filesList()->subjectCount(), count - added);
+    // What was not added is offered again, at once or by the next search.
+    QCOMPARE(m_widget->filesList()->subjectCount(), listedAgain ? count - added : 0);
 }
 
 void tst_DesignAddItemsAdd::searchListsOnlyNewFiles()
