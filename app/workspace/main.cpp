@@ -39,6 +39,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/dynamicsidewidgetwrapper.h>
 #include <corvexagui/helpmanager.h>
+#include <corvexagui/longoperationdialog.h>
 #include <corvexagui/modemanager.h>
 #include <extensionsystem/extensionsystemcore.h>
 #include <logging/logger.h>
@@ -90,6 +91,9 @@ void createMainWindow()
         modes->setMinimumItemSize(QSize(120, -1));
     }
     CoreGui::CorvexaApplication::setMainWindow(window);
+    // The long loops on the main thread (a batch of files added, a design's
+    // save) keep this window painted and show what they do, with Stop.
+    CoreGui::LongOperationDialog::install();
     qApp->setStyleSheet(CoreGui::DynamicSideWidgetWrapper::comboBoxStyle());
 }
 

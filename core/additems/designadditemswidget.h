@@ -160,7 +160,6 @@ private:
     void logFailure(const QString& text);
     bool replaceTarget(const QString& source, const QString& destination);
     QString refusalOfDesign() const;
-    bool hasActiveItems() const;
     int designFilesWrittenOver() const;
     void tellNothingToAdd();
     QString browseStart(const QString& fallback) const;

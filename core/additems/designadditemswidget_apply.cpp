@@ -12,6 +12,8 @@
 #include <structures/designstructure.h>
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/longoperation.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
@@ -94,6 +96,10 @@ void DesignAddItemsWidget::handleFileListAvailable()
     d->filesNode.startProcessingCycle();
     d->searchTask->setDisplayName(QStringLiteral("Finalizing file list display (%1 files found)").arg(found.size()));
     if (IDesign* design = d->liveDesign()) {
+        // Many files found take a while to list: the window is kept painted,
+        // and nothing the user does runs meanwhile.
+        Core::LongOperation listing(tr("Listing the %1 file(s) found").arg(found.size()));
+        qsizetype done = 0;
         // Looked up first, attached after: each attachment makes the
         // design's next lookup rebuild its path index.
         QStringList fresh;
@@ -101,12 +107,14 @@ void DesignAddItemsWidget::handleFileListAvailable()
         // and refused is counted afresh for each search.
         d->ignoredFileCount = 0;
         for (const QFileInfo& entry : found) {
+            listing.step(done++, 2 * found.size());
             const QString path = entry.absoluteFilePath();
             if (!refuseUnholdable(path, path, false) && !design->hasFileAtPath(path, Qt::CaseInsensitive))
                 fresh.append(path);
         }
         flushPendingLines();
         for (const QString& path : std::as_const(fresh)) {
+            listing.step(done++, 2 * found.size());
             auto* file = new DesignFile(path, QString(), nullptr);
             restoreRowChoices(file);
             d->filesNode.attachSubject(file, Core::Observer::SpecificObserverOwnership);
@@ -194,48 +202,53 @@ bool DesignAddItemsWidget::applyCurrent()
         ui->lblInfoMessage->show();
         return false;
     }
-    if (!hasActiveItems()) {
+    // Many items take a while: the window is kept painted, and the user may
+    // stop between two items. Meanwhile no other window takes input, so the
+    // design and the listed items stay.
+    Core::LongOperation adding(tr("Adding items to design \"%1\"").arg(design->designName()),
+                               Core::LongOperation::CanStop);
+    QList<QObject*> active;
+    for (bool files : {true, false}) {
+        if (Core::ActivityPolicyFilter* filter = d->activity(files))
+            active += filter->activeSubjects();
+    }
+    if (active.isEmpty()) {
         tellNothingToAdd();
         return true;
     }
+    adding.setText(tr("Adding %1 item(s) to design \"%2\"").arg(active.size()).arg(design->designName()));
     d->keptCopies.clear();
     d->applyFailures.clear();
     design->startProcessingCycle();
-    for (bool files : {true, false}) {
-        Core::ActivityPolicyFilter* filter = d->activity(files);
-        if (!filter)
-            continue;
-        const QList<QObject*> active = filter->activeSubjects();
-        for (QObject* item : active) {
-            const QString path = item->objectName();
-            if (addItem(item) && widgetMode() == AddFilesAndFolders) {
-                const QUrl url = QUrl::fromLocalFile(path);
-                for (int i = 0; i < d->appendedUrls.size(); ++i) {
-                    if (QUrl::fromLocalFile(d->appendedUrls.at(i).toLocalFile()) == url
-                        || QFileInfo(d->appendedUrls.at(i).toLocalFile()).absoluteFilePath() == path) {
-                        d->appendedUrls.removeAt(i);
-                        break;
-                    }
+    for (qsizetype done = 0; done < active.size(); ++done) {
+        if (!adding.step(done, active.size())) {
+            logFailure(tr("Adding was stopped%1: %2 of the %3 ticked item(s) were not added.")
+                           .arg(Core::ProgramEnd::stopCause())
+                           .arg(active.size() - done)
+                           .arg(active.size()));
+            break;
+        }
+        QObject* item = active.at(done);
+        const QString path = item->objectName();
+        if (addItem(item) && widgetMode() == AddFilesAndFolders) {
+            const QUrl url = QUrl::fromLocalFile(path);
+            for (int i = 0; i < d->appendedUrls.size(); ++i) {
+                if (QUrl::fromLocalFile(d->appendedUrls.at(i).toLocalFile()) == url
+                    || QFileInfo(d->appendedUrls.at(i).toLocalFile()).absoluteFilePath() == path) {
+                    d->appendedUrls.removeAt(i);
+                    break;
                 }
             }
         }
     }
-    for (const QPointer<DesignFile>& record : std::as_const(d->temporaryFiles))
+    for (const QPointer<DesignFile>& record : std::as_const(d->temporaryFiles)) {
+        adding.step();
         delete record.data();
+    }
     d->temporaryFiles.clear();
     design->endProcessingCycle(true);
     validate();
     return d->applyFailures.isEmpty();
-}
-
-bool DesignAddItemsWidget::hasActiveItems() const
-{
-    for (bool files : {true, false}) {
-        Core::ActivityPolicyFilter* filter = d->activity(files);
-        if (filter && !filter->activeSubjects().isEmpty())
-            return true;
-    }
-    return false;
 }
 
 // An apply that adds nothing says so: otherwise the window would close as if

@@ -15,6 +15,7 @@
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/corvexafileinfo.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexagui/singletaskwidget.h>
 #include <logging/abstractloggerengine.h>
 #include <logging/logger.h>
@@ -73,8 +74,14 @@ void DesignAddItemsWidget::validate()
     rememberUntickedItems();
     rememberRowChoices();
     for (bool files : {true, false}) {
-        d->node(files).startProcessingCycle();
-        d->node(files).detachAll();
+        CoreGui::TreeNode& node = d->node(files);
+        node.startProcessingCycle();
+        // One by one: after an apply of many, the window of the long
+        // operation under way is kept painted between two.
+        for (QObject* item : node.subjectReferences()) {
+            Core::LongOperation::keepAlive();
+            node.detachSubject(item);
+        }
     }
     d->ignoredFileCount = d->existingFileCount = d->ignoredFolderCount = d->existingFolderCount = 0;
     if (!checkSearchPath())
@@ -128,7 +135,9 @@ void DesignAddItemsWidget::validate()
     case AddFilesUnderPath:
         setFileUtilsSearchParameters();
         ui->widgetProgressInfo->show();
-        ui->lblInfoMessage->hide();
+        // The list waits for a search; what the last apply could not add
+        // (or kept a copy of) stays told meanwhile.
+        ui->lblInfoMessage->setVisible(!d->applyFailures.isEmpty() || !d->keptCopies.isEmpty());
         break;
     }
 
@@ -155,10 +164,16 @@ void DesignAddItemsWidget::rememberUntickedItems()
         Core::ActivityPolicyFilter* filter = d->activity(files);
         if (!filter || !d->listedByHand)
             continue;
-        for (QObject* item : filter->activeSubjects())
+        // Many listed items take a while, after an apply of many: the window of
+        // the long operation under way, if any, is kept painted.
+        for (QObject* item : filter->activeSubjects()) {
+            Core::LongOperation::keepAlive();
             d->untickedPaths.remove(item->objectName());
-        for (QObject* item : filter->inactiveSubjects())
+        }
+        for (QObject* item : filter->inactiveSubjects()) {
+            Core::LongOperation::keepAlive();
             d->untickedPaths.insert(item->objectName());
+        }
     }
 }
 
@@ -166,6 +181,7 @@ void DesignAddItemsWidget::rememberRowChoices()
 {
     for (bool files : {true, false}) {
         for (QObject* item : d->node(files).subjectReferences()) {
+            Core::LongOperation::keepAlive();
             const AddItems::Choices choices = AddItems::choicesOf(item);
             if (choices.isEmpty())
                 d->rowChoices.remove(item->objectName());

@@ -15,11 +15,16 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/longoperation.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/wildcardmatcher.h>
 #include <corvexagui/treenode.h>
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+
+#include <algorithm>
+#include <utility>
 
 namespace TervalonCore {
 
@@ -36,6 +41,31 @@ BuildStepProcessGeneratedFiles::ChooseItemsHandler& chooseHandler()
 {
     static BuildStepProcessGeneratedFiles::ChooseItemsHandler handler;
     return handler;
+}
+
+// The names of the files in folder that match the name filters (every file
+// without filters), hidden ones too and no links, by name without regard to
+// case as QDir sorts them. A large folder takes a while: the operation's
+// window is kept painted meanwhile.
+QStringList generatedFileNames(const QString& folder, const QStringList& name_filters,
+                               Core::LongOperation* operation)
+{
+    // Each name beside its case-folded form, folded once: the sort then
+    // compares plain text.
+    QList<std::pair<QString, QString>> entries;
+    QDirIterator it(folder, name_filters, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        entries.append({name.toCaseFolded(), name});
+        operation->step();
+    }
+    std::sort(entries.begin(), entries.end());
+    QStringList names;
+    names.reserve(entries.size());
+    for (const auto& entry : std::as_const(entries))
+        names.append(entry.second);
+    return names;
 }
 
 bool wildcardMatches(const QString& pattern, const QString& text)
@@ -163,7 +193,13 @@ void BuildStepProcessGeneratedFiles::handleStartTaskRequest()
 
     if (mode == kAddMode) {
         referencedInPlace = !propertyManager()->getPropertyValue(QStringLiteral("Make Copies Of Files")).toBool();
-        addGeneratedFiles(folder);
+        if (!addGeneratedFiles(folder)) {
+            // What was added stays; the build folder is left as it is.
+            setBuildTerminated(true);
+            m_task->stopTask(
+                QStringLiteral("Generated file processing was stopped%1.").arg(Core::ProgramEnd::stopCause()));
+            return;
+        }
     } else if (mode == kChooseMode) {
         if (!chooseHandler()) {
             BuiltInStep::fail(m_task, QStringLiteral("Cannot let you choose the generated files: the window that adds "
@@ -238,27 +274,29 @@ void BuildStepProcessGeneratedFiles::removeAllBut(const QString& target, const Q
     m_task->completeTask(ITask::TaskResultDependantOnLog);
 }
 
-void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
+bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
 {
     Interfaces::IDesign* bound = design();
     BuildConfiguration* configuration = parentBuildConfiguration();
     const BuildStepPropertyManager* properties = propertyManager();
     const bool copies = properties->getPropertyValue(QStringLiteral("Make Copies Of Files")).toBool();
     const bool appendVersion = properties->getPropertyValue(QStringLiteral("Append Version Number To Files")).toBool();
+    // A large target takes a while: the window is kept painted and the step
+    // may be stopped between two files. Nothing else the user does runs
+    // meanwhile, so the design and this build stay.
+    Core::LongOperation processing(tr("Processing the generated files in %1").arg(folder),
+                                   Core::LongOperation::CanStop, m_task);
 
-    QDir dir(folder);
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
     m_task->logMessage(tr("Generated file processing will be done in path: ") + folder);
-    QStringList files = dir.entryList();
     const BuildStepProperty* filter = properties->containsProperty(QStringLiteral("Files To Process"));
+    const bool filtered = filter && !filter->matchesDefault() && !filter->valueString().isEmpty();
+    QStringList files = generatedFileNames(
+        folder, filtered ? filter->valueString().split(QLatin1Char(' ')) : QStringList(), &processing);
     if (!filter) {
         m_task->logWarning(QStringLiteral("Filtering property not found. Continuing with %1 files.").arg(files.size()));
-    } else if (filter->matchesDefault() || filter->valueString().isEmpty()) {
+    } else if (!filtered) {
         m_task->logMessage(QStringLiteral("No filtering applied. Continuing with %1 files.").arg(files.size()));
     } else {
-        dir.setNameFilters(filter->valueString().split(QLatin1Char(' ')));
-        files = dir.entryList();
         m_task->logMessage(QStringLiteral("Adding generated files to design according to the following match string: ")
                            + filter->valueString());
         m_task->logMessage(QStringLiteral("Match string found %1 matche(s) in target directory.").arg(files.size()));
@@ -267,6 +305,7 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     if (const BuildStepProperty* input = configuration->containsProperty(QStringLiteral("inputFiles")))
         inputs = input->fileList();
     for (const QString& entry : std::as_const(inputs)) {
+        processing.step();
         for (const QString& file : QStringList(files)) {
             if (wildcardMatches(entry, file)) {
                 m_task->logMessage(
@@ -288,7 +327,18 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     QList<QPointer<DesignFile>> added;
     const QString record = Core::GuardedRemoval::physicalPath(
         BuildTargetOverwrite::recordPath(configuration->getTargetPath()), false);
+    qsizetype done = 0;
+    bool stopped = false;
     for (const QString& name : std::as_const(files)) {
+        if (!processing.step(done++, files.size())) {
+            m_task->logWarning(QStringLiteral("Generated file processing was stopped%1 after %2 of %3 files; the "
+                                              "files processed so far stay in the design.")
+                                   .arg(Core::ProgramEnd::stopCause())
+                                   .arg(done - 1)
+                                   .arg(files.size()));
+            stopped = true;
+            break;
+        }
         const QString path = Core::FileUtils::toNativeSeparators(folder + QDir::separator() + name);
         // The list of what builds wrote there is the build's own.
         if (Core::GuardedRemoval::physicalPath(path, false) == record)
@@ -407,6 +457,7 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     }
     bound->filesObserver()->endProcessingCycle(true);
     bound->selectFiles(added);
+    return !stopped;
 }
 
 } // namespace TervalonCore

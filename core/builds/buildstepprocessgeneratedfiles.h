@@ -51,7 +51,8 @@ private slots:
     void handleStartTaskRequest();
 
 private:
-    void addGeneratedFiles(const QString& folder);
+    // False when the user or the program's end stopped it.
+    bool addGeneratedFiles(const QString& folder);
     // The files of the target that lay there when the build began, unchanged.
     QStringList filesFoundBeforeBuild(const QString& target) const;
     void removeAllBut(const QString& target, const QStringList& kept);

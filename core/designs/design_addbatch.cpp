@@ -16,6 +16,7 @@
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/wildcardmatcher.h>
 #include <corvexagui/namingpolicyfilter.h>
 #include <logging/logger.h>
@@ -91,10 +92,11 @@ private:
 };
 
 // The structure's classification rules as tables, built once for a batch:
-// nothing runs between the classifications of its files, so the structure's
-// associations, extensions and nodes stay as they were when it started. The
-// structure answers each file by walking its association list (and its
-// extensions' lists); a batch asks once per file, so the walk is done once.
+// what runs between the classifications of its files only keeps the window
+// painted (Core::LongOperation), so the structure's associations, extensions
+// and nodes stay as they were when it started. The structure answers each
+// file by walking its association list (and its extensions' lists); a batch
+// asks once per file, so the walk is done once.
 // The answers are those of DesignStructure::mapFilePathToAssociation().
 class BatchClassifier
 {
@@ -215,6 +217,12 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         return added;
     }
 
+    // A batch of many files keeps the window painted; nothing the user does
+    // runs meanwhile, so the design, its nodes and the structure stay.
+    const qsizetype total = files.size();
+    Core::LongOperation adding(QStringLiteral("Adding %1 file(s) to design \"%2\"").arg(total).arg(designName()));
+    qsizetype steps = 0;
+
     // Validation, with one hashed set of the design's paths and one of the
     // paths accepted so far.
     QSet<QString> existing;
@@ -229,13 +237,13 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
     QStringList target_names;
     QHash<QString, QList<QPointer<DesignFile>>> files_by_node;
     const bool flat = hasFlatDesignFileStructure();
-    // Nothing runs between the checks of the list, so the structure's ignore
-    // list is compiled once for all of them.
+    // The structure's ignore list is compiled once for all the checks.
     const Core::WildcardPatternList ignored(validate ? structure->ignoreList(true, true) : QString(),
                                             Core::WildcardMatcher::CrossSeparators, Qt::CaseSensitive);
     BatchClassifier classifier(structure);
     const QString unassigned_node = structure->unassignedFileAssociationsNode();
     for (const QPointer<DesignFile>& file : std::as_const(files)) {
+        adding.step(steps++, 2 * total);
         if (!file)
             continue;
         const QString actual = file->actualFilePath();
@@ -328,9 +336,6 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
         task->setDisplayName(designName() + QStringLiteral(": Adding Files"));
     }
-    // No event is run while the files are attached: a click or a deletion
-    // handled in between could end the design, a node or the window that
-    // started the addition while this loop still uses them.
     for (const QString& name : std::as_const(target_names)) {
         CoreGui::TreeNode* node = nodes.value(name, d->filesObserver);
         if (!node) {
@@ -342,6 +347,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         }
         NodeBatchState node_state(node, validate);
         for (const QPointer<DesignFile>& file : std::as_const(files_by_node[name])) {
+            adding.step(steps++, 2 * total);
             // A design being read is given up as a whole (the reader deletes
             // it): its files need not be attached.
             if (d->readingDesignFile && DesignReadingStop::isRequested())

@@ -13,10 +13,10 @@
 #include <interfaces/idesignmanager.h>
 
 #include <corvexacore/corvexacategory.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <logging/logger.h>
 
-#include <QCoreApplication>
 
 namespace TervalonCore {
 
@@ -27,21 +27,30 @@ using ITask = Core::Interfaces::ITask;
 using Core::quoted;
 
 // Announces the stages of a clone on the design's task, when it is active,
-// and sends every message to that task (or to the log without one).
+// and in the window of the long operation under way (which is kept painted
+// between the stages), and sends every message to that task (or to the log
+// without one).
 class CloneProgress
 {
 public:
-    explicit CloneProgress(ITask* task)
+    static constexpr int kStages = 7;
+
+    explicit CloneProgress(ITask* task, Core::LongOperation* operation = nullptr)
         : m_task(task)
+        , m_operation(operation)
     {}
     void log(const QString& message, Logging::Logger::MessageType type = Logging::Logger::Info) const
     {
         ITask::logMessageToTask(message, m_task, type);
     }
-    void stage(const QString& name) const
+    void stage(const QString& name)
     {
         if (m_task)
             m_task->setDisplayName(QStringLiteral("Cloning: ") + name);
+        if (m_operation) {
+            m_operation->setText(QStringLiteral("Cloning: ") + name);
+            m_operation->step(m_stage++, kStages);
+        }
     }
     void done(const QString& message) const
     {
@@ -52,6 +61,8 @@ public:
 
 private:
     ITask* m_task;
+    Core::LongOperation* m_operation;
+    int m_stage = 0;
 };
 
 QList<DesignFile*> filesOfNode(CoreGui::TreeNode* node)
@@ -213,7 +224,10 @@ bool Design::clone(Interfaces::IDesign* source, DesignCloneConfiguration configu
         task->setDisplayName(cloning + QStringLiteral(": ") + designName());
         task->startTask(7, cloning + QStringLiteral(": ") + designName(), Logging::Logger::Info);
     }
-    const CloneProgress progress(task);
+    // Both designs stay as they are while the window is kept painted: nothing
+    // the user does runs until the clone is done.
+    Core::LongOperation cloning_operation(QStringLiteral("Cloning: ") + designName());
+    CloneProgress progress(task, &cloning_operation);
     startProcessingCycle();
     setBusy(true, QString(), true);
     source->setBusy(true, QString(), true);

@@ -17,6 +17,7 @@
 #include <corvexacore/cachekeys.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/xmlmarkupwriter.h>
 #include <corvexacore/xmltext.h>
@@ -330,6 +331,7 @@ bool Design::writeTextEntry(qsizetype index, int indent, QString* markup) const
     }
     AbstractDesignLinkedItem* item = entry.item;
     QList<Core::SharedProperty> parameters;
+    Core::LongOperation::keepAlive();
     if (!item || !item->exportParameters(&parameters))
         return false;
     // As exportFileEntry() builds a new entry.
@@ -560,6 +562,7 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
         if (!observer)
             continue;
         for (QObject* obj : observer->treeChildren()) {
+            Core::LongOperation::keepAlive();
             if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj)) {
                 const QString reference = exportItemReference(item);
                 references.insert(item, reference);
@@ -585,6 +588,7 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
         }
         QList<QDomNode> unmatched;
         for (QDomNode& node : nodes) {
+            Core::LongOperation::keepAlive();
             const bool placeholder = !node.isElement();
             QDomElement entry = node.toElement();
             const QDomElement name = entry.firstChildElement(QStringLiteral("spirit:name"));
@@ -620,6 +624,7 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
     }
 
     for (AbstractDesignLinkedItem* item : pending.remaining()) {
+        Core::LongOperation::keepAlive();
         if (own_set.isNull()) {
             own_set = doc->createElement(QStringLiteral("spirit:fileSet"));
             own_set.appendChild(textElement(doc, QStringLiteral("spirit:name"), QLatin1String(kOwnFileSet)));

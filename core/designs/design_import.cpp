@@ -26,6 +26,7 @@
 #include <corvexacore/corvexafileinfo.h>
 #include <corvexacore/corvexaproperty.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/treenode.h>
@@ -138,9 +139,11 @@ void Design::noteUnreadFileReferences(const QStringList& stored_paths)
     for (CoreGui::TreeNode* observer : {filesObserver(), foldersObserver()}) {
         if (!observer)
             continue;
-        for (QObject* obj : observer->treeChildren())
+        for (QObject* obj : observer->treeChildren()) {
+            Core::LongOperation::keepAlive();
             if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj))
                 taken.insert(exportItemReference(item));
+        }
     }
     QStringList unread;
     for (const QString& path : stored_paths) {
@@ -620,6 +623,7 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
         files.reserve(entries->size());
         stored_paths.reserve(entries->size());
         for (const DesignFileEntry& entry : *entries) {
+            Core::LongOperation::keepAlive();
             if (DesignReadingStop::isRequested())
                 break;
             QString path;
@@ -637,12 +641,13 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
         const QDomElement file_sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
         for (const QDomElement& file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
             for (const QDomElement& entry : childElements(file_set, QStringLiteral("spirit:file"))) {
+                Core::LongOperation::keepAlive();
                 if (DesignReadingStop::isRequested())
                     break;
                 QString path;
                 if (AbstractDesignLinkedItem* item = importFileElement(doc, entry, &path))
                     take(item, path);
-                }
+            }
         }
     }
 

@@ -12,6 +12,7 @@
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
@@ -154,6 +155,9 @@ bool Design::saveDesign(QString* error_msg)
     if (!resolveSaveTarget(&target, &refusal, true))
         return refuse(refusal);
     const DesignSavesUnderway::Scope saving(name, target);
+    // A design of many files takes a while to save: the window is kept
+    // painted, and nothing the user does can change the design meanwhile.
+    Core::LongOperation saving_operation(tr("Saving design \"%1\"").arg(name));
     if (!confirmSaveOverChangedFile(target, error_msg))
         return false;
     bool lock_taken = false;
@@ -195,12 +199,20 @@ namespace {
 // fraction of its time: the whole design file passes through it on every
 // open and save.
 constexpr QCryptographicHash::Algorithm kFingerprintAlgorithm = QCryptographicHash::Blake2b_256;
+// A large design file is fingerprinted in slices, between which the window is
+// kept painted.
+constexpr qsizetype kFingerprintSlice = 4 * 1024 * 1024;
 
 } // namespace
 
 QByteArray Design::designFileFingerprint(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, kFingerprintAlgorithm);
+    QCryptographicHash hash(kFingerprintAlgorithm);
+    for (qsizetype at = 0; at < bytes.size(); at += kFingerprintSlice) {
+        hash.addData(QByteArrayView(bytes).sliced(at, qMin(kFingerprintSlice, bytes.size() - at)));
+        Core::LongOperation::keepAlive();
+    }
+    return hash.result();
 }
 
 // Whether the design file no longer holds the bytes this design last read
@@ -215,8 +227,14 @@ bool Design::designFileChangedOnDisk(const QString& target) const
     if (!file.open(QIODevice::ReadOnly))
         return file.exists(); // gone is no change of content; unreadable is
     QCryptographicHash hash(kFingerprintAlgorithm);
-    if (!hash.addData(&file))
-        return true;
+    QByteArray slice(kFingerprintSlice, Qt::Uninitialized);
+    for (qint64 read = file.read(slice.data(), slice.size()); read != 0;
+         read = file.read(slice.data(), slice.size())) {
+        if (read < 0)
+            return true;
+        hash.addData(QByteArrayView(slice.constData(), read));
+        Core::LongOperation::keepAlive();
+    }
     return hash.result() != known;
 }
 

@@ -12,7 +12,9 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
 #include <logging/logger.h>
@@ -387,13 +389,28 @@ void DesignConstructor::addFilesBelowFolder(Interfaces::IDesign* design,
     if (!finder)
         finder = new Core::FileUtils(true, this);
     const bool parented = task && finder->searchTask() && finder->searchTask()->setParentTask(task);
-    const QFileInfoList found = finder->findFilesUnderDir(
-        source_folder, filter_list, QString(), kEntryFilters, QDir::NoSort, true);
+    QFileInfoList found;
+    bool stopped = false;
+    {
+        // The user may stop a search below a large folder: the design then
+        // holds the files found until then.
+        Core::LongOperation searching(
+            QStringLiteral("Searching for files under %1").arg(source_folder), Core::LongOperation::CanStop);
+        found = finder->findFilesUnderDir(
+            source_folder, filter_list, QString(), kEntryFilters, QDir::NoSort, true);
+        stopped = searching.stopped();
+    }
     if (parented)
         finder->searchTask()->removeParentTask();
     logTo(task,
         QStringLiteral("Found %1 file(s) under search path and all folders underneath it")
             .arg(found.size()));
+    if (stopped)
+        logTo(task,
+            QStringLiteral("The search under %1 was stopped%2: only the %3 file(s) found until then are added.")
+                .arg(source_folder, Core::ProgramEnd::stopCause())
+                .arg(found.size()),
+            Logging::Logger::Warning);
 
     const DesignStructure* structure = design->designStructure();
     QStringList paths;
@@ -428,7 +445,10 @@ void DesignConstructor::addFolderEntries(Interfaces::IDesign* design, const QStr
         task, QStringLiteral("Found %1 files and folders under search path.").arg(entries.size()));
     const DesignStructure* structure = design->designStructure();
     QString error;
+    Core::LongOperation adding(QStringLiteral("Adding the entries of %1").arg(source_folder));
+    qsizetype done = 0;
     for (const QFileInfo& entry : entries) {
+        adding.step(done++, entries.size());
         const bool ignored = structure
             && structure->isFileOrFolderIgnored(
                 entry.fileName(), additional_ignore_list, true, true);

@@ -2,6 +2,7 @@
 #include "designreadingstop.h"
 #include "designxmltokenizer.h"
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/xmltext.h>
 
 #include <QVector>
@@ -459,11 +460,15 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
     bool in_set = false;
     EntryTokens tokens;
     QVector<QString> interned;
-    // Asked every few thousand tokens: a large file takes seconds to read.
+    // Asked every few thousand tokens: a large file takes seconds to read,
+    // while the program's window is kept painted.
     quint32 tokens_read = 0;
     while (!reader.atEnd()) {
-        if ((++tokens_read & 0xfff) == 0 && DesignReadingStop::isRequested())
-            return false;
+        if ((++tokens_read & 0xfff) == 0) {
+            Core::LongOperation::keepAlive();
+            if (DesignReadingStop::isRequested())
+                return false;
+        }
         const QXmlStreamReader::TokenType type = reader.readNext();
         switch (type) {
         case QXmlStreamReader::StartDocument:

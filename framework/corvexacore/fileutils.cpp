@@ -3,6 +3,7 @@
 #include "cachekeys.h"
 
 #include "guardedremoval.h"
+#include "longoperation.h"
 #include "safefilewriter.h"
 #include "task.h"
 #include "wildcardmatcher.h"
@@ -11,8 +12,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,6 +206,18 @@ QFileInfoList FileUtils::findFilesUnderDir(const QString& dirName, const QString
     }
     QFileInfoList found;
     m_visited = 0;
+    m_searchRoot = dirName;
+    // Called without its task, the search is a long operation of its own.
+    std::optional<LongOperation> operation;
+    if (!m_servesEvents && !m_operation) {
+        operation.emplace(tr("Searching for files under %1").arg(toNativeSeparators(dirName)),
+                          LongOperation::StopsWithOuter, m_task);
+        m_operation = &*operation;
+    }
+    const auto operation_done = qScopeGuard([this, &operation] {
+        if (operation)
+            m_operation = nullptr;
+    });
     if (!QFileInfo(dirName).isDir())
         m_task->logError(tr("The folder to search does not exist: %1").arg(toNativeSeparators(dirName)));
     else
@@ -236,8 +251,18 @@ void FileUtils::collect(const QString& dirName, const QStringList& nameFilters,
         if (m_stopRequested)
             return;
         // Keep the event loop turning on big trees so that a stop can arrive.
-        if (++m_visited % 500 == 0 && m_servesEvents)
-            QCoreApplication::processEvents();
+        if (++m_visited % 500 == 0) {
+            if (m_servesEvents)
+                QCoreApplication::processEvents();
+            else if (m_operation)
+                m_operation->setText(tr("Searching for files under %1: %2 found")
+                                         .arg(toNativeSeparators(m_searchRoot))
+                                         .arg(found->size()));
+        }
+        if (m_operation && !m_operation->step()) {
+            m_stopRequested = true;
+            return;
+        }
         const QString name = entry.fileName();
         const QString path = entry.filePath();
         bool ignored = false;

@@ -9,6 +9,7 @@
 
 namespace Core {
 
+class LongOperation;
 class Task;
 
 // Path helpers used everywhere, and a file search that runs as a task
@@ -39,6 +40,9 @@ public:
     // which also keep the search out of matching folders. Files are listed
     // when filters has QDir::Files, folders when it has QDir::Dirs; hidden
     // entries only with QDir::Hidden. Symbolic links to folders are not followed.
+    // The search keeps the program's window painted (LongOperation); it stops
+    // when its task is stopped, or when its caller's long operation around it
+    // stops: the entries found until then are returned.
     QFileInfoList findFilesUnderDir(const QString& dirName, const QString& fileFilters = QString(),
                                     const QString& ignoreList = QString(),
                                     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot,
@@ -107,8 +111,11 @@ private:
     QDir::SortFlags m_paramSort = QDir::NoSort;
     bool m_stopRequested = false;
     // Only the search started through its task (whose Stop the user has)
-    // keeps the event loop turning.
+    // keeps the event loop turning; another one is a long operation of its
+    // caller.
     bool m_servesEvents = false;
+    LongOperation* m_operation = nullptr;
+    QString m_searchRoot;
     int m_visited = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "safefilewriter.h"
 
+#include "longoperation.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,18 @@ namespace Core {
 static QString writerTr(const char* text)
 {
     return QCoreApplication::translate("Core::SafeFileWriter", text);
+}
+
+// fsync()'s answer, errno when it failed. Syncing a large file to a busy disk
+// takes a while: the window of a long operation under way is kept alive.
+static int syncToDisk(int handle)
+{
+    int failure = 0;
+    LongOperation::runAside([handle, &failure] {
+        if (::fsync(handle) != 0)
+            failure = errno;
+    });
+    return failure;
 }
 
 static bool isLink(const QString& path)
@@ -199,8 +213,8 @@ bool SafeFileWriter::commit(QString* error)
     if (!device->flush() || device->error() != QFileDevice::NoError)
         return fail(failedWriteReason(), error);
     // A device that cannot sync (EINVAL) has nothing left to report.
-    if (::fsync(device->handle()) != 0 && errno != EINVAL)
-        return fail(qt_error_string(errno), error);
+    if (const int failure = syncToDisk(device->handle()); failure != 0 && failure != EINVAL)
+        return fail(qt_error_string(failure), error);
     if (m_replacement) {
         // The new file takes the link's place; what it pointed to stays.
         m_replacement->close();
@@ -337,8 +351,8 @@ bool SafeFileWriter::writePrivateFile(const QString& filePath, const QByteArray&
         return failed(file.errorString());
     if (file.write(content) != content.size() || !file.flush())
         return failed(file.errorString());
-    if (::fsync(file.handle()) != 0 && errno != EINVAL)
-        return failed(qt_error_string(errno));
+    if (const int failure = syncToDisk(file.handle()); failure != 0 && failure != EINVAL)
+        return failed(qt_error_string(failure));
     if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(filePath).constData()) != 0)
         return failed(qt_error_string(errno));
     file.setAutoRemove(false);

@@ -13,6 +13,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #ifdef Q_OS_LINUX
@@ -102,12 +104,15 @@ QByteArray readDesignBytes(QFile& file)
     const quintptr last = (quintptr(bytes.data()) + quintptr(size)) & ~quintptr(kHugePage - 1);
     if (last > first)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    // Read in slices, between which the window is kept painted.
+    constexpr qint64 kSlice = 8 * 1024 * 1024;
     qint64 done = 0;
     while (done < size) {
-        const qint64 read = file.read(bytes.data() + done, size - done);
+        const qint64 read = file.read(bytes.data() + done, qMin(size - done, kSlice));
         if (read <= 0)
             break;
         done += read;
+        Core::LongOperation::keepAlive();
     }
     // What readAll() would give: up to the end, also of a file that grew.
     bytes.truncate(done);
@@ -189,6 +194,11 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
     // The reader takes a well-formed UTF-8 file; anything else, and the
     // messages of a broken file, come from the document parse.
     *streamed = reader->read(bytes);
+    // The window is kept painted while the fingerprint is still being worked out.
+    while (print.isRunning()) {
+        Core::LongOperation::keepAlive();
+        QThread::msleep(2);
+    }
     *fingerprint = print.result();
     if (*streamed) {
         *content = bytes;
@@ -575,6 +585,9 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     // back only when the user takes them; the fingerprint stays the design
     // file's, whose content they replace at the next save.
     const QString recovery = lock_held ? acceptedRecoveryCopy(input_file, opening) : QString();
+    // A design of many files takes a while to read: the window is kept
+    // painted meanwhile.
+    Core::LongOperation reading(tr("Reading design file %1").arg(input_file));
     TervalonCore::DesignFileReader reader;
     QDomDocument doc(QStringLiteral("component"));
     bool streamed = false;

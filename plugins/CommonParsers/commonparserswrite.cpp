@@ -10,6 +10,7 @@
 
 #include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
@@ -406,6 +407,10 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         return finish(false);
     }
     OverrideCursor cursor;
+    // A design of many files takes a while to write: the window is kept
+    // painted meanwhile, and nothing the user does can change the design
+    // half-way through.
+    Core::LongOperation writing(tr("Saving design \"%1\" to %2").arg(design->designName(), target));
 
     QDomDocument doc(QStringLiteral("component"));
     bool reused = false;
@@ -434,7 +439,12 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         DesignFileText file_text(&writer, reused ? design->importedFileContents() : QByteArray());
         QString xml_error;
         const bool serialized = Core::XmlText::serialize(
-            doc, 2, [&file_text](QStringView piece) { return file_text.write(piece); }, &xml_error,
+            doc, 2,
+            [&file_text](QStringView piece) {
+                Core::LongOperation::keepAlive();
+                return file_text.write(piece);
+            },
+            &xml_error,
             design->exportedPlaceholders(2));
         text = file_text.finish();
         if (!serialized || text.isEmpty()) {

@@ -9,9 +9,9 @@
 #include <items/designfile.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexagui/corvexaapplication.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QHash>
@@ -218,8 +218,12 @@ QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(con
     const QStringList list = ArchitectureMatching::classificationList(architectureMatchStringMap());
     QHash<QString, QStringList> listings;
     QHash<QString, QStringList> results;
+    // Large folders take a while: the window is kept painted meanwhile.
+    Core::LongOperation scanning(tr("Looking for the architectures of %1 file(s)").arg(files.size()));
+    qsizetype done = 0;
     const auto caseless = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
     for (const QString& file : files) {
+        scanning.step(done++, files.size());
         QString stem = ArchitectureMatching::baseNameOf(file);
         for (const QString& match_string : list) {
             if (!match_string.isEmpty() && stem.endsWith(match_string, Qt::CaseInsensitive))
@@ -237,6 +241,7 @@ QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(con
         // with the stem stand together from the first one not before it.
         for (auto entry = std::lower_bound(entries.cbegin(), entries.cend(), stem, caseless);
              entry != entries.cend() && entry->startsWith(stem, Qt::CaseInsensitive); ++entry) {
+            scanning.step();
             const QString entry_base = ArchitectureMatching::baseNameOf(*entry);
             const QString path = QDir::cleanPath(folder_path + QDir::separator() + *entry);
             // Only a file holds an architecture: a folder of that name (a

@@ -3,6 +3,8 @@
 // the designs that what still runs on the stack may use.
 #include "programending.h"
 
+#include <corvexacore/longoperation.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
 
@@ -14,7 +16,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include <testsupport/shownlongoperations.h>
+#include <testsupport/slowdown.h>
 
 #include <testsupport/testmain.h>
 
@@ -49,6 +57,7 @@ private slots:
     void endWaitsUntilTheStackHasUnwound_data();
     void endWaitsUntilTheStackHasUnwound();
     void stuckStackIsToldAndWaitedFor();
+    void signalStopsALongLoopWithinMoments(); // requests the program's end: stays last
 };
 
 void tst_ProgramEnding::endWaitsUntilTheStackHasUnwound_data()
@@ -165,6 +174,60 @@ void tst_ProgramEnding::stuckStackIsToldAndWaitedFor()
     QTimer::singleShot(20000, &eventLoop, &QEventLoop::quit);
     eventLoop.exec();
     QCOMPARE(told, 1);
+    QVERIFY(endedAfterReturn);
+}
+
+// A termination signal while a long loop that may stop runs with its window
+// shown: the loop stops at its next step, as soon as the signal's thread has
+// asked for the end (no event needs to come first), and the end runs once
+// the loop has returned.
+void tst_ProgramEnding::signalStopsALongLoopWithinMoments()
+{
+    const TestSupport::ShownLongOperations shown;
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> requested_at{-1};
+    qint64 stopped_after = -1;
+    bool window_shown = false;
+    bool returned = false;
+    bool endedAfterReturn = false;
+    int ends = 0;
+    QEventLoop eventLoop;
+    QTimer::singleShot(0, [&] {
+        Core::LongOperation work(QStringLiteral("Adding files"), Core::LongOperation::CanStop);
+        // As the signal's watcher thread does: the end is asked for at once,
+        // the rest is handed to the main thread.
+        std::thread signal([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            requested_at = clock.elapsed();
+            Core::ProgramEnd::request();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&] {
+                    Programs::whenUnwound(
+                        [&] {
+                            ++ends;
+                            endedAfterReturn = returned && Programs::stackHasUnwound();
+                            eventLoop.quit();
+                        },
+                        QDeadlineTimer(10000), nullptr);
+                },
+                Qt::QueuedConnection);
+        });
+        while (work.step() && clock.elapsed() < 10000) {
+            window_shown = window_shown || QApplication::activeModalWidget();
+            QThread::msleep(2);
+        }
+        stopped_after = clock.elapsed() - requested_at;
+        signal.join();
+        returned = true;
+    });
+    QTimer::singleShot(20000, &eventLoop, &QEventLoop::quit);
+    eventLoop.exec();
+    QVERIFY(window_shown);
+    QVERIFY2(requested_at >= 0 && stopped_after >= 0 && stopped_after < 500 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("stopped %1 ms after the signal").arg(stopped_after)));
+    QCOMPARE(ends, 1);
     QVERIFY(endedAfterReturn);
 }
 

@@ -10,6 +10,9 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/task.h>
+#include <corvexagui/longoperationdialog.h>
+#include <testsupport/eventloopturns.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <QApplication>
@@ -58,6 +61,8 @@ private slots:
     void readOnlyDesignReceivesNothing();
     void applyAppended();
     void applyInPath();
+    void okOverManyFilesKeepsTheWindowAliveAndStops_data();
+    void okOverManyFilesKeepsTheWindowAliveAndStops();
     void searchListsOnlyNewFiles();
     void appendAndBrowse();
     void creators();
@@ -578,6 +583,84 @@ void tst_DesignAddItemsAdd::applyInPath()
     // Offered again, and refused as already in the design.
     QCOMPARE(m_widget->filesList()->subjectCount(), 0);
     QCOMPARE(m_widget->existingFileCount(), 2);
+}
+
+// OK over many files: while they are added the window is painted and the
+// work is shown in a window of its own, where the user stops it. The adding
+// ends between two files; the window stays open and its summary says what
+// was not added, also where the list came from a search (which the next
+// search lists anew).
+void tst_DesignAddItemsAdd::okOverManyFilesKeepsTheWindowAliveAndStops_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<bool>("listedAgain");
+    QTest::newRow("files in a folder") << Mode::AddFilesAndFoldersInPath << true;
+    QTest::newRow("all files under a folder, searched") << Mode::AddFilesUnderPath << false;
+}
+
+void tst_DesignAddItemsAdd::okOverManyFilesKeepsTheWindowAliveAndStops()
+{
+    QFETCH(Mode, mode);
+    QFETCH(bool, listedAgain);
+    const int count = 200;
+    for (int i = 0; i < count; ++i)
+        m_design->write(QStringLiteral("many/f%1.vhd").arg(i));
+    open(mode, m_design->path("many"));
+    if (mode == Mode::AddFilesUnderPath) {
+        QSignalSpy searched(m_widget->fileUtils()->searchTask(), &Core::Task::taskCompleted);
+        m_widget->findChild<QPushButton*>("btnStartSearch")->click();
+        QTRY_COMPARE(searched.size(), 1);
+    }
+    m_widget->setAllFilesActive();
+    QCOMPARE(m_widget->filesList()->subjectCount(), count);
+    const TestSupport::ShownLongOperations shown_operations;
+
+    // Paints of the window that shows the work.
+    struct Paints : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<QWidget*>(watched)
+                && qobject_cast<CoreGui::LongOperationDialog*>(static_cast<QWidget*>(watched)->window()))
+                ++count;
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
+    TestSupport::EventLoopTurns turns;
+    int added_at_stop = -1;
+    QString shown;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        const int added = m_design->design->designFileCount();
+        if (!window || added_at_stop >= 0 || added < 20)
+            return;
+        added_at_stop = added;
+        shown = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    turns.start();
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    turns.stop();
+    qApp->removeEventFilter(&paints);
+
+    QVERIFY2(added_at_stop >= 20, "the adding showed no window");
+    QCOMPARE(shown, QStringLiteral("Adding 200 item(s) to design \"adding\""));
+    QVERIFY(paints.count > 0);
+    const int added = m_design->design->designFileCount();
+    QCOMPARE(added, added_at_stop);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_widget && m_widget->isVisible());
+    auto* info = m_widget->findChild<QLabel*>(QStringLiteral("lblInfoMessage"));
+    QVERIFY(info->isVisible());
+    const QString summary = info->toolTip();
+    QVERIFY2(summary.contains(QStringLiteral("Adding was stopped by the user: %1 of the 200 ticked item(s) were not "
+                                             "added.")
+                                  .arg(count - added)),
+             qPrintable(summary));
+    // What was not added is offered again, at once or by the next search.
+    QCOMPARE(m_widget->filesList()->subjectCount(), listedAgain ? count - added : 0);
 }
 
 void tst_DesignAddItemsAdd::searchListsOnlyNewFiles()

@@ -14,9 +14,14 @@
 
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
+#include <corvexagui/longoperationdialog.h>
 #include <testsupport/desktopopens.h>
+#include <testsupport/eventloopturns.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
 
+#include <QApplication>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -51,6 +56,8 @@ private slots:
     void processRemovalKeepsTheUsersFiles_data();
     void processRemovalKeepsTheUsersFiles();
     void processChooseMode();
+    void processHearsStop_data();
+    void processHearsStop();
 
 private:
     template<typename Step>
@@ -359,6 +366,70 @@ void tst_BuiltInSteps::processChooseMode()
     QCOMPARE(asked, QStringList({build}));
     QVERIFY(QFile::exists(build + "/top.pdf")); // read-only removal setting is not honoured
     QVERIFY(!m_design->hasFileAtPath(build + "/top.pdf"));
+}
+
+// A build whose generated-files step goes over a large folder: the window is
+// kept alive while the step runs, and the step hears Stop between two files,
+// from its own window or from the build (the run window's Stop, the
+// program's end). The build ends stopped, what was added stays, and the
+// folder is not removed.
+void tst_BuiltInSteps::processHearsStop_data()
+{
+    QTest::addColumn<bool>("fromWindow");
+    QTest::newRow("the window's Stop") << true;
+    QTest::newRow("the build's Stop") << false;
+}
+
+void tst_BuiltInSteps::processHearsStop()
+{
+    QFETCH(bool, fromWindow);
+    const int count = 200;
+    const QString generated = m_files->filePath("work/generated");
+    for (int i = 0; i < count; ++i)
+        m_files->writeFile(QStringLiteral("work/generated/out%1.pdf").arg(i), "out");
+    auto* step = addStep<BuildStepProcessGeneratedFiles>(BuildStep::StepBuild);
+    step->propertyManager()->setPropertyValueString("Working Directory", generated);
+    step->propertyManager()->setPropertyValueString("Remove Build Folder When Done", "TRUE");
+    const TestSupport::ShownLongOperations shown_operations;
+
+    const auto addedCount = [this, &generated] {
+        int added = 0;
+        for (DesignFile* file : m_design->designFiles(QString(), false, true))
+            added += file->actualFilePath().startsWith(generated) ? 1 : 0;
+        return added;
+    };
+    TestSupport::EventLoopTurns turns;
+    int added_at_stop = -1;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        if (!window || added_at_stop >= 0 || addedCount() < 20)
+            return;
+        added_at_stop = addedCount();
+        if (fromWindow)
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+        else
+            m_configuration->stop();
+    };
+    turns.start();
+    m_configuration->startBuild(BuildConfiguration::RunAll, true);
+    turns.stop();
+
+    QVERIFY2(added_at_stop >= 20, "the step showed no window");
+    QCOMPARE(addedCount(), added_at_stop);
+    QVERIFY(step->buildTerminated());
+    QCOMPARE(step->runState(), BuildConfiguration::StateAborted);
+    QCOMPARE(step->stepTask()->state(), ITask::TaskStopped);
+    QCOMPARE(m_configuration->state(), ITask::TaskStopped);
+    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    QVERIFY2(log.contains(QStringLiteral("Generated file processing was stopped by the user after %1 of %2 files")
+                              .arg(added_at_stop)
+                              .arg(count)),
+             qPrintable(log));
+    QVERIFY(QFile::exists(generated + "/out0.pdf"));
+    QVERIFY(QFileInfo::exists(m_configuration->getTargetPath()));
+    // Nothing waits: the step can stop only while it runs.
+    QVERIFY(!step->stepTask()->canStop());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 TRV_TEST_MAIN(tst_BuiltInSteps)

@@ -14,10 +14,14 @@
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/sharedproperty.h>
+#include <corvexagui/longoperationdialog.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/eventloopturns.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -76,6 +80,7 @@ private slots:
     void architectureVariants();
     void findArchitecturesForFile_data();
     void findArchitecturesForFile();
+    void architectureScanKeepsTheWindowAlive();
     void teamSettingsPath();
     void coreSearchPaths();
     void repositoryPath();
@@ -383,6 +388,31 @@ void tst_FirmwareDesignManager::findArchitecturesForFile()
     for (const QString& name : found)
         expected << QDir::cleanPath(folder + QLatin1Char('/') + name);
     QCOMPARE(manager()->findArchitecturesForFile(folder + QLatin1Char('/') + file), expected);
+}
+
+// A scan over many files of a large folder lets the event loop turn, with
+// its window shown, while timers wait for its end.
+void tst_FirmwareDesignManager::architectureScanKeepsTheWindowAlive()
+{
+    QStringList files;
+    for (int i = 0; i < 100; ++i) {
+        files << m_work.writeFile(QStringLiteral("many/e%1_SIM.vhd").arg(i), "x");
+        m_work.writeFile(QStringLiteral("many/e%1_syn_virtex5.vhd").arg(i), "x");
+    }
+    const TestSupport::ShownLongOperations shown_operations;
+    TestSupport::EventLoopTurns turns;
+    bool shown = false;
+    turns.onTurn = [&shown](int) {
+        shown = shown || qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+    };
+    turns.start();
+    const QHash<QString, QStringList> found = manager()->findArchitecturesForFiles(files);
+    turns.stop();
+    QCOMPARE(found.size(), files.size());
+    QCOMPARE(found.value(files.at(50)), QStringList{QDir::cleanPath(m_work.filePath("many/e50_syn_virtex5.vhd"))});
+    QVERIFY(turns.turns() > 0);
+    QVERIFY(shown);
+    QCOMPARE(turns.timeouts(), 0);
 }
 
 void tst_FirmwareDesignManager::teamSettingsPath()

@@ -1,0 +1,297 @@
+#include "longoperation.h"
+
+#include "programend.h"
+#include "task.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QList>
+#include <QThread>
+
+#include <chrono>
+#include <future>
+
+namespace Core {
+
+namespace {
+
+// How long the event loop waits at most between two turns while an
+// operation runs; a turn costs a moment, so that the work is hardly slower.
+int turnIntervalMs = 40;
+int windowDelayMs = 500;
+
+LongOperation::WindowFactory& windowFactory()
+{
+    static LongOperation::WindowFactory factory;
+    return factory;
+}
+
+// Held back while an operation lets the event loop turn: timers and socket
+// notifications are not lost but come again once the operation is over (a
+// timer fires again at its next timeout, a socket that has data is reported
+// again). An event loop that something run in the turn waits in (a question
+// to the user) gets them: what it waits for may be one of them.
+class HeldEvents : public QObject
+{
+public:
+    HeldEvents()
+        : m_loopLevel(QThread::currentThread()->loopLevel())
+    {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (QThread::currentThread()->loopLevel() != m_loopLevel)
+            return false;
+        switch (event->type()) {
+        case QEvent::Timer:
+        case QEvent::SockAct:
+        case QEvent::SockClose:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    const int m_loopLevel;
+};
+
+} // namespace
+
+// The operations under way on the main thread, outermost first, and what they
+// share: the window, the time they began, the last turn of the event loop and
+// whether their stop was asked for.
+class LongOperationsUnderway
+{
+public:
+    static LongOperationsUnderway* instance() { return s_instance; }
+
+    static void begin(LongOperation* operation)
+    {
+        if (!s_instance)
+            s_instance = new LongOperationsUnderway;
+        s_instance->m_operations.append(operation);
+    }
+
+    static void end(LongOperation* operation)
+    {
+        if (!s_instance)
+            return;
+        s_instance->m_operations.removeOne(operation);
+        if (s_instance->m_operations.isEmpty()) {
+            delete s_instance;
+            s_instance = nullptr;
+        }
+    }
+
+    LongOperation* innermost() const { return m_operations.last(); }
+
+    // Whether the event loop turns for the operations at all.
+    static bool turns() { return s_instance && windowFactory() && !ProgramEnd::isRequested(); }
+
+    // Whether the operation, and every one around it, may stop.
+    bool mayStop(const LongOperation* operation) const
+    {
+        for (qsizetype i = 0; i < m_operations.size(); ++i) {
+            const LongOperation::Stopping stopping = m_operations.at(i)->m_stopping;
+            if (stopping == LongOperation::CannotStop || (i == 0 && stopping == LongOperation::StopsWithOuter))
+                return false;
+            if (m_operations.at(i) == operation)
+                return true;
+        }
+        return false;
+    }
+
+    bool stopRequested() const { return m_stopRequested; }
+    void requestStop() { m_stopRequested = true; }
+
+    void turnIfDue()
+    {
+        if (m_lastTurn.elapsed() < turnIntervalMs)
+            return;
+        turn();
+        m_lastTurn.restart();
+    }
+
+private:
+    LongOperationsUnderway()
+    {
+        m_since.start();
+        m_lastTurn.start();
+    }
+
+    void turn()
+    {
+        // An operation started by what the turn runs is on its own: no turn
+        // within a turn. Once the program is asked to end, nothing is shown
+        // and nothing else runs.
+        if (m_turning || !windowFactory() || ProgramEnd::isRequested())
+            return;
+        m_turning = true;
+        showWindow();
+        HeldEvents held;
+        QCoreApplication::instance()->installEventFilter(&held);
+        // Until the window takes the input, the user's clicks and keys wait.
+        QCoreApplication::processEvents(m_window && m_window->isShown() ? QEventLoop::AllEvents
+                                                                         : QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::instance()->removeEventFilter(&held);
+        m_turning = false;
+    }
+
+    void showWindow()
+    {
+        if (!m_window) {
+            if (m_since.elapsed() < windowDelayMs)
+                return;
+            m_window = windowFactory()();
+            if (!m_window)
+                return;
+            m_window->setStopHandler([this] { stopAll(); });
+        }
+        const LongOperation* shown = innermost();
+        m_window->showProgress(shown->m_text, shown->m_done, shown->m_total,
+                               mayStop(shown) && !m_stopRequested);
+    }
+
+    // The window's Stop: every operation that may stop does, and the owners
+    // of their tasks hear it as they would from the task's own Stop.
+    void stopAll()
+    {
+        m_stopRequested = true;
+        const QList<LongOperation*> operations = m_operations;
+        for (LongOperation* operation : operations) {
+            if (operation->m_task && mayStop(operation))
+                operation->m_task->stop();
+        }
+        if (m_window)
+            showWindow();
+    }
+
+    // Only the main thread ever lists operations: another finds none.
+    static inline thread_local LongOperationsUnderway* s_instance = nullptr;
+    QList<LongOperation*> m_operations;
+    QElapsedTimer m_since;
+    QElapsedTimer m_lastTurn;
+    std::unique_ptr<LongOperationWindow> m_window;
+    bool m_stopRequested = false;
+    bool m_turning = false;
+};
+
+LongOperationWindow::~LongOperationWindow() = default;
+
+void LongOperationWindow::requestStop()
+{
+    if (m_stopHandler)
+        m_stopHandler();
+}
+
+struct LongOperation::Connection
+{
+    QMetaObject::Connection stop;
+};
+
+LongOperation::LongOperation(const QString& text, Stopping stopping, Task* task)
+    : m_text(text)
+    , m_stopping(stopping)
+    , m_task(task)
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    m_onMainThread = application && QThread::currentThread() == application->thread();
+    if (m_onMainThread)
+        LongOperationsUnderway::begin(this);
+    // The task can be stopped only while the operation may stop.
+    const bool may_stop = m_onMainThread ? LongOperationsUnderway::instance()->mayStop(this) : m_stopping == CanStop;
+    if (m_task && may_stop) {
+        m_taskCouldStop = m_task->canStop();
+        m_connection = std::make_unique<Connection>();
+        m_connection->stop = QObject::connect(m_task, &Task::stopTaskRequest, m_task, [this] {
+            m_taskStopRequested = true;
+            if (m_onMainThread && LongOperationsUnderway::instance())
+                LongOperationsUnderway::instance()->requestStop();
+        });
+        m_task->setCanStop(true);
+    }
+}
+
+LongOperation::~LongOperation()
+{
+    if (m_connection) {
+        QObject::disconnect(m_connection->stop);
+        if (m_task)
+            m_task->setCanStop(m_taskCouldStop);
+    }
+    if (m_onMainThread)
+        LongOperationsUnderway::end(this);
+}
+
+void LongOperation::setText(const QString& text)
+{
+    m_text = text;
+}
+
+bool LongOperation::step(qint64 done, qint64 total)
+{
+    if (done >= 0) {
+        m_done = done;
+        m_total = total;
+    }
+    if (m_onMainThread)
+        LongOperationsUnderway::instance()->turnIfDue();
+    return !stopped();
+}
+
+bool LongOperation::stopped() const
+{
+    if (!m_onMainThread)
+        return m_stopping == CanStop && (m_taskStopRequested || ProgramEnd::isRequested());
+    const LongOperationsUnderway* underway = LongOperationsUnderway::instance();
+    return underway->mayStop(this) && (underway->stopRequested() || ProgramEnd::isRequested());
+}
+
+bool LongOperation::keepAlive()
+{
+    LongOperationsUnderway* underway = LongOperationsUnderway::instance();
+    if (!underway)
+        return true;
+    return underway->innermost()->step();
+}
+
+void LongOperation::runAside(const std::function<void()>& work)
+{
+    if (!LongOperationsUnderway::turns()) {
+        work();
+        return;
+    }
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        keepAlive();
+    done.get();
+}
+
+void LongOperation::setWindowFactory(const WindowFactory& factory)
+{
+    windowFactory() = factory;
+}
+
+void LongOperation::setWindowDelay(int milliseconds)
+{
+    windowDelayMs = milliseconds;
+}
+
+int LongOperation::windowDelay()
+{
+    return windowDelayMs;
+}
+
+void LongOperation::setTurnInterval(int milliseconds)
+{
+    turnIntervalMs = milliseconds;
+}
+
+int LongOperation::turnInterval()
+{
+    return turnIntervalMs;
+}
+
+} // namespace Core

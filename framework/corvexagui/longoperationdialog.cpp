@@ -1,0 +1,89 @@
+#include "longoperationdialog.h"
+#include "ui_longoperationdialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QWindow>
+
+namespace CoreGui {
+
+namespace {
+
+// A count past what a progress bar holds is shown in parts per thousand.
+constexpr qint64 kLargestBarRange = 1 << 30;
+
+} // namespace
+
+LongOperationDialog::LongOperationDialog(QWidget* parent)
+    : QDialog(parent)
+    , m_ui(new Ui::LongOperationDialog)
+{
+    m_ui->setupUi(this);
+    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowModality(Qt::ApplicationModal);
+    connect(m_ui->btnStop, &QPushButton::clicked, this, &LongOperationDialog::handleStopClicked);
+}
+
+LongOperationDialog::~LongOperationDialog()
+{
+    delete m_ui;
+}
+
+void LongOperationDialog::install()
+{
+    Core::LongOperation::setWindowFactory([] { return std::make_unique<LongOperationDialog>(); });
+}
+
+void LongOperationDialog::showProgress(const QString& text, qint64 done, qint64 total, bool canStop)
+{
+    m_ui->lblText->setText(text);
+    if (total < 0) {
+        m_ui->progressBar->setRange(0, 0);
+    } else if (total > kLargestBarRange) {
+        m_ui->progressBar->setRange(0, 1000);
+        m_ui->progressBar->setValue(int(qBound(qint64(0), done * 1000 / total, qint64(1000))));
+    } else {
+        m_ui->progressBar->setRange(0, int(total));
+        m_ui->progressBar->setValue(int(qBound(qint64(0), done, total)));
+    }
+    m_ui->btnStop->setVisible(canStop || m_stopping);
+    m_ui->btnStop->setEnabled(canStop && !m_stopping);
+    if (isVisible())
+        return;
+    // Kept above the window that was in front when the work began.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
+    winId();
+    if (front && front->windowHandle())
+        windowHandle()->setTransientParent(front->windowHandle());
+    show();
+    activateWindow();
+}
+
+void LongOperationDialog::handleStopClicked()
+{
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    m_ui->btnStop->setEnabled(false);
+    m_ui->btnStop->setText(tr("Stopping..."));
+    requestStop();
+}
+
+// Escape and the program's end ask what Stop asks, when the work may stop;
+// otherwise the window stays until the work is done.
+void LongOperationDialog::reject()
+{
+    if (m_ui->btnStop->isVisible() && m_ui->btnStop->isEnabled())
+        handleStopClicked();
+}
+
+void LongOperationDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    reject();
+}
+
+} // namespace CoreGui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <corvexacore/longoperation.h>
+
+#include <QDialog>
+
+namespace Ui {
+class LongOperationDialog;
+}
+
+namespace CoreGui {
+
+// The window of the long operations on the main thread: what the innermost
+// one does, how far it is, and Stop when it may stop. It is
+// application-modal, so that no other window takes input while the
+// operation runs; closing it is asking the operation to stop, and a window
+// whose work cannot stop stays until the work is done.
+class CORVEXA_EXPORT LongOperationDialog : public QDialog, public Core::LongOperationWindow
+{
+    Q_OBJECT
+
+public:
+    explicit LongOperationDialog(QWidget* parent = nullptr);
+    ~LongOperationDialog() override;
+
+    // Makes this the window of the operations (Core::LongOperation).
+    static void install();
+
+    void showProgress(const QString& text, qint64 done, qint64 total, bool canStop) override;
+    bool isShown() const override { return isVisible(); }
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void handleStopClicked();
+
+    Ui::LongOperationDialog* m_ui;
+    bool m_stopping = false;
+};
+
+} // namespace CoreGui

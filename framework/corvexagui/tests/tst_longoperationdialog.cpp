@@ -1,0 +1,270 @@
+#include <corvexacore/longoperation.h>
+#include <corvexacore/task.h>
+#include <corvexagui/longoperationdialog.h>
+#include <testsupport/eventloopturns.h>
+#include <testsupport/shownlongoperations.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+#include <testsupport/testmain.h>
+
+using Core::LongOperation;
+
+Q_DECLARE_METATYPE(LongOperation::Stopping)
+
+// Long loops on the main thread keep the window alive through their window:
+// the event loop paints at their steps while the user's input, timers and
+// socket notifications wait, and Stop reaches the loops that may stop.
+class tst_LongOperationDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void stepsPaintAndHoldTheRest();
+    void stopGoesWhereEveryOperationMayStop_data();
+    void stopGoesWhereEveryOperationMayStop();
+    void taskStopsTheOperation();
+    void withoutWindowNothingRuns();
+    void waitAsideTurnsTheLoop();
+
+private:
+    static CoreGui::LongOperationDialog* window()
+    {
+        return qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+    }
+
+    std::unique_ptr<TestSupport::ShownLongOperations> m_shown;
+};
+
+void tst_LongOperationDialog::init()
+{
+    m_shown = std::make_unique<TestSupport::ShownLongOperations>();
+}
+
+void tst_LongOperationDialog::cleanup()
+{
+    m_shown.reset();
+}
+
+namespace {
+
+// Counts the paints of a widget.
+class LongOperationPaints : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// A loop that never returns to the event loop: another window is painted as
+// it changes, the operation's window shows what it does, and timers and
+// socket notifications come once the loop is over.
+void tst_LongOperationDialog::stepsPaintAndHoldTheRest()
+{
+    QLabel other(QStringLiteral("0"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    LongOperationPaints painted;
+    other.installEventFilter(&painted);
+    int pipe_ends[2];
+    QCOMPARE(::pipe(pipe_ends), 0);
+    QCOMPARE(int(::write(pipe_ends[1], "x", 1)), 1);
+    QSocketNotifier notifier(pipe_ends[0], QSocketNotifier::Read);
+    int notified = 0;
+    connect(&notifier, &QSocketNotifier::activated, this, [&notified, &notifier] {
+        ++notified;
+        notifier.setEnabled(false);
+    });
+    TestSupport::EventLoopTurns turns;
+    QString shown_text;
+    int shown_value = -1;
+    bool modal = false;
+    turns.onTurn = [&](int) {
+        if (CoreGui::LongOperationDialog* shown = window()) {
+            modal = shown->windowModality() == Qt::ApplicationModal;
+            shown_text = shown->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+            shown_value = shown->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value();
+        }
+    };
+
+    turns.start();
+    {
+        LongOperation operation(QStringLiteral("Counting"));
+        for (int i = 0; i < 20; ++i) {
+            other.setText(QString::number(i));
+            QThread::msleep(2);
+            operation.step(i, 20);
+        }
+        operation.setText(QStringLiteral("Counting on"));
+        operation.step(19, 20);
+    }
+    turns.stop();
+    QVERIFY(turns.turns() > 10);
+    QVERIFY(painted.paints > 0);
+    QVERIFY(modal);
+    QCOMPARE(shown_text, QStringLiteral("Counting on"));
+    QCOMPARE(shown_value, 19);
+    QCOMPARE(turns.timeouts(), 0);
+    QCOMPARE(notified, 0);
+    QVERIFY(!window());
+
+    turns.start();
+    QTRY_VERIFY(turns.timeouts() > 0);
+    QTRY_COMPARE(notified, 1);
+    turns.stop();
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+}
+
+// Operations nest: the window offers Stop while every operation may stop,
+// and what stops is the work that may. Escape and closing (which the
+// program's end does too) ask what Stop asks; a window whose work cannot
+// stop stays.
+void tst_LongOperationDialog::stopGoesWhereEveryOperationMayStop_data()
+{
+    QTest::addColumn<QList<LongOperation::Stopping>>("nesting"); // outermost first
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<bool>("stops");
+
+    using S = LongOperation::Stopping;
+    QTest::newRow("can stop") << QList<S>{LongOperation::CanStop} << false << true;
+    QTest::newRow("can stop, Escape") << QList<S>{LongOperation::CanStop} << true << true;
+    QTest::newRow("cannot stop, Escape") << QList<S>{LongOperation::CannotStop} << true << false;
+    QTest::newRow("stops with the outer one, alone") << QList<S>{LongOperation::StopsWithOuter} << true << false;
+    QTest::newRow("stops with an outer one that can")
+        << QList<S>{LongOperation::CanStop, LongOperation::StopsWithOuter} << false << true;
+    QTest::newRow("can stop, inside one that cannot")
+        << QList<S>{LongOperation::CannotStop, LongOperation::CanStop} << true << false;
+}
+
+void tst_LongOperationDialog::stopGoesWhereEveryOperationMayStop()
+{
+    QFETCH(QList<LongOperation::Stopping>, nesting);
+    QFETCH(bool, escape);
+    QFETCH(bool, stops);
+
+    std::vector<std::unique_ptr<LongOperation>> operations;
+    for (LongOperation::Stopping stopping : nesting)
+        operations.push_back(std::make_unique<LongOperation>(QStringLiteral("Working"), stopping));
+    LongOperation& inner = *operations.back();
+    QVERIFY(inner.step());
+    CoreGui::LongOperationDialog* shown = window();
+    QVERIFY(shown);
+    auto* stop = shown->findChild<QPushButton*>(QStringLiteral("btnStop"));
+    QCOMPARE(stop->isVisible(), stops);
+    if (escape) {
+        QTest::keyClick(shown, Qt::Key_Escape);
+        shown->close();
+    } else {
+        QTest::mouseClick(stop, Qt::LeftButton);
+    }
+    QCOMPARE(inner.step(), !stops);
+    QCOMPARE(inner.stopped(), stops);
+    QCOMPARE(operations.front()->stopped(), stops);
+    // The window stays until the work is done, and takes no second Stop.
+    QCOMPARE(window(), shown);
+    QVERIFY(shown->isVisible());
+    QVERIFY(!stop->isEnabled() || !stop->isVisible());
+    operations.clear();
+    QVERIFY(!window());
+}
+
+// The task of an operation that can stop may be stopped while it runs: its
+// own Stop (in a task view, or the program's end) stops the loop, and the
+// window's Stop reaches the task's owner.
+void tst_LongOperationDialog::taskStopsTheOperation()
+{
+    Core::Task task(QStringLiteral("Work"));
+    QSignalSpy requests(&task, &Core::Task::stopTaskRequest);
+    {
+        LongOperation fixed(QStringLiteral("Fixed"), LongOperation::CannotStop, &task);
+        QVERIFY(!task.canStop());
+    }
+    {
+        LongOperation operation(QStringLiteral("Working"), LongOperation::CanStop, &task);
+        QVERIFY(task.canStop());
+        QVERIFY(operation.step());
+        task.stop();
+        QVERIFY(operation.stopped());
+        QVERIFY(!operation.step());
+    }
+    QVERIFY(!task.canStop());
+    {
+        LongOperation operation(QStringLiteral("Working"), LongOperation::CanStop, &task);
+        QVERIFY(operation.step());
+        QVERIFY(window());
+        requests.clear();
+        QTest::mouseClick(window()->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+        QCOMPARE(requests.count(), 1);
+        QVERIFY(operation.stopped());
+    }
+}
+
+// Without a window (the shell, a test of the model) an operation runs no
+// event; one that can stop still hears its task.
+void tst_LongOperationDialog::withoutWindowNothingRuns()
+{
+    LongOperation::setWindowFactory({});
+    Core::Task task(QStringLiteral("Work"));
+    TestSupport::EventLoopTurns turns;
+    turns.start();
+    {
+        LongOperation operation(QStringLiteral("Working"), LongOperation::CanStop, &task);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(operation.step(i, 5));
+        QVERIFY(!window());
+        task.stop();
+        QVERIFY(!operation.step());
+    }
+    turns.stop();
+    QCOMPARE(turns.turns(), 0);
+}
+
+// A wait on the system during an operation (a file synced to a busy disk)
+// runs in a thread of its own while the event loop turns; with no operation
+// under way it runs where it is asked, and nothing else runs.
+void tst_LongOperationDialog::waitAsideTurnsTheLoop()
+{
+    QThread* main_thread = QThread::currentThread();
+    QThread* ran_in = nullptr;
+    const auto wait = [&ran_in] {
+        ran_in = QThread::currentThread();
+        QThread::msleep(150);
+    };
+    TestSupport::EventLoopTurns turns;
+    turns.start();
+    {
+        LongOperation operation(QStringLiteral("Saving"));
+        LongOperation::runAside(wait);
+    }
+    turns.stop();
+    QVERIFY(ran_in && ran_in != main_thread);
+    QVERIFY2(turns.turns() > 1, qPrintable(QString::number(turns.turns())));
+    QCOMPARE(turns.timeouts(), 0);
+
+    turns.start();
+    LongOperation::runAside(wait);
+    turns.stop();
+    QCOMPARE(ran_in, main_thread);
+    QCOMPARE(turns.turns(), 0);
+}
+
+TRV_TEST_MAIN(tst_LongOperationDialog)
+#include "tst_longoperationdialog.moc"
