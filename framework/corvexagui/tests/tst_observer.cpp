@@ -20,6 +20,7 @@
 #include <testsupport/testmain.h>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Core;
 using namespace CoreGui;
@@ -216,30 +217,51 @@ void tst_Observer::deletionAndDetachment()
 // A design abandoned with a million files goes with its nodes: a node that
 // owns its subjects, and holds a helper of its own (a filter) made before
 // them, goes in moments however many it holds, each subject deleted and gone
-// from every observer that shared it.
+// from every observer that shared it. "In moments" is told by how the time
+// grows: four times the subjects take about four times as long, where a walk
+// over what is left for each one would take sixteen times as long.
 void tst_Observer::manyOwnedSubjectsGoInMoments()
 {
-    constexpr int kSubjects = 300000;
-    auto* node = new TreeNode(QStringLiteral("Node"));
-    new QObject(node);
-    Observer other(QStringLiteral("Other"));
-    QList<QPointer<QObject>> subjects;
-    subjects.reserve(kSubjects);
-    node->startProcessingCycle();
-    for (int i = 0; i < kSubjects; ++i) {
-        auto* subject = new QObject;
-        QVERIFY(node->attachSubject(subject, Observer::SpecificObserverOwnership));
-        subjects.append(subject);
-    }
-    node->endProcessingCycle(false);
-    QVERIFY(other.attachSubject(subjects.at(7)));
-    QElapsedTimer timer;
-    timer.start();
-    delete node;
-    const qint64 took = timer.elapsed();
-    QVERIFY2(took < 3000 * TestSupport::slowdown(), qPrintable(QStringLiteral("took %1 ms").arg(took)));
-    QVERIFY(std::all_of(subjects.cbegin(), subjects.cend(), [](const QPointer<QObject>& subject) { return !subject; }));
-    QCOMPARE(other.subjectCount(), 0);
+    const auto deleteNodeOf = [](int count, qint64* took) {
+        auto* node = new TreeNode(QStringLiteral("Node"));
+        new QObject(node);
+        Observer other(QStringLiteral("Other"));
+        QList<QPointer<QObject>> subjects;
+        subjects.reserve(count);
+        node->startProcessingCycle();
+        for (int i = 0; i < count; ++i) {
+            auto* subject = new QObject;
+            QVERIFY(node->attachSubject(subject, Observer::SpecificObserverOwnership));
+            subjects.append(subject);
+        }
+        node->endProcessingCycle(false);
+        QVERIFY(other.attachSubject(subjects.at(7)));
+        QElapsedTimer timer;
+        timer.start();
+        delete node;
+        *took = timer.elapsed();
+        QVERIFY(std::all_of(subjects.cbegin(), subjects.cend(),
+                            [](const QPointer<QObject>& subject) { return !subject; }));
+        QCOMPARE(other.subjectCount(), 0);
+    };
+    // The best of a few goes, so that a busy machine's pause in one does not
+    // count.
+    const auto best = [&deleteNodeOf](int count) {
+        qint64 least = std::numeric_limits<qint64>::max();
+        for (int go = 0; go < 3 && !QTest::currentTestFailed(); ++go) {
+            qint64 took = 0;
+            deleteNodeOf(count, &took);
+            least = std::min(least, took);
+        }
+        return least;
+    };
+    const qint64 few = best(40000);
+    const qint64 many = best(160000);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(many < 8 * few + 100, qPrintable(QStringLiteral("40000 subjects went in %1 ms, 160000 in %2 ms")
+                                                   .arg(few)
+                                                   .arg(many)));
 }
 
 void tst_Observer::treeWalk()
