@@ -15,6 +15,7 @@
 
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QTime>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -894,15 +895,25 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     // Well into the reading.
     QTest::qWait(1500);
 
+    const QTime signalled = QTime::currentTime();
     const qint64 took = signalAndWait(&process, SIGTERM);
-    QVERIFY2(took >= 0 && took < 5000 * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 128 + SIGTERM);
     const QString log = QString::fromUtf8(readAll(home.sessionLogPath()));
     const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(input);
     QCOMPARE(log.count(given_up), qsizetype(1));
     QCOMPARE(log.count("given up"), qsizetype(1));
+    // The reading hears the signal within moments, where reading it whole
+    // takes minutes: the log's own clock tells when it gave up. The rest of
+    // the ending (the plug-ins, the web engine) takes what it takes on a
+    // busy machine.
+    const qsizetype line = log.lastIndexOf('\n', log.indexOf(given_up)) + 1;
+    const QTime logged = QTime::fromString(log.mid(line, 12), QStringLiteral("hh:mm:ss.zzz"));
+    QVERIFY2(logged.isValid(), qPrintable(log.mid(line, 80)));
+    const int heard = (signalled.msecsTo(logged) + 86400000) % 86400000;
+    QVERIFY2(heard < 10000 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("given up %1 ms after the signal, ended after %2 ms").arg(heard).arg(took)));
+    QVERIFY2(took >= 0, "the workbench did not end within 30 s");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
     for (const char* reason : {"Failed to parse", "Successfully parsed", "could not be"})
         QVERIFY2(!log.contains(QLatin1String(reason)), reason);
     QVERIFY(log.contains("Shutting down: done."));

@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -128,7 +129,7 @@ private:
         else if (kind == QLatin1String("ok"))
             done = ok(last);
         else if (kind == QLatin1String("file"))
-            done = typeInto(fileNameEdit(), argument, last);
+            done = typePath(argument, last);
         else if (kind == QLatin1String("console"))
             done = typeInto(widgetOf("TclScripting::QtclConsole"), argument, last);
         if (done) {
@@ -211,6 +212,22 @@ private:
     {
         auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         return files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    }
+
+    // A completion the dialog offers meanwhile takes the first Return, as
+    // it does a user's: Return again until the dialog has its answer.
+    static bool typePath(const QString& path, bool last)
+    {
+        QPointer<QWidget> edit = fileNameEdit();
+        if (!edit)
+            return false;
+        QTest::keyClicks(edit, path);
+        if (last)
+            markRunning();
+        const QPointer<QWidget> files = edit->window();
+        for (int i = 0; i < 3 && edit && files && files->isVisible(); ++i)
+            QTest::keyClick(edit, Qt::Key_Return);
+        return true;
     }
 
     static bool typeInto(QWidget* widget, const QString& text, bool last)
