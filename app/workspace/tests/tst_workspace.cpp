@@ -899,8 +899,7 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     const qint64 took = signalAndWait(&process, SIGTERM);
     const QString log = QString::fromUtf8(readAll(home.sessionLogPath()));
     const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(input);
-    QCOMPARE(log.count(given_up), qsizetype(1));
-    QCOMPARE(log.count("given up"), qsizetype(1));
+    QVERIFY2(log.count(given_up) == 1 && log.count("given up") == 1, qPrintable(log.mid(log.indexOf("initialization completed")).left(900)));
     // The reading hears the signal within moments, where reading it whole
     // takes minutes: the log's own clock tells when it gave up. The rest of
     // the ending (the plug-ins, the web engine) takes what it takes on a
