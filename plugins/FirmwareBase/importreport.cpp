@@ -61,6 +61,11 @@ void reportNotes(const QString& title, const QString& said, const QStringList& n
 
 void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons)
 {
+    // An import given up for the program's end has said so in its one line,
+    // and failed in nothing; the end waits for no message.
+    if (Core::ProgramEnd::isRequested()
+        && reasons.contains(Core::ProgramEnd::givenUpText(QStringLiteral("The import of %1").arg(file))))
+        return;
     reportFailure(title,
                   QCoreApplication::translate("FirmwareBase", "Failed to parse design from input file: %1").arg(file),
                   QCoreApplication::translate("FirmwareBase", "No design was imported from %1.").arg(file), reasons);

@@ -13,7 +13,8 @@ namespace FirmwareBase {
 // came of it: the failure goes to the log, and, when it has a reason (a
 // cancelled wizard has none), into a message as well, so that a user who
 // does not watch the log pane learns what went wrong. title heads the
-// message, file is the file the import read.
+// message, file is the file the import read. An import given up because the
+// program is ending has nothing more to say: its one line told it.
 FIRMWAREBASE_EXPORT void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons);
 // The same for an export the user started from a menu that wrote nothing
 // (or not all): the failure goes to the log and, with its reasons, into a

@@ -47,6 +47,10 @@ XilinxParser::ContentMatch XilinxParser::matchFileContent(const QString& file_pa
         return ContentRefused;
     if (format != QLatin1String("Xilinx ISE Tcl Script"))
         return ContentUnknown;
+    // Once the program is ending the script is not read to be judged: the
+    // import that follows is given up at once.
+    if (FirmwareBase::importToBeGivenUp())
+        return ContentUnknown;
     QByteArray bytes;
     if (!Core::RegularFileReader::read(file_path, &bytes))
         return ContentUnknown;

@@ -144,6 +144,9 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     DesignParserOption last;
     d->prjStopRequested = false;
 
+    // Ended while the parsers looked at the list: it is not read again.
+    if (importGivenUp(prj, nullptr))
+        return nullptr;
     // Read before anything is shown or made: a list that cannot be read (a
     // pipe, a device, a folder, too large) or that is no text is refused.
     QByteArray bytes;

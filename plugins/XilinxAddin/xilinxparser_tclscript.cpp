@@ -624,6 +624,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
 {
     using namespace ParserTasks;
     const QString script_path = parameters.designFilePath;
+    // Ended while the parsers looked at the script: it is not read again.
+    if (importGivenUp(script_path, nullptr))
+        return nullptr;
     QByteArray text;
     QString read_error;
     if (!Core::RegularFileReader::read(script_path, &text, &read_error)) {

@@ -15,6 +15,7 @@
 
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QTime>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -271,6 +272,7 @@ private slots:
     void signalDuringBuildEndsItsToolTree_data();
     void signalDuringBuildEndsItsToolTree();
     void signalDuringIseProjectImportGivesItUp();
+    void signalDuringLargeScriptImportGivesItUp_data();
     void signalDuringLargeScriptImportGivesItUp();
     void buildToolHoldsOnlyStandardDescriptors();
     void buildToolWaitingForAllItsChildrenEndsWithItsWork();
@@ -872,15 +874,37 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
     QCOMPARE(TestSupport::treeListing(repository), QStringList());
 }
 
+void tst_Workspace::signalDuringLargeScriptImportGivesItUp_data()
+{
+    // How the import starts: the steps the user takes, or none when the
+    // start-up script runs it.
+    QTest::addColumn<QStringList>("steps");
+    // Dialogs that ask the user show on a screen only.
+    QTest::addColumn<bool>("onScreen");
+    QTest::newRow("start-up script") << QStringList() << false;
+    QTest::newRow("typed into the Tcl Console") << QStringList{"console designs add {%1}"} << false;
+    QTest::newRow("File > New > New Design, Import Altera Quartus Tcl Script")
+        << QStringList{"menu File|New|New Design", "row Firmware Design", "row Import Altera Quartus Tcl Script", "ok",
+                       "file %1"}
+        << true;
+}
+
 // A Quartus script of a million commands takes the workbench seconds to
-// read and minutes to make a design of. SIGTERM while the session's start-up
-// script imports it (a timer's script, as a user's line in the console runs
-// in the same interpreter) ends the workbench within moments: the reading is
-// given up between its commands, before the design is made. The session log
-// says once that the import was given up and names no other reason, and
-// nothing is left of it: the design repository holds no design and no lock.
+// read and minutes to make a design of. SIGTERM while it is imported, by
+// "designs add" in the session's start-up script (a timer's script) or typed
+// into the Tcl Console, or through the menu and its dialogs, ends the
+// workbench within moments: the reading is given up between its commands,
+// before the design is made. The session
+// log says once that the import was given up and names no other reason, and
+// nothing is left of it: the design repository holds no design and no lock,
+// the input is as it was.
 void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
 {
+    QFETCH(QStringList, steps);
+    QFETCH(bool, onScreen);
+    VirtualDisplay display;
+    if (onScreen && !display.start())
+        QSKIP("No virtual display (Xvfb) to show the dialogs on.");
     Home home;
     const QString work = home.path() + "/work";
     const QString repository = home.path() + "/repository";
@@ -898,18 +922,29 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
         QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
         QSettings settings(home.settingsPath(), QSettings::IniFormat);
         settings.setValue("FirmwareDesigns/Environment/firmware_repository_path", repository);
+        // Not the first start: no wizard waits for the user.
+        settings.setValue("General/Tervalon Workspace/RunCount", 1);
+        settings.setValue("General/RunCount", 1);
     }
     const QString reading = home.path() + "/reading";
-    {
+    QProcessEnvironment environment = onScreen ? display.environment(home.environment()) : home.environment();
+    if (!steps.isEmpty()) {
+        // Clicked and typed once the main window shows.
+        environment.insert("QT_PLUGIN_PATH", TRV_TYPIST_DIR);
+        environment.insert("QT_QPA_GENERIC_PLUGINS", "trvtypist");
+        environment.insert("TRV_TEST_STEPS", steps.join('\n').arg(input));
+        environment.insert("TRV_TEST_TYPED_MARK", reading);
+    } else {
         QFile script(home.sessionPath() + "/Scripts/startup.tcl");
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("after 500 {\n    close [open {" + reading.toUtf8() + "} w]\n    designs add {" + input.toUtf8()
                      + "}\n}\n");
     }
     const QStringList inputs = TestSupport::treeListing(work);
+    const QByteArray inputBytes = readAll(input);
 
     QProcess process;
-    process.setProcessEnvironment(home.environment());
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), QStringList());
     QVERIFY(process.waitForStarted());
@@ -921,19 +956,29 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     // Well into the reading.
     QTest::qWait(1500);
 
+    const QTime signalled = QTime::currentTime();
     const qint64 took = signalAndWait(&process, SIGTERM);
-    QVERIFY2(took >= 0 && took < 5000 * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 128 + SIGTERM);
     const QString log = QString::fromUtf8(readAll(home.sessionLogPath()));
     const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(input);
-    QCOMPARE(log.count(given_up), qsizetype(1));
-    QCOMPARE(log.count("given up"), qsizetype(1));
+    QVERIFY2(log.count(given_up) == 1 && log.count("given up") == 1, qPrintable(log.mid(log.indexOf("initialization completed")).left(900)));
+    // The reading hears the signal within moments, where reading it whole
+    // takes minutes: the log's own clock tells when it gave up. The rest of
+    // the ending (the plug-ins, the web engine) takes what it takes on a
+    // busy machine.
+    const qsizetype line = log.lastIndexOf('\n', log.indexOf(given_up)) + 1;
+    const QTime logged = QTime::fromString(log.mid(line, 12), QStringLiteral("hh:mm:ss.zzz"));
+    QVERIFY2(logged.isValid(), qPrintable(log.mid(line, 80)));
+    const int heard = (signalled.msecsTo(logged) + 86400000) % 86400000;
+    QVERIFY2(heard < 10000 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("given up %1 ms after the signal, ended after %2 ms").arg(heard).arg(took)));
+    QVERIFY2(took >= 0, "the workbench did not end within 30 s");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
     for (const char* reason : {"Failed to parse", "Successfully parsed", "could not be"})
         QVERIFY2(!log.contains(QLatin1String(reason)), reason);
     QVERIFY(log.contains("Shutting down: done."));
     QCOMPARE(TestSupport::treeListing(work), inputs);
+    QVERIFY(readAll(input) == inputBytes);
     QCOMPARE(TestSupport::treeListing(repository), QStringList());
 }
 

@@ -25,6 +25,7 @@
 #include <testsupport/loggedmessages.h>
 #include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/whenmodal.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
@@ -47,7 +48,9 @@
 #include <QWizard>
 #include <QtTest>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <testsupport/testmain.h>
@@ -60,6 +63,47 @@ using TervalonCore::Interfaces::IDesign;
 using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
+
+// How often a file is opened from now on, by anyone.
+class OpenCounter
+{
+public:
+    explicit OpenCounter(const QString& path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~OpenCounter()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    // The opens so far; -1 when they cannot be told.
+    int opens()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; m_fd >= 0 && (length = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN)
+                    ++m_opens;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_fd >= 0 ? m_opens : -1;
+    }
+
+private:
+    int m_fd = -1;
+    int m_opens = 0;
+};
 
 // Every file below a folder with its content, to show that nothing changed.
 QMap<QString, QByteArray> snapshot(const QString& folder)
@@ -236,6 +280,8 @@ private slots:
     // Last: the program's end, once asked for, stays asked for.
     void exampleGivenUpForTheProgramsEnd();
     void menuImportOnceTheProgramEnds();
+    void inputNotReadOnceTheProgramEnds_data();
+    void inputNotReadOnceTheProgramEnds();
 
 private:
     QString iseProject(const QString& version_environment, const QString& top = QStringLiteral("/top"));
@@ -1864,6 +1910,69 @@ void tst_XilinxImport::menuImportOnceTheProgramEnds()
              QStringList(QStringLiteral("The import of %1 was given up: the program is ending.").arg(input)));
     QVERIFY(XilinxTest::toolRuns(XilinxTest::xtclshLog(root)).isEmpty());
     QCOMPARE(snapshot(folder), before);
+}
+
+void tst_XilinxImport::inputNotReadOnceTheProgramEnds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("fromTheMenu");
+    const QByteArray script = "project set family spartan6\nxfile add \"src/top.vhd\"\n";
+    const QByteArray list = "vhdl work src/top.vhd\n";
+    QTest::newRow("ISE Tcl script, designs add") << "script.tcl" << script << false;
+    QTest::newRow("PRJ list, designs add") << "list.prj" << list << false;
+    QTest::newRow("ISE Tcl script, the menu") << "menuscript.tcl" << script << true;
+    QTest::newRow("PRJ list, the menu") << "menulist.prj" << list << true;
+}
+
+// A script or a list imported once the program is ending (the signal came
+// while the parsers looked at it, or before the user's import got to it) is
+// not read again, nor judged by its content: it may take seconds to read.
+// The import is given up with its one line, no wizard shows, no design opens.
+void tst_XilinxImport::inputNotReadOnceTheProgramEnds()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, fromTheMenu);
+    QVERIFY(Core::ProgramEnd::isRequested());
+    const QString folder = QStringLiteral("ending/") + QString::number(++m_counter);
+    m_work.writeFile(folder + QStringLiteral("/src/top.vhd"), "--");
+    const QString input = m_work.writeFile(folder + QLatin1Char('/') + name, content);
+    const QMap<QString, QByteArray> before = snapshot(QFileInfo(input).absolutePath());
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+    OpenCounter counter(input);
+    QVERIFY(counter.isValid());
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log;
+    const bool wizard = TestSupport::whenModal<QWizard>(
+        this, [](QWizard* shown) { shown->reject(); },
+        [&] {
+            if (fromTheMenu) {
+                answers.answerText(input);
+                if (name.endsWith(QLatin1String(".tcl")))
+                    m_parser->handle_actionReadXilinxTclScript();
+                else
+                    m_parser->handle_actionReadXilinxPrjScript();
+            } else {
+                QVERIFY(!TervalonCore::DesignManager::instance()->addDesignFromFile(
+                    input, QString(), TervalonCore::AllDesignItems, IDesignParser::DesignParserOption(0x1383), nullptr,
+                    false));
+            }
+        });
+    QVERIFY(!wizard);
+    QCOMPARE(counter.opens(), 0);
+    QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(input);
+    QCOMPARE(m_parser->lastParseErrors(), QStringList(given_up));
+    const QStringList logged = log.messages();
+    QCOMPARE(logged.count(given_up), 1);
+    QCOMPARE(logged.filter(QStringLiteral("given up")).size(), 1);
+    for (const char* reason : {"Failed", "failed", "Cannot read"})
+        QVERIFY2(logged.filter(QLatin1String(reason)).isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
+    // Nothing but the file dialog asked the user.
+    QCOMPARE(answers.records().size(), fromTheMenu ? 1 : 0);
+    QCOMPARE(snapshot(QFileInfo(input).absolutePath()), before);
 }
 
 // The read action asks for a file, starting where the last one was left;

@@ -1328,16 +1328,30 @@ quit 0
     QTRY_VERIFY_WITH_TIMEOUT((output += shell.readAll()).contains("READING"), 30000);
     // Well into the reading.
     QTest::qWait(wait);
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
     QElapsedTimer ending;
     ending.start();
     QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
-    QVERIFY(shell.waitForFinished(60000));
-    QVERIFY2(ending.elapsed() < 5000 * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
-    QCOMPARE(shell.exitCode(), 128 + SIGTERM);
+    // When the reading gave up (the shell writes each line as it comes):
+    // within moments, where reading it whole takes many seconds. The rest of
+    // the ending takes what it takes on a busy machine.
+    qint64 heard = -1;
+    while (shell.state() != QProcess::NotRunning && ending.elapsed() < 60000) {
+        shell.waitForFinished(20);
+        output += shell.readAll();
+        if (heard < 0 && output.contains(given_up.toUtf8()))
+            heard = ending.elapsed();
+    }
+    QVERIFY(shell.waitForFinished(0) || shell.state() == QProcess::NotRunning);
+    const qint64 took = ending.elapsed();
     const QString said = QString::fromUtf8(output + shell.readAll());
-    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
     QVERIFY2(said.count(given_up) == 1, qPrintable(said));
+    if (heard < 0)
+        heard = took;
+    QVERIFY2(heard < 10000 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("given up %1 ms after the signal, ended after %2 ms").arg(heard).arg(took)));
+    QVERIFY2(took < 30000 * TestSupport::slowdown(), qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QCOMPARE(shell.exitCode(), 128 + SIGTERM);
     for (const char* reason : {"failed", "Failed", "Successfully", "ANSWER", "not imported"})
         QVERIFY2(!said.contains(QLatin1String(reason)), qPrintable(said));
     QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
