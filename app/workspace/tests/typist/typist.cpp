@@ -11,8 +11,9 @@
 //                              presses Return
 //   console LINE               types LINE into the Tcl Console, and presses Return
 // Each step waits for what it needs to show. Just before its last Return or
-// click the file TRV_TEST_TYPED_MARK is made, so that the test knows the
-// input runs. A step that cannot be done is written to standard error.
+// click (for a file dialog: as it takes the path) the file
+// TRV_TEST_TYPED_MARK is made, so that the test knows the input runs. A step
+// that cannot be done is written to standard error.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
@@ -214,20 +215,28 @@ private:
         return files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
     }
 
-    // A completion the dialog offers meanwhile takes the first Return, as
-    // it does a user's: Return again until the dialog has its answer.
+    // A completion the dialog offers meanwhile, or a listing it is still
+    // making, can take a Return, as it does a user's: Return again, a step
+    // later, until the dialog has its answer. The last step's mark is made
+    // as the dialog takes its answer, so that the input runs once it is there.
     static bool typePath(const QString& path, bool last)
     {
         QPointer<QWidget> edit = fileNameEdit();
         if (!edit)
             return false;
-        QTest::keyClicks(edit, path);
-        if (last)
-            markRunning();
-        const QPointer<QWidget> files = edit->window();
-        for (int i = 0; i < 3 && edit && files && files->isVisible(); ++i)
-            QTest::keyClick(edit, Qt::Key_Return);
-        return true;
+        auto* files = qobject_cast<QDialog*>(edit->window());
+        if (last && files && !files->property("trvTypistMarks").toBool()) {
+            files->setProperty("trvTypistMarks", true);
+            QObject::connect(files, &QDialog::accepted, [] { markRunning(); });
+        }
+        auto* line = qobject_cast<QLineEdit*>(edit.data());
+        if (line && line->text() != path) {
+            line->clear();
+            QTest::keyClicks(edit, path);
+        }
+        const QPointer<QDialog> shown = files;
+        QTest::keyClick(edit, Qt::Key_Return);
+        return !shown || !shown->isVisible();
     }
 
     static bool typeInto(QWidget* widget, const QString& text, bool last)
