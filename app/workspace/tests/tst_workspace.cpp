@@ -116,14 +116,22 @@ qint64 signalAndWait(QProcess* process, int signal)
     return -1;
 }
 
-// Waits while the workbench runs until the file is there; whether it is.
-bool waitForFile(QProcess* process, const QString& path, int ms)
+// Waits while the workbench runs until done() holds, for ms at most;
+// whether it holds.
+template <typename Done>
+bool waitWhileRunning(QProcess* process, Done done, int ms = StartTimeout)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!QFileInfo::exists(path) && process->state() == QProcess::Running && timer.elapsed() < ms)
+    while (!done() && process->state() == QProcess::Running && timer.elapsed() < ms)
         process->waitForFinished(200);
-    return QFileInfo::exists(path);
+    return done();
+}
+
+// Waits while the workbench runs until the file is there; whether it is.
+bool waitForFile(QProcess* process, const QString& path, int ms = StartTimeout)
+{
+    return waitWhileRunning(process, [&path] { return QFileInfo::exists(path); }, ms);
 }
 
 // Starts the workbench and waits until its start-up script has made the
@@ -133,26 +141,14 @@ bool startUntilMade(QProcess* process, const QProcessEnvironment& environment, c
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(program(), QStringList());
-    if (!process->waitForStarted())
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(file) && process->state() == QProcess::Running && timer.elapsed() < StartTimeout)
-        process->waitForFinished(200);
-    return QFileInfo::exists(file);
+    return process->waitForStarted() && waitForFile(process, file);
 }
 
 // Waits for text in what this run adds to the session log (from offset on).
 bool waitForLog(const Home& home, const QByteArray& text, qsizetype offset, QProcess* process)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < StartTimeout && process->state() == QProcess::Running) {
-        if (readAll(home.sessionLogPath()).mid(offset).contains(text))
-            return true;
-        process->waitForFinished(200);
-    }
-    return readAll(home.sessionLogPath()).mid(offset).contains(text);
+    return waitWhileRunning(process,
+                            [&] { return readAll(home.sessionLogPath()).mid(offset).contains(text); });
 }
 
 // Starts the workbench, waits until it is up, lets the test talk to it
@@ -550,11 +546,7 @@ void tst_Workspace::everyEndSavesAndShutsDown()
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), QStringList());
     QVERIFY(process.waitForStarted());
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(ready) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
-        process.waitForFinished(200);
-    QVERIFY2(QFileInfo::exists(ready), readAll(home.sessionLogPath()).constData());
+    QVERIFY2(waitForFile(&process, ready), readAll(home.sessionLogPath()).constData());
     if (ending.startsWith("SIG")) {
         QVERIFY(QFileInfo::exists(lock));
         ::kill(pid_t(process.processId()), ending == "SIGTERM" ? SIGTERM : SIGHUP);
@@ -642,19 +634,11 @@ void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
     QVERIFY(process.waitForStarted());
     if (designAsks) {
         // The question is on screen.
-        QElapsedTimer timer;
-        timer.start();
-        while (!display.showsWindow(QStringLiteral("Please Select Database")) && process.state() == QProcess::Running
-               && timer.elapsed() < StartTimeout)
-            process.waitForFinished(200);
-        QVERIFY(display.showsWindow(QStringLiteral("Please Select Database")));
+        QVERIFY(waitWhileRunning(&process,
+                                 [&display] { return display.showsWindow(QStringLiteral("Please Select Database")); }));
         QVERIFY(!readAll(home.sessionLogPath()).contains("Successfully parsed design"));
     } else {
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFileInfo::exists(ready) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
-            process.waitForFinished(200);
-        QVERIFY2(QFileInfo::exists(ready), readAll(home.sessionLogPath()).constData());
+        QVERIFY2(waitForFile(&process, ready), readAll(home.sessionLogPath()).constData());
         // Start-up has not ended: the wizard waits for its answer.
         QTest::qWait(500);
     }
@@ -948,11 +932,7 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), QStringList());
     QVERIFY(process.waitForStarted());
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(reading) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
-        process.waitForFinished(200);
-    QVERIFY2(QFileInfo::exists(reading), readAll(home.sessionLogPath()).constData());
+    QVERIFY2(waitForFile(&process, reading), readAll(home.sessionLogPath()).constData());
     // Well into the reading.
     QTest::qWait(1500);
 
