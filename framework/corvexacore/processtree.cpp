@@ -88,21 +88,6 @@ const RunRootProgram& runRootProgram()
     return *program;
 }
 
-// The signals the run root takes in turn, blocked from before its start so
-// that none sent meanwhile is lost: those it passes on, and the end of a
-// child. Only async-signal-safe calls.
-sigset_t runRootSignals()
-{
-    sigset_t taken;
-    sigemptyset(&taken);
-    for (int signal = 1; signal < NSIG; ++signal) {
-        if (RunRoot::forwards(signal))
-            sigaddset(&taken, signal);
-    }
-    sigaddset(&taken, SIGCHLD);
-    return taken;
-}
-
 // In the process that was to be the run root when its program could not be
 // started: it waits for the tool in its stead, reaping what the run leaves
 // to it meanwhile, and ends as the tool ended. A signal to it ends it, and
@@ -160,7 +145,7 @@ void startRunRoot(const RunRootProgram& root)
         return;
     }
     ::setpgid(tool, tool);
-    const sigset_t taken = runRootSignals();
+    const sigset_t taken = RunRoot::takenSignals();
     ::sigprocmask(SIG_BLOCK, &taken, nullptr);
     // Nothing of the tool's standard input, output and error stays open in
     // the root: they close when the tool and its programs close them.

@@ -41,6 +41,21 @@ inline bool forwards(int signal)
     }
 }
 
+// The signals the run root takes in turn, blocked from before its start so
+// that none sent meanwhile is lost: those it passes on, and the end of a
+// child. Only async-signal-safe calls.
+inline sigset_t takenSignals()
+{
+    sigset_t taken;
+    sigemptyset(&taken);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (forwards(signal))
+            sigaddset(&taken, signal);
+    }
+    sigaddset(&taken, SIGCHLD);
+    return taken;
+}
+
 } // namespace RunRoot
 
 } // namespace Core

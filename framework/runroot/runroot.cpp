@@ -51,20 +51,16 @@ bool isEnding(int signal)
     return signal == SIGTERM || signal == SIGINT || signal == SIGHUP || signal == SIGQUIT;
 }
 
-// The signals the root takes in turn (all blocked): those it passes on, and
-// the end of a child. Each one's own action is the default, so that none of
-// them is dropped for having been ignored by the program that started the
-// run.
+// The signals the root takes in turn (all blocked), each with its default
+// action, so that none of them is dropped for having been ignored by the
+// program that started the run.
 sigset_t takenSignals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
+    const sigset_t signals = Core::RunRoot::takenSignals();
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (Core::RunRoot::forwards(signal) && sigaddset(&signals, signal) == 0)
+        if (sigismember(&signals, signal) == 1)
             ::signal(signal, SIG_DFL);
     }
-    sigaddset(&signals, SIGCHLD);
-    ::signal(SIGCHLD, SIG_DFL);
     return signals;
 }
 
