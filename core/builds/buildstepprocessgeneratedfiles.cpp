@@ -58,7 +58,9 @@ QStringList generatedFileNames(const QString& folder, const QStringList& name_fi
         it.next();
         const QString name = it.fileName();
         entries.append({name.toCaseFolded(), name});
-        operation->step();
+        // A large folder takes a while to list: a stop is heard here too.
+        if (!operation->step())
+            break;
     }
     std::sort(entries.begin(), entries.end());
     QStringList names;
@@ -292,6 +294,12 @@ bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     const bool filtered = filter && !filter->matchesDefault() && !filter->valueString().isEmpty();
     QStringList files = generatedFileNames(
         folder, filtered ? filter->valueString().split(QLatin1Char(' ')) : QStringList(), &processing);
+    if (processing.stopped()) {
+        m_task->logWarning(QStringLiteral("Generated file processing was stopped%1 while the files in %2 were "
+                                          "listed; no file was added to the design.")
+                               .arg(Core::ProgramEnd::stopCause(), folder));
+        return false;
+    }
     if (!filter) {
         m_task->logWarning(QStringLiteral("Filtering property not found. Continuing with %1 files.").arg(files.size()));
     } else if (!filtered) {
@@ -305,7 +313,8 @@ bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     if (const BuildStepProperty* input = configuration->containsProperty(QStringLiteral("inputFiles")))
         inputs = input->fileList();
     for (const QString& entry : std::as_const(inputs)) {
-        processing.step();
+        if (!processing.step())
+            break;
         for (const QString& file : QStringList(files)) {
             if (wildcardMatches(entry, file)) {
                 m_task->logMessage(

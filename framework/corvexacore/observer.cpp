@@ -82,7 +82,8 @@ Observer::~Observer()
     m_subjects.clear();
     m_subjectSet.clear();
     ++g_subjectsGeneration;
-    noteObserverTreeChange(this);
+    // The trees above lose what this one held; its own count goes with it.
+    noteObserverTreeChange(parent());
     {
         QMutexLocker locker(&registry().mutex);
         for (QObject* obj : subjects) {

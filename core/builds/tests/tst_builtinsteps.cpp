@@ -376,13 +376,17 @@ void tst_BuiltInSteps::processChooseMode()
 void tst_BuiltInSteps::processHearsStop_data()
 {
     QTest::addColumn<bool>("fromWindow");
-    QTest::newRow("the window's Stop") << true;
-    QTest::newRow("the build's Stop") << false;
+    QTest::addColumn<bool>("whileListing"); // the target's files are still being listed
+    QTest::newRow("the window's Stop") << true << false;
+    QTest::newRow("the build's Stop") << false << false;
+    QTest::newRow("the window's Stop while listing") << true << true;
+    QTest::newRow("the build's Stop while listing") << false << true;
 }
 
 void tst_BuiltInSteps::processHearsStop()
 {
     QFETCH(bool, fromWindow);
+    QFETCH(bool, whileListing);
     const int count = 200;
     const QString generated = m_files->filePath("work/generated");
     for (int i = 0; i < count; ++i)
@@ -400,9 +404,15 @@ void tst_BuiltInSteps::processHearsStop()
     };
     TestSupport::EventLoopTurns turns;
     int added_at_stop = -1;
+    const auto logText = [step] {
+        return qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    };
     turns.onTurn = [&](int) {
         auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
-        if (!window || added_at_stop >= 0 || addedCount() < 20)
+        if (!window || added_at_stop >= 0)
+            return;
+        if (whileListing ? !logText().contains(QStringLiteral("Generated file processing will be done in path"))
+                         : addedCount() < 20)
             return;
         added_at_stop = addedCount();
         if (fromWindow)
@@ -414,17 +424,21 @@ void tst_BuiltInSteps::processHearsStop()
     m_configuration->startBuild(BuildConfiguration::RunAll, true);
     turns.stop();
 
-    QVERIFY2(added_at_stop >= 20, "the step showed no window");
+    QVERIFY2(added_at_stop >= (whileListing ? 0 : 20), "the step showed no window");
     QCOMPARE(addedCount(), added_at_stop);
     QVERIFY(step->buildTerminated());
     QCOMPARE(step->runState(), BuildConfiguration::StateAborted);
     QCOMPARE(step->stepTask()->state(), ITask::TaskStopped);
     QCOMPARE(m_configuration->state(), ITask::TaskStopped);
-    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
-    QVERIFY2(log.contains(QStringLiteral("Generated file processing was stopped by the user after %1 of %2 files")
-                              .arg(added_at_stop)
-                              .arg(count)),
-             qPrintable(log));
+    const QString log = logText();
+    const QString said = whileListing
+        ? QStringLiteral("Generated file processing was stopped by the user while the files in %1 were listed; no "
+                         "file was added to the design.")
+              .arg(generated)
+        : QStringLiteral("Generated file processing was stopped by the user after %1 of %2 files")
+              .arg(added_at_stop)
+              .arg(count);
+    QVERIFY2(log.contains(said), qPrintable(log));
     QVERIFY(QFile::exists(generated + "/out0.pdf"));
     QVERIFY(QFileInfo::exists(m_configuration->getTargetPath()));
     // Nothing waits: the step can stop only while it runs.

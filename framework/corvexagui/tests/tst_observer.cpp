@@ -325,6 +325,12 @@ void tst_Observer::treeGenerationFollowsItsOwnTree()
     a1->addItem(QStringLiteral("outside"));
     QVERIFY(!changed());
     delete a1;
+    // A node that goes takes its generation with it: one made later at the
+    // same address starts afresh.
+    const QObject* gone = a;
+    delete a;
+    QVERIFY(changed());
+    QCOMPARE(observerTreeGeneration(gone), quint64(0));
     QCOMPARE(observerTreeGeneration(other.get()), other_seen);
 }
 
