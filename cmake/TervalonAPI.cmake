@@ -259,9 +259,16 @@ function(trv_add_test name)
   if(TRV_SANITIZE)
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
   endif()
+  # Qt Test ends a single test function after 300 s. A test given longer
+  # than that may spend it in one function (a function of many rows on a
+  # busy machine): its functions get the test's own time.
+  set(function_timeout "")
+  if(ARG_TIMEOUT GREATER 300)
+    set(function_timeout "QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000;")
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;QT_QPA_PLATFORM=offscreen;TRV_TEST_MODE=1;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;${ARG_ENVIRONMENT}")
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;QT_QPA_PLATFORM=offscreen;TRV_TEST_MODE=1;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;${function_timeout}${ARG_ENVIRONMENT}")
   if(TRV_SANITIZE)
     # Known only once every target is (_trv_mark_web_engine_tests).
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
