@@ -25,6 +25,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Core {
 
 namespace {
@@ -159,6 +163,13 @@ void startRunRoot(const RunRootProgram& root)
     char toolId[24];
     toolId[ProcessTable::writeNumber(toolId, (unsigned long long)tool)] = '\0';
     char* arguments[] = {const_cast<char*>(RunRoot::programName), toolId, nullptr};
+#if defined(__SANITIZE_ADDRESS__)
+    // Until the exec this child runs on the stack of the thread that started
+    // it, in memory it shares with the program (QProcess starts it so): the
+    // address checks forget the frames it leaves there, which the thread
+    // uses again once it resumes.
+    __asan_handle_no_return();
+#endif
     ::execve(root.path.constData(), arguments, root.environment.data());
     waitForToolInstead(tool, taken);
 }
