@@ -214,7 +214,7 @@ void tst_Process::stopEndsTheRun()
     QCOMPARE(process.process()->state(), QProcess::NotRunning);
     // The run's root has ended; what was killed rather than asked may take a
     // moment to be gone.
-    QVERIFY(mark.noneRunFor(500, 2000));
+    QVERIFY(mark.noneRunFor(500, 2000 * TestSupport::slowdown()));
     // What this program adopted from the run (the program setsid left) is
     // reaped here once it has ended.
     QTRY_COMPARE_WITH_TIMEOUT(endedChildren(), QList<qint64>(), 3000);
@@ -252,7 +252,7 @@ void tst_Process::usersProgramStaysWhenARunStops()
 
     run.stop();
     QVERIFY(run.waitForDone(10000));
-    QVERIFY(runs.noneRunFor(500, 5000));
+    QVERIFY(runs.noneRunFor(500, 5000 * TestSupport::slowdown()));
     QCOMPARE(users.processes().size(), 2);
 }
 
@@ -369,7 +369,7 @@ void tst_Process::programEndStopsRunsAndStartsNone()
     QVERIFY(process.waitForDone(10000));
     QCOMPARE(process.state(), ITask::TaskStopped);
     QVERIFY(process.lastWarningMessages().join('\n').contains("the program is ending"));
-    QVERIFY(mark.noneRunFor(500, 2000));
+    QVERIFY(mark.noneRunFor(500, 2000 * TestSupport::slowdown()));
 
     QVERIFY(!process.startProcess("trv-forker", {}));
     QCOMPARE(process.result(), ITask::TaskFailed);

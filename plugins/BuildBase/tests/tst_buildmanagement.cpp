@@ -35,6 +35,7 @@
 #include <designs/design.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <corvexacore/contextmanager.h>
@@ -904,7 +905,7 @@ void tst_BuildManagement::stopButtonEndsTheRunningCommand()
     QCOMPARE(::kill(pid_t(pid), 0), -1); // the child is gone
     QCOMPARE(errno, ESRCH);
     // What was killed rather than asked may take a moment to be gone.
-    QVERIFY(mark.noneRunFor(500, 5000));
+    QVERIFY(mark.noneRunFor(500, 5000 * TestSupport::slowdown()));
     QCOMPARE(flow->state(), Core::Interfaces::ITask::TaskStopped);
     QCOMPARE(flow->result(), Core::Interfaces::ITask::TaskFailed);
     QCOMPARE(flow->runState(), BuildConfiguration::StateAborted);
