@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace Programs {
@@ -136,12 +137,16 @@ void stop(const std::vector<Known>& programs)
     }).detach();
 }
 
+// What a wrapped command does with channels.
+enum class ChannelUse { None, Close, Read, Gets, Puts, Flush, Copy };
+
 // The command as Tcl made it, which the wrapper calls.
 struct Command
 {
     Tcl_ObjCmdProc* proc = nullptr;
     ClientData data = nullptr;
     bool exec = false;
+    ChannelUse use = ChannelUse::None;
 };
 
 int startingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
@@ -158,19 +163,61 @@ int startingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* cons
     return code;
 }
 
-// The programs of the command pipeline that closing the channel waits for:
-// none unless it is a pipeline in blocking mode closed whole (a pipeline in
-// non-blocking mode is left to run on, as is one closed in one direction).
-std::vector<pid_t> programsCloseWaitsFor(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+bool isWord(Tcl_Obj* word, const char* text)
 {
-    std::vector<pid_t> programs;
-    if (objc != 2)
-        return programs;
+    return std::strcmp(Tcl_GetString(word), text) == 0;
+}
+
+// The channels the command blocks on, as its words name them: closed
+// whole, read, written or flushed, or copied between without -command.
+std::vector<Tcl_Obj*> channelsUsed(ChannelUse use, int objc, Tcl_Obj* const objv[])
+{
+    switch (use) {
+    case ChannelUse::None:
+        break;
+    case ChannelUse::Close: // close channel (closed in one direction, it waits for nothing)
+    case ChannelUse::Flush: // flush channel
+        if (objc == 2)
+            return {objv[1]};
+        break;
+    case ChannelUse::Gets: // gets channel ?varName?
+        if (objc == 2 || objc == 3)
+            return {objv[1]};
+        break;
+    case ChannelUse::Read: // read ?-nonewline? channel, read channel numChars
+        if (objc == 3 && isWord(objv[1], "-nonewline"))
+            return {objv[2]};
+        if (objc == 2 || objc == 3)
+            return {objv[1]};
+        break;
+    case ChannelUse::Puts: // puts ?-nonewline? ?channel? string
+        if (objc == 4)
+            return {objv[2]};
+        if (objc == 3 && !isWord(objv[1], "-nonewline"))
+            return {objv[1]};
+        break;
+    case ChannelUse::Copy: // fcopy input output ?-size size? ?-command callback?
+        if (objc < 3)
+            break;
+        for (int i = 3; i < objc; ++i) {
+            if (isWord(objv[i], "-command"))
+                return {};
+        }
+        return {objv[1], objv[2]};
+    }
+    return {};
+}
+
+// The programs of a command pipeline in blocking mode that the command
+// waits on: none for any other channel (a pipeline in non-blocking mode is
+// left to run on).
+void addProgramsWaitedOn(Tcl_Interp* interp, Tcl_Obj* name, std::vector<pid_t>* programs)
+{
     int mode = 0;
-    const Tcl_Channel channel = Tcl_GetChannel(interp, Tcl_GetString(objv[1]), &mode);
+    const Tcl_Channel channel = Tcl_GetChannel(interp, Tcl_GetString(name), &mode);
     Tcl_ResetResult(interp);
     if (channel == nullptr || std::strcmp(Tcl_ChannelName(Tcl_GetChannelType(channel)), "pipe") != 0)
-        return programs;
+        return;
     Tcl_DString blocking;
     Tcl_DStringInit(&blocking);
     const bool waits = Tcl_GetChannelOption(nullptr, channel, "-blocking", &blocking) == TCL_OK
@@ -178,8 +225,10 @@ std::vector<pid_t> programsCloseWaitsFor(Tcl_Interp* interp, int objc, Tcl_Obj* 
     Tcl_DStringFree(&blocking);
     Tcl_CmdInfo pid;
     if (!waits || Tcl_GetCommandInfo(interp, "::pid", &pid) == 0 || pid.objProc == nullptr)
-        return programs;
-    Tcl_Obj* const words[2] = {objv[0], objv[1]};
+        return;
+    Tcl_Obj* pidWord = Tcl_NewStringObj("pid", -1);
+    Tcl_IncrRefCount(pidWord);
+    Tcl_Obj* const words[2] = {pidWord, name};
     Tcl_Obj** ids = nullptr;
     int count = 0;
     if (pid.objProc(pid.objClientData, interp, 2, words) == TCL_OK
@@ -187,21 +236,27 @@ std::vector<pid_t> programsCloseWaitsFor(Tcl_Interp* interp, int objc, Tcl_Obj* 
         for (int i = 0; i < count; ++i) {
             int id = 0;
             if (Tcl_GetIntFromObj(nullptr, ids[i], &id) == TCL_OK && id > 0)
-                programs.push_back(pid_t(id));
+                programs->push_back(pid_t(id));
         }
     }
+    Tcl_DecrRefCount(pidWord);
     Tcl_ResetResult(interp);
-    return programs;
 }
 
-// Closing a command pipeline in blocking mode waits for its programs as a
-// foreground exec does: they end as the exec's do when the program is
-// asked to end.
-int closingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+// Reading from a command pipeline in blocking mode, writing or flushing
+// to it, copying between pipelines and closing one wait for its programs
+// as a foreground exec does: they end as the exec's do when the program is
+// asked to end, so that the wait ends and the command unwinds.
+int channelCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const auto* command = static_cast<const Command*>(data);
-    const std::vector<pid_t> pipeline = waited != nullptr ? programsCloseWaitsFor(interp, objc, objv)
-                                                          : std::vector<pid_t>();
+    std::vector<pid_t> pipeline;
+    if (waited != nullptr) {
+        for (Tcl_Obj* channel : channelsUsed(command->use, objc, objv))
+            addProgramsWaitedOn(interp, channel, &pipeline);
+    }
+    if (pipeline.empty())
+        return command->proc(command->data, interp, objc, objv);
     std::vector<Known> known;
     for (const pid_t pid : pipeline) {
         Core::ProcessTable::Process process;
@@ -216,18 +271,18 @@ int closingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
     if (!known.empty() && waited->ending.load() != 0)
         stop(known);
     const int code = command->proc(command->data, interp, objc, objv);
-    if (!pipeline.empty())
-        forgetWaited();
+    forgetWaited();
     return code;
 }
 
-void wrap(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* wrapper, bool exec = false)
+void wrap(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* wrapper, bool exec = false,
+          ChannelUse use = ChannelUse::None)
 {
     Tcl_CmdInfo info;
     if (Tcl_GetCommandInfo(interp, name, &info) == 0 || info.objProc == nullptr || info.objProc == wrapper)
         return;
     // As long as the command: never freed, the interpreter lives as long as the program.
-    info.objClientData = new Command{info.objProc, info.objClientData, exec};
+    info.objClientData = new Command{info.objProc, info.objClientData, exec, use};
     info.objProc = wrapper;
     Tcl_SetCommandInfo(interp, name, &info);
 }
@@ -245,8 +300,17 @@ void install(Tcl_Interp* interp)
     });
     wrap(interp, "::exec", &startingCommand, true);
     wrap(interp, "::open", &startingCommand);
-    wrap(interp, "::close", &closingCommand);
-    wrap(interp, "::tcl::chan::close", &closingCommand);
+    // Each command that can block on a channel, in both its forms.
+    const std::pair<const char*, ChannelUse> channelCommands[] = {
+        {"::close", ChannelUse::Close},     {"::tcl::chan::close", ChannelUse::Close},
+        {"::read", ChannelUse::Read},       {"::tcl::chan::read", ChannelUse::Read},
+        {"::gets", ChannelUse::Gets},       {"::tcl::chan::gets", ChannelUse::Gets},
+        {"::puts", ChannelUse::Puts},       {"::tcl::chan::puts", ChannelUse::Puts},
+        {"::flush", ChannelUse::Flush},     {"::tcl::chan::flush", ChannelUse::Flush},
+        {"::fcopy", ChannelUse::Copy},      {"::tcl::chan::copy", ChannelUse::Copy},
+    };
+    for (const auto& [name, use] : channelCommands)
+        wrap(interp, name, &channelCommand, false, use);
 }
 
 void stopWaitedFor()

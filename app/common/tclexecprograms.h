@@ -12,10 +12,11 @@ namespace Programs {
 // memory, a lock, the session log): nothing of the program lives on in
 // them once it has ended.
 //
-// A program that a foreground exec waits for, or the close of a command
-// pipeline in blocking mode, keeps the program from ending while it runs:
-// when the program is asked to end, it ends as a stopped tool does, with
-// everything it started, asked first and killed once the grace has passed.
+// A program that a foreground exec waits for, or a command pipeline in
+// blocking mode that is read, written, flushed, copied or closed, keeps the
+// program from ending while it runs: when the program is asked to end, it
+// ends as a stopped tool does, with everything it started, asked first and
+// killed once the grace has passed.
 // A background program ("&"), or a pipeline's that nothing waits for, is
 // the user's and runs on, as it does after tclsh.
 namespace TclExecPrograms {
@@ -24,9 +25,10 @@ namespace TclExecPrograms {
 void install(Tcl_Interp* interp);
 
 // On any thread, at once (the signal watcher's): what a foreground exec or
-// a close waits for is asked to end (SIGTERM) and killed (SIGKILL) once the grace
-// a stopped tool gets has passed; one that a foreground exec starts from
-// now on ends at once. Asking again changes nothing.
+// a command on a pipeline waits for is asked to end (SIGTERM) and killed
+// (SIGKILL) once the grace a stopped tool gets has passed; one that a
+// foreground exec starts from now on ends at once. Asking again changes
+// nothing.
 void stopWaitedFor();
 
 } // namespace TclExecPrograms

@@ -251,6 +251,16 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
     // Closing a command pipeline waits for its program as exec does.
     QTest::newRow("SIGTERM while closing a command pipeline")
         << int(SIGTERM) << false << QByteArray("close [open {|sh -c {PROGRAM}}]");
+    // So do reading from it, writing to it and copying from it.
+    QTest::newRow("SIGTERM while reading from a command pipeline")
+        << int(SIGTERM) << false << QByteArray("read [open {|sh -c {PROGRAM}}]");
+    QTest::newRow("SIGHUP while a line is read from a command pipeline")
+        << int(SIGHUP) << false << QByteArray("chan gets [open {|sh -c {PROGRAM}}] line");
+    QTest::newRow("SIGINT while writing to a command pipeline that reads nothing")
+        << int(SIGINT) << false
+        << QByteArray("set f [open {|sh -c {PROGRAM}} w]; puts $f [string repeat x 1000000]; flush $f");
+    QTest::newRow("SIGTERM while copying from a command pipeline")
+        << int(SIGTERM) << false << QByteArray("fcopy [open {|sh -c {PROGRAM}}] stdout");
 }
 
 // A command that waits for a program exec started (a script, a generator)
