@@ -171,7 +171,7 @@ void tst_ProgramEnding::stuckStackIsToldAndWaitedFor()
         QCOMPARE(told, 1);
         release = true;
     });
-    QTimer::singleShot(20000, &eventLoop, &QEventLoop::quit);
+    QTimer::singleShot(40000 * TestSupport::slowdown(), &eventLoop, &QEventLoop::quit);
     eventLoop.exec();
     QCOMPARE(told, 1);
     QVERIFY(endedAfterReturn);
@@ -188,7 +188,7 @@ void tst_ProgramEnding::signalStopsALongLoopWithinMoments()
     clock.start();
     std::atomic<qint64> requested_at{-1};
     qint64 stopped_after = -1;
-    bool window_shown = false;
+    std::atomic<bool> window_shown{false};
     bool returned = false;
     bool endedAfterReturn = false;
     int ends = 0;
@@ -196,9 +196,14 @@ void tst_ProgramEnding::signalStopsALongLoopWithinMoments()
     QTimer::singleShot(0, [&] {
         Core::LongOperation work(QStringLiteral("Adding files"), Core::LongOperation::CanStop);
         // As the signal's watcher thread does: the end is asked for at once,
-        // the rest is handed to the main thread.
+        // the rest is handed to the main thread. The signal comes once the
+        // loop's window is up, however long a busy machine takes to show it.
         std::thread signal([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            QElapsedTimer showing;
+            showing.start();
+            while (!window_shown && showing.elapsed() < 10000 * TestSupport::slowdown())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             requested_at = clock.elapsed();
             Core::ProgramEnd::request();
             QMetaObject::invokeMethod(
@@ -214,15 +219,16 @@ void tst_ProgramEnding::signalStopsALongLoopWithinMoments()
                 },
                 Qt::QueuedConnection);
         });
-        while (work.step() && clock.elapsed() < 10000) {
-            window_shown = window_shown || QApplication::activeModalWidget();
+        while (work.step() && clock.elapsed() < 20000 * TestSupport::slowdown()) {
+            if (!window_shown && QApplication::activeModalWidget())
+                window_shown = true;
             QThread::msleep(2);
         }
         stopped_after = clock.elapsed() - requested_at;
         signal.join();
         returned = true;
     });
-    QTimer::singleShot(20000, &eventLoop, &QEventLoop::quit);
+    QTimer::singleShot(40000 * TestSupport::slowdown(), &eventLoop, &QEventLoop::quit);
     eventLoop.exec();
     QVERIFY(window_shown);
     QVERIFY2(requested_at >= 0 && stopped_after >= 0 && stopped_after < 500 * TestSupport::slowdown(),

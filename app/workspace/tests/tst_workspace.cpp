@@ -1124,6 +1124,8 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments_data()
     // Closing a command pipeline waits for its program as exec does.
     QTest::newRow("SIGTERM while closing a command pipeline")
         << int(SIGTERM) << QByteArray("close [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000;
+    QTest::newRow("SIGTERM while reading from a command pipeline")
+        << int(SIGTERM) << QByteArray("read [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000;
     QTest::newRow("SIGTERM during a busy loop") << int(SIGTERM) << loop << true << 5000;
     QTest::newRow("SIGHUP during a busy loop") << int(SIGHUP) << loop << true << 5000;
     // Start-up goes on once the script is interrupted, then the workbench ends.
