@@ -1,5 +1,6 @@
 #pragma once
 
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <QDirIterator>
@@ -288,10 +289,10 @@ public:
     qint64 processId() const { return m_process.processId(); }
 
     // Waits for the shell to end: its exit status, -2 after a crash, -1 when
-    // it did not end in time.
+    // it did not end in time (the time stretched in an instrumented build).
     int finish(int milliseconds = 60000)
     {
-        if (!m_process.waitForFinished(milliseconds))
+        if (!m_process.waitForFinished(milliseconds * TestSupport::slowdown()))
             return -1;
         m_output += QString::fromUtf8(m_process.readAllStandardOutput());
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;

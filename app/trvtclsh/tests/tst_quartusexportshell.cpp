@@ -471,9 +471,12 @@ expect 0 [list designs set_active [lindex [designs list] 0]] *
     TestSupport::TemporaryFolder first_session;
     QProcess first;
     const bool project = output.endsWith(QLatin1String(".qpf"));
+    const QString hold = first_session.writeFile(QStringLiteral("hold"), "");
     if (project) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUARTUS_STANDIN_SCRIPT_SLEEP"), QStringLiteral("8"));
+        // Its export holds the lock until the second shell has had its say,
+        // however long a busy machine takes to start that one.
+        environment.insert(QStringLiteral("QUARTUS_STANDIN_SCRIPT_HOLD"), hold);
         first.setProcessEnvironment(environment);
         startShell(&first, save + "puts \"WON=[expect 0 [list design save $out] *]\"\n", first_session);
     } else {
@@ -502,7 +505,8 @@ expect 0 [list designs set_active [lindex [designs list] 0]] *
              qPrintable(second.output));
 
     if (project) {
-        QVERIFY(first.waitForFinished(60000));
+        QVERIFY(QFile::remove(hold));
+        QVERIFY(first.waitForFinished(60000 * TestSupport::slowdown()));
         const QString answer = QString::fromUtf8(first.readAll());
         QVERIFY2(first.exitCode() == 0 && exportCaptured(answer, QStringLiteral("WON")).startsWith(QLatin1String("Successfully")),
                  qPrintable(answer));
