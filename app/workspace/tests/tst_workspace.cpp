@@ -173,6 +173,8 @@ int startAndClose(const Home& home, const QStringList& arguments = QStringList()
     if (started && port > 0) {
         InstanceMessenger messenger(home.sessionPath(), home.settingsPath());
         messenger.setPortRange(port + 1);
+        // An instrumented workbench answers later.
+        messenger.setReplyWaitTime(InstanceMessenger::DefaultReplyWaitTime * TestSupport::slowdown());
         QString error;
         if (messenger.bindUdpSocket(&error)) {
             if (whileRunning)
@@ -761,7 +763,7 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
         return;
     }
     // A tool that ignores the request is killed after the stop's grace of 3 s.
-    const qint64 limit = toolIgnoresTerm ? 10000 : 5000;
+    const qint64 limit = (toolIgnoresTerm ? 10000 : 5000) * TestSupport::slowdown();
     QVERIFY2(took >= 0 && took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
