@@ -12,15 +12,12 @@
 #include <corvexagui/treeitem.h>
 #include <corvexagui/treenode.h>
 
-#include <QElapsedTimer>
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QtTest>
-#include <testsupport/slowdown.h>
 #include <testsupport/testmain.h>
 
 #include <algorithm>
-#include <limits>
 
 using namespace Core;
 using namespace CoreGui;
@@ -217,51 +214,47 @@ void tst_Observer::deletionAndDetachment()
 // A design abandoned with a million files goes with its nodes: a node that
 // owns its subjects, and holds a helper of its own (a filter) made before
 // them, goes in moments however many it holds, each subject deleted and gone
-// from every observer that shared it. "In moments" is told by how the time
-// grows: four times the subjects take about four times as long, where a walk
-// over what is left for each one would take sixteen times as long.
+// from every observer that shared it. In moments: the subjects go together
+// with the node's other children, none of them first looked for among those
+// left and taken out of the list, a walk over what is left for each one
+// that took minutes for a million.
 void tst_Observer::manyOwnedSubjectsGoInMoments()
 {
-    const auto deleteNodeOf = [](int count, qint64* took) {
-        auto* node = new TreeNode(QStringLiteral("Node"));
-        new QObject(node);
-        Observer other(QStringLiteral("Other"));
-        QList<QPointer<QObject>> subjects;
-        subjects.reserve(count);
-        node->startProcessingCycle();
-        for (int i = 0; i < count; ++i) {
-            auto* subject = new QObject;
-            QVERIFY(node->attachSubject(subject, Observer::SpecificObserverOwnership));
-            subjects.append(subject);
+    // Notes how many children its parent still lists as it goes.
+    struct Subject : QObject
+    {
+        QList<qsizetype>* listed = nullptr;
+        ~Subject() override
+        {
+            if (parent())
+                listed->append(parent()->children().size());
         }
-        node->endProcessingCycle(false);
-        QVERIFY(other.attachSubject(subjects.at(7)));
-        QElapsedTimer timer;
-        timer.start();
-        delete node;
-        *took = timer.elapsed();
-        QVERIFY(std::all_of(subjects.cbegin(), subjects.cend(),
-                            [](const QPointer<QObject>& subject) { return !subject; }));
-        QCOMPARE(other.subjectCount(), 0);
     };
-    // The best of a few goes, so that a busy machine's pause in one does not
-    // count.
-    const auto best = [&deleteNodeOf](int count) {
-        qint64 least = std::numeric_limits<qint64>::max();
-        for (int go = 0; go < 3 && !QTest::currentTestFailed(); ++go) {
-            qint64 took = 0;
-            deleteNodeOf(count, &took);
-            least = std::min(least, took);
-        }
-        return least;
-    };
-    const qint64 few = best(40000);
-    const qint64 many = best(160000);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY2(many < 8 * few + 100, qPrintable(QStringLiteral("40000 subjects went in %1 ms, 160000 in %2 ms")
-                                                   .arg(few)
-                                                   .arg(many)));
+    const int count = 2000;
+    QList<qsizetype> listed;
+    auto* node = new TreeNode(QStringLiteral("Node"));
+    new QObject(node);
+    Observer other(QStringLiteral("Other"));
+    QList<QPointer<QObject>> subjects;
+    node->startProcessingCycle();
+    for (int i = 0; i < count; ++i) {
+        auto* subject = new Subject;
+        subject->listed = &listed;
+        QVERIFY(node->attachSubject(subject, Observer::SpecificObserverOwnership));
+        subjects.append(subject);
+    }
+    node->endProcessingCycle(false);
+    QVERIFY(other.attachSubject(subjects.at(7)));
+    const qsizetype children = node->children().size();
+    QVERIFY(children > count);
+    delete node;
+    QVERIFY(std::all_of(subjects.cbegin(), subjects.cend(), [](const QPointer<QObject>& subject) { return !subject; }));
+    QCOMPARE(other.subjectCount(), 0);
+    QCOMPARE(listed.size(), qsizetype(count));
+    QVERIFY2(std::all_of(listed.cbegin(), listed.cend(), [children](qsizetype size) { return size == children; }),
+             qPrintable(QStringLiteral("the node listed %1 children as its first subject went, %2 as its last")
+                            .arg(listed.first())
+                            .arg(listed.last())));
 }
 
 void tst_Observer::treeWalk()
