@@ -78,12 +78,12 @@ QStringList raceTwoShells(const TestSupport::TemporaryFolder& work, const QVaria
     XilinxShellTest::startShell(&first, sessions.at(0), scripts.at(0));
     QElapsedTimer waited;
     waited.start();
-    while (!TestSupport::readFile(tool_log).contains(started) && waited.elapsed() < 20000)
+    while (!TestSupport::readFile(tool_log).contains(started) && waited.elapsed() < 20000 * TestSupport::slowdown())
         QTest::qWait(50);
     XilinxShellTest::startShell(&second, sessions.at(1), scripts.at(1));
-    second.waitForFinished(60000);
+    second.waitForFinished(60000 * TestSupport::slowdown());
     work.writeFile(QStringLiteral("release"), "");
-    first.waitForFinished(60000);
+    first.waitForFinished(60000 * TestSupport::slowdown());
     return {QString::fromUtf8(first.readAll()), QString::fromUtf8(second.readAll())};
 }
 
@@ -257,11 +257,14 @@ void tst_XilinxExportShell::secondProjectInTheSameFolderSaysItLost()
     const QString toolLog = work.filePath(QStringLiteral("tool.log"));
     const QString xilinx = work.filePath(QStringLiteral("xilinx"));
     const QString ise = XilinxTest::makeIseInstallation(xilinx);
-    // xtclsh takes a while over each script, so that the second export comes
-    // while the first one's runs.
+    // xtclsh's creation script runs until the second shell is done (a
+    // minute at most), so that the second export comes while the first
+    // one's runs, however long a shell takes to start.
     XilinxTest::writeExecutable(XilinxTest::xtclshPath(ise),
                                 "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + toolLog.toUtf8()
-                                    + "'\nsleep 2\nexec tclsh8.6 '"
+                                    + "'\ncase \"$*\" in *create_ise_project.tcl*)\n  i=0\n"
+                                      "  while [ ! -e \"$TRV_XILINX_RELEASE\" ] && [ $i -lt 1200 ]; do sleep 0.05; "
+                                      "i=$((i+1)); done ;;\nesac\nexec tclsh8.6 '"
                                     + XilinxTest::fixture(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8()
                                     + "' \"$@\"\n");
     const QString vivado = work.filePath(QStringLiteral("vivado"));
