@@ -253,7 +253,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < milliseconds) {
+        while (clock.elapsed() < milliseconds * TestSupport::slowdown()) {
             m_output += QString::fromUtf8(m_process.readAllStandardOutput());
             if (m_output.indexOf(text, m_seen) >= 0)
                 return true;
@@ -269,7 +269,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < milliseconds) {
+        while (clock.elapsed() < milliseconds * TestSupport::slowdown()) {
             if (errors().contains(text))
                 return true;
             if (m_process.state() == QProcess::NotRunning)
@@ -313,7 +313,7 @@ private:
         const QString prompt = QStringLiteral("\ntervalon>");
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 60000) {
+        while (clock.elapsed() < 60000 * TestSupport::slowdown()) {
             m_output += QString::fromUtf8(m_process.readAllStandardOutput());
             const qsizetype at = m_output.indexOf(prompt, m_seen);
             if (at >= 0) {
