@@ -266,10 +266,13 @@ void tst_ItemsViewInput::contextMenuWhereRemovedItemWas()
             QVERIFY2(!shown.contains(QLatin1String(entry)), qPrintable(shown.join(QLatin1Char(','))));
         // No window of its own opened (the offscreen window system may leave
         // the menu closed last as the active window, hidden).
+        // (Qt Test builds the message whether or not the check fails: it
+        // names a window only when there is one.)
         QWidget* active = QApplication::activeWindow();
-        QVERIFY2(!active || active == m_window.get() || !active->isVisible(),
-                 qPrintable(QStringLiteral("%1 \"%2\"").arg(QLatin1String(active->metaObject()->className()),
-                                                            active->windowTitle())));
+        const QString named = active ? QStringLiteral("%1 \"%2\"").arg(
+                                           QLatin1String(active->metaObject()->className()), active->windowTitle())
+                                     : QString();
+        QVERIFY2(!active || active == m_window.get() || !active->isVisible(), qPrintable(named));
     }
 }
 
