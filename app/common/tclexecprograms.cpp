@@ -1,5 +1,6 @@
 #include "tclexecprograms.h"
 
+#include <corvexacore/childsignals.h>
 #include <corvexacore/corvexaprocess.h>
 #include <corvexacore/processtable.h>
 #include <corvexacore/standarddescriptors.h>
@@ -59,16 +60,12 @@ void inChildBeforeExec()
     const Start start = starting;
     if (start == Start::Nothing)
         return;
+    // The ending's signal ends the program from here on, not the handler
+    // of this program's that the child carries until its exec.
+    Core::takeCaughtSignalsByDefault();
     Core::keepOnlyStandardDescriptors();
     if (start != Start::Waited || waited == nullptr)
         return;
-    // The ending's signal ends the program from here on, not the handler
-    // of this program's that the child carries until its exec.
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &standard, nullptr);
     const int slot = waited->count.fetch_add(1);
     if (slot < Waited::Slots) {
         waited->entries[slot].start.store(Core::ProcessTable::ownStartTime());

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <thread>
@@ -15,12 +16,21 @@ namespace TerminationSignals {
 namespace {
 
 std::atomic<int> pending{0};
+pid_t self = 0; // this program, not a copy of it that has not started its own yet
 int signalPipe[2] = {-1, -1}; // handler to watcher thread
 int wakePipe[2] = {-1, -1};   // handler to waiting readers; never drained
 Handlers installed;
 
 void handleSignal(int signal)
 {
+    if (::getpid() != self) {
+        // A child between fork and exec, which still carries this handler:
+        // the signal is the child's, and ends it as it would end the
+        // program the child is to run. Nothing of this program's is told.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
     int expected = 0;
     if (!pending.compare_exchange_strong(expected, signal)) {
         // Already ending: a second signal ends the program as it would have
@@ -38,15 +48,15 @@ void handleSignal(int signal)
 void watch()
 {
     char byte = 0;
-    while (true) {
+    int signal = 0;
+    while (signal == 0) {
         const ssize_t got = ::read(signalPipe[0], &byte, 1);
-        if (got == 1)
-            break;
         if (got < 0 && errno == EINTR)
             continue;
-        return;
+        if (got != 1)
+            return;
+        signal = pending.load();
     }
-    const int signal = pending.load();
     if (installed.atOnce)
         installed.atOnce(signal);
     if (installed.onMainThread && QCoreApplication::instance()) {
@@ -72,6 +82,7 @@ void install(const Handlers& handlers)
     if (signalPipe[0] >= 0 || !makePipe(signalPipe) || !makePipe(wakePipe))
         return;
     installed = handlers;
+    self = ::getpid();
     std::thread(watch).detach();
     struct sigaction action = {};
     action.sa_handler = handleSignal;
@@ -79,9 +90,16 @@ void install(const Handlers& handlers)
     // No SA_RESTART: a blocking read of standard input returns, so that a
     // shell waiting for a line notices the signal.
     action.sa_flags = 0;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        // A signal this program was started to ignore stays ignored, for it
+        // and what it starts: a run under nohup outlives the terminal, a
+        // background job of a script is not ended by the terminal's Ctrl+C.
+        struct sigaction given = {};
+        if (::sigaction(signal, nullptr, &given) == 0 && !(given.sa_flags & SA_SIGINFO)
+            && given.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 int pendingSignal()

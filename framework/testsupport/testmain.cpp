@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -76,6 +77,15 @@ int main(int argc, char* argv[])
     if (found == registry().end())
         return usage(argv[0], argv[1]);
     runningName() = QString::fromStdString(found->first);
+    // The programs a test starts meet the ending signals as a user's
+    // terminal gives them, also when the suite was started to ignore them
+    // (in the background of a script, or under nohup): a program started
+    // to ignore one keeps ignoring it.
+    for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) {
+        struct sigaction given = {};
+        if (::sigaction(signal, nullptr, &given) == 0 && !(given.sa_flags & SA_SIGINFO) && given.sa_handler == SIG_IGN)
+            std::signal(signal, SIG_DFL);
+    }
     // Each class runs as it did as a program of its own: under its own name,
     // with its name taken out of the arguments Qt Test reads.
     QCoreApplication::setApplicationName(runningName());

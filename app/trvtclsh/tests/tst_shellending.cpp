@@ -128,6 +128,8 @@ private slots:
     void secondSignalEndsAtOnce();
     void signalDuringForegroundExecStopsItsProgram_data();
     void signalDuringForegroundExecStopsItsProgram();
+    void signalIgnoredAtTheStartStaysIgnored_data();
+    void signalIgnoredAtTheStartStaysIgnored();
     void signalDuringLongOpenGivesItUp();
     void endDuringBuildEndsItsToolTree_data();
     void endDuringBuildEndsItsToolTree();
@@ -302,6 +304,50 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram()
     QVERIFY(!shell.output().contains(QLatin1String("done")));
     QVERIFY(TestSupport::readFile(file).contains("changed before the program"));
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
+}
+
+void tst_ShellEnding::signalIgnoredAtTheStartStaysIgnored_data()
+{
+    QTest::addColumn<QByteArray>("signal");
+    QTest::newRow("SIGHUP under nohup") << QByteArray("HUP");
+    QTest::newRow("SIGINT in a script's background job") << QByteArray("INT");
+}
+
+// A shell started to ignore a signal (nohup, a background job of a script)
+// ignores it, as tclsh does: a logout or a closed terminal does not end a
+// run that was to outlive it, nor the program it waits for.
+void tst_ShellEnding::signalIgnoredAtTheStartStaysIgnored()
+{
+    QFETCH(QByteArray, signal);
+    const int number = signal == "HUP" ? SIGHUP : SIGINT;
+    TestSupport::TemporaryFolder scratch;
+    ShellRun::prepareSession(scratch);
+    const QString script = scratch.writeFile(
+        QStringLiteral("waits.tcl"),
+        "puts started\nflush stdout\nputs [exec sh -c {sleep 2; echo finished}]\nputs after\n");
+    TestSupport::ProcessMark mark;
+    QProcess shell;
+    shell.setProcessEnvironment(mark.environment());
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                       QStringLiteral("trap '' %1; exec \"$0\" -session_path \"$1\" -s \"$2\"")
+                                           .arg(QLatin1String(signal)),
+                                       ShellRun::program(), scratch.path(), script});
+    QVERIFY(shell.waitForStarted(10000));
+    shell.closeWriteChannel();
+    const auto end = qScopeGuard([&shell] {
+        shell.kill();
+        shell.waitForFinished(10000);
+    });
+    QByteArray seen;
+    QTRY_VERIFY_WITH_TIMEOUT((seen += shell.readAllStandardOutput()).contains("started"), 30000);
+    // The program and the sleep it waits for.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), qsizetype(2), 30000);
+    ::kill(pid_t(shell.processId()), number);
+    QVERIFY(shell.waitForFinished(30000 * TestSupport::slowdown()));
+    const QByteArray output = seen + shell.readAllStandardOutput();
+    QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
+             (output + shell.readAllStandardError()).constData());
+    QVERIFY2(output.contains("finished\nafter\n"), output.constData());
 }
 
 // A signal that comes while a large design file is being opened ends the

@@ -2,6 +2,7 @@
 // what the signal stopped has returned to the event loop: the end deletes
 // the designs that what still runs on the stack may use.
 #include "programending.h"
+#include "terminationsignals.h"
 
 #include <corvexacore/longoperation.h>
 #include <corvexacore/programend.h>
@@ -18,8 +19,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <testsupport/shownlongoperations.h>
 #include <testsupport/slowdown.h>
@@ -57,6 +61,8 @@ private slots:
     void endWaitsUntilTheStackHasUnwound_data();
     void endWaitsUntilTheStackHasUnwound();
     void stuckStackIsToldAndWaitedFor();
+    void signalToAChildBeforeItsExecIsTheChilds_data();
+    void signalToAChildBeforeItsExecIsTheChilds();
     void signalStopsALongLoopWithinMoments(); // requests the program's end: stays last
 };
 
@@ -181,6 +187,54 @@ void tst_ProgramEnding::stuckStackIsToldAndWaitedFor()
 // shown: the loop stops at its next step, as soon as the signal's thread has
 // asked for the end (no event needs to come first), and the end runs once
 // the loop has returned.
+void tst_ProgramEnding::signalToAChildBeforeItsExecIsTheChilds_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// A child this program forks carries its handlers until the child's own
+// program runs: a run asked to end as it starts, or a terminal's Ctrl+C
+// that reaches the child as well, ends the child as it would end the
+// program it is to run, and tells this program nothing.
+void tst_ProgramEnding::signalToAChildBeforeItsExecIsTheChilds()
+{
+    QFETCH(int, signal);
+    static std::atomic<int> told{0};
+    static const bool installed = [] {
+        Programs::TerminationSignals::install({[](int) { ++told; }, {}});
+        return true;
+    }();
+    QVERIFY(installed);
+    const int toldBefore = told.load();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Between fork and exec, as long as it takes to be signalled.
+        while (true)
+            ::pause();
+    }
+    QVERIFY(child > 0);
+    auto reap = qScopeGuard([child] {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    });
+    ::kill(child, signal);
+    int status = 0;
+    pid_t ended = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && waited.elapsed() < 5000 * TestSupport::slowdown())
+        QTest::qWait(20);
+    QVERIFY2(ended == child, "the child took the signal for this program's and ran on");
+    reap.dismiss();
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), signal);
+    QCOMPARE(Programs::TerminationSignals::pendingSignal(), 0);
+    QCOMPARE(told.load(), toldBefore);
+}
+
 void tst_ProgramEnding::signalStopsALongLoopWithinMoments()
 {
     const TestSupport::ShownLongOperations shown;
