@@ -111,6 +111,14 @@ bool CorvexaProcess::startProcess(const QString& program, const QStringList& arg
     }
     m_running = true;
     ProcessTree::start(m_process, program, arguments, mode);
+    const QString problem = ProcessTree::startProblem(m_process);
+    if (!problem.isEmpty()) {
+        // Its run ended before it began: what started of it is gone.
+        m_running = false;
+        m_process->waitForFinished(1000);
+        completeTask(TaskFailed, tr("Failed to start %1: %2.").arg(program, problem), Logger::Error);
+        return false;
+    }
     if (m_process->waitForStarted(timeout)) {
         m_pid = m_process->processId();
         return true;

@@ -1,5 +1,6 @@
 #include "processtree.h"
 
+#include "childsignals.h"
 #include "processtable.h"
 #include "runroot.h"
 #include "standarddescriptors.h"
@@ -14,12 +15,16 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <new>
 #include <fcntl.h>
 #include <vector>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -37,6 +42,20 @@ namespace {
 // start ran as (the run's root).
 const char kBoundProperty[] = "trvProcessTreeBound";
 const char kRunRootProperty[] = "trvProcessTreeRunRoot";
+const char kProblemProperty[] = "trvProcessTreeProblem";
+
+// What kept a run's root from starting, written by the child that was to
+// be the root (where it cannot reach this program's memory) and read once
+// the start has returned.
+struct RootFailures
+{
+    enum What { None, NoProcessForTheTool, NotStarted };
+    std::atomic<unsigned> count{0};
+    std::atomic<int> what{None};
+    std::atomic<int> error{0};
+};
+static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the child writes into memory shared with this program without locks");
 
 // The run root program (trv-runroot) and the environment it starts with,
 // found once: beside the programs, which are in the folder "bin" beside
@@ -45,8 +64,13 @@ const char kRunRootProperty[] = "trvProcessTreeRunRoot";
 struct RunRootProgram
 {
     QByteArray path; // empty when it is not there
+    // The program as found, started from here on whatever becomes of its
+    // path (a build that links it anew, a file removed meanwhile); -1 where
+    // it could not be held.
+    int descriptor = -1;
     std::vector<QByteArray> variables;
     std::vector<char*> environment;
+    RootFailures* failures = nullptr;
 };
 
 QString thisLibraryFolder()
@@ -74,6 +98,8 @@ const RunRootProgram& runRootProgram()
                 break;
             }
         }
+        if (!found->path.isEmpty())
+            found->descriptor = ::open(found->path.constData(), O_PATH | O_CLOEXEC);
         if (found->path.isEmpty())
             qWarning("%s was not found beside the programs (%s): what a tool's programs leave behind once the "
                      "tool has ended ends only with this program.",
@@ -87,42 +113,30 @@ const RunRootProgram& runRootProgram()
         for (QByteArray& variable : found->variables)
             found->environment.push_back(variable.data());
         found->environment.push_back(nullptr);
+        void* shared = ::mmap(nullptr, sizeof(RootFailures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared != MAP_FAILED)
+            found->failures = new (shared) RootFailures;
         return found;
     }();
     return *program;
 }
 
-// In the process that was to be the run root when its program could not be
-// started: it waits for the tool in its stead, reaping what the run leaves
-// to it meanwhile, and ends as the tool ended. A signal to it ends it, and
-// the tool with it. It holds nothing open but standard input, output and
-// error, so that the process task sees the start end. Only
+// In the process that was to be the run root when the run cannot have one:
+// the run ends before it began, the tool with it (it may have started
+// already), and the process task sees a start that failed. It cannot wait
+// for the tool in the root's stead: until it has started a program or
+// ended, the thread that started it waits (QProcess starts it so). Only
 // async-signal-safe calls: this is still a copy of the program.
-[[noreturn]] void waitForToolInstead(pid_t tool, const sigset_t& taken)
+[[noreturn]] void endTheRunUnrooted(const RunRootProgram& root, pid_t tool, RootFailures::What what, int error)
 {
-    bool closed = false;
-#ifdef SYS_close_range
-    closed = ::syscall(SYS_close_range, 3U, ~0U, 0U) == 0;
-#endif
-    for (int descriptor = 3; !closed && descriptor < 1 << 16; ++descriptor)
-        ::close(descriptor);
-    ::sigprocmask(SIG_UNBLOCK, &taken, nullptr);
-    while (true) {
-        int status = 0;
-        const pid_t ended = ::waitpid(-1, &status, 0);
-        if (ended < 0 && errno != EINTR)
-            ::_exit(127);
-        if (ended != tool)
-            continue;
-        if (!WIFSIGNALED(status))
-            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
-        struct sigaction byDefault{};
-        byDefault.sa_handler = SIG_DFL;
-        ::sigaction(WTERMSIG(status), &byDefault, nullptr);
-        ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-        ::kill(::getpid(), WTERMSIG(status));
-        ::_exit(128 + WTERMSIG(status));
+    if (tool > 0)
+        ::kill(tool, SIGKILL);
+    if (root.failures) {
+        root.failures->error.store(error);
+        root.failures->what.store(what);
+        root.failures->count.fetch_add(1);
     }
+    ::_exit(127);
 }
 
 // In the child between fork and exec, after it has made the run's session:
@@ -142,12 +156,10 @@ void startRunRoot(const RunRootProgram& root)
             ::_exit(127);
         return;
     }
-    if (tool < 0) {
-        // No process to be had for the tool: it runs as the run's root
-        // itself, which adopts nothing.
-        ::prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
-        return;
-    }
+    // No process to be had for the tool: a run the watchdog was told has a
+    // root would have none that ends what it leaves.
+    if (tool < 0)
+        endTheRunUnrooted(root, 0, RootFailures::NoProcessForTheTool, errno);
     ::setpgid(tool, tool);
     const sigset_t taken = RunRoot::takenSignals();
     ::sigprocmask(SIG_BLOCK, &taken, nullptr);
@@ -170,13 +182,16 @@ void startRunRoot(const RunRootProgram& root)
     // uses again once it resumes.
     __asan_handle_no_return();
 #endif
+    if (root.descriptor >= 0)
+        ::fexecve(root.descriptor, arguments, root.environment.data());
     ::execve(root.path.constData(), arguments, root.environment.data());
-    waitForToolInstead(tool, taken);
+    endTheRunUnrooted(root, tool, RootFailures::NotStarted, errno);
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
 void startOwnTree(pid_t parent, const RunRootProgram& root)
 {
+    takeCaughtSignalsByDefault();
     keepOnlyStandardDescriptors();
     ::setsid();
     // What the run's programs leave while the run lives is left to the run's
@@ -231,7 +246,10 @@ void ProcessTree::bindToThisProgram(QProcess* process)
 void ProcessTree::release(QProcess* process)
 {
     process->setProperty(kBoundProperty, false);
-    process->setChildProcessModifier([]() { keepOnlyStandardDescriptors(); });
+    process->setChildProcessModifier([]() {
+        takeCaughtSignalsByDefault();
+        keepOnlyStandardDescriptors();
+    });
 }
 
 void ProcessTree::start(QProcess* process, const QString& program, const QStringList& arguments,
@@ -255,10 +273,28 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
     // run's session and is left by its parent; the caller's environment for
     // the program stays as it was for the next start.
     const quint64 run = ToolRuns::nextRun();
+    const RunRootProgram& rootProgram = runRootProgram();
+    const unsigned failedBefore = rootProgram.failures ? rootProgram.failures->count.load() : 0;
     startMarked(process, program, arguments, mode, ToolRuns::markName(), ToolRuns::markValue(run));
     const qint64 root = process->processId();
     process->setProperty(kRunRootProperty, root);
-    ToolRuns::follow(pid_t(root), run, !runRootProgram().path.isEmpty());
+    process->setProperty(kProblemProperty, QVariant());
+    if (rootProgram.failures && rootProgram.failures->count.load() != failedBefore) {
+        const int error = rootProgram.failures->error.load();
+        const QString problem = rootProgram.failures->what.load() == RootFailures::NoProcessForTheTool
+            ? QStringLiteral("no process could be made for it (%1)").arg(QString::fromLocal8Bit(std::strerror(error)))
+            : QStringLiteral("%1 could not be started from %2 (%3)")
+                  .arg(QString::fromLatin1(RunRoot::programName), QFile::decodeName(rootProgram.path),
+                       QString::fromLocal8Bit(std::strerror(error)));
+        process->setProperty(kProblemProperty, problem);
+        qWarning("The run of %s was ended before it began: %s.", qPrintable(program), qPrintable(problem));
+    }
+    ToolRuns::follow(pid_t(root), run, !rootProgram.path.isEmpty());
+}
+
+QString ProcessTree::startProblem(const QProcess* process)
+{
+    return process->property(kProblemProperty).toString();
 }
 
 bool ProcessTree::signalTree(qint64 pid, int signal)

@@ -43,6 +43,10 @@ public:
     // no other descriptor of this program's.
     static void start(QProcess* process, const QString& program, const QStringList& arguments,
                       QIODevice::OpenMode mode = QIODevice::ReadWrite);
+    // Why the last start of a bound program ended its run before the
+    // program could begin (its run root could not be had), or empty: the
+    // process then ends as a program that could not be run does (127).
+    static QString startProblem(const QProcess* process);
 
     // Sends the signal to every program of the run of the bound program
     // started as pid, also once that program itself has ended, while

@@ -12,6 +12,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <utility>
 
 using Core::CorvexaProcess;
 
@@ -55,6 +57,8 @@ private slots:
     void programsGetOnlyStandardDescriptors_data();
     void programsGetOnlyStandardDescriptors();
     void missingProgramFailsToStart();
+    void runRootThatGoesAfterItWasFound_data();
+    void runRootThatGoesAfterItWasFound();
     void unreadBuffersAndLineBreaks();
     // Last: the program's end stays requested.
     void programEndStopsRunsAndStartsNone();
@@ -334,6 +338,68 @@ void tst_Process::missingProgramFailsToStart()
     QCOMPARE(process.result(), ITask::TaskFailed);
     QVERIFY(process.lastErrorMessages(1).first().contains("trv-no-such-program"));
     QVERIFY(process.waitForDone(0));
+}
+
+void tst_Process::runRootThatGoesAfterItWasFound_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("toolSeconds"); // how long the second run's tool works
+    QTest::addColumn<bool>("runs");
+    // A build that links the run root anew while the program runs.
+    QTest::newRow("removed") << "removed" << "8" << true;
+    QTest::newRow("no longer runnable") << "unrunnable" << "60" << false;
+}
+
+// The run root, found once, is started whatever becomes of its file, and a
+// run that cannot have one ends before it began, at once and saying why:
+// its start does not wait for its tool instead of the root, which held the
+// thread that started it (the window) for the tool's whole life and left
+// what the tool left. Runs from a copy of the programs and the framework,
+// as a user's build tree is.
+void tst_Process::runRootThatGoesAfterItWasFound()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, toolSeconds);
+    QFETCH(bool, runs);
+    const QString built = QCoreApplication::applicationDirPath();
+    TestSupport::TemporaryFolder tree;
+    QVERIFY(QDir().mkpath(tree.filePath(QStringLiteral("bin"))) && QDir().mkpath(tree.filePath(QStringLiteral("lib"))));
+    for (const auto& [from, to] : {std::pair{built + QStringLiteral("/trv-starts-tools"), QStringLiteral("bin/trv-starts-tools")},
+                                   std::pair{built + QStringLiteral("/../bin/trv-runroot"), QStringLiteral("bin/trv-runroot")},
+                                   std::pair{built + QStringLiteral("/../lib/libCorvexa.so"), QStringLiteral("lib/libCorvexa.so")}})
+        QVERIFY2(QFile::copy(from, tree.filePath(to)), qPrintable(from));
+    TestSupport::ProcessMark mark;
+    QProcess starter;
+    starter.setProcessEnvironment(mark.environment());
+    starter.setProcessChannelMode(QProcess::MergedChannels);
+    starter.start(tree.filePath(QStringLiteral("bin/trv-starts-tools")), {how, toolSeconds});
+    QVERIFY(starter.waitForStarted(10000));
+    const qint64 starterId = starter.processId();
+    QVERIFY(starter.waitForFinished(120000 * TestSupport::slowdown()));
+    const QString output = QString::fromLocal8Bit(starter.readAll());
+    QVERIFY2(starter.exitStatus() == QProcess::NormalExit && starter.exitCode() == 0, qPrintable(output));
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("started (\\d) after (\\d+) ms, result (\\d+)")).match(output);
+    QVERIFY2(said.hasMatch(), qPrintable(output));
+    QCOMPARE(said.captured(1) == QLatin1String("1"), runs);
+    // The start returned long before the tool could have done its work.
+    const qint64 startBound = std::min<qint64>(toolSeconds.toLongLong() * 500, 10000 * TestSupport::slowdown());
+    QVERIFY2(said.captured(2).toLongLong() < startBound, qPrintable(output));
+    // The tool's own line, apart from the start's line that names it.
+    const bool worked = output.contains(QRegularExpression(QStringLiteral("^worked$"),
+                                                           QRegularExpression::MultilineOption));
+    QCOMPARE(worked, runs);
+    if (runs) {
+        QCOMPARE(said.captured(3).toInt(), int(ITask::TaskSuccessful));
+    } else {
+        QCOMPARE(said.captured(3).toInt(), int(ITask::TaskFailed));
+        QVERIFY2(output.contains(QLatin1String("Failed to start sh: trv-runroot could not be started from "))
+                     && output.contains(tree.filePath(QStringLiteral("bin/trv-runroot"))),
+                 qPrintable(output));
+    }
+    // Neither the tool nor the daemon it left outlives the run.
+    QVERIFY(TestSupport::waitForToolWatchdog(starterId, 10000 * TestSupport::slowdown()));
+    QCOMPARE(mark.processes(), QList<qint64>());
 }
 
 void tst_Process::unreadBuffersAndLineBreaks()
