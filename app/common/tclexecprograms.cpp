@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <mutex>
@@ -118,22 +119,70 @@ std::vector<Known> withWhatTheyStarted(const Core::ProcessTable& table, const st
 void signalAll(const std::vector<Known>& programs, int signal)
 {
     for (const Known& program : programs)
-        ::kill(program.pid, signal);
+        Core::ProcessTable::signalIfStillThere(program.pid, program.start, signal);
+}
+
+bool anyRuns(const std::vector<Known>& programs)
+{
+    Core::ProcessTable::Process process;
+    return std::any_of(programs.cbegin(), programs.cend(), [&process](const Known& program) {
+        return Core::ProcessTable::readProcess(program.pid, &process) && process.start == program.start
+               && !process.ended();
+    });
+}
+
+// The stops whose kill is still to come: the program's end waits for them,
+// since what they kill (a program that traps SIGTERM, left behind by the one
+// exec waited for) no longer ends with anything of the program's once the
+// program has gone. Never destroyed: a stop may still count down while
+// the program leaves.
+struct Stopping
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int pending = 0;
+};
+
+Stopping& stopping()
+{
+    static Stopping* const stops = new Stopping;
+    return *stops;
 }
 
 // Asks the programs, with all they started, to end, and kills what does not
 // end when asked (one that traps SIGTERM to write its state first) once the
-// grace a stopped tool gets has passed, with what it started meanwhile. A
-// thread of its own: the thread that runs Tcl waits for the programs.
+// grace a stopped tool gets has passed, with what it started meanwhile; the
+// stop is over as soon as none of them runs. A thread of its own: the
+// thread that runs Tcl waits for the programs.
 void stop(const std::vector<Known>& programs)
 {
     if (programs.empty())
         return;
     const std::vector<Known> tree = withWhatTheyStarted(Core::ProcessTable::read(), programs);
     signalAll(tree, SIGTERM);
+    {
+        std::lock_guard<std::mutex> locked(stopping().mutex);
+        ++stopping().pending;
+    }
     std::thread([tree] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(Core::CorvexaProcess::DefaultStopTimeoutMs));
-        signalAll(withWhatTheyStarted(Core::ProcessTable::read(), tree), SIGKILL);
+        using Clock = std::chrono::steady_clock;
+        const auto look = std::chrono::milliseconds(50);
+        const Clock::time_point graceOver =
+            Clock::now() + std::chrono::milliseconds(Core::CorvexaProcess::DefaultStopTimeoutMs);
+        while (Clock::now() < graceOver && anyRuns(tree))
+            std::this_thread::sleep_for(look);
+        if (anyRuns(tree)) {
+            const std::vector<Known> left = withWhatTheyStarted(Core::ProcessTable::read(), tree);
+            signalAll(left, SIGKILL);
+            // Gone before the program learns that the stop is over: a kill
+            // takes effect only once the process runs again.
+            const Clock::time_point patience = Clock::now() + std::chrono::seconds(1);
+            while (Clock::now() < patience && anyRuns(left))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::lock_guard<std::mutex> locked(stopping().mutex);
+        --stopping().pending;
+        stopping().done.notify_all();
     }).detach();
 }
 
@@ -311,6 +360,13 @@ void install(Tcl_Interp* interp)
     };
     for (const auto& [name, use] : channelCommands)
         wrap(interp, name, &channelCommand, false, use);
+}
+
+void finishStopping()
+{
+    std::unique_lock<std::mutex> locked(stopping().mutex);
+    stopping().done.wait_for(locked, std::chrono::milliseconds(Core::CorvexaProcess::DefaultStopTimeoutMs + 2000),
+                             [] { return stopping().pending == 0; });
 }
 
 void stopWaitedFor()

@@ -31,5 +31,11 @@ void install(Tcl_Interp* interp);
 // nothing.
 void stopWaitedFor();
 
+// Before the program returns from main: a stop whose kill is still to come
+// (a program that traps SIGTERM, left by the one exec waited for) is
+// carried out first, at most once the grace has passed; nothing of the
+// program would end it later.
+void finishStopping();
+
 } // namespace TclExecPrograms
 } // namespace Programs

@@ -907,6 +907,7 @@ int main(int argc, char* argv[])
         delete session;
         session = nullptr;
     }
+    Programs::TclExecPrograms::finishStopping();
     if (quit_requested >= 0)
         return quit_requested;
     if (const int signal = Programs::TerminationSignals::pendingSignal())

@@ -1123,6 +1123,12 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments_data()
     // Killed once the grace a stopped tool gets has passed.
     QTest::newRow("SIGTERM during an exec whose program ignores it")
         << int(SIGTERM) << QByteArray("exec sh -c {trap '' TERM; sleep SECONDS; echo done}") << true << 10000;
+    // ... also once the program the exec waited for has ended, before the
+    // workbench ends: nothing of the workbench's is left to end it then.
+    QTest::newRow("SIGTERM during an exec whose program leaves one that ignores it")
+        << int(SIGTERM)
+        << QByteArray("exec sh -c {(trap '' TERM; exec sleep SECONDS </dev/null >/dev/null 2>&1) & exec sleep SECONDS}")
+        << true << 10000;
     // Closing a command pipeline waits for its program as exec does.
     QTest::newRow("SIGTERM while closing a command pipeline")
         << int(SIGTERM) << QByteArray("close [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000;
@@ -1171,15 +1177,18 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     QVERIFY2(startUntilMade(&process, mark.environment(home.environment()), ready),
              readAll(home.sessionLogPath()).constData());
     if (command.contains(seconds)) {
-        QTRY_COMPARE_WITH_TIMEOUT(sleeping().size(), qsizetype(1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sleeping().size(), qsizetype(command.count("sleep " + seconds)), 10000);
     } else {
         QTest::qWait(300);
     }
     QVERIFY(QFileInfo::exists(lock));
 
     const qint64 took = signalAndWait(&process, signal);
-    QVERIFY2(took >= 0 && took < limit * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QVERIFY2(took >= 0, "the workbench did not end");
+    // The exec returned once its program had ended, with what it started;
+    // what it left was killed before the workbench ended.
+    QCOMPARE(sleeping(), QList<qint64>());
+    QVERIFY2(took < limit * TestSupport::slowdown(), qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     // One that ignores the request is killed only once the grace has passed.
     QVERIFY2(!command.contains("trap") || took >= 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -1187,8 +1196,6 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     QVERIFY2(readAll(path).contains("changed before the command"), readAll(path).constData());
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
-    // The exec returned once its program had ended, with what it started.
-    QCOMPARE(sleeping(), QList<qint64>());
     // The web engine's helpers end with the workbench.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
 }
