@@ -1,5 +1,7 @@
 #include "tclexecprograms.h"
 
+#include "terminationsignals.h"
+
 #include <corvexacore/corvexaprocess.h>
 #include <corvexacore/processtable.h>
 #include <corvexacore/standarddescriptors.h>
@@ -186,6 +188,26 @@ void stop(const std::vector<Known>& programs)
     }).detach();
 }
 
+// A termination signal came while the command ran: when the program it
+// waited for died of the same signal (Ctrl+C in the terminal, a job
+// cancelled by its runner, which signal the whole process group), the
+// command returns before the watcher's cancel lands, and a script's catch
+// would run on as if the program had failed. The interpreter, with the one
+// that runs it and so on up, is cancelled here and now.
+int endingUnlessGoingOn(Tcl_Interp* interp, int code)
+{
+    if (TerminationSignals::pendingSignal() == 0)
+        return code;
+    Tcl_Interp* top = interp;
+    while (Tcl_Interp* parent = Tcl_GetParent(top))
+        top = parent;
+    // A cancel of an interpreter reaches the ones it made; it lands when
+    // the thread's asynchronous handlers run, here at once.
+    Tcl_CancelEval(top, nullptr, nullptr, TCL_CANCEL_UNWIND);
+    code = Tcl_AsyncInvoke(interp, code);
+    return Tcl_Canceled(interp, TCL_LEAVE_ERR_MSG) == TCL_ERROR ? TCL_ERROR : code;
+}
+
 // What a wrapped command does with channels.
 enum class ChannelUse { None, Close, Read, Gets, Puts, Flush, Copy };
 
@@ -209,7 +231,7 @@ int startingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* cons
     starting = before;
     if (!background && waited != nullptr)
         forgetWaited();
-    return code;
+    return endingUnlessGoingOn(interp, code);
 }
 
 bool isWord(Tcl_Obj* word, const char* text)
@@ -305,7 +327,7 @@ int channelCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
             addProgramsWaitedOn(interp, channel, &pipeline);
     }
     if (pipeline.empty())
-        return command->proc(command->data, interp, objc, objv);
+        return endingUnlessGoingOn(interp, command->proc(command->data, interp, objc, objv));
     std::vector<Known> known;
     for (const pid_t pid : pipeline) {
         Core::ProcessTable::Process process;
@@ -321,7 +343,7 @@ int channelCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
         stop(known);
     const int code = command->proc(command->data, interp, objc, objv);
     forgetWaited();
-    return code;
+    return endingUnlessGoingOn(interp, code);
 }
 
 void wrap(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* wrapper, bool exec = false,

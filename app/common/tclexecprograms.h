@@ -16,7 +16,8 @@ namespace Programs {
 // blocking mode that is read, written, flushed, copied or closed, keeps the
 // program from ending while it runs: when the program is asked to end, it
 // ends as a stopped tool does, with everything it started, asked first and
-// killed once the grace has passed.
+// killed once the grace has passed. A command that returns once a
+// termination signal came unwinds the script, whatever catches it.
 // A background program ("&"), or a pipeline's that nothing waits for, is
 // the user's and runs on, as it does after tclsh.
 namespace TclExecPrograms {

@@ -240,6 +240,7 @@ void tst_ShellEnding::secondSignalEndsAtOnce()
 void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
 {
     QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("toGroup");  // to the shell's whole process group, its programs too (Ctrl+C)
     QTest::addColumn<QByteArray>("program"); // what sh runs, with a sleep of 40 s
     QTest::addColumn<bool>("outlastsTheGrace"); // something of it ignores SIGTERM: killed after the grace
     QTest::addColumn<QByteArray>("waiting"); // the command that waits for the program
@@ -248,19 +249,25 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
     const QByteArray exec = "exec sh -c {PROGRAM}";
     const auto row = [&program](const char* name, int signal, const QByteArray& waiting,
                                 const QByteArray& ready = QByteArray()) {
-        QTest::newRow(name) << signal << program << false << waiting << ready;
+        QTest::newRow(name) << signal << false << program << false << waiting << ready;
     };
     row("SIGTERM", SIGTERM, exec);
     row("SIGINT", SIGINT, exec);
     row("SIGHUP", SIGHUP, exec);
     // Killed once the grace a stopped tool gets has passed.
     QTest::newRow("SIGTERM, the program ignores it")
-        << int(SIGTERM) << QByteArray("trap '' TERM; sleep 40; echo done") << true << exec << QByteArray();
+        << int(SIGTERM) << false << QByteArray("trap '' TERM; sleep 40; echo done") << true << exec << QByteArray();
     // ... also once the program the exec waited for has ended, before the
     // shell ends: nothing of the shell's is left to end it then.
     QTest::newRow("SIGTERM, a program it leaves ignores it")
-        << int(SIGTERM) << QByteArray("(trap '' TERM; echo settled; exec sleep 40 </dev/null) & exec sleep 40")
-        << true << QByteArray("exec sh -c {PROGRAM} >@stdout") << QByteArray("settled");
+        << int(SIGTERM) << false
+        << QByteArray("(trap '' TERM; echo settled; exec sleep 40 </dev/null) & exec sleep 40") << true
+        << QByteArray("exec sh -c {PROGRAM} >@stdout") << QByteArray("settled");
+    // The program dies of the signal with the shell: the script's catch
+    // does not run on as if it had failed.
+    QTest::newRow("SIGINT to the whole process group, the exec in a catch")
+        << int(SIGINT) << true << program << false
+        << QByteArray("if {[catch {exec sh -c {PROGRAM}}]} {puts CAUGHT}") << QByteArray();
     // Closing a command pipeline waits for its program as exec does.
     row("SIGTERM while closing a command pipeline", SIGTERM, "close [open {|sh -c {PROGRAM}}]");
     // So do reading from it, writing to it and copying from it.
@@ -278,6 +285,7 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
 void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram()
 {
     QFETCH(int, signal);
+    QFETCH(bool, toGroup);
     QFETCH(QByteArray, program);
     QFETCH(bool, outlastsTheGrace);
     QFETCH(QByteArray, waiting);
@@ -287,6 +295,8 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram()
     TestSupport::ProcessMark mark;
     ShellRun::Session shell;
     shell.setEnvironment(mark.environment());
+    if (toGroup)
+        shell.setOwnProcessGroup();
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
     shell.command("designs structures set_default {Custom Design} Default");
     shell.command("designs new waiting");
@@ -301,7 +311,10 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram()
 
     QElapsedTimer ending;
     ending.start();
-    shell.signal(signal);
+    if (toGroup)
+        shell.signalGroup(signal);
+    else
+        shell.signal(signal);
     QCOMPARE(shell.finish(30000), 128 + signal);
     const qint64 took = ending.elapsed();
     // The shell's end is what ends the last of them: the program the exec
@@ -313,6 +326,7 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram()
     // One that ignores the request is killed only once the grace has passed.
     QVERIFY2(!outlastsTheGrace || took >= 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QVERIFY2(!shell.output().contains(QLatin1String("done")), qPrintable(shell.output()));
+    QVERIFY2(!shell.output().contains(QLatin1String("CAUGHT")), qPrintable(shell.output()));
     QVERIFY(TestSupport::readFile(file).contains("changed before the program"));
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
 }
