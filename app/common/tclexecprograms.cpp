@@ -81,13 +81,17 @@ void inChildBeforeExec()
         ::raise(SIGTERM);
 }
 
-// The exec that waited for its programs has reaped them.
-void forgetWaited()
+// The command that waited for its programs is done with them: the slots
+// from the count it found on entry on are its own (and those of a command
+// that ran within it, which are done too). What an outer command still
+// waits for, a command run from a channel handler or a trace during its
+// wait, stays.
+void forgetWaitedFrom(int first)
 {
     const int count = std::min(waited->count.load(), int(Waited::Slots));
-    for (int slot = 0; slot < count; ++slot)
+    for (int slot = first; slot < count; ++slot)
         waited->entries[slot].pid.store(0);
-    waited->count.store(0);
+    waited->count.store(first);
 }
 
 struct Known
@@ -220,17 +224,24 @@ struct Command
     ChannelUse use = ChannelUse::None;
 };
 
+// The slots that this command adds from here on are its own.
+int firstSlotOfThisCommand()
+{
+    return waited->count.load();
+}
+
 int startingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const auto* command = static_cast<const Command*>(data);
     const bool background =
         !command->exec || (objc > 1 && std::strcmp(Tcl_GetString(objv[objc - 1]), "&") == 0);
+    const int first = waited != nullptr ? firstSlotOfThisCommand() : 0;
     const Start before = starting;
     starting = background ? Start::Background : Start::Waited;
     const int code = command->proc(command->data, interp, objc, objv);
     starting = before;
     if (!background && waited != nullptr)
-        forgetWaited();
+        forgetWaitedFrom(first);
     return endingUnlessGoingOn(interp, code);
 }
 
@@ -328,6 +339,7 @@ int channelCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
     }
     if (pipeline.empty())
         return endingUnlessGoingOn(interp, command->proc(command->data, interp, objc, objv));
+    const int first = firstSlotOfThisCommand();
     std::vector<Known> known;
     for (const pid_t pid : pipeline) {
         Core::ProcessTable::Process process;
@@ -342,7 +354,7 @@ int channelCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
     if (!known.empty() && waited->ending.load() != 0)
         stop(known);
     const int code = command->proc(command->data, interp, objc, objv);
-    forgetWaited();
+    forgetWaitedFrom(first);
     return endingUnlessGoingOn(interp, code);
 }
 

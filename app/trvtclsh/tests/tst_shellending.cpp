@@ -276,6 +276,14 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
     row("SIGINT while writing to a command pipeline that reads nothing", SIGINT,
         "set f [open {|sh -c {PROGRAM}} w]; puts $f [string repeat x 1000000]; flush $f");
     row("SIGTERM while copying from a command pipeline", SIGTERM, "fcopy [open {|sh -c {PROGRAM}}] stdout");
+    // An exec that the copy's own source runs meanwhile is done with its
+    // program; the copy still waits for the pipeline's.
+    row("SIGTERM while copying into a command pipeline, after an exec of the copy's source", SIGTERM,
+        "proc endless {command channel args} { switch $command { initialize {return {initialize finalize watch read}}"
+        " read { if {![info exists ::inner]} { set ::inner [exec echo INNER-DONE]; puts $::inner };"
+        " return [string repeat x [lindex $args 0]] } } };"
+        " fcopy [chan create read endless] [open {|sh -c {PROGRAM}} w]",
+        "INNER-DONE");
 }
 
 // A command that waits for a program exec started (a script, a generator)
