@@ -250,14 +250,39 @@ bool isWord(Tcl_Obj* word, const char* text)
     return std::strcmp(Tcl_GetString(word), text) == 0;
 }
 
+// Whether the word names the direction as close takes it ("r" up to "read").
+bool namesDirection(Tcl_Obj* word, const char* direction)
+{
+    int length = 0;
+    const char* text = Tcl_GetStringFromObj(word, &length);
+    return length > 0 && std::size_t(length) <= std::strlen(direction) && std::strncmp(text, direction, length) == 0;
+}
+
+// A close in one direction closes the channel whole when it is the only
+// one left open (the other closed before, or never opened): it then waits
+// for the pipeline's programs as a close does.
+bool closesTheLastDirection(Tcl_Interp* interp, Tcl_Obj* name, Tcl_Obj* direction)
+{
+    const int side = namesDirection(direction, "read") ? TCL_READABLE
+                     : namesDirection(direction, "write") ? TCL_WRITABLE
+                                                          : 0;
+    int mode = 0;
+    const Tcl_Channel channel = Tcl_GetChannel(interp, Tcl_GetString(name), &mode);
+    Tcl_ResetResult(interp);
+    return side != 0 && channel != nullptr && Tcl_GetChannelMode(channel) == side;
+}
+
 // The channels the command blocks on, as its words name them: closed
 // whole, read, written or flushed, or copied between without -command.
-std::vector<Tcl_Obj*> channelsUsed(ChannelUse use, int objc, Tcl_Obj* const objv[])
+std::vector<Tcl_Obj*> channelsUsed(Tcl_Interp* interp, ChannelUse use, int objc, Tcl_Obj* const objv[])
 {
     switch (use) {
     case ChannelUse::None:
         break;
-    case ChannelUse::Close: // close channel (closed in one direction, it waits for nothing)
+    case ChannelUse::Close: // close channel ?direction?
+        if (objc == 2 || (objc == 3 && closesTheLastDirection(interp, objv[1], objv[2])))
+            return {objv[1]};
+        break;
     case ChannelUse::Flush: // flush channel
         if (objc == 2)
             return {objv[1]};
@@ -334,7 +359,7 @@ int channelCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
     const auto* command = static_cast<const Command*>(data);
     std::vector<pid_t> pipeline;
     if (waited != nullptr) {
-        for (Tcl_Obj* channel : channelsUsed(command->use, objc, objv))
+        for (Tcl_Obj* channel : channelsUsed(interp, command->use, objc, objv))
             addProgramsWaitedOn(interp, channel, &pipeline);
     }
     if (pipeline.empty())

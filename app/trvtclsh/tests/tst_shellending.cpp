@@ -270,6 +270,8 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
         << QByteArray("if {[catch {exec sh -c {PROGRAM}}]} {puts CAUGHT}") << QByteArray();
     // Closing a command pipeline waits for its program as exec does.
     row("SIGTERM while closing a command pipeline", SIGTERM, "close [open {|sh -c {PROGRAM}}]");
+    row("SIGTERM while closing the side of a command pipeline that is still open", SIGTERM,
+        "set p [open {|sh -c {cat >/dev/null; PROGRAM}} r+]; chan close $p write; chan close $p read");
     // So do reading from it, writing to it and copying from it.
     row("SIGTERM while reading from a command pipeline", SIGTERM, "read [open {|sh -c {PROGRAM}}]");
     row("SIGHUP while a line is read from a command pipeline", SIGHUP, "chan gets [open {|sh -c {PROGRAM}}] line");
