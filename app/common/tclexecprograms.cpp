@@ -18,6 +18,7 @@
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -315,10 +316,57 @@ std::vector<Tcl_Obj*> channelsUsed(Tcl_Interp* interp, ChannelUse use, int objc,
     return {};
 }
 
+// The programs of each command pipeline this thread's interpreters used,
+// worked out the first time (they do not change while the channel is
+// open: Tcl reaps them only as it closes it), forgotten as it closes.
+// Never destroyed: a channel may close while the program leaves.
+using PipelinePrograms = std::unordered_map<Tcl_Channel, std::vector<Known>>;
+
+PipelinePrograms& pipelinePrograms()
+{
+    thread_local PipelinePrograms* const programs = new PipelinePrograms;
+    return *programs;
+}
+
+void forgetPipeline(ClientData channel)
+{
+    pipelinePrograms().erase(static_cast<Tcl_Channel>(channel));
+}
+
+const std::vector<Known>& programsOf(Tcl_Interp* interp, Tcl_Channel channel, Tcl_Obj* name)
+{
+    const auto known = pipelinePrograms().find(channel);
+    if (known != pipelinePrograms().end())
+        return known->second;
+    std::vector<Known> programs;
+    Tcl_CmdInfo pid;
+    if (Tcl_GetCommandInfo(interp, "::pid", &pid) != 0 && pid.objProc != nullptr) {
+        Tcl_Obj* pidWord = Tcl_NewStringObj("pid", -1);
+        Tcl_IncrRefCount(pidWord);
+        Tcl_Obj* const words[2] = {pidWord, name};
+        Tcl_Obj** ids = nullptr;
+        int count = 0;
+        if (pid.objProc(pid.objClientData, interp, 2, words) == TCL_OK
+            && Tcl_ListObjGetElements(nullptr, Tcl_GetObjResult(interp), &count, &ids) == TCL_OK) {
+            for (int i = 0; i < count; ++i) {
+                int id = 0;
+                Core::ProcessTable::Process process;
+                if (Tcl_GetIntFromObj(nullptr, ids[i], &id) == TCL_OK && id > 0
+                    && Core::ProcessTable::readProcess(pid_t(id), &process))
+                    programs.push_back({pid_t(id), process.start});
+            }
+        }
+        Tcl_DecrRefCount(pidWord);
+        Tcl_ResetResult(interp);
+    }
+    Tcl_CreateCloseHandler(channel, &forgetPipeline, channel);
+    return pipelinePrograms().emplace(channel, std::move(programs)).first->second;
+}
+
 // The programs of a command pipeline in blocking mode that the command
 // waits on: none for any other channel (a pipeline in non-blocking mode is
 // left to run on).
-void addProgramsWaitedOn(Tcl_Interp* interp, Tcl_Obj* name, std::vector<pid_t>* programs)
+void addProgramsWaitedOn(Tcl_Interp* interp, Tcl_Obj* name, std::vector<Known>* programs)
 {
     int mode = 0;
     const Tcl_Channel channel = Tcl_GetChannel(interp, Tcl_GetString(name), &mode);
@@ -330,24 +378,10 @@ void addProgramsWaitedOn(Tcl_Interp* interp, Tcl_Obj* name, std::vector<pid_t>* 
     const bool waits = Tcl_GetChannelOption(nullptr, channel, "-blocking", &blocking) == TCL_OK
                        && std::strcmp(Tcl_DStringValue(&blocking), "1") == 0;
     Tcl_DStringFree(&blocking);
-    Tcl_CmdInfo pid;
-    if (!waits || Tcl_GetCommandInfo(interp, "::pid", &pid) == 0 || pid.objProc == nullptr)
+    if (!waits)
         return;
-    Tcl_Obj* pidWord = Tcl_NewStringObj("pid", -1);
-    Tcl_IncrRefCount(pidWord);
-    Tcl_Obj* const words[2] = {pidWord, name};
-    Tcl_Obj** ids = nullptr;
-    int count = 0;
-    if (pid.objProc(pid.objClientData, interp, 2, words) == TCL_OK
-        && Tcl_ListObjGetElements(nullptr, Tcl_GetObjResult(interp), &count, &ids) == TCL_OK) {
-        for (int i = 0; i < count; ++i) {
-            int id = 0;
-            if (Tcl_GetIntFromObj(nullptr, ids[i], &id) == TCL_OK && id > 0)
-                programs->push_back(pid_t(id));
-        }
-    }
-    Tcl_DecrRefCount(pidWord);
-    Tcl_ResetResult(interp);
+    const std::vector<Known>& known = programsOf(interp, channel, name);
+    programs->insert(programs->end(), known.cbegin(), known.cend());
 }
 
 // Reading from a command pipeline in blocking mode, writing or flushing
@@ -357,7 +391,7 @@ void addProgramsWaitedOn(Tcl_Interp* interp, Tcl_Obj* name, std::vector<pid_t>* 
 int channelCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const auto* command = static_cast<const Command*>(data);
-    std::vector<pid_t> pipeline;
+    std::vector<Known> pipeline;
     if (waited != nullptr) {
         for (Tcl_Obj* channel : channelsUsed(interp, command->use, objc, objv))
             addProgramsWaitedOn(interp, channel, &pipeline);
@@ -365,19 +399,16 @@ int channelCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
     if (pipeline.empty())
         return endingUnlessGoingOn(interp, command->proc(command->data, interp, objc, objv));
     const int first = firstSlotOfThisCommand();
-    std::vector<Known> known;
-    for (const pid_t pid : pipeline) {
-        Core::ProcessTable::Process process;
+    for (const Known& program : pipeline) {
         const int slot = waited->count.fetch_add(1);
-        if (!Core::ProcessTable::readProcess(pid, &process) || slot >= Waited::Slots)
+        if (slot >= Waited::Slots)
             continue;
-        waited->entries[slot].start.store(process.start);
-        waited->entries[slot].pid.store(pid);
-        known.push_back({pid, process.start});
+        waited->entries[slot].start.store(program.start);
+        waited->entries[slot].pid.store(program.pid);
     }
     // The end began before they were known: they end now.
-    if (!known.empty() && waited->ending.load() != 0)
-        stop(known);
+    if (waited->ending.load() != 0)
+        stop(pipeline);
     const int code = command->proc(command->data, interp, objc, objv);
     forgetWaitedFrom(first);
     return endingUnlessGoingOn(interp, code);

@@ -274,6 +274,8 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
         "set p [open {|sh -c {cat >/dev/null; PROGRAM}} r+]; chan close $p write; chan close $p read");
     // So do reading from it, writing to it and copying from it.
     row("SIGTERM while reading from a command pipeline", SIGTERM, "read [open {|sh -c {PROGRAM}}]");
+    row("SIGTERM while reading from a command pipeline after another one was closed", SIGTERM,
+        "close [open {|true}]; read [open {|sh -c {PROGRAM}}]");
     row("SIGHUP while a line is read from a command pipeline", SIGHUP, "chan gets [open {|sh -c {PROGRAM}}] line");
     row("SIGINT while writing to a command pipeline that reads nothing", SIGINT,
         "set f [open {|sh -c {PROGRAM}} w]; puts $f [string repeat x 1000000]; flush $f");
