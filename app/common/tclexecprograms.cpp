@@ -216,14 +216,25 @@ int endingUnlessGoingOn(Tcl_Interp* interp, int code)
 // What a wrapped command does with channels.
 enum class ChannelUse { None, Close, Read, Gets, Puts, Flush, Copy };
 
-// The command as Tcl made it, which the wrapper calls.
+// The command as Tcl made it, which the wrapper calls, and what became of
+// it when the command goes (with its interpreter, or deleted).
 struct Command
 {
     Tcl_ObjCmdProc* proc = nullptr;
     ClientData data = nullptr;
+    Tcl_CmdDeleteProc* deleteProc = nullptr;
+    ClientData deleteData = nullptr;
     bool exec = false;
     ChannelUse use = ChannelUse::None;
 };
+
+void forgetCommand(ClientData data)
+{
+    const auto* command = static_cast<const Command*>(data);
+    if (command->deleteProc != nullptr)
+        command->deleteProc(command->deleteData);
+    delete command;
+}
 
 // The slots that this command adds from here on are its own.
 int firstSlotOfThisCommand()
@@ -414,16 +425,89 @@ int channelCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const
     return endingUnlessGoingOn(interp, code);
 }
 
+// The command with its wrapper in its place; one wrapped already stays as it is.
 void wrap(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* wrapper, bool exec = false,
           ChannelUse use = ChannelUse::None)
 {
     Tcl_CmdInfo info;
     if (Tcl_GetCommandInfo(interp, name, &info) == 0 || info.objProc == nullptr || info.objProc == wrapper)
         return;
-    // As long as the command: never freed, the interpreter lives as long as the program.
-    info.objClientData = new Command{info.objProc, info.objClientData, exec, use};
+    auto* command = new Command{info.objProc, info.objClientData, info.deleteProc, info.deleteData, exec, use};
     info.objProc = wrapper;
+    info.objClientData = command;
+    info.deleteProc = &forgetCommand;
+    info.deleteData = command;
     Tcl_SetCommandInfo(interp, name, &info);
+}
+
+void wrapCommands(Tcl_Interp* interp);
+
+// The command a safe interpreter hides (exec, open) is wrapped too, for
+// the parent that invokes it there or exposes it later.
+void wrapHidden(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* wrapper, bool exec = false,
+                ChannelUse use = ChannelUse::None)
+{
+    const char* simple = name + 2; // hidden commands are named without "::"
+    if (std::strchr(simple, ':') != nullptr || Tcl_ExposeCommand(interp, simple, simple) != TCL_OK) {
+        Tcl_ResetResult(interp);
+        return;
+    }
+    wrap(interp, name, wrapper, exec, use);
+    Tcl_HideCommand(interp, simple, simple);
+    Tcl_ResetResult(interp);
+}
+
+// An interpreter that "interp create" makes runs what it is given as the
+// one it was made in: its programs are set up and waited for alike.
+int interpCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const auto* command = static_cast<const Command*>(data);
+    const int code = command->proc(command->data, interp, objc, objv);
+    // "create", or a prefix that names it alone.
+    int length = 0;
+    const char* subcommand = objc > 1 ? Tcl_GetStringFromObj(objv[1], &length) : "";
+    if (code == TCL_OK && length >= 2 && length <= 6 && std::strncmp(subcommand, "create", length) == 0) {
+        if (Tcl_Interp* child = Tcl_GetChild(interp, Tcl_GetStringResult(interp)))
+            wrapCommands(child);
+    }
+    return code;
+}
+
+struct Wrapped
+{
+    const char* name;
+    Tcl_ObjCmdProc* wrapper;
+    bool exec;
+    ChannelUse use;
+};
+
+// Each command that starts programs, makes interpreters or can block on a
+// channel, in each of its forms.
+const Wrapped wrappedCommands[] = {
+    {"::exec", &startingCommand, true, ChannelUse::None},
+    {"::open", &startingCommand, false, ChannelUse::None},
+    {"::interp", &interpCommand, false, ChannelUse::None},
+    {"::close", &channelCommand, false, ChannelUse::Close},
+    {"::tcl::chan::close", &channelCommand, false, ChannelUse::Close},
+    {"::read", &channelCommand, false, ChannelUse::Read},
+    {"::tcl::chan::read", &channelCommand, false, ChannelUse::Read},
+    {"::gets", &channelCommand, false, ChannelUse::Gets},
+    {"::tcl::chan::gets", &channelCommand, false, ChannelUse::Gets},
+    {"::puts", &channelCommand, false, ChannelUse::Puts},
+    {"::tcl::chan::puts", &channelCommand, false, ChannelUse::Puts},
+    {"::flush", &channelCommand, false, ChannelUse::Flush},
+    {"::tcl::chan::flush", &channelCommand, false, ChannelUse::Flush},
+    {"::fcopy", &channelCommand, false, ChannelUse::Copy},
+    {"::tcl::chan::copy", &channelCommand, false, ChannelUse::Copy},
+};
+
+void wrapCommands(Tcl_Interp* interp)
+{
+    for (const Wrapped& command : wrappedCommands) {
+        wrap(interp, command.name, command.wrapper, command.exec, command.use);
+        if (Tcl_IsSafe(interp))
+            wrapHidden(interp, command.name, command.wrapper, command.exec, command.use);
+    }
 }
 
 } // namespace
@@ -437,19 +521,7 @@ void install(Tcl_Interp* interp)
             waited = new (memory) Waited;
         ::pthread_atfork(nullptr, nullptr, &inChildBeforeExec);
     });
-    wrap(interp, "::exec", &startingCommand, true);
-    wrap(interp, "::open", &startingCommand);
-    // Each command that can block on a channel, in both its forms.
-    const std::pair<const char*, ChannelUse> channelCommands[] = {
-        {"::close", ChannelUse::Close},     {"::tcl::chan::close", ChannelUse::Close},
-        {"::read", ChannelUse::Read},       {"::tcl::chan::read", ChannelUse::Read},
-        {"::gets", ChannelUse::Gets},       {"::tcl::chan::gets", ChannelUse::Gets},
-        {"::puts", ChannelUse::Puts},       {"::tcl::chan::puts", ChannelUse::Puts},
-        {"::flush", ChannelUse::Flush},     {"::tcl::chan::flush", ChannelUse::Flush},
-        {"::fcopy", ChannelUse::Copy},      {"::tcl::chan::copy", ChannelUse::Copy},
-    };
-    for (const auto& [name, use] : channelCommands)
-        wrap(interp, name, &channelCommand, false, use);
+    wrapCommands(interp);
 }
 
 void finishStopping()

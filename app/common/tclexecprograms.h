@@ -22,7 +22,8 @@ namespace Programs {
 // the user's and runs on, as it does after tclsh.
 namespace TclExecPrograms {
 
-// Before the interpreter runs anything of the user's.
+// Before the interpreter runs anything of the user's; the interpreters it
+// makes ("interp create", safe ones too) get the same.
 void install(Tcl_Interp* interp);
 
 // On any thread, at once (the signal watcher's): what a foreground exec or

@@ -288,6 +288,10 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
         " return [string repeat x [lindex $args 0]] } } };"
         " fcopy [chan create read endless] [open {|sh -c {PROGRAM}} w]",
         "INNER-DONE");
+    // Interpreters that a script makes start and wait for programs alike.
+    row("SIGTERM during an exec in a child interpreter", SIGTERM, "interp create c; c eval {exec sh -c {PROGRAM}}");
+    row("SIGTERM during an exec that a safe interpreter hides", SIGTERM,
+        "interp create -safe s; interp invokehidden s exec sh -c {PROGRAM}");
 }
 
 // A command that waits for a program exec started (a script, a generator)

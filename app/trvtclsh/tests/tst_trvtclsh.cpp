@@ -842,8 +842,16 @@ void tst_Trvtclsh::piecesGoOutAsTheyAreWritten()
 void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams_data()
 {
     QTest::addColumn<QByteArray>("first"); // the command before the programs start
-    QTest::newRow("before the session") << QByteArray("set x 1");
-    QTest::newRow("through the session's console") << QByteArray("designs list");
+    QTest::addColumn<QByteArray>("exec");  // the command that starts them, with exec's words
+    QTest::newRow("before the session") << QByteArray("set x 1") << QByteArray("exec");
+    QTest::newRow("through the session's console") << QByteArray("designs list") << QByteArray("exec");
+    // An interpreter a script makes starts them as the shell's own does.
+    QTest::newRow("a child interpreter")
+        << QByteArray("set x 1; interp create c; proc childExec args {c eval [list exec {*}$args]}")
+        << QByteArray("childExec");
+    QTest::newRow("a safe interpreter, through the session's console")
+        << QByteArray("designs list; interp create -safe s; proc safeExec args {interp invokehidden s exec {*}$args}")
+        << QByteArray("safeExec");
 }
 
 // A program started in the background with exec writes to the shell's own
@@ -853,6 +861,7 @@ void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams_data()
 void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams()
 {
     QFETCH(QByteArray, first);
+    QFETCH(QByteArray, exec);
     TestSupport::TemporaryFolder session;
     TestSupport::TemporaryFolder work;
     // Ends what the shell started once the test is done.
@@ -861,11 +870,11 @@ void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams()
     shell.setEnvironment(mark.environment());
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
     shell.write(first + "\n");
-    shell.write("exec awk {BEGIN { print \"DATA-LINE\" > \"data.txt\"; fflush(\"data.txt\");"
+    shell.write(exec + " awk {BEGIN { print \"DATA-LINE\" > \"data.txt\"; fflush(\"data.txt\");"
                 " print \"progress: 50%\"; fflush(); print \"warning: slow\" > \"/dev/stderr\" }} &\n");
     // Settled once it has said so: what the program holds is what it got
     // (a program that is just starting opens and closes its own files).
-    shell.write("puts sleeping=[exec sh -c {echo settled; sleep 3593} &]\n");
+    shell.write("puts sleeping=[" + exec + " sh -c {echo settled; sleep 3593} &]\n");
     QVERIFY2(shell.waitFor(QStringLiteral("progress: 50%\n")), qPrintable(shell.output() + shell.errors()));
     QVERIFY2(shell.waitFor(QStringLiteral("warning: slow\n"), true), qPrintable(shell.errors()));
     // The program's own line may come between the answer and its line end.

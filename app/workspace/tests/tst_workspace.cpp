@@ -1142,6 +1142,9 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments_data()
         << int(SIGTERM) << QByteArray("close [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000 << false;
     QTest::newRow("SIGTERM while reading from a command pipeline")
         << int(SIGTERM) << QByteArray("read [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000 << false;
+    // An interpreter a script makes waits for its programs alike.
+    QTest::newRow("SIGTERM during an exec in a child interpreter")
+        << int(SIGTERM) << QByteArray("interp create c; c eval {" + exec + "}") << true << 5000 << false;
     QTest::newRow("SIGTERM during a busy loop") << int(SIGTERM) << loop << true << 5000 << false;
     QTest::newRow("SIGHUP during a busy loop") << int(SIGHUP) << loop << true << 5000 << false;
     // Start-up goes on once the script is interrupted, then the workbench ends.
