@@ -14,6 +14,12 @@ QtclConsole* QtclConsole::theInstance = nullptr;
 
 // The console's standard output and standard error.
 static Utf8Pieces channelPieces[2];
+static QtclConsole::ChannelDestination channelDestination;
+
+void QtclConsole::setChannelDestination(const ChannelDestination& destination)
+{
+    channelDestination = destination;
+}
 
 static void showChannelText(const QString& text, bool error)
 {
@@ -23,8 +29,10 @@ static void showChannelText(const QString& text, bool error)
 
 static int writeToConsole(const char* buffer, int count, int* errorCode, bool error)
 {
-    *errorCode = 0;
-    Tcl_SetErrno(0);
+    *errorCode = channelDestination.write ? channelDestination.write(buffer, count, error) : 0;
+    Tcl_SetErrno(*errorCode);
+    if (*errorCode != 0)
+        return -1;
     const QString text = channelPieces[error ? 1 : 0].take(buffer, count);
     if (!text.isEmpty())
         showChannelText(text, error);

@@ -82,8 +82,10 @@ inline int programDescriptor(ClientData which, int direction, ClientData* handle
 } // namespace StandardChannel
 
 // A channel type that stands for standard output or error: what is written
-// goes to output; it cannot be closed, and a program started from the
-// interpreter gets the program's own descriptor in its place.
+// goes to output, which answers the count written, or -1 with the errno in
+// its error code when the write failed (Tcl then reports it); it cannot be
+// closed, and a program started from the interpreter gets the program's
+// own descriptor in its place.
 inline Tcl_ChannelType standardChannelType(const char* name, Tcl_DriverOutputProc* output)
 {
     Tcl_ChannelType type = {};

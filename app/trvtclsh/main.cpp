@@ -91,16 +91,19 @@ QString programFolder()
 class Terminal
 {
 public:
-    // What a script wrote, as written.
-    void writePiece(const char* bytes, std::size_t count, bool error)
+    // What a script wrote, as written: 0, or the errno of the write that
+    // failed (a pipe whose reader has gone, a full disk), which the
+    // script's puts or flush reports as tclsh's does.
+    int writePiece(const char* bytes, std::size_t count, bool error)
     {
         if (count == 0)
-            return;
+            return 0;
         std::lock_guard<std::mutex> locked(m_mutex);
         FILE* stream = error ? stderr : stdout;
-        std::fwrite(bytes, 1, count, stream);
-        std::fflush(stream);
-        m_lineOpen[error ? 1 : 0] = bytes[count - 1] != '\n';
+        const int failed = writeWhole(::fileno(stream), bytes, count);
+        if (failed == 0)
+            m_lineOpen[error ? 1 : 0] = bytes[count - 1] != '\n';
+        return failed;
     }
 
     // The shell's own output.
@@ -122,6 +125,34 @@ public:
     }
 
 private:
+    // The shell's own output goes through the C library's streams, each
+    // flushed as it is written: nothing of it waits in their buffers.
+    static int writeWhole(int descriptor, const char* bytes, std::size_t count)
+    {
+        while (count > 0) {
+            const ssize_t written = ::write(descriptor, bytes, count);
+            if (written > 0) {
+                bytes += written;
+                count -= std::size_t(written);
+                continue;
+            }
+            if (written < 0 && errno == EAGAIN && Programs::TerminationSignals::pendingSignal() == 0) {
+                // Made non-blocking by someone else: the piece waits as on a blocking one.
+                pollfd waits[2] = {{descriptor, POLLOUT, 0},
+                                   {Programs::TerminationSignals::wakeDescriptor(), POLLIN, 0}};
+                if (::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) >= 0 || errno == EINTR)
+                    continue;
+                return errno;
+            }
+            // A reader that does not read any more (a full pipe) keeps no
+            // ending waiting.
+            if (written < 0 && errno == EINTR && Programs::TerminationSignals::pendingSignal() == 0)
+                continue;
+            return written < 0 ? errno : EIO;
+        }
+        return 0;
+    }
+
     static bool sharedDestination()
     {
         static const bool shared = [] {
@@ -207,11 +238,10 @@ void startMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
 }
 
 // What scripts write to standard output and error, through the session's
-// console as before it.
-void writeTerminal(const QString& text, bool error)
+// console as before it: 0, or the errno of the write that failed.
+int writeTerminal(const char* bytes, int count, bool error)
 {
-    const QByteArray bytes = text.toUtf8();
-    terminal.writePiece(bytes.constData(), std::size_t(bytes.size()), error);
+    return terminal.writePiece(bytes, std::size_t(count), error);
 }
 
 // Standard output and standard error of Tcl, until the session's console
@@ -220,9 +250,8 @@ Tcl_Channel standard_channels[2] = {};
 
 int writeStandardChannel(ClientData data, const char* buffer, int count, int* errorCode)
 {
-    *errorCode = 0;
-    terminal.writePiece(buffer, std::size_t(count), intptr_t(data) == TCL_STDERR);
-    return count;
+    *errorCode = terminal.writePiece(buffer, std::size_t(count), intptr_t(data) == TCL_STDERR);
+    return *errorCode == 0 ? count : -1;
 }
 
 Tcl_ChannelType standard_channel_type = TclScripting::standardChannelType("trvtclsh", &writeStandardChannel);

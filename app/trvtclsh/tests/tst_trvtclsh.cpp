@@ -1,4 +1,5 @@
 #include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -90,6 +91,8 @@ private slots:
     void piecesGoOutAsTheyAreWritten();
     void backgroundProgramsGetTheShellsStandardStreams_data();
     void backgroundProgramsGetTheShellsStandardStreams();
+    void writesThatFailFailTheScript_data();
+    void writesThatFailFailTheScript();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -895,6 +898,54 @@ void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams()
     }
     QCOMPARE(shell.finish(), 0);
     QCOMPARE(TestSupport::readFile(work.filePath(QStringLiteral("data.txt"))), QByteArray("DATA-LINE\n"));
+}
+
+void tst_Trvtclsh::writesThatFailFailTheScript_data()
+{
+    QTest::addColumn<QByteArray>("first");      // the command before the writes
+    QTest::addColumn<bool>("intoClosedPipe");   // into a pipe whose reader has gone, else into a full disk
+    QTest::newRow("a pipe whose reader has gone, before the session") << QByteArray("set x 1") << true;
+    QTest::newRow("a pipe whose reader has gone, through the session's console")
+        << QByteArray("designs list") << true;
+    QTest::newRow("a full disk, before the session") << QByteArray("set x 1") << false;
+    QTest::newRow("a full disk, through the session's console") << QByteArray("designs list") << false;
+}
+
+// A script whose standard output cannot be written (piped into "head -1",
+// redirected onto a full disk) fails at the write, as under tclsh, and the
+// shell ends with an error rather than reporting success.
+void tst_Trvtclsh::writesThatFailFailTheScript()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(bool, intoClosedPipe);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QString script = work.writeFile(QStringLiteral("writes.tcl"),
+                                          first + "\nfor {set i 0} {$i < 200000} {incr i} {puts \"line $i\"}\n"
+                                                  "flush stdout\nputs stderr {ran to the end}\n");
+    const QStringList shellArguments{QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script};
+    QProcess process;
+    if (intoClosedPipe) {
+        // The shell's status, not head's.
+        process.setProgram(QStringLiteral("bash"));
+        process.setArguments(QStringList{QStringLiteral("-c"),
+                                         QStringLiteral("set -o pipefail; \"$0\" \"$@\" | head -n 1 >/dev/null"),
+                                         shellPath()}
+                             + shellArguments);
+    } else {
+        process.setProgram(shellPath());
+        process.setArguments(shellArguments);
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    }
+    process.start();
+    QVERIFY(process.waitForStarted(10000));
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000 * TestSupport::slowdown()));
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 1, qPrintable(QString::number(process.exitCode()) + QLatin1Char(' ') + errors));
+    QVERIFY2(!errors.contains(QLatin1String("ran to the end")), qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("The startup script failed")), qPrintable(errors));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)
