@@ -60,8 +60,17 @@ static int ConsoleError(ClientData, const char* buffer, int count, int* errorCod
     return writeToConsole(buffer, count, errorCode, true);
 }
 
-static Tcl_ChannelType consoleOutputChannelType = standardChannelType("console1", &ConsoleOutput);
-static Tcl_ChannelType consoleErrorChannelType = standardChannelType("console2", &ConsoleError);
+// A script may close them as tclsh's: what it writes afterwards finds no
+// channel of that name (the console itself stays).
+static int closeConsoleChannel(ClientData which, Tcl_Interp*)
+{
+    return channelDestination.close ? channelDestination.close(std::intptr_t(which) == TCL_STDERR) : 0;
+}
+
+static Tcl_ChannelType consoleOutputChannelType =
+    standardChannelType("console1", &ConsoleOutput, &closeConsoleChannel);
+static Tcl_ChannelType consoleErrorChannelType =
+    standardChannelType("console2", &ConsoleError, &closeConsoleChannel);
 
 QtclConsole* QtclConsole::getInstance(QWidget* parent, const QString& welcomeText)
 {

@@ -43,12 +43,13 @@ public:
 
     // Where what the channels are handed goes too, for a console that
     // stands in for a terminal (the shell's): write gets each piece as it
-    // was written and answers 0, or the errno of its failure (a pipe whose
-    // reader has gone, a full disk), which fails the script's command as
-    // tclsh's would.
+    // was written, close hears that a script closed the channel; each
+    // answers 0, or the errno of its failure (a pipe whose reader has gone,
+    // a full disk), which fails the script's command as tclsh's would.
     struct ChannelDestination
     {
         std::function<int(const char* bytes, int count, bool error)> write;
+        std::function<int(bool error)> close;
     };
     static void setChannelDestination(const ChannelDestination& destination);
 

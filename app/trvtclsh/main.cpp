@@ -244,9 +244,27 @@ int writeTerminal(const char* bytes, int count, bool error)
     return terminal.writePiece(bytes, std::size_t(count), error);
 }
 
+// A script closed its standard input, output or error: the descriptor is
+// let go as tclsh lets it go (a reader of the shell's output sees its end,
+// a writer into its input that nobody reads), and stays taken by
+// /dev/null, so that the shell's own output, or the file a script opens
+// next, never takes its place. 0, or the errno of the failure.
+int releaseStandardDescriptor(int descriptor)
+{
+    const int nothing = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (nothing < 0)
+        return errno;
+    const int failed = ::dup2(nothing, descriptor) < 0 ? errno : 0;
+    ::close(nothing);
+    return failed;
+}
+
 // Standard output and standard error of Tcl, until the session's console
-// puts its own channels in their place.
+// puts its own channels in their place; null once a script closed them.
 Tcl_Channel standard_channels[2] = {};
+// While the session's console puts its own channels in their place: the
+// descriptors stay.
+bool handing_channels_over = false;
 
 int writeStandardChannel(ClientData data, const char* buffer, int count, int* errorCode)
 {
@@ -254,7 +272,17 @@ int writeStandardChannel(ClientData data, const char* buffer, int count, int* er
     return *errorCode == 0 ? count : -1;
 }
 
-Tcl_ChannelType standard_channel_type = TclScripting::standardChannelType("trvtclsh", &writeStandardChannel);
+int closeStandardChannel(ClientData data, Tcl_Interp*)
+{
+    const bool error = intptr_t(data) == TCL_STDERR;
+    standard_channels[error ? 1 : 0] = nullptr;
+    if (handing_channels_over)
+        return 0;
+    return releaseStandardDescriptor(error ? STDERR_FILENO : STDOUT_FILENO);
+}
+
+Tcl_ChannelType standard_channel_type =
+    TclScripting::standardChannelType("trvtclsh", &writeStandardChannel, &closeStandardChannel);
 
 // Standard input as scripts read it ("gets stdin" after a question): a
 // read that waits for the answer ends when a termination signal comes, as
@@ -359,11 +387,13 @@ void installStandardChannels(Tcl_Interp* interp)
 // The session's console puts its own channels in their place.
 void removeStandardChannels(Tcl_Interp* interp)
 {
+    handing_channels_over = true;
     for (Tcl_Channel& channel : standard_channels) {
         if (channel)
             Tcl_UnregisterChannel(interp, channel);
         channel = nullptr;
     }
+    handing_channels_over = false;
     Tcl_ResetResult(interp);
 }
 
@@ -900,6 +930,9 @@ int main(int argc, char* argv[])
     session_start.verbose = verbose;
     session_start.notifications = arguments.contains(QStringLiteral("-n"));
     session_start.writeTerminal = &writeTerminal;
+    session_start.closeTerminal = [](bool error) {
+        return releaseStandardDescriptor(error ? STDERR_FILENO : STDOUT_FILENO);
+    };
     session_start.printError = &printError;
     session_start.quit = &quitShell;
     session_start.endRequested = [] { return Programs::TerminationSignals::pendingSignal() != 0; };

@@ -181,7 +181,7 @@ public:
         Tcl_ResetResult(start.interp);
         // What the console's channels are handed reaches the terminal as
         // it comes, and a write that fails there fails the script's command.
-        TclScripting::QtclConsole::setChannelDestination({start.writeTerminal});
+        TclScripting::QtclConsole::setChannelDestination({start.writeTerminal, start.closeTerminal});
         // "quit" (and "exit") has closed the designs; the program ends the way
         // every other end goes.
         TclScripting::setQuitHandler(start.quit);

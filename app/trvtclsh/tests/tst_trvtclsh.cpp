@@ -93,6 +93,8 @@ private slots:
     void backgroundProgramsGetTheShellsStandardStreams();
     void writesThatFailFailTheScript_data();
     void writesThatFailFailTheScript();
+    void closedStandardOutputEndsForItsReader_data();
+    void closedStandardOutputEndsForItsReader();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -946,6 +948,54 @@ void tst_Trvtclsh::writesThatFailFailTheScript()
     QVERIFY2(process.exitCode() == 1, qPrintable(QString::number(process.exitCode()) + QLatin1Char(' ') + errors));
     QVERIFY2(!errors.contains(QLatin1String("ran to the end")), qPrintable(errors));
     QVERIFY2(errors.contains(QLatin1String("The startup script failed")), qPrintable(errors));
+}
+
+void tst_Trvtclsh::closedStandardOutputEndsForItsReader_data()
+{
+    QTest::addColumn<QByteArray>("first"); // the command before the close
+    QTest::newRow("before the session") << QByteArray("set x 1");
+    QTest::newRow("through the session's console") << QByteArray("designs list");
+}
+
+// A script that closes its standard output is done with it as under
+// tclsh: the close succeeds, and whoever reads the shell's output sees its
+// end while the shell goes on.
+void tst_Trvtclsh::closedStandardOutputEndsForItsReader()
+{
+    QFETCH(QByteArray, first);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QString script = work.writeFile(QStringLiteral("closes.tcl"),
+                                          first + "\nputs before\n"
+                                                  "if {[catch {close stdout} e]} {puts stderr \"close failed: $e\"}\n"
+                                                  "puts stderr closed\ngets stdin\nputs stderr {went on}\n");
+    QProcess process;
+    // The reader says on the common standard error when its input ended.
+    process.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("set -o pipefail; \"$0\" \"$@\" | { cat >/dev/null; echo 'output ended' >&2; }"),
+                   shellPath(), QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
+    QVERIFY(process.waitForStarted(10000));
+    QString errors;
+    QElapsedTimer clock;
+    clock.start();
+    while (!errors.contains(QLatin1String("output ended")) && process.state() == QProcess::Running
+           && clock.elapsed() < 30000 * TestSupport::slowdown()) {
+        process.waitForReadyRead(50);
+        errors += QString::fromUtf8(process.readAllStandardError());
+    }
+    QVERIFY2(errors.contains(QLatin1String("output ended")), qPrintable(errors));
+    // The shell still waits for its answer.
+    QVERIFY2(!errors.contains(QLatin1String("went on")), qPrintable(errors));
+    process.write("\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000 * TestSupport::slowdown()));
+    errors += QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 0);
+    // The reader's word may come in the middle of the shell's line.
+    QVERIFY2(errors.contains(QLatin1String("closed")) && errors.contains(QLatin1String("went on")),
+             qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("close failed")), qPrintable(errors));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)
