@@ -318,10 +318,12 @@ int read(ClientData, char* buffer, int count, int* errorCode)
     }
 }
 
-// The shell goes on reading its commands from it.
-int keepOpen(ClientData, Tcl_Interp*)
+// The shell reads its commands from it too: once a script closed it, the
+// shell ends as at the end of its input, as tclsh does.
+int closeInput(ClientData, Tcl_Interp*)
 {
-    return 0;
+    channel = nullptr;
+    return releaseStandardDescriptor(STDIN_FILENO);
 }
 
 void watch(ClientData, int mask)
@@ -355,7 +357,7 @@ Tcl_ChannelType makeType()
     Tcl_ChannelType type = {};
     type.typeName = "trvtclsh input";
     type.version = TCL_CHANNEL_VERSION_5;
-    type.closeProc = &keepOpen;
+    type.closeProc = &closeInput;
     type.inputProc = &read;
     type.watchProc = &watch;
     type.blockModeProc = &setBlocking;
@@ -734,8 +736,10 @@ const char kPrompt[] = "\ntervalon>";
 // As wide as the prompt, so continued lines line up under the first.
 const char kContinuationPrompt[] = "........>";
 
-// Standard input a line at a time, read without the C library's buffering
-// so that waiting for a line also watches for the termination signals.
+// The shell's commands, a line at a time, from Tcl's standard input: the
+// one buffer that a script's "gets stdin" reads from too, so that piped
+// input is taken in the order it comes, whoever reads it, as under tclsh.
+// Waiting for a line also watches for the termination signals.
 class InputLines
 {
 public:
@@ -744,47 +748,50 @@ public:
     Result next(std::string* line)
     {
         while (true) {
-            const std::size_t end = m_buffer.find('\n');
-            if (end != std::string::npos) {
-                *line = m_buffer.substr(0, end);
-                m_buffer.erase(0, end + 1);
-                return Line;
-            }
-            if (m_atEnd) {
-                if (m_buffer.empty())
-                    return End;
-                line->swap(m_buffer);
-                m_buffer.clear();
-                return Line;
-            }
             if (Programs::TerminationSignals::pendingSignal() != 0)
                 return Signalled;
-            fill();
+            // The one a script made its standard input in place of one it closed, as tclsh takes it.
+            const Tcl_Channel channel = Tcl_GetStdChannel(TCL_STDIN);
+            if (channel == nullptr)
+                return End;
+            Tcl_Obj* text = Tcl_NewObj();
+            Tcl_IncrRefCount(text);
+            const int length = Tcl_GetsObj(channel, text);
+            if (length >= 0)
+                *line = externalText(text);
+            Tcl_DecrRefCount(text);
+            if (length >= 0)
+                return Line;
+            if (Programs::TerminationSignals::pendingSignal() != 0)
+                return Signalled;
+            // A script made it non-blocking: the shell waits as on a blocking one.
+            if (Tcl_Eof(channel) || !Tcl_InputBlocked(channel) || !waitForInput(channel))
+                return End;
         }
     }
 
 private:
-    void fill()
+    static std::string externalText(Tcl_Obj* text)
     {
-        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {Programs::TerminationSignals::wakeDescriptor(), POLLIN, 0}};
-        const int count = waits[1].fd >= 0 ? 2 : 1;
-        if (::poll(waits, count, -1) < 0) {
-            if (errno != EINTR)
-                m_atEnd = true;
-            return;
-        }
-        if (count == 2 && (waits[1].revents & POLLIN))
-            return; // the signal is looked at by the caller
-        char chunk[65536];
-        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got > 0)
-            m_buffer.append(chunk, std::size_t(got));
-        else if (got == 0 || errno != EINTR)
-            m_atEnd = true;
+        static const Tcl_Encoding utf8 = Tcl_GetEncoding(nullptr, "utf-8");
+        int length = 0;
+        const char* characters = Tcl_GetStringFromObj(text, &length);
+        Tcl_DString bytes;
+        Tcl_UtfToExternalDString(utf8, characters, length, &bytes);
+        std::string external(Tcl_DStringValue(&bytes), std::size_t(Tcl_DStringLength(&bytes)));
+        Tcl_DStringFree(&bytes);
+        return external;
     }
 
-    std::string m_buffer;
-    bool m_atEnd = false;
+    static bool waitForInput(Tcl_Channel channel)
+    {
+        ClientData handle = nullptr;
+        if (Tcl_GetChannelHandle(channel, TCL_READABLE, &handle) != TCL_OK)
+            return false;
+        pollfd waits[2] = {{int(std::intptr_t(handle)), POLLIN, 0},
+                           {Programs::TerminationSignals::wakeDescriptor(), POLLIN, 0}};
+        return ::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) >= 0 || errno == EINTR;
+    }
 };
 
 InputLines input;

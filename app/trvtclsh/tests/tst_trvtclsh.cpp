@@ -91,6 +91,8 @@ private slots:
     void piecesGoOutAsTheyAreWritten();
     void backgroundProgramsGetTheShellsStandardStreams_data();
     void backgroundProgramsGetTheShellsStandardStreams();
+    void standardInputIsTakenInTheOrderItComes_data();
+    void standardInputIsTakenInTheOrderItComes();
     void writesThatFailFailTheScript_data();
     void writesThatFailFailTheScript();
     void closedStandardOutputEndsForItsReader_data();
@@ -900,6 +902,52 @@ void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams()
     }
     QCOMPARE(shell.finish(), 0);
     QCOMPARE(TestSupport::readFile(work.filePath(QStringLiteral("data.txt"))), QByteArray("DATA-LINE\n"));
+}
+
+void tst_Trvtclsh::standardInputIsTakenInTheOrderItComes_data()
+{
+    QTest::addColumn<QByteArray>("script"); // run with -s before the shell reads its input; none when empty
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected"); // lines of the output, in this order
+    const QByteArray asks = "gets stdin v; puts \"got <$v>\"\n";
+    QTest::newRow("a command reads the next line, before the session")
+        << QByteArray() << QByteArray("set x 1\ngets stdin v\nhello\nputs \"got <$v>\"\nputs next\n")
+        << QStringList{"got <hello>", "next"};
+    QTest::newRow("a command reads the next line, through the session's console")
+        << QByteArray() << QByteArray("designs list\ngets stdin v\nhello\nputs \"got <$v>\"\nputs next\n")
+        << QStringList{"got <hello>", "next"};
+    QTest::newRow("a script reads the first line, the shell the rest")
+        << QByteArray("set x 1\n" + asks) << QByteArray("answer\nputs after\n")
+        << QStringList{"got <answer>", "after"};
+    QTest::newRow("a script reads the first line, the shell the rest, through the session's console")
+        << QByteArray("designs list\n" + asks) << QByteArray("answer\nputs after\n")
+        << QStringList{"got <answer>", "after"};
+}
+
+// The shell's commands and what a script reads with "gets stdin" come from
+// one standard input: piped in, each line goes to whoever reads next, as
+// under tclsh, and none is lost or run as a command.
+void tst_Trvtclsh::standardInputIsTakenInTheOrderItComes()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    if (!script.isEmpty())
+        arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("ask.tcl"), script)};
+    const Run run = runShell(arguments, input, QProcess::MergedChannels);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.output.contains(QLatin1String("invalid command name")), qPrintable(run.output));
+    QStringList lines = run.lines();
+    for (QString& line : lines)
+        line.remove(QLatin1String("tervalon>"));
+    qsizetype at = 0;
+    for (const QString& line : std::as_const(expected)) {
+        at = lines.indexOf(line, at);
+        QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" is missing, or out of order, in:\n") + run.output));
+    }
 }
 
 void tst_Trvtclsh::writesThatFailFailTheScript_data()
