@@ -14,6 +14,12 @@ QtclConsole* QtclConsole::theInstance = nullptr;
 
 // The console's standard output and standard error.
 static Utf8Pieces channelPieces[2];
+static QtclConsole::ChannelDestination channelDestination;
+
+void QtclConsole::setChannelDestination(const ChannelDestination& destination)
+{
+    channelDestination = destination;
+}
 
 static void showChannelText(const QString& text, bool error)
 {
@@ -23,8 +29,10 @@ static void showChannelText(const QString& text, bool error)
 
 static int writeToConsole(const char* buffer, int count, int* errorCode, bool error)
 {
-    *errorCode = 0;
-    Tcl_SetErrno(0);
+    *errorCode = channelDestination.write ? channelDestination.write(buffer, count, error) : 0;
+    Tcl_SetErrno(*errorCode);
+    if (*errorCode != 0)
+        return -1;
     const QString text = channelPieces[error ? 1 : 0].take(buffer, count);
     if (!text.isEmpty())
         showChannelText(text, error);
@@ -52,8 +60,17 @@ static int ConsoleError(ClientData, const char* buffer, int count, int* errorCod
     return writeToConsole(buffer, count, errorCode, true);
 }
 
-static Tcl_ChannelType consoleOutputChannelType = standardChannelType("console1", &ConsoleOutput);
-static Tcl_ChannelType consoleErrorChannelType = standardChannelType("console2", &ConsoleError);
+// A script may close them as tclsh's: what it writes afterwards finds no
+// channel of that name (the console itself stays).
+static int closeConsoleChannel(ClientData which, Tcl_Interp*)
+{
+    return channelDestination.close ? channelDestination.close(std::intptr_t(which) == TCL_STDERR) : 0;
+}
+
+static Tcl_ChannelType consoleOutputChannelType =
+    standardChannelType("console1", &ConsoleOutput, &closeConsoleChannel);
+static Tcl_ChannelType consoleErrorChannelType =
+    standardChannelType("console2", &ConsoleError, &closeConsoleChannel);
 
 QtclConsole* QtclConsole::getInstance(QWidget* parent, const QString& welcomeText)
 {

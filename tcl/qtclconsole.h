@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QTextCursor>
 
+#include <functional>
+
 #include <tcl.h>
 
 namespace TclScripting {
@@ -38,6 +40,18 @@ public:
     // Shows what the channels hold of a character that a write left split;
     // done after every command the console runs.
     static void showHeldChannelOutput();
+
+    // Where what the channels are handed goes too, for a console that
+    // stands in for a terminal (the shell's): write gets each piece as it
+    // was written, close hears that a script closed the channel; each
+    // answers 0, or the errno of its failure (a pipe whose reader has gone,
+    // a full disk), which fails the script's command as tclsh's would.
+    struct ChannelDestination
+    {
+        std::function<int(const char* bytes, int count, bool error)> write;
+        std::function<int(bool error)> close;
+    };
+    static void setChannelDestination(const ChannelDestination& destination);
 
     // The console's own commands "history", "set_prompt" and "save_script".
     int showHistory(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);

@@ -57,11 +57,6 @@ private:
 
 namespace StandardChannel {
 
-inline int refuseClose(ClientData, Tcl_Interp*)
-{
-    return EINVAL;
-}
-
 inline void watchNothing(ClientData, int)
 {
 }
@@ -82,14 +77,18 @@ inline int programDescriptor(ClientData which, int direction, ClientData* handle
 } // namespace StandardChannel
 
 // A channel type that stands for standard output or error: what is written
-// goes to output; it cannot be closed, and a program started from the
-// interpreter gets the program's own descriptor in its place.
-inline Tcl_ChannelType standardChannelType(const char* name, Tcl_DriverOutputProc* output)
+// goes to output, which answers the count written, or -1 with the errno in
+// its error code when the write failed (Tcl then reports it); close is
+// called when a script closes the channel, as tclsh's may be closed; a
+// program started from the interpreter gets the program's own descriptor
+// in its place.
+inline Tcl_ChannelType standardChannelType(const char* name, Tcl_DriverOutputProc* output,
+                                           Tcl_DriverCloseProc* close)
 {
     Tcl_ChannelType type = {};
     type.typeName = name;
     type.version = TCL_CHANNEL_VERSION_5;
-    type.closeProc = &StandardChannel::refuseClose;
+    type.closeProc = close;
     type.outputProc = output;
     // Tcl calls the watch procedure whenever interest in the channel changes.
     type.watchProc = &StandardChannel::watchNothing;

@@ -16,12 +16,14 @@ namespace Programs {
 // blocking mode that is read, written, flushed, copied or closed, keeps the
 // program from ending while it runs: when the program is asked to end, it
 // ends as a stopped tool does, with everything it started, asked first and
-// killed once the grace has passed.
+// killed once the grace has passed. A command that returns once a
+// termination signal came unwinds the script, whatever catches it.
 // A background program ("&"), or a pipeline's that nothing waits for, is
 // the user's and runs on, as it does after tclsh.
 namespace TclExecPrograms {
 
-// Before the interpreter runs anything of the user's.
+// Before the interpreter runs anything of the user's; the interpreters it
+// makes ("interp create", safe ones too) get the same.
 void install(Tcl_Interp* interp);
 
 // On any thread, at once (the signal watcher's): what a foreground exec or
@@ -30,6 +32,12 @@ void install(Tcl_Interp* interp);
 // foreground exec starts from now on ends at once. Asking again changes
 // nothing.
 void stopWaitedFor();
+
+// Before the program returns from main: a stop whose kill is still to come
+// (a program that traps SIGTERM, left by the one exec waited for) is
+// carried out first, at most once the grace has passed; nothing of the
+// program would end it later.
+void finishStopping();
 
 } // namespace TclExecPrograms
 } // namespace Programs

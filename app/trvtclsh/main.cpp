@@ -91,16 +91,19 @@ QString programFolder()
 class Terminal
 {
 public:
-    // What a script wrote, as written.
-    void writePiece(const char* bytes, std::size_t count, bool error)
+    // What a script wrote, as written: 0, or the errno of the write that
+    // failed (a pipe whose reader has gone, a full disk), which the
+    // script's puts or flush reports as tclsh's does.
+    int writePiece(const char* bytes, std::size_t count, bool error)
     {
         if (count == 0)
-            return;
+            return 0;
         std::lock_guard<std::mutex> locked(m_mutex);
         FILE* stream = error ? stderr : stdout;
-        std::fwrite(bytes, 1, count, stream);
-        std::fflush(stream);
-        m_lineOpen[error ? 1 : 0] = bytes[count - 1] != '\n';
+        const int failed = writeWhole(::fileno(stream), bytes, count);
+        if (failed == 0)
+            m_lineOpen[error ? 1 : 0] = bytes[count - 1] != '\n';
+        return failed;
     }
 
     // The shell's own output.
@@ -122,6 +125,34 @@ public:
     }
 
 private:
+    // The shell's own output goes through the C library's streams, each
+    // flushed as it is written: nothing of it waits in their buffers.
+    static int writeWhole(int descriptor, const char* bytes, std::size_t count)
+    {
+        while (count > 0) {
+            const ssize_t written = ::write(descriptor, bytes, count);
+            if (written > 0) {
+                bytes += written;
+                count -= std::size_t(written);
+                continue;
+            }
+            if (written < 0 && errno == EAGAIN && Programs::TerminationSignals::pendingSignal() == 0) {
+                // Made non-blocking by someone else: the piece waits as on a blocking one.
+                pollfd waits[2] = {{descriptor, POLLOUT, 0},
+                                   {Programs::TerminationSignals::wakeDescriptor(), POLLIN, 0}};
+                if (::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) >= 0 || errno == EINTR)
+                    continue;
+                return errno;
+            }
+            // A reader that does not read any more (a full pipe) keeps no
+            // ending waiting.
+            if (written < 0 && errno == EINTR && Programs::TerminationSignals::pendingSignal() == 0)
+                continue;
+            return written < 0 ? errno : EIO;
+        }
+        return 0;
+    }
+
     static bool sharedDestination()
     {
         static const bool shared = [] {
@@ -207,25 +238,51 @@ void startMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
 }
 
 // What scripts write to standard output and error, through the session's
-// console as before it.
-void writeTerminal(const QString& text, bool error)
+// console as before it: 0, or the errno of the write that failed.
+int writeTerminal(const char* bytes, int count, bool error)
 {
-    const QByteArray bytes = text.toUtf8();
-    terminal.writePiece(bytes.constData(), std::size_t(bytes.size()), error);
+    return terminal.writePiece(bytes, std::size_t(count), error);
+}
+
+// A script closed its standard input, output or error: the descriptor is
+// let go as tclsh lets it go (a reader of the shell's output sees its end,
+// a writer into its input that nobody reads), and stays taken by
+// /dev/null, so that the shell's own output, or the file a script opens
+// next, never takes its place. 0, or the errno of the failure.
+int releaseStandardDescriptor(int descriptor)
+{
+    const int nothing = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (nothing < 0)
+        return errno;
+    const int failed = ::dup2(nothing, descriptor) < 0 ? errno : 0;
+    ::close(nothing);
+    return failed;
 }
 
 // Standard output and standard error of Tcl, until the session's console
-// puts its own channels in their place.
+// puts its own channels in their place; null once a script closed them.
 Tcl_Channel standard_channels[2] = {};
+// While the session's console puts its own channels in their place: the
+// descriptors stay.
+bool handing_channels_over = false;
 
 int writeStandardChannel(ClientData data, const char* buffer, int count, int* errorCode)
 {
-    *errorCode = 0;
-    terminal.writePiece(buffer, std::size_t(count), intptr_t(data) == TCL_STDERR);
-    return count;
+    *errorCode = terminal.writePiece(buffer, std::size_t(count), intptr_t(data) == TCL_STDERR);
+    return *errorCode == 0 ? count : -1;
 }
 
-Tcl_ChannelType standard_channel_type = TclScripting::standardChannelType("trvtclsh", &writeStandardChannel);
+int closeStandardChannel(ClientData data, Tcl_Interp*)
+{
+    const bool error = intptr_t(data) == TCL_STDERR;
+    standard_channels[error ? 1 : 0] = nullptr;
+    if (handing_channels_over)
+        return 0;
+    return releaseStandardDescriptor(error ? STDERR_FILENO : STDOUT_FILENO);
+}
+
+Tcl_ChannelType standard_channel_type =
+    TclScripting::standardChannelType("trvtclsh", &writeStandardChannel, &closeStandardChannel);
 
 // Standard input as scripts read it ("gets stdin" after a question): a
 // read that waits for the answer ends when a termination signal comes, as
@@ -261,10 +318,12 @@ int read(ClientData, char* buffer, int count, int* errorCode)
     }
 }
 
-// The shell goes on reading its commands from it.
-int keepOpen(ClientData, Tcl_Interp*)
+// The shell reads its commands from it too: once a script closed it, the
+// shell ends as at the end of its input, as tclsh does.
+int closeInput(ClientData, Tcl_Interp*)
 {
-    return 0;
+    channel = nullptr;
+    return releaseStandardDescriptor(STDIN_FILENO);
 }
 
 void watch(ClientData, int mask)
@@ -298,7 +357,7 @@ Tcl_ChannelType makeType()
     Tcl_ChannelType type = {};
     type.typeName = "trvtclsh input";
     type.version = TCL_CHANNEL_VERSION_5;
-    type.closeProc = &keepOpen;
+    type.closeProc = &closeInput;
     type.inputProc = &read;
     type.watchProc = &watch;
     type.blockModeProc = &setBlocking;
@@ -330,11 +389,13 @@ void installStandardChannels(Tcl_Interp* interp)
 // The session's console puts its own channels in their place.
 void removeStandardChannels(Tcl_Interp* interp)
 {
+    handing_channels_over = true;
     for (Tcl_Channel& channel : standard_channels) {
         if (channel)
             Tcl_UnregisterChannel(interp, channel);
         channel = nullptr;
     }
+    handing_channels_over = false;
     Tcl_ResetResult(interp);
 }
 
@@ -675,8 +736,10 @@ const char kPrompt[] = "\ntervalon>";
 // As wide as the prompt, so continued lines line up under the first.
 const char kContinuationPrompt[] = "........>";
 
-// Standard input a line at a time, read without the C library's buffering
-// so that waiting for a line also watches for the termination signals.
+// The shell's commands, a line at a time, from Tcl's standard input: the
+// one buffer that a script's "gets stdin" reads from too, so that piped
+// input is taken in the order it comes, whoever reads it, as under tclsh.
+// Waiting for a line also watches for the termination signals.
 class InputLines
 {
 public:
@@ -685,47 +748,50 @@ public:
     Result next(std::string* line)
     {
         while (true) {
-            const std::size_t end = m_buffer.find('\n');
-            if (end != std::string::npos) {
-                *line = m_buffer.substr(0, end);
-                m_buffer.erase(0, end + 1);
-                return Line;
-            }
-            if (m_atEnd) {
-                if (m_buffer.empty())
-                    return End;
-                line->swap(m_buffer);
-                m_buffer.clear();
-                return Line;
-            }
             if (Programs::TerminationSignals::pendingSignal() != 0)
                 return Signalled;
-            fill();
+            // The one a script made its standard input in place of one it closed, as tclsh takes it.
+            const Tcl_Channel channel = Tcl_GetStdChannel(TCL_STDIN);
+            if (channel == nullptr)
+                return End;
+            Tcl_Obj* text = Tcl_NewObj();
+            Tcl_IncrRefCount(text);
+            const int length = Tcl_GetsObj(channel, text);
+            if (length >= 0)
+                *line = externalText(text);
+            Tcl_DecrRefCount(text);
+            if (length >= 0)
+                return Line;
+            if (Programs::TerminationSignals::pendingSignal() != 0)
+                return Signalled;
+            // A script made it non-blocking: the shell waits as on a blocking one.
+            if (Tcl_Eof(channel) || !Tcl_InputBlocked(channel) || !waitForInput(channel))
+                return End;
         }
     }
 
 private:
-    void fill()
+    static std::string externalText(Tcl_Obj* text)
     {
-        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {Programs::TerminationSignals::wakeDescriptor(), POLLIN, 0}};
-        const int count = waits[1].fd >= 0 ? 2 : 1;
-        if (::poll(waits, count, -1) < 0) {
-            if (errno != EINTR)
-                m_atEnd = true;
-            return;
-        }
-        if (count == 2 && (waits[1].revents & POLLIN))
-            return; // the signal is looked at by the caller
-        char chunk[65536];
-        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got > 0)
-            m_buffer.append(chunk, std::size_t(got));
-        else if (got == 0 || errno != EINTR)
-            m_atEnd = true;
+        static const Tcl_Encoding utf8 = Tcl_GetEncoding(nullptr, "utf-8");
+        int length = 0;
+        const char* characters = Tcl_GetStringFromObj(text, &length);
+        Tcl_DString bytes;
+        Tcl_UtfToExternalDString(utf8, characters, length, &bytes);
+        std::string external(Tcl_DStringValue(&bytes), std::size_t(Tcl_DStringLength(&bytes)));
+        Tcl_DStringFree(&bytes);
+        return external;
     }
 
-    std::string m_buffer;
-    bool m_atEnd = false;
+    static bool waitForInput(Tcl_Channel channel)
+    {
+        ClientData handle = nullptr;
+        if (Tcl_GetChannelHandle(channel, TCL_READABLE, &handle) != TCL_OK)
+            return false;
+        pollfd waits[2] = {{int(std::intptr_t(handle)), POLLIN, 0},
+                           {Programs::TerminationSignals::wakeDescriptor(), POLLIN, 0}};
+        return ::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) >= 0 || errno == EINTR;
+    }
 };
 
 InputLines input;
@@ -871,6 +937,9 @@ int main(int argc, char* argv[])
     session_start.verbose = verbose;
     session_start.notifications = arguments.contains(QStringLiteral("-n"));
     session_start.writeTerminal = &writeTerminal;
+    session_start.closeTerminal = [](bool error) {
+        return releaseStandardDescriptor(error ? STDERR_FILENO : STDOUT_FILENO);
+    };
     session_start.printError = &printError;
     session_start.quit = &quitShell;
     session_start.endRequested = [] { return Programs::TerminationSignals::pendingSignal() != 0; };
@@ -907,6 +976,7 @@ int main(int argc, char* argv[])
         delete session;
         session = nullptr;
     }
+    Programs::TclExecPrograms::finishStopping();
     if (quit_requested >= 0)
         return quit_requested;
     if (const int signal = Programs::TerminationSignals::pendingSignal())

@@ -179,11 +179,9 @@ public:
         if (inFolder == TCL_OK)
             m_tcl->execCommad(QStringLiteral("cd ") + TclScripting::tclQuoted(QString::fromUtf8(folder)));
         Tcl_ResetResult(start.interp);
-        const auto write = start.writeTerminal;
-        QObject::connect(m_tcl->console(), &TclScripting::QtclConsole::newConsoleOutput,
-                         [write](const QString& text) { write(text, false); });
-        QObject::connect(m_tcl->console(), &TclScripting::QtclConsole::newErrorOutput,
-                         [write](const QString& text) { write(text, true); });
+        // What the console's channels are handed reaches the terminal as
+        // it comes, and a write that fails there fails the script's command.
+        TclScripting::QtclConsole::setChannelDestination({start.writeTerminal, start.closeTerminal});
         // "quit" (and "exit") has closed the designs; the program ends the way
         // every other end goes.
         TclScripting::setQuitHandler(start.quit);

@@ -452,5 +452,6 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, &app, [] { Programs::setStartingUp(false); });
     const int exitCode = app.exec();
     shutDown(window);
+    Programs::TclExecPrograms::finishStopping();
     return exitCode;
 }

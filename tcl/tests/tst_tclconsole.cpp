@@ -104,6 +104,8 @@ private slots:
     void longLinesRunWhole();
     void continuedCommandsRunWhole_data();
     void continuedCommandsRunWhole();
+    // Last: the console's standard output is gone after it.
+    void standardOutputClosesAsInTclsh();
     void cleanupTestCase();
 
 private:
@@ -559,6 +561,18 @@ void tst_TclConsole::continuedCommandsRunWhole()
     QCOMPARE(again, shown.mid(lines.size()));
     if (!check.isEmpty())
         QCOMPARE(m_manager->execCommad(check), expected);
+}
+
+// A script may close the console's standard output as tclsh's: the close
+// succeeds, and what the script writes there afterwards finds no channel,
+// as under tclsh; the console itself stays.
+void tst_TclConsole::standardOutputClosesAsInTclsh()
+{
+    QCOMPARE(m_manager->execCommad(QStringLiteral("list [catch {close stdout} e] $e")), QStringLiteral("0 {}"));
+    QCOMPARE(m_manager->execCommad(QStringLiteral("list [catch {puts after} e] $e")),
+             QStringLiteral("1 {can not find channel named \"stdout\"}"));
+    type("puts stderr {still shown}");
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("still shown"));
 }
 
 void tst_TclConsole::cleanupTestCase()

@@ -230,6 +230,14 @@ public:
     // Before start(): the environment the shell runs with.
     void setEnvironment(const QProcessEnvironment& environment) { m_process.setProcessEnvironment(environment); }
 
+    // Before start(), for a shell of the test's own user: the shell leads a
+    // process group of its own, as a terminal's job does, which
+    // signalGroup() signals whole.
+    void setOwnProcessGroup()
+    {
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    }
+
     // Starts the shell and waits for its first prompt.
     bool start(const QStringList& arguments)
     {
@@ -287,6 +295,15 @@ public:
             ::kill(pid_t(m_process.processId()), number);
     }
     qint64 processId() const { return m_process.processId(); }
+
+    // The signal to the shell's process group, the shell and everything
+    // it started there, as Ctrl+C in a terminal or a job runner's cancel
+    // sends it: only for a shell that leads a group of its own.
+    void signalGroup(int number)
+    {
+        if (m_process.processId() > 0 && ::getpgid(pid_t(m_process.processId())) == pid_t(m_process.processId()))
+            ::kill(-pid_t(m_process.processId()), number);
+    }
 
     // Waits for the shell to end: its exit status, -2 after a crash, -1 when
     // it did not end in time (the time stretched in an instrumented build).

@@ -242,27 +242,58 @@ void tst_ShellEnding::secondSignalEndsAtOnce()
 void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<bool>("ignoresTerm"); // the program traps SIGTERM, with what it started
+    QTest::addColumn<bool>("toGroup");  // to the shell's whole process group, its programs too (Ctrl+C)
+    QTest::addColumn<QByteArray>("program"); // what sh runs, with a sleep of 40 s
+    QTest::addColumn<bool>("outlastsTheGrace"); // something of it ignores SIGTERM: killed after the grace
     QTest::addColumn<QByteArray>("waiting"); // the command that waits for the program
+    QTest::addColumn<QByteArray>("ready");   // what the shell prints once the command waits, when it tells
+    const QByteArray program = "sleep 40; echo done";
     const QByteArray exec = "exec sh -c {PROGRAM}";
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false << exec;
-    QTest::newRow("SIGINT") << int(SIGINT) << false << exec;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false << exec;
+    const auto row = [&program](const char* name, int signal, const QByteArray& waiting,
+                                const QByteArray& ready = QByteArray()) {
+        QTest::newRow(name) << signal << false << program << false << waiting << ready;
+    };
+    row("SIGTERM", SIGTERM, exec);
+    row("SIGINT", SIGINT, exec);
+    row("SIGHUP", SIGHUP, exec);
     // Killed once the grace a stopped tool gets has passed.
-    QTest::newRow("SIGTERM, the program ignores it") << int(SIGTERM) << true << exec;
+    QTest::newRow("SIGTERM, the program ignores it")
+        << int(SIGTERM) << false << QByteArray("trap '' TERM; sleep 40; echo done") << true << exec << QByteArray();
+    // ... also once the program the exec waited for has ended, before the
+    // shell ends: nothing of the shell's is left to end it then.
+    QTest::newRow("SIGTERM, a program it leaves ignores it")
+        << int(SIGTERM) << false
+        << QByteArray("(trap '' TERM; echo settled; exec sleep 40 </dev/null) & exec sleep 40") << true
+        << QByteArray("exec sh -c {PROGRAM} >@stdout") << QByteArray("settled");
+    // The program dies of the signal with the shell: the script's catch
+    // does not run on as if it had failed.
+    QTest::newRow("SIGINT to the whole process group, the exec in a catch")
+        << int(SIGINT) << true << program << false
+        << QByteArray("if {[catch {exec sh -c {PROGRAM}}]} {puts CAUGHT}") << QByteArray();
     // Closing a command pipeline waits for its program as exec does.
-    QTest::newRow("SIGTERM while closing a command pipeline")
-        << int(SIGTERM) << false << QByteArray("close [open {|sh -c {PROGRAM}}]");
+    row("SIGTERM while closing a command pipeline", SIGTERM, "close [open {|sh -c {PROGRAM}}]");
+    row("SIGTERM while closing the side of a command pipeline that is still open", SIGTERM,
+        "set p [open {|sh -c {cat >/dev/null; PROGRAM}} r+]; chan close $p write; chan close $p read");
     // So do reading from it, writing to it and copying from it.
-    QTest::newRow("SIGTERM while reading from a command pipeline")
-        << int(SIGTERM) << false << QByteArray("read [open {|sh -c {PROGRAM}}]");
-    QTest::newRow("SIGHUP while a line is read from a command pipeline")
-        << int(SIGHUP) << false << QByteArray("chan gets [open {|sh -c {PROGRAM}}] line");
-    QTest::newRow("SIGINT while writing to a command pipeline that reads nothing")
-        << int(SIGINT) << false
-        << QByteArray("set f [open {|sh -c {PROGRAM}} w]; puts $f [string repeat x 1000000]; flush $f");
-    QTest::newRow("SIGTERM while copying from a command pipeline")
-        << int(SIGTERM) << false << QByteArray("fcopy [open {|sh -c {PROGRAM}}] stdout");
+    row("SIGTERM while reading from a command pipeline", SIGTERM, "read [open {|sh -c {PROGRAM}}]");
+    row("SIGTERM while reading from a command pipeline after another one was closed", SIGTERM,
+        "close [open {|true}]; read [open {|sh -c {PROGRAM}}]");
+    row("SIGHUP while a line is read from a command pipeline", SIGHUP, "chan gets [open {|sh -c {PROGRAM}}] line");
+    row("SIGINT while writing to a command pipeline that reads nothing", SIGINT,
+        "set f [open {|sh -c {PROGRAM}} w]; puts $f [string repeat x 1000000]; flush $f");
+    row("SIGTERM while copying from a command pipeline", SIGTERM, "fcopy [open {|sh -c {PROGRAM}}] stdout");
+    // An exec that the copy's own source runs meanwhile is done with its
+    // program; the copy still waits for the pipeline's.
+    row("SIGTERM while copying into a command pipeline, after an exec of the copy's source", SIGTERM,
+        "proc endless {command channel args} { switch $command { initialize {return {initialize finalize watch read}}"
+        " read { if {![info exists ::inner]} { set ::inner [exec echo INNER-DONE]; puts $::inner };"
+        " return [string repeat x [lindex $args 0]] } } };"
+        " fcopy [chan create read endless] [open {|sh -c {PROGRAM}} w]",
+        "INNER-DONE");
+    // Interpreters that a script makes start and wait for programs alike.
+    row("SIGTERM during an exec in a child interpreter", SIGTERM, "interp create c; c eval {exec sh -c {PROGRAM}}");
+    row("SIGTERM during an exec that a safe interpreter hides", SIGTERM,
+        "interp create -safe s; interp invokehidden s exec sh -c {PROGRAM}");
 }
 
 // A command that waits for a program exec started (a script, a generator)
@@ -272,36 +303,48 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
 void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram()
 {
     QFETCH(int, signal);
-    QFETCH(bool, ignoresTerm);
+    QFETCH(bool, toGroup);
+    QFETCH(QByteArray, program);
+    QFETCH(bool, outlastsTheGrace);
     QFETCH(QByteArray, waiting);
+    QFETCH(QByteArray, ready);
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
     TestSupport::ProcessMark mark;
     ShellRun::Session shell;
     shell.setEnvironment(mark.environment());
+    if (toGroup)
+        shell.setOwnProcessGroup();
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
     shell.command("designs structures set_default {Custom Design} Default");
     shell.command("designs new waiting");
     shell.command("design save");
     const QString file = shell.command("file join [design get wfp] waiting.tvd.xml");
     shell.command("design set description {changed before the program}");
-    const QByteArray program = ignoresTerm ? "trap '' TERM; sleep 40; echo done" : "sleep 40; echo done";
     shell.send(waiting.replace("PROGRAM", program));
-    // The program and the sleep it waits for.
+    if (!ready.isEmpty())
+        QVERIFY2(shell.waitForOutput(QString::fromUtf8(ready), 30000), qPrintable(shell.output()));
+    // The program and the sleep it waits for (or the one it left).
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), qsizetype(2), 30000);
 
     QElapsedTimer ending;
     ending.start();
-    shell.signal(signal);
+    if (toGroup)
+        shell.signalGroup(signal);
+    else
+        shell.signal(signal);
     QCOMPARE(shell.finish(30000), 128 + signal);
     const qint64 took = ending.elapsed();
-    const qint64 limit = (ignoresTerm ? 10000 : 5000) * TestSupport::slowdown();
+    // The shell's end is what ends the last of them: the program the exec
+    // waited for has ended when the exec returns, what it left is killed
+    // before the shell ends.
+    QCOMPARE(mark.processes(), QList<qint64>());
+    const qint64 limit = (outlastsTheGrace ? 10000 : 5000) * TestSupport::slowdown();
     QVERIFY2(took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     // One that ignores the request is killed only once the grace has passed.
-    QVERIFY2(!ignoresTerm || took >= 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
-    // The exec returned once its program had ended, and with it what it started.
-    QCOMPARE(mark.processes(), QList<qint64>());
-    QVERIFY(!shell.output().contains(QLatin1String("done")));
+    QVERIFY2(!outlastsTheGrace || took >= 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QVERIFY2(!shell.output().contains(QLatin1String("done")), qPrintable(shell.output()));
+    QVERIFY2(!shell.output().contains(QLatin1String("CAUGHT")), qPrintable(shell.output()));
     QVERIFY(TestSupport::readFile(file).contains("changed before the program"));
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
 }

@@ -1,4 +1,5 @@
 #include <testsupport/processmark.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -90,6 +91,12 @@ private slots:
     void piecesGoOutAsTheyAreWritten();
     void backgroundProgramsGetTheShellsStandardStreams_data();
     void backgroundProgramsGetTheShellsStandardStreams();
+    void standardInputIsTakenInTheOrderItComes_data();
+    void standardInputIsTakenInTheOrderItComes();
+    void writesThatFailFailTheScript_data();
+    void writesThatFailFailTheScript();
+    void closedStandardOutputEndsForItsReader_data();
+    void closedStandardOutputEndsForItsReader();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -842,8 +849,16 @@ void tst_Trvtclsh::piecesGoOutAsTheyAreWritten()
 void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams_data()
 {
     QTest::addColumn<QByteArray>("first"); // the command before the programs start
-    QTest::newRow("before the session") << QByteArray("set x 1");
-    QTest::newRow("through the session's console") << QByteArray("designs list");
+    QTest::addColumn<QByteArray>("exec");  // the command that starts them, with exec's words
+    QTest::newRow("before the session") << QByteArray("set x 1") << QByteArray("exec");
+    QTest::newRow("through the session's console") << QByteArray("designs list") << QByteArray("exec");
+    // An interpreter a script makes starts them as the shell's own does.
+    QTest::newRow("a child interpreter")
+        << QByteArray("set x 1; interp create c; proc childExec args {c eval [list exec {*}$args]}")
+        << QByteArray("childExec");
+    QTest::newRow("a safe interpreter, through the session's console")
+        << QByteArray("designs list; interp create -safe s; proc safeExec args {interp invokehidden s exec {*}$args}")
+        << QByteArray("safeExec");
 }
 
 // A program started in the background with exec writes to the shell's own
@@ -853,6 +868,7 @@ void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams_data()
 void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams()
 {
     QFETCH(QByteArray, first);
+    QFETCH(QByteArray, exec);
     TestSupport::TemporaryFolder session;
     TestSupport::TemporaryFolder work;
     // Ends what the shell started once the test is done.
@@ -861,11 +877,11 @@ void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams()
     shell.setEnvironment(mark.environment());
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
     shell.write(first + "\n");
-    shell.write("exec awk {BEGIN { print \"DATA-LINE\" > \"data.txt\"; fflush(\"data.txt\");"
+    shell.write(exec + " awk {BEGIN { print \"DATA-LINE\" > \"data.txt\"; fflush(\"data.txt\");"
                 " print \"progress: 50%\"; fflush(); print \"warning: slow\" > \"/dev/stderr\" }} &\n");
     // Settled once it has said so: what the program holds is what it got
     // (a program that is just starting opens and closes its own files).
-    shell.write("puts sleeping=[exec sh -c {echo settled; sleep 3593} &]\n");
+    shell.write("puts sleeping=[" + exec + " sh -c {echo settled; sleep 3593} &]\n");
     QVERIFY2(shell.waitFor(QStringLiteral("progress: 50%\n")), qPrintable(shell.output() + shell.errors()));
     QVERIFY2(shell.waitFor(QStringLiteral("warning: slow\n"), true), qPrintable(shell.errors()));
     // The program's own line may come between the answer and its line end.
@@ -886,6 +902,148 @@ void tst_Trvtclsh::backgroundProgramsGetTheShellsStandardStreams()
     }
     QCOMPARE(shell.finish(), 0);
     QCOMPARE(TestSupport::readFile(work.filePath(QStringLiteral("data.txt"))), QByteArray("DATA-LINE\n"));
+}
+
+void tst_Trvtclsh::standardInputIsTakenInTheOrderItComes_data()
+{
+    QTest::addColumn<QByteArray>("script"); // run with -s before the shell reads its input; none when empty
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected"); // lines of the output, in this order
+    const QByteArray asks = "gets stdin v; puts \"got <$v>\"\n";
+    QTest::newRow("a command reads the next line, before the session")
+        << QByteArray() << QByteArray("set x 1\ngets stdin v\nhello\nputs \"got <$v>\"\nputs next\n")
+        << QStringList{"got <hello>", "next"};
+    QTest::newRow("a command reads the next line, through the session's console")
+        << QByteArray() << QByteArray("designs list\ngets stdin v\nhello\nputs \"got <$v>\"\nputs next\n")
+        << QStringList{"got <hello>", "next"};
+    QTest::newRow("a script reads the first line, the shell the rest")
+        << QByteArray("set x 1\n" + asks) << QByteArray("answer\nputs after\n")
+        << QStringList{"got <answer>", "after"};
+    QTest::newRow("a script reads the first line, the shell the rest, through the session's console")
+        << QByteArray("designs list\n" + asks) << QByteArray("answer\nputs after\n")
+        << QStringList{"got <answer>", "after"};
+}
+
+// The shell's commands and what a script reads with "gets stdin" come from
+// one standard input: piped in, each line goes to whoever reads next, as
+// under tclsh, and none is lost or run as a command.
+void tst_Trvtclsh::standardInputIsTakenInTheOrderItComes()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    if (!script.isEmpty())
+        arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("ask.tcl"), script)};
+    const Run run = runShell(arguments, input, QProcess::MergedChannels);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.output.contains(QLatin1String("invalid command name")), qPrintable(run.output));
+    QStringList lines = run.lines();
+    for (QString& line : lines)
+        line.remove(QLatin1String("tervalon>"));
+    qsizetype at = 0;
+    for (const QString& line : std::as_const(expected)) {
+        at = lines.indexOf(line, at);
+        QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" is missing, or out of order, in:\n") + run.output));
+    }
+}
+
+void tst_Trvtclsh::writesThatFailFailTheScript_data()
+{
+    QTest::addColumn<QByteArray>("first");      // the command before the writes
+    QTest::addColumn<bool>("intoClosedPipe");   // into a pipe whose reader has gone, else into a full disk
+    QTest::newRow("a pipe whose reader has gone, before the session") << QByteArray("set x 1") << true;
+    QTest::newRow("a pipe whose reader has gone, through the session's console")
+        << QByteArray("designs list") << true;
+    QTest::newRow("a full disk, before the session") << QByteArray("set x 1") << false;
+    QTest::newRow("a full disk, through the session's console") << QByteArray("designs list") << false;
+}
+
+// A script whose standard output cannot be written (piped into "head -1",
+// redirected onto a full disk) fails at the write, as under tclsh, and the
+// shell ends with an error rather than reporting success.
+void tst_Trvtclsh::writesThatFailFailTheScript()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(bool, intoClosedPipe);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QString script = work.writeFile(QStringLiteral("writes.tcl"),
+                                          first + "\nfor {set i 0} {$i < 200000} {incr i} {puts \"line $i\"}\n"
+                                                  "flush stdout\nputs stderr {ran to the end}\n");
+    const QStringList shellArguments{QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script};
+    QProcess process;
+    if (intoClosedPipe) {
+        // The shell's status, not head's.
+        process.setProgram(QStringLiteral("bash"));
+        process.setArguments(QStringList{QStringLiteral("-c"),
+                                         QStringLiteral("set -o pipefail; \"$0\" \"$@\" | head -n 1 >/dev/null"),
+                                         shellPath()}
+                             + shellArguments);
+    } else {
+        process.setProgram(shellPath());
+        process.setArguments(shellArguments);
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    }
+    process.start();
+    QVERIFY(process.waitForStarted(10000));
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000 * TestSupport::slowdown()));
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 1, qPrintable(QString::number(process.exitCode()) + QLatin1Char(' ') + errors));
+    QVERIFY2(!errors.contains(QLatin1String("ran to the end")), qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("The startup script failed")), qPrintable(errors));
+}
+
+void tst_Trvtclsh::closedStandardOutputEndsForItsReader_data()
+{
+    QTest::addColumn<QByteArray>("first"); // the command before the close
+    QTest::newRow("before the session") << QByteArray("set x 1");
+    QTest::newRow("through the session's console") << QByteArray("designs list");
+}
+
+// A script that closes its standard output is done with it as under
+// tclsh: the close succeeds, and whoever reads the shell's output sees its
+// end while the shell goes on.
+void tst_Trvtclsh::closedStandardOutputEndsForItsReader()
+{
+    QFETCH(QByteArray, first);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QString script = work.writeFile(QStringLiteral("closes.tcl"),
+                                          first + "\nputs before\n"
+                                                  "if {[catch {close stdout} e]} {puts stderr \"close failed: $e\"}\n"
+                                                  "puts stderr closed\ngets stdin\nputs stderr {went on}\n");
+    QProcess process;
+    // The reader says on the common standard error when its input ended.
+    process.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("set -o pipefail; \"$0\" \"$@\" | { cat >/dev/null; echo 'output ended' >&2; }"),
+                   shellPath(), QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
+    QVERIFY(process.waitForStarted(10000));
+    QString errors;
+    QElapsedTimer clock;
+    clock.start();
+    while (!errors.contains(QLatin1String("output ended")) && process.state() == QProcess::Running
+           && clock.elapsed() < 30000 * TestSupport::slowdown()) {
+        process.waitForReadyRead(50);
+        errors += QString::fromUtf8(process.readAllStandardError());
+    }
+    QVERIFY2(errors.contains(QLatin1String("output ended")), qPrintable(errors));
+    // The shell still waits for its answer.
+    QVERIFY2(!errors.contains(QLatin1String("went on")), qPrintable(errors));
+    process.write("\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000 * TestSupport::slowdown()));
+    errors += QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 0);
+    // The reader's word may come in the middle of the shell's line.
+    QVERIFY2(errors.contains(QLatin1String("closed")) && errors.contains(QLatin1String("went on")),
+             qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("close failed")), qPrintable(errors));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)

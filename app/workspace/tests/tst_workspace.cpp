@@ -99,16 +99,18 @@ Run runToEnd(const Home& home, const QStringList& arguments,
     return run;
 }
 
-// Sends the signal to the running workbench and waits for its end: the
-// milliseconds it took, or -1 when it did not end within 30 s (it is then
-// killed).
-qint64 signalAndWait(QProcess* process, int signal)
+// Sends the signal to the running workbench (or to the process group it
+// leads, with all it started there, as Ctrl+C in its terminal does) and
+// waits for its end: the milliseconds it took, or -1 when it did not end
+// within 30 s (it is then killed).
+qint64 signalAndWait(QProcess* process, int signal, bool toGroup = false)
 {
     QElapsedTimer ending;
     ending.start();
     // The id of none (0) would signal the test's own process group.
-    if (process->processId() > 0)
-        ::kill(pid_t(process->processId()), signal);
+    const pid_t pid = pid_t(process->processId());
+    if (pid > 0 && (!toGroup || ::getpgid(pid) == pid))
+        ::kill(toGroup ? -pid : pid, signal);
     if (process->waitForFinished(30000))
         return ending.elapsed();
     process->kill();
@@ -1116,23 +1118,39 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments_data()
     QTest::addColumn<QByteArray>("command"); // what the start-up script runs last
     QTest::addColumn<bool>("fromTimer");     // from a timer it set, or as the script runs
     QTest::addColumn<int>("limit");          // ms within which the workbench ends
+    QTest::addColumn<bool>("toGroup");       // to the workbench's process group, its programs too (Ctrl+C)
     const QByteArray exec = "exec sh -c {sleep SECONDS; echo done}";
     const QByteArray loop = "while {1} {incr i}";
-    QTest::newRow("SIGTERM during an exec") << int(SIGTERM) << exec << true << 5000;
-    QTest::newRow("SIGHUP during an exec") << int(SIGHUP) << exec << true << 5000;
+    QTest::newRow("SIGTERM during an exec") << int(SIGTERM) << exec << true << 5000 << false;
+    QTest::newRow("SIGHUP during an exec") << int(SIGHUP) << exec << true << 5000 << false;
     // Killed once the grace a stopped tool gets has passed.
     QTest::newRow("SIGTERM during an exec whose program ignores it")
-        << int(SIGTERM) << QByteArray("exec sh -c {trap '' TERM; sleep SECONDS; echo done}") << true << 10000;
+        << int(SIGTERM) << QByteArray("exec sh -c {trap '' TERM; sleep SECONDS; echo done}") << true << 10000
+        << false;
+    // ... also once the program the exec waited for has ended, before the
+    // workbench ends: nothing of the workbench's is left to end it then.
+    QTest::newRow("SIGTERM during an exec whose program leaves one that ignores it")
+        << int(SIGTERM)
+        << QByteArray("exec sh -c {(trap '' TERM; exec sleep SECONDS </dev/null >/dev/null 2>&1) & exec sleep SECONDS}")
+        << true << 10000 << false;
+    // The program dies of the signal with the workbench: the script's catch
+    // does not run on as if it had failed.
+    QTest::newRow("SIGINT to the process group, the exec in a catch")
+        << int(SIGINT) << QByteArray("if {[catch {" + exec + "}]} {close [open CAUGHT w]}") << true << 5000 << true;
     // Closing a command pipeline waits for its program as exec does.
     QTest::newRow("SIGTERM while closing a command pipeline")
-        << int(SIGTERM) << QByteArray("close [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000;
+        << int(SIGTERM) << QByteArray("close [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000 << false;
     QTest::newRow("SIGTERM while reading from a command pipeline")
-        << int(SIGTERM) << QByteArray("read [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000;
-    QTest::newRow("SIGTERM during a busy loop") << int(SIGTERM) << loop << true << 5000;
-    QTest::newRow("SIGHUP during a busy loop") << int(SIGHUP) << loop << true << 5000;
+        << int(SIGTERM) << QByteArray("read [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000 << false;
+    // An interpreter a script makes waits for its programs alike.
+    QTest::newRow("SIGTERM during an exec in a child interpreter")
+        << int(SIGTERM) << QByteArray("interp create c; c eval {" + exec + "}") << true << 5000 << false;
+    QTest::newRow("SIGTERM during a busy loop") << int(SIGTERM) << loop << true << 5000 << false;
+    QTest::newRow("SIGHUP during a busy loop") << int(SIGHUP) << loop << true << 5000 << false;
     // Start-up goes on once the script is interrupted, then the workbench ends.
-    QTest::newRow("SIGTERM during the start-up script's exec") << int(SIGTERM) << exec << false << 10000;
-    QTest::newRow("SIGINT during the start-up script's busy loop") << int(SIGINT) << loop << false << 10000;
+    QTest::newRow("SIGTERM during the start-up script's exec") << int(SIGTERM) << exec << false << 10000 << false;
+    QTest::newRow("SIGINT during the start-up script's busy loop")
+        << int(SIGINT) << loop << false << 10000 << false;
 }
 
 // A command that the workbench runs from its start-up script or a Tcl timer
@@ -1146,11 +1164,15 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     QFETCH(QByteArray, command);
     QFETCH(bool, fromTimer);
     QFETCH(int, limit);
+    QFETCH(bool, toGroup);
     Home home;
     TestSupport::ProcessMark mark;
     // The program's sleep, known by its length.
     const QByteArray seconds = "3521." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
     command.replace("SECONDS", seconds);
+    // Made only by a catch that ran on.
+    const QString caught = home.path() + "/caught";
+    command.replace("CAUGHT", caught.toUtf8());
     const auto sleeping = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
     const QString path = home.path() + "/designs/alpha/alpha.tvd.xml";
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -1168,18 +1190,23 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
 
     QProcess process;
+    if (toGroup)
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
     QVERIFY2(startUntilMade(&process, mark.environment(home.environment()), ready),
              readAll(home.sessionLogPath()).constData());
     if (command.contains(seconds)) {
-        QTRY_COMPARE_WITH_TIMEOUT(sleeping().size(), qsizetype(1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sleeping().size(), qsizetype(command.count("sleep " + seconds)), 10000);
     } else {
         QTest::qWait(300);
     }
     QVERIFY(QFileInfo::exists(lock));
 
-    const qint64 took = signalAndWait(&process, signal);
-    QVERIFY2(took >= 0 && took < limit * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    const qint64 took = signalAndWait(&process, signal, toGroup);
+    QVERIFY2(took >= 0, "the workbench did not end");
+    // The exec returned once its program had ended, with what it started;
+    // what it left was killed before the workbench ended.
+    QCOMPARE(sleeping(), QList<qint64>());
+    QVERIFY2(took < limit * TestSupport::slowdown(), qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     // One that ignores the request is killed only once the grace has passed.
     QVERIFY2(!command.contains("trap") || took >= 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -1187,8 +1214,7 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     QVERIFY2(readAll(path).contains("changed before the command"), readAll(path).constData());
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
-    // The exec returned once its program had ended, with what it started.
-    QCOMPARE(sleeping(), QList<qint64>());
+    QVERIFY(!QFileInfo::exists(caught));
     // The web engine's helpers end with the workbench.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
 }
