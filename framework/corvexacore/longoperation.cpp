@@ -3,10 +3,13 @@
 #include "programend.h"
 #include "task.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
+#include <QPointer>
 #include <QThread>
 
 #include <chrono>
@@ -27,42 +30,13 @@ LongOperation::WindowFactory& windowFactory()
     return factory;
 }
 
-// Held back while an operation lets the event loop turn: timers and socket
-// notifications are not lost but come again once the operation is over (a
-// timer fires again at its next timeout, a socket that has data is reported
-// again). An event loop that something run in the turn waits in (a question
-// to the user) gets them: what it waits for may be one of them.
-class HeldEvents : public QObject
-{
-public:
-    HeldEvents()
-        : m_loopLevel(QThread::currentThread()->loopLevel())
-    {}
-
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (QThread::currentThread()->loopLevel() != m_loopLevel)
-            return false;
-        switch (event->type()) {
-        case QEvent::Timer:
-        case QEvent::SockAct:
-        case QEvent::SockClose:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    const int m_loopLevel;
-};
-
 } // namespace
 
 // The operations under way on the main thread, outermost first, and what they
-// share: the window, the time they began, the last turn of the event loop and
-// whether their stop was asked for.
-class LongOperationsUnderway
+// share: the window, the time they began, the last turn of the event loop,
+// whether their stop was asked for, and what they hold back until they are
+// over.
+class LongOperationsUnderway : public QObject
 {
 public:
     static LongOperationsUnderway* instance() { return s_instance; }
@@ -79,10 +53,11 @@ public:
         if (!s_instance)
             return;
         s_instance->m_operations.removeOne(operation);
-        if (s_instance->m_operations.isEmpty()) {
-            delete s_instance;
-            s_instance = nullptr;
-        }
+        if (!s_instance->m_operations.isEmpty())
+            return;
+        LongOperationsUnderway* over = s_instance;
+        s_instance = nullptr;
+        delete over;
     }
 
     LongOperation* innermost() const { return m_operations.last(); }
@@ -114,11 +89,52 @@ public:
         m_lastTurn.restart();
     }
 
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            // Refused, as the window system refuses a drop on a window that
+            // a modal one blocks: a drop opens menus, adds files to designs
+            // and opens designs.
+            static_cast<QDropEvent*>(event)->setDropAction(Qt::IgnoreAction);
+            event->ignore();
+            return true;
+        case QEvent::Timer:
+        case QEvent::SockAct:
+        case QEvent::SockClose:
+            return holds(receiver);
+        default:
+            return false;
+        }
+    }
+
 private:
     LongOperationsUnderway()
     {
         m_since.start();
         m_lastTurn.start();
+        // Only the graphical program turns the event loop for the
+        // operations, and only it asks questions in windows.
+        m_holding = windowFactory() && qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (m_holding)
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    ~LongOperationsUnderway() override
+    {
+        if (m_holding)
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+    // Timers and socket notifications wait while the event loop turns for
+    // the operations. An event loop that something run in the turn waits in
+    // (a question to the user) gets them: what it waits for may be one of
+    // them.
+    bool holds(QObject*) const
+    {
+        return m_turnLevel >= 0 && QThread::currentThread()->loopLevel() == m_turnLevel;
     }
 
     void turn()
@@ -126,17 +142,14 @@ private:
         // An operation started by what the turn runs is on its own: no turn
         // within a turn. Once the program is asked to end, nothing is shown
         // and nothing else runs.
-        if (m_turning || !windowFactory() || ProgramEnd::isRequested())
+        if (m_turnLevel >= 0 || !windowFactory() || ProgramEnd::isRequested())
             return;
-        m_turning = true;
         showWindow();
-        HeldEvents held;
-        QCoreApplication::instance()->installEventFilter(&held);
+        m_turnLevel = QThread::currentThread()->loopLevel();
         // Until the window takes the input, the user's clicks and keys wait.
         QCoreApplication::processEvents(m_window && m_window->isShown() ? QEventLoop::AllEvents
                                                                          : QEventLoop::ExcludeUserInputEvents);
-        QCoreApplication::instance()->removeEventFilter(&held);
-        m_turning = false;
+        m_turnLevel = -1;
     }
 
     void showWindow()
@@ -175,7 +188,9 @@ private:
     QElapsedTimer m_lastTurn;
     std::unique_ptr<LongOperationWindow> m_window;
     bool m_stopRequested = false;
-    bool m_turning = false;
+    bool m_holding = false;
+    // The loop level of the turn under way, -1 outside turns.
+    int m_turnLevel = -1;
 };
 
 LongOperationWindow::~LongOperationWindow() = default;

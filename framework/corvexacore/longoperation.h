@@ -47,7 +47,8 @@ private:
 // meanwhile; before it shows, the user's input waits. Timers and socket
 // notifications wait for the loop's end as well (a script's timer, a changed
 // design file, another instance's request, an automatic save): nothing runs in
-// between that could end the design, node or window the loop uses.
+// between that could end the design, node or window the loop uses. Drags
+// and drops are refused while any operation is under way.
 //
 // Operations nest: an inner one shows in the outer one's window. Where the
 // program made no window (the command-line shell, tests of the model, a

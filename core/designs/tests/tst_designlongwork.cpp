@@ -3,18 +3,24 @@
 #include <interfaces/designcloneconfiguration.h>
 #include <interfaces/idesignmanager.h>
 #include <manager/designmanager.h>
+#include <views/designitemswidget.h>
+#include <views/designwidget.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/longoperationdialog.h>
+#include <corvexagui/observerwidget.h>
 #include <testsupport/designfixture.h>
 #include <testsupport/eventloopturns.h>
 #include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -33,7 +39,8 @@ const int kLongWorkFiles = 300;
 // design's save and read, a clone and a design made from a folder let the
 // event loop turn at their steps, with their window shown, while timers wait
 // for their end; the search of a design made from a folder stops when the
-// user asks.
+// user asks. Nothing the user does meanwhile ends the design under the
+// work: drops are refused.
 class tst_DesignLongWork : public QObject
 {
     Q_OBJECT
@@ -45,10 +52,14 @@ private slots:
     void turnsTheEventLoop_data();
     void turnsTheEventLoop();
     void stoppedSearchAddsWhatItFound();
+    void dropsDuringTheWorkAreRefused_data();
+    void dropsDuringTheWorkAreRefused();
 
 private:
     // The files of the fixture, below <folder>/src in a few sub-folders.
     QStringList writeFiles();
+    // A design of the fixture's files, saved and open in the design manager.
+    Design* openSavedDesign(const QString& name);
 
     TestSupport::TemporaryFolder m_session;
     std::unique_ptr<TestSupport::TemporaryFolder> m_folder;
@@ -85,6 +96,20 @@ QStringList tst_DesignLongWork::writeFiles()
     for (int i = 0; i < kLongWorkFiles; ++i)
         paths << m_folder->writeFile(QStringLiteral("src/d%1/f%2.txt").arg(i % 7).arg(i), "x");
     return paths;
+}
+
+Design* tst_DesignLongWork::openSavedDesign(const QString& name)
+{
+    std::unique_ptr<Design> design = TestSupport::openDesign(name, QLatin1String(kLongWorkStructure),
+                                                             m_folder->filePath(QStringLiteral("work_") + name));
+    if (!design || design->addDesignFiles(writeFiles(), nullptr, false, true, false).size() != kLongWorkFiles)
+        return nullptr;
+    QString error;
+    if (!design->saveDesign(&error) || !DesignManager::instance()->addDesign(design.get(), true, &error)) {
+        qWarning("%s", qPrintable(error));
+        return nullptr;
+    }
+    return design.release();
 }
 
 void tst_DesignLongWork::turnsTheEventLoop_data()
@@ -199,6 +224,98 @@ void tst_DesignLongWork::stoppedSearchAddsWhatItFound()
         qobject_cast<Core::Task*>(constructor.findTask(QStringLiteral("Create Design From Folder"))->objectBase())
             ->logText();
     QVERIFY2(logged.contains(said), qPrintable(logged));
+}
+
+namespace {
+
+// Drops the files onto the widget as the window system hands a drop from a
+// file manager over: its entry, a move and the drop, each passed up to the
+// first widget that takes it, with the actions a file manager offers. Whether
+// any of them was taken.
+bool dropFiles(QWidget* widget, const QStringList& paths)
+{
+    const QPoint at(widget->width() / 2, widget->height() / 2);
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &move);
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &drop);
+    return enter.isAccepted() || move.isAccepted() || drop.isAccepted();
+}
+} // namespace
+
+// A drop while the work runs is refused, as other input waits: a file
+// dropped on the design's file list during its save opens no menu and adds
+// nothing that the save would then mark as saved, and a design file dropped
+// on the open designs opens nothing meanwhile. In the work's first moments,
+// before its window shows.
+void tst_DesignLongWork::dropsDuringTheWorkAreRefused_data()
+{
+    QTest::addColumn<bool>("ontoOpenDesigns");
+    QTest::newRow("onto the design's files") << false;
+    QTest::newRow("onto the open designs") << true;
+}
+
+void tst_DesignLongWork::dropsDuringTheWorkAreRefused()
+{
+    QFETCH(bool, ontoOpenDesigns);
+    Core::LongOperation::setWindowDelay(3600 * 1000);
+    DesignManager* manager = DesignManager::instance();
+    Design* design = openSavedDesign(QStringLiteral("Long"));
+    QVERIFY(design);
+    DesignWidget view;
+    view.initialize();
+    view.setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    view.setDesign(design);
+    CoreGui::ObserverWidget list;
+    QVERIFY(list.setObserverContext(manager->openDesignsObserver()));
+    list.initialize();
+    manager->handleNewDesignListWidget(&list);
+    QWidget* onto = ontoOpenDesigns ? static_cast<QWidget*>(&list) : view.designItemsWidget();
+    onto->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(onto->window()));
+    const QString dropped = ontoOpenDesigns ? m_folder->writeFile(QStringLiteral("other/Other.tvd.xml"), "<design/>")
+                                            : m_folder->writeFile(QStringLiteral("other/dropped.txt"), "x");
+    design->setModificationState(true);
+    // A menu that the drop opens is closed again, and noted.
+    bool menu_shown = false;
+    QTimer closer;
+    closer.setInterval(5);
+    connect(&closer, &QTimer::timeout, this, [&menu_shown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menu_shown = true;
+            popup->close();
+        }
+    });
+    closer.start();
+    // The widget under the mouse in the middle of the list.
+    QWidget* under = onto->childAt(onto->width() / 2, onto->height() / 2);
+    if (!under)
+        under = onto;
+    TestSupport::EventLoopTurns turns;
+    int taken = -1;
+    turns.onTurn = [&](int) {
+        if (taken < 0)
+            taken = dropFiles(under, {dropped});
+    };
+    turns.start();
+    QString error;
+    QVERIFY2(design->saveDesign(&error), qPrintable(error));
+    turns.stop();
+    QCOMPARE(taken, 0);
+    QVERIFY(!menu_shown);
+    QVERIFY(!design->isModified());
+    QCOMPARE(design->designFileCount(), kLongWorkFiles);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(manager->openDesignNames(), QStringList{QStringLiteral("Long")});
+    manager->handleNewDesignListWidget(nullptr);
 }
 
 TRV_TEST_MAIN(tst_DesignLongWork)
