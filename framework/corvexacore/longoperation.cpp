@@ -10,7 +10,10 @@
 #include <QEvent>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <future>
@@ -28,6 +31,25 @@ LongOperation::WindowFactory& windowFactory()
 {
     static LongOperation::WindowFactory factory;
     return factory;
+}
+
+// The top-level window that shows object: a widget's window, or the widget
+// of a window of the system (which gets a drag before its widgets do).
+QWidget* windowShowing(QObject* object)
+{
+    for (QObject* at = object; at; at = at->parent()) {
+        if (at->isWidgetType())
+            return static_cast<QWidget*>(at)->window();
+        if (at->isWindowType()) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget* window : windows) {
+                if (window->windowHandle() == at)
+                    return window;
+            }
+            return nullptr;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -57,7 +79,17 @@ public:
             return;
         LongOperationsUnderway* over = s_instance;
         s_instance = nullptr;
+        const QList<Waiting> waiting = over->m_waiting;
+        const bool held = over->m_holding;
         delete over;
+        if (!held)
+            return;
+        // What waited for the operations comes now, from the event loop,
+        // once the code that ran them has returned to it.
+        for (const Waiting& entry : waiting) {
+            if (entry.context)
+                LongOperation::whenNoneUnderway(entry.context, entry.action);
+        }
     }
 
     LongOperation* innermost() const { return m_operations.last(); }
@@ -89,6 +121,31 @@ public:
         m_lastTurn.restart();
     }
 
+    void keepUntilOver(QObject* context, const std::function<void()>& action)
+    {
+        m_waiting.append({QPointer<QObject>(context), action});
+    }
+
+    // A question the operations ask: the windows shown until then are not
+    // the question's.
+    void beginQuestion()
+    {
+        if (m_questions++ > 0)
+            return;
+        m_beforeQuestion.clear();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (window->isVisible())
+                m_beforeQuestion.insert(window);
+        }
+    }
+
+    void endQuestion()
+    {
+        if (m_questions > 0 && --m_questions == 0)
+            m_beforeQuestion.clear();
+    }
+
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         switch (event->type()) {
@@ -98,6 +155,8 @@ public:
             // Refused, as the window system refuses a drop on a window that
             // a modal one blocks: a drop opens menus, adds files to designs
             // and opens designs.
+            if (inQuestion(receiver))
+                return false;
             static_cast<QDropEvent*>(event)->setDropAction(Qt::IgnoreAction);
             event->ignore();
             return true;
@@ -111,6 +170,12 @@ public:
     }
 
 private:
+    struct Waiting
+    {
+        QPointer<QObject> context;
+        std::function<void()> action;
+    };
+
     LongOperationsUnderway()
     {
         m_since.start();
@@ -129,12 +194,24 @@ private:
     }
 
     // Timers and socket notifications wait while the event loop turns for
-    // the operations. An event loop that something run in the turn waits in
-    // (a question to the user) gets them: what it waits for may be one of
-    // them.
-    bool holds(QObject*) const
+    // the operations, and while they ask a question, except the question's
+    // own. An event loop that something run in a turn waits in (a tool's
+    // end) gets them: what it waits for may be one of them.
+    bool holds(QObject* receiver) const
     {
-        return m_turnLevel >= 0 && QThread::currentThread()->loopLevel() == m_turnLevel;
+        if (m_turnLevel >= 0 && QThread::currentThread()->loopLevel() == m_turnLevel)
+            return true;
+        return m_questions > 0 && !inQuestion(receiver);
+    }
+
+    // Whether the receiver lies in a window that showed during the question.
+    bool inQuestion(QObject* receiver) const
+    {
+        if (m_questions == 0)
+            return false;
+        QWidget* window = windowShowing(receiver);
+        return window && window->isVisible() && !m_beforeQuestion.contains(window)
+               && window != dynamic_cast<QWidget*>(m_window.get());
     }
 
     void turn()
@@ -191,6 +268,9 @@ private:
     bool m_holding = false;
     // The loop level of the turn under way, -1 outside turns.
     int m_turnLevel = -1;
+    int m_questions = 0;
+    QSet<QWidget*> m_beforeQuestion;
+    QList<Waiting> m_waiting;
 };
 
 LongOperationWindow::~LongOperationWindow() = default;
@@ -282,6 +362,40 @@ void LongOperation::runAside(const std::function<void()>& work)
     while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         keepAlive();
     done.get();
+}
+
+void LongOperation::whenNoneUnderway(QObject* context, const std::function<void()>& action)
+{
+    if (!context)
+        return;
+    QMetaObject::invokeMethod(
+        context,
+        [context, action] {
+            if (LongOperationsUnderway* underway = LongOperationsUnderway::instance()) {
+                underway->keepUntilOver(context, action);
+                return;
+            }
+            action();
+        },
+        Qt::QueuedConnection);
+}
+
+LongOperation::Question::Question()
+{
+    if (LongOperationsUnderway* underway = LongOperationsUnderway::instance()) {
+        underway->beginQuestion();
+        m_counted = true;
+    }
+}
+
+LongOperation::Question::~Question()
+{
+    // The operations under way when the question began outlive it: they are
+    // lower on the stack.
+    if (m_counted) {
+        if (LongOperationsUnderway* underway = LongOperationsUnderway::instance())
+            underway->endQuestion();
+    }
 }
 
 void LongOperation::setWindowFactory(const WindowFactory& factory)

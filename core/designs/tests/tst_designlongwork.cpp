@@ -7,6 +7,7 @@
 #include <views/designwidget.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/questions.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/longoperationdialog.h>
@@ -14,10 +15,12 @@
 #include <testsupport/designfixture.h>
 #include <testsupport/eventloopturns.h>
 #include <testsupport/shownlongoperations.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -39,8 +42,9 @@ const int kLongWorkFiles = 300;
 // design's save and read, a clone and a design made from a folder let the
 // event loop turn at their steps, with their window shown, while timers wait
 // for their end; the search of a design made from a folder stops when the
-// user asks. Nothing the user does meanwhile ends the design under the
-// work: drops are refused.
+// user asks. Nothing the user or a script does meanwhile ends the design
+// under the work: drops are refused, and a question the work asks holds the
+// rest back as the work does.
 class tst_DesignLongWork : public QObject
 {
     Q_OBJECT
@@ -54,6 +58,8 @@ private slots:
     void stoppedSearchAddsWhatItFound();
     void dropsDuringTheWorkAreRefused_data();
     void dropsDuringTheWorkAreRefused();
+    void questionOfTheWorkHoldsTheRest();
+    void reloadWaitsForTheWork();
 
 private:
     // The files of the fixture, below <folder>/src in a few sub-folders.
@@ -249,6 +255,67 @@ bool dropFiles(QWidget* widget, const QStringList& paths)
     QApplication::sendEvent(widget, &drop);
     return enter.isAccepted() || move.isAccepted() || drop.isAccepted();
 }
+
+// Puts the question of the given title to the user as the workbench does, in
+// its message box, and answers it with a click on the button once the box has
+// been up for a while; every other question takes its default. Notes which
+// questions were asked while the box was up, and how often another window's
+// timer fired meanwhile.
+class QuestionShown : public Core::IQuestionScript
+{
+public:
+    QuestionShown(const QString& title, QMessageBox::StandardButton button)
+        : m_title(title)
+        , m_button(button)
+        , m_previous(Core::Questions::script())
+    {
+        Core::Questions::setScript(this);
+    }
+    ~QuestionShown() override { Core::Questions::setScript(m_previous); }
+
+    bool shown = false;
+    int otherTimeouts = -1;
+    QStringList askedMeanwhile;
+
+    bool answer(const Core::Question& question, Core::Answer* answer) override
+    {
+        if (question.title != m_title || m_showing)
+            return false;
+        m_showing = true;
+        TestSupport::EventLoopTurns turns;
+        QElapsedTimer up;
+        turns.onTurn = [&](int) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (!up.isValid())
+                up.start();
+            // Long enough for what waits to have had its chance.
+            if (up.elapsed() < 100 * TestSupport::slowdown())
+                return;
+            shown = true;
+            otherTimeouts = turns.timeouts();
+            QTest::mouseClick(box->button(m_button), Qt::LeftButton);
+        };
+        turns.start();
+        *answer = Core::Questions::showMessageBox(question);
+        turns.stop();
+        m_showing = false;
+        return true;
+    }
+    void record(const Core::Question& question, const Core::Answer&, Source) override
+    {
+        if (m_showing)
+            askedMeanwhile << question.title;
+    }
+
+private:
+    const QString m_title;
+    const QMessageBox::StandardButton m_button;
+    Core::IQuestionScript* m_previous;
+    bool m_showing = false;
+};
+
 } // namespace
 
 // A drop while the work runs is refused, as other input waits: a file
@@ -316,6 +383,104 @@ void tst_DesignLongWork::dropsDuringTheWorkAreRefused()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(manager->openDesignNames(), QStringList{QStringLiteral("Long")});
     manager->handleNewDesignListWidget(nullptr);
+}
+
+// What the work holds stays held while it asks the user a question: while
+// "Design File Changed On Disk" waits for its answer during a save, a script's
+// timer that would close the design ("after 1 {designs close Long}") and the
+// notice that another program changed the design file wait for the save's
+// end, and only the question's box takes input and timers. Once the save is
+// done, the script's timer fires at once.
+void tst_DesignLongWork::questionOfTheWorkHoldsTheRest()
+{
+    DesignManager* manager = DesignManager::instance();
+    Design* design = openSavedDesign(QStringLiteral("Long"));
+    QVERIFY(design);
+    const QPointer<Design> guard(design);
+    const QString id = design->designId();
+    design->setDesignFileChangeMonitoringEnabled(true);
+    QFile changed(design->designFilePath());
+    QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(changed.write("<changed by another program/>") > 0);
+    changed.close();
+    design->setModificationState(true);
+    bool script_ran = false;
+    QTimer script;
+    script.setSingleShot(true);
+    connect(&script, &QTimer::timeout, this, [&] {
+        script_ran = true;
+        manager->closeOpenDesign(id);
+    });
+    QuestionShown asked(QStringLiteral("Design File Changed On Disk"), QMessageBox::Save);
+    script.start(1);
+    QString error;
+    const bool saved = design->saveDesign(&error);
+    QVERIFY(asked.shown);
+    QVERIFY2(saved, qPrintable(error));
+    QVERIFY(guard);
+    QVERIFY(!script_ran);
+    QCOMPARE(asked.askedMeanwhile, QStringList());
+    QCOMPARE(asked.otherTimeouts, 0);
+    QCOMPARE(manager->openDesignNames(), QStringList{QStringLiteral("Long")});
+    QTRY_VERIFY(script_ran);
+    QVERIFY(!manager->openDesignIds().contains(id));
+}
+
+// A reload the user asked for ("Design File Modified", Yes) that is still
+// queued when a save begins (an automatic one) waits until the save is done:
+// the save keeps its design, and the reload then reads the file.
+void tst_DesignLongWork::reloadWaitsForTheWork()
+{
+    DesignManager* manager = DesignManager::instance();
+    Design* design = openSavedDesign(QStringLiteral("Long"));
+    QVERIFY(design);
+    const QPointer<Design> original(design);
+    design->setDesignFileChangeMonitoringEnabled(true);
+    class Answers : public Core::IQuestionScript
+    {
+    public:
+        std::function<void()> onReloadAnswered;
+        Core::IQuestionScript* previous = Core::Questions::script();
+        Answers() { Core::Questions::setScript(this); }
+        ~Answers() override { Core::Questions::setScript(previous); }
+        bool answer(const Core::Question& question, Core::Answer* answer) override
+        {
+            if (question.title == QLatin1String("Design File Modified")) {
+                answer->button = QMessageBox::Yes;
+                onReloadAnswered();
+                return true;
+            }
+            if (question.title == QLatin1String("Design File Changed On Disk")) {
+                answer->button = QMessageBox::Save;
+                return true;
+            }
+            return false;
+        }
+        void record(const Core::Question&, const Core::Answer&, Source) override {}
+    } answers;
+    bool saved = false;
+    bool kept_during_save = false;
+    // The save is queued before the reload that the answer queues.
+    answers.onReloadAnswered = [&] {
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                QString error;
+                saved = design->saveDesign(&error);
+                kept_during_save = original && manager->openDesigns().contains(design);
+            },
+            Qt::QueuedConnection);
+    };
+    // Another program writes the design file anew.
+    QFile file(design->designFilePath());
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write("\n") == 1);
+    file.close();
+    QTRY_VERIFY(saved);
+    QVERIFY(kept_during_save);
+    QTRY_VERIFY(!original);
+    QCOMPARE(manager->openDesignNames(), QStringList{QStringLiteral("Long")});
+    QCOMPARE(qobject_cast<Design*>(manager->openDesigns().first()->objectBase())->designFileCount(), kLongWorkFiles);
 }
 
 TRV_TEST_MAIN(tst_DesignLongWork)
