@@ -3,6 +3,7 @@
 #include "programend.h"
 #include "task.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -12,9 +13,11 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -52,6 +55,36 @@ QWidget* windowShowing(QObject* object)
     return nullptr;
 }
 
+// A timer whose event was held back: the object it fires for and its id.
+struct HeldTimer
+{
+    QPointer<QObject> receiver;
+    int id = 0;
+};
+
+// Fires each timer that came while the operations held it once, if it still
+// runs for its object: a single-shot timer due meanwhile fires now, not a
+// whole interval late, and one that came many times fires once.
+void fireHeldTimers(const QList<HeldTimer>& timers)
+{
+    for (const HeldTimer& timer : timers) {
+        if (!timer.receiver)
+            continue;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(timer.receiver->thread());
+        if (!dispatcher)
+            continue;
+        const QList<QAbstractEventDispatcher::TimerInfo> running = dispatcher->registeredTimers(timer.receiver);
+        const bool runs = std::any_of(running.cbegin(), running.cend(),
+                                      [&timer](const QAbstractEventDispatcher::TimerInfo& info) {
+                                          return info.timerId == timer.id;
+                                      });
+        if (!runs)
+            continue;
+        QTimerEvent event(timer.id);
+        QCoreApplication::sendEvent(timer.receiver, &event);
+    }
+}
+
 } // namespace
 
 // The operations under way on the main thread, outermost first, and what they
@@ -79,13 +112,18 @@ public:
             return;
         LongOperationsUnderway* over = s_instance;
         s_instance = nullptr;
+        const QList<HeldTimer> timers = over->m_heldTimers;
         const QList<Waiting> waiting = over->m_waiting;
         const bool held = over->m_holding;
         delete over;
         if (!held)
             return;
-        // What waited for the operations comes now, from the event loop,
-        // once the code that ran them has returned to it.
+        // What came meanwhile comes now, from the event loop, once the code
+        // that ran the operations has returned to it.
+        if (!timers.isEmpty()) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [timers] { fireHeldTimers(timers); }, Qt::QueuedConnection);
+        }
         for (const Waiting& entry : waiting) {
             if (entry.context)
                 LongOperation::whenNoneUnderway(entry.context, entry.action);
@@ -163,7 +201,11 @@ public:
         case QEvent::Timer:
         case QEvent::SockAct:
         case QEvent::SockClose:
-            return holds(receiver);
+            if (!holds(receiver))
+                return false;
+            if (event->type() == QEvent::Timer)
+                noteTimer(receiver, static_cast<QTimerEvent*>(event)->timerId());
+            return true;
         default:
             return false;
         }
@@ -212,6 +254,15 @@ private:
         QWidget* window = windowShowing(receiver);
         return window && window->isVisible() && !m_beforeQuestion.contains(window)
                && window != dynamic_cast<QWidget*>(m_window.get());
+    }
+
+    void noteTimer(QObject* receiver, int id)
+    {
+        for (const HeldTimer& timer : std::as_const(m_heldTimers)) {
+            if (timer.receiver == receiver && timer.id == id)
+                return;
+        }
+        m_heldTimers.append({QPointer<QObject>(receiver), id});
     }
 
     void turn()
@@ -270,6 +321,7 @@ private:
     int m_turnLevel = -1;
     int m_questions = 0;
     QSet<QWidget*> m_beforeQuestion;
+    QList<HeldTimer> m_heldTimers;
     QList<Waiting> m_waiting;
 };
 

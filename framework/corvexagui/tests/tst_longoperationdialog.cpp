@@ -3,7 +3,9 @@
 #include <corvexagui/longoperationdialog.h>
 #include <testsupport/eventloopturns.h>
 #include <testsupport/shownlongoperations.h>
+#include <testsupport/slowdown.h>
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +38,7 @@ private slots:
     void taskStopsTheOperation();
     void withoutWindowNothingRuns();
     void waitAsideTurnsTheLoop();
+    void timerDueDuringTheWorkFiresAsItEnds();
 
 private:
     static CoreGui::LongOperationDialog* window()
@@ -264,6 +267,36 @@ void tst_LongOperationDialog::waitAsideTurnsTheLoop()
     turns.stop();
     QCOMPARE(ran_in, main_thread);
     QCOMPARE(turns.turns(), 0);
+}
+
+// A timer due while the loop runs fires once the loop is over, once: a
+// single-shot timer (a script's "after") does not wait a whole interval more.
+void tst_LongOperationDialog::timerDueDuringTheWorkFiresAsItEnds()
+{
+    const int interval = 300 * TestSupport::slowdown();
+    QTimer once;
+    once.setSingleShot(true);
+    once.setInterval(interval);
+    int fired = 0;
+    connect(&once, &QTimer::timeout, this, [&fired] { ++fired; });
+    once.start();
+    const QDeadlineTimer due(interval);
+    {
+        LongOperation operation(QStringLiteral("Saving"));
+        // Past the timer's time, with turns after it in which it comes.
+        int turns_after = 0;
+        while (turns_after < 10) {
+            operation.step();
+            QThread::msleep(2);
+            if (due.hasExpired())
+                ++turns_after;
+        }
+    }
+    QCOMPARE(fired, 0);
+    // The next pass of the event loop, long before another interval is over.
+    QCoreApplication::processEvents();
+    QCOMPARE(fired, 1);
+    QVERIFY(!once.isActive());
 }
 
 TRV_TEST_MAIN(tst_LongOperationDialog)
