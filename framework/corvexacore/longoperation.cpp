@@ -128,6 +128,10 @@ public:
             if (entry.context)
                 LongOperation::whenNoneUnderway(entry.context, entry.action);
         }
+        // The user's input that the turns left waiting is the window
+        // system's, which the event loop takes only once it wakes.
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->wakeUp();
     }
 
     LongOperation* innermost() const { return m_operations.last(); }

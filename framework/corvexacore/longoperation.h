@@ -52,8 +52,8 @@ private:
 // the question's own windows take timers, socket notifications and drops
 // then. Drags and drops are refused while any operation is under way. Once
 // the outermost operation is over, each timer that came meanwhile fires
-// once, and what waited for no operation to be under way (whenNoneUnderway)
-// runs.
+// once, the user's input that waited is delivered at once, and what waited
+// for no operation to be under way (whenNoneUnderway) runs.
 //
 // Operations nest: an inner one shows in the outer one's window. Where the
 // program made no window (the command-line shell, tests of the model, a
