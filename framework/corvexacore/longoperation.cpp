@@ -295,8 +295,8 @@ private:
             m_window->setStopHandler([this] { stopAll(); });
         }
         const LongOperation* shown = innermost();
-        m_window->showProgress(shown->m_text, shown->m_done, shown->m_total,
-                               mayStop(shown) && !m_stopRequested);
+        m_window->showProgress(shown->m_text, shown->m_done, shown->m_total, mayStop(shown) && !m_stopRequested,
+                               m_since.elapsed());
     }
 
     // The window's Stop: every operation that may stop does, and the owners

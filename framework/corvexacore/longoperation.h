@@ -20,9 +20,11 @@ class CORVEXA_EXPORT LongOperationWindow
 public:
     virtual ~LongOperationWindow();
 
-    // What the innermost operation does, its steps (total < 0: not counted)
-    // and whether the user may stop it now.
-    virtual void showProgress(const QString& text, qint64 done, qint64 total, bool canStop) = 0;
+    // What the innermost operation does, its steps (total < 0: not counted),
+    // whether the user may stop it now and how long the work has run (ms).
+    // Called at every turn of the event loop, where no timer runs: what
+    // shows that the work is alive is drawn from here.
+    virtual void showProgress(const QString& text, qint64 done, qint64 total, bool canStop, qint64 elapsed) = 0;
     // On screen: no other window of the program takes input.
     virtual bool isShown() const = 0;
 

@@ -47,6 +47,7 @@ private slots:
     void withoutWindowNothingRuns();
     void waitAsideTurnsTheLoop();
     void timerDueDuringTheWorkFiresAsItEnds();
+    void uncountedWorkShowsThatItLives();
     void inputWaitingForTheWindowComesAsTheWorkEnds();
 
 private:
@@ -306,6 +307,30 @@ void tst_LongOperationDialog::timerDueDuringTheWorkFiresAsItEnds()
     QCoreApplication::processEvents();
     QCOMPARE(fired, 1);
     QVERIFY(!once.isActive());
+}
+
+// Work that cannot be counted shows that it lives: the busy bar's animation
+// runs on timers, which wait, but the running time that the window shows
+// moves at the turns.
+void tst_LongOperationDialog::uncountedWorkShowsThatItLives()
+{
+    TestSupport::EventLoopTurns turns;
+    QStringList shown;
+    turns.start();
+    {
+        LongOperation operation(QStringLiteral("Searching"));
+        const QDeadlineTimer patience(10000 * TestSupport::slowdown());
+        while (shown.size() < 2 && !patience.hasExpired()) {
+            operation.step();
+            QLabel* running = window() ? window()->findChild<QLabel*>(QStringLiteral("lblElapsed")) : nullptr;
+            if (running && running->isVisible() && (shown.isEmpty() || shown.last() != running->text()))
+                shown << running->text();
+            QThread::msleep(5);
+        }
+    }
+    turns.stop();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Running for 0 s"), QStringLiteral("Running for 1 s")}));
+    QCOMPARE(turns.timeouts(), 0);
 }
 
 namespace {
