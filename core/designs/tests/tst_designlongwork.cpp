@@ -7,6 +7,7 @@
 #include <views/designwidget.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
@@ -19,6 +20,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -42,9 +44,9 @@ const int kLongWorkFiles = 300;
 // design's save and read, a clone and a design made from a folder let the
 // event loop turn at their steps, with their window shown, while timers wait
 // for their end; the search of a design made from a folder stops when the
-// user asks. Nothing the user or a script does meanwhile ends the design
-// under the work: drops are refused, and a question the work asks holds the
-// rest back as the work does.
+// user asks, and the program's end gives the design up. Nothing the user or
+// a script does meanwhile ends the design under the work: drops are refused,
+// and a question the work asks holds the rest back as the work does.
 class tst_DesignLongWork : public QObject
 {
     Q_OBJECT
@@ -60,6 +62,7 @@ private slots:
     void dropsDuringTheWorkAreRefused();
     void questionOfTheWorkHoldsTheRest();
     void reloadWaitsForTheWork();
+    void endDuringTheSearchGivesTheDesignUp(); // requests the program's end: stays last
 
 private:
     // The files of the fixture, below <folder>/src in a few sub-folders.
@@ -481,6 +484,47 @@ void tst_DesignLongWork::reloadWaitsForTheWork()
     QTRY_VERIFY(!original);
     QCOMPARE(manager->openDesignNames(), QStringList{QStringLiteral("Long")});
     QCOMPARE(qobject_cast<Design*>(manager->openDesigns().first()->objectBase())->designFileCount(), kLongWorkFiles);
+}
+
+// The program's end during the search of a design made from a folder gives
+// the design up: a design of part of the folder is neither saved nor listed
+// among the open designs or the repositories' items, and the log says why,
+// once.
+void tst_DesignLongWork::endDuringTheSearchGivesTheDesignUp()
+{
+    writeFiles();
+    DesignConstructor constructor;
+    DesignIdParameters parameters(QStringLiteral("Custom Design"), QLatin1String(kLongWorkStructure));
+    parameters.name = QStringLiteral("Ending");
+    TestSupport::EventLoopTurns turns;
+    turns.onTurn = [](int turn) {
+        if (turn == 40 && QApplication::activeModalWidget())
+            Core::ProgramEnd::request();
+    };
+    const auto options = DesignConstructor::ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions
+                                                          | Interfaces::IDesignParser::SilentParsing);
+    const QString source = m_folder->filePath("src");
+    QString error;
+    turns.start();
+    IDesign* made = constructor.createDesignFromFolder(source, parameters, true, QString(), QString(), &error,
+                                                       options, nullptr, nullptr, true);
+    turns.stop();
+    QVERIFY(Core::ProgramEnd::isRequested());
+    // What the workbench's wizard does with a design it was handed.
+    if (made)
+        constructor.validateAndAddConstructedDesign(made, nullptr, error, options);
+    QVERIFY(!made);
+    const QString given_up = Core::ProgramEnd::givenUpText(
+        QStringLiteral("The creation of design \"Ending\" from the folder %1").arg(source));
+    QCOMPARE(error, given_up);
+    QVERIFY(!DesignManager::instance()->openDesignNames().contains(QStringLiteral("Ending")));
+    QDirIterator saved(m_folder->path(), {QStringLiteral("*.tvd.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY2(!saved.hasNext(), qPrintable(saved.hasNext() ? saved.next() : QString()));
+    const QString logged =
+        qobject_cast<Core::Task*>(constructor.findTask(QStringLiteral("Create Design From Folder"))->objectBase())
+            ->logText();
+    QCOMPARE(logged.count(given_up), 1);
+    QVERIFY2(!logged.contains(QStringLiteral("only the")), qPrintable(logged));
 }
 
 TRV_TEST_MAIN(tst_DesignLongWork)
