@@ -326,6 +326,10 @@ bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     }
 
     bound->filesObserver()->startProcessingCycle();
+    // The views of an open design hear of the files once, at the end, not
+    // for each file that a node of the design takes: the nodes hold their
+    // news from the first file on, with which a new design makes them.
+    bool nodes_hold = false;
     DesignStructure* structure = bound->designStructure();
     const QVariantMap customNodes = properties->getPropertyValue(QStringLiteral("customNodes")).toMap();
     const QString unassignedNode = properties->getPropertyValueString(QStringLiteral("customUnassignedNode"));
@@ -455,6 +459,10 @@ bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
                 continue;
             }
         }
+        if (!nodes_hold) {
+            bound->filesObserver()->startTreeProcessingCycle();
+            nodes_hold = true;
+        }
         m_task->logMessage(QStringLiteral("Successfully added generated file to design: ") + destination);
         file->setIsGenerated(true);
         DesignFile* placed = file;
@@ -464,6 +472,8 @@ bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
         }
         added.append(placed);
     }
+    if (nodes_hold)
+        bound->filesObserver()->endTreeProcessingCycle(true);
     bound->filesObserver()->endProcessingCycle(true);
     bound->selectFiles(added);
     return !stopped;

@@ -5,6 +5,7 @@
 #include <interfaces/idesignmanager.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
@@ -106,15 +107,13 @@ void Design::handleDesignFilePathChanged(const QString& file_path)
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, informative);
             if (answer == QMessageBox::Yes) {
                 // The reload replaces this object: it must not be deleted while
-                // this handler (and the watcher's signal) is still on the stack.
+                // this handler (and the watcher's signal) is still on the
+                // stack, nor while a long operation (a save) may be using it.
                 QPointer<Design> self(this);
-                QMetaObject::invokeMethod(
-                    manager->objectBase(),
-                    [manager, self]() {
-                        if (self)
-                            manager->reloadDesignFromDesignFile(self.data());
-                    },
-                    Qt::QueuedConnection);
+                Core::LongOperation::whenNoneUnderway(manager->objectBase(), [manager, self]() {
+                    if (self)
+                        manager->reloadDesignFromDesignFile(self.data());
+                });
             } else if (answer == QMessageBox::No) {
                 setModificationState(true, NotifyListeners);
             }

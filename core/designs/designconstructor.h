@@ -121,7 +121,9 @@ private:
                             bool emit_on_completion);
     void addFolderEntries(Interfaces::IDesign* design, const QString& source_folder,
                           const QString& additional_ignore_list, Core::Interfaces::ITask* task);
-    void addFilesBelowFolder(Interfaces::IDesign* design, const QString& source_folder, const QString& filter_list,
+    // Adds the files found below the folder; false, having added nothing,
+    // when the program's end stopped the search.
+    bool addFilesBelowFolder(Interfaces::IDesign* design, const QString& source_folder, const QString& filter_list,
                              const QString& additional_ignore_list, Core::Interfaces::ITask* task);
     QStringList writeExampleFiles(Interfaces::IDesign* design, Core::Interfaces::ITask* task) const;
     // "Empty Directory First" for an example's folder; false (errorMsg says

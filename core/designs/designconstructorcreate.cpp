@@ -347,6 +347,7 @@ Interfaces::IDesign* DesignConstructor::createDesignFromFolder(const QString& so
         design_id_parameters.name = source.dirName();
     design_id_parameters.workingFolderPath = source.path();
 
+    const bool made_here = !design;
     if (!design) {
         ParserOptions empty_options = parserOptions | Interfaces::IDesignParser::NestedOperation;
         empty_options &= ~ParserOptions(Interfaces::IDesignParser::CreateWorkingFolder
@@ -359,13 +360,30 @@ Interfaces::IDesign* DesignConstructor::createDesignFromFolder(const QString& so
         design->startProcessingCycle();
         design->setWorkingFolderPath(
             source.path(), false, Interfaces::IDesign::UseFolderAsIs, false, false, nullptr);
+        bool searched = true;
         {
             const WaitCursor wait;
             if (search_sub_folders)
-                addFilesBelowFolder(
+                searched = addFilesBelowFolder(
                     design, source.path(), filter_list, additional_ignore_list, own);
             else
                 addFolderEntries(design, source.path(), additional_ignore_list, own);
+        }
+        // The program's end stopped the search: a design of part of the
+        // folder is not what the user asked for, so nothing is saved or
+        // registered, and a design made here goes.
+        if (!searched) {
+            design->endProcessingCycle(false);
+            const QString given_up = Core::ProgramEnd::givenUpText(
+                QStringLiteral("The creation of design \"%1\" from the folder %2")
+                    .arg(design_id_parameters.name, source_folder));
+            logTo(own, given_up, Logging::Logger::Error);
+            if (errorMsg)
+                *errorMsg = given_up;
+            if (made_here)
+                delete design->objectBase();
+            finishConstruction(own, nullptr, errorMsg, emit_on_completion);
+            return nullptr;
         }
         // The source folder holds the user's files: it is used as it is,
         // whatever existing-folder policy the options carry.
@@ -381,7 +399,7 @@ Interfaces::IDesign* DesignConstructor::createDesignFromFolder(const QString& so
     return design;
 }
 
-void DesignConstructor::addFilesBelowFolder(Interfaces::IDesign* design,
+bool DesignConstructor::addFilesBelowFolder(Interfaces::IDesign* design,
     const QString& source_folder, const QString& filter_list, const QString& additional_ignore_list,
     ITask* task)
 {
@@ -402,6 +420,9 @@ void DesignConstructor::addFilesBelowFolder(Interfaces::IDesign* design,
     }
     if (parented)
         finder->searchTask()->removeParentTask();
+    // Stopped for the program's end: the caller gives the design up.
+    if (stopped && Core::ProgramEnd::isRequested())
+        return false;
     logTo(task,
         QStringLiteral("Found %1 file(s) under search path and all folders underneath it")
             .arg(found.size()));
@@ -434,6 +455,7 @@ void DesignConstructor::addFilesBelowFolder(Interfaces::IDesign* design,
         logTo(task, message, Logging::Logger::Error);
         Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
     }
+    return true;
 }
 
 void DesignConstructor::addFolderEntries(Interfaces::IDesign* design, const QString& source_folder,

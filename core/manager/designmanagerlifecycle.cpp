@@ -15,6 +15,7 @@
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/actioncontainer.h>
 #include <corvexagui/actionmanager.h>
@@ -333,21 +334,19 @@ bool DesignManager::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     drop->acceptProposedAction();
     // Opened once the drop has ended, so that the program the files came
-    // from has its answer before a box asks anything.
+    // from has its answer before a box asks anything, and once no long
+    // operation is under way, which may be using a design the open replaces.
     const QPointer<CoreGui::ObserverWidget> target(list);
-    QMetaObject::invokeMethod(
-        this,
-        [this, urls, target] {
-            for (const QUrl& url : urls) {
-                addDesignFromFile(url.toLocalFile(), QString(), AllDesignItems,
-                                  Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
-            }
-            if (target) {
-                if (auto* tree = target->findChild<QTreeView*>())
-                    tree->expandAll();
-            }
-        },
-        Qt::QueuedConnection);
+    Core::LongOperation::whenNoneUnderway(this, [this, urls, target] {
+        for (const QUrl& url : urls) {
+            addDesignFromFile(url.toLocalFile(), QString(), AllDesignItems,
+                              Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
+        }
+        if (target) {
+            if (auto* tree = target->findChild<QTreeView*>())
+                tree->expandAll();
+        }
+    });
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <structures/fileassociation.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/wildcardmatcher.h>
 #include <corvexagui/treefileitem.h>
@@ -286,9 +288,20 @@ void VcsStatusWidget::queryPhase(VcsWorkingCopy* record)
                             full);
                 } else {
                     d->parent_discovery_exclusions << node.path;
-                    Core::FileUtils lister(false);
-                    const QFileInfoList entries = lister.findFilesUnderDir(
-                        full, QString(), QString(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+                    // A large unversioned folder takes a while to search: the
+                    // user may stop the search in its window, and the
+                    // program's end stops it; what it found until then is
+                    // listed, and the query goes no further.
+                    QFileInfoList entries;
+                    bool stopped = false;
+                    {
+                        Core::LongOperation searching(tr("Searching for unversioned items under %1").arg(full),
+                                                      Core::LongOperation::CanStop);
+                        Core::FileUtils lister(false);
+                        entries = lister.findFilesUnderDir(
+                            full, QString(), QString(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+                        stopped = searching.stopped();
+                    }
                     const QString prefix = QDir::toNativeSeparators(QDir::cleanPath(root)) + QDir::separator();
                     for (const QFileInfo& entry : entries) {
                         QString relative = QDir::toNativeSeparators(QDir::cleanPath(entry.filePath()));
@@ -305,7 +318,15 @@ void VcsStatusWidget::queryPhase(VcsWorkingCopy* record)
                         if (entry.isDir())
                             d->parent_discovery_exclusions << relative;
                     }
-                    logStep(task, forwarded, full);
+                    if (stopped) {
+                        d->continue_query = false;
+                        task->logWarning(tr("The search for unversioned items under %1 was stopped%2: the %3 "
+                                            "item(s) found until then are listed, and the query goes no further.")
+                                             .arg(full, Core::ProgramEnd::stopCause())
+                                             .arg(entries.size()));
+                    } else {
+                        logStep(task, forwarded, full);
+                    }
                 }
             } else if (QFileInfo(full).isFile()) {
                 kept << node;

@@ -206,8 +206,13 @@ void DesignItemsWidget::initialize(bool hints_only)
         if (QAbstractItemModel* model = treeModel())
             connect(model, &QAbstractItemModel::modelReset, this, [this] { updateFilesInfoMessage(-1); });
     }
-    if (treeView())
+    if (treeView()) {
         treeView()->setDragEnabled(true);
+        // Every row of a design's items is one line of text beside an icon:
+        // the tree measures one row, not each of a design's many files, when
+        // their texts change (a save marks them all saved).
+        treeView()->setUniformRowHeights(true);
+    }
     updateFilesInfoMessage(-1);
 }
 

@@ -20,9 +20,11 @@ class CORVEXA_EXPORT LongOperationWindow
 public:
     virtual ~LongOperationWindow();
 
-    // What the innermost operation does, its steps (total < 0: not counted)
-    // and whether the user may stop it now.
-    virtual void showProgress(const QString& text, qint64 done, qint64 total, bool canStop) = 0;
+    // What the innermost operation does, its steps (total < 0: not counted),
+    // whether the user may stop it now and how long the work has run (ms).
+    // Called at every turn of the event loop, where no timer runs: what
+    // shows that the work is alive is drawn from here.
+    virtual void showProgress(const QString& text, qint64 done, qint64 total, bool canStop, qint64 elapsed) = 0;
     // On screen: no other window of the program takes input.
     virtual bool isShown() const = 0;
 
@@ -47,7 +49,13 @@ private:
 // meanwhile; before it shows, the user's input waits. Timers and socket
 // notifications wait for the loop's end as well (a script's timer, a changed
 // design file, another instance's request, an automatic save): nothing runs in
-// between that could end the design, node or window the loop uses.
+// between that could end the design, node or window the loop uses. They
+// wait too while the loop asks the user a question (Core::Questions): only
+// the question's own windows take timers, socket notifications and drops
+// then. Drags and drops are refused while any operation is under way. Once
+// the outermost operation is over, each timer that came meanwhile fires
+// once, the user's input that waited is delivered at once, and what waited
+// for no operation to be under way (whenNoneUnderway) runs.
 //
 // Operations nest: an inner one shows in the outer one's window. Where the
 // program made no window (the command-line shell, tests of the model, a
@@ -91,6 +99,29 @@ public:
     // the window alive, in a thread of its own, the event loop turning
     // meanwhile; otherwise here. Returns once work is done.
     static void runAside(const std::function<void()>& work);
+
+    // Runs action from context's event loop once no operation is under way
+    // on the main thread: posted now, and kept until the outermost operation
+    // is over when it comes while one is (in a turn of the event loop, during
+    // a question). For what ends or replaces a design, which the work under
+    // way may be using. Not run when context is gone.
+    static void whenNoneUnderway(QObject* context, const std::function<void()>& action);
+
+    // While it lives, a question is put to the user (a message box, a file
+    // dialog): when an operation is under way, what the operations hold stays
+    // held, and only the windows that show meanwhile (the question's) take
+    // timers, socket notifications and drops.
+    class CORVEXA_EXPORT Question
+    {
+    public:
+        Question();
+        ~Question();
+        Question(const Question&) = delete;
+        Question& operator=(const Question&) = delete;
+
+    private:
+        bool m_counted = false;
+    };
 
     // Set by the graphical program: the window the operations show in. Without
     // one no event is run for them.

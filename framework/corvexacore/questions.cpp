@@ -1,6 +1,7 @@
 #include "questions.h"
 
 #include "logging/logger.h"
+#include "longoperation.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -142,6 +143,9 @@ void Questions::logQuestion(const Question& question, const Answer& answer)
 
 Answer Questions::show(const Question& question)
 {
+    // Asked during a long operation, the question alone takes what the
+    // operation holds back.
+    const LongOperation::Question asking;
     Answer answer;
     switch (question.kind) {
     case Question::Message:
@@ -181,6 +185,7 @@ Answer Questions::show(const Question& question)
 
 Answer Questions::showMessageBox(const Question& question)
 {
+    const LongOperation::Question asking;
     QMessageBox box(question.icon, question.title, question.text, question.buttons, question.parent);
     box.setInformativeText(question.informativeText);
     box.setDetailedText(question.detailedText);

@@ -35,9 +35,22 @@ void LongOperationDialog::install()
     Core::LongOperation::setWindowFactory([] { return std::make_unique<LongOperationDialog>(); });
 }
 
-void LongOperationDialog::showProgress(const QString& text, qint64 done, qint64 total, bool canStop)
+QString LongOperationDialog::elapsedText(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    if (seconds < 60)
+        return tr("Running for %1 s").arg(seconds);
+    return tr("Running for %1 min %2 s").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The busy bar of work that cannot be counted moves on timers, which wait
+// while the work runs (the style's animation serves every window of the
+// program): the running time, set at every turn, shows that the work lives.
+void LongOperationDialog::showProgress(const QString& text, qint64 done, qint64 total, bool canStop,
+                                       qint64 elapsed)
 {
     m_ui->lblText->setText(text);
+    m_ui->lblElapsed->setText(elapsedText(elapsed));
     if (total < 0) {
         m_ui->progressBar->setRange(0, 0);
     } else if (total > kLargestBarRange) {

@@ -13,7 +13,9 @@ class LongOperationDialog;
 namespace CoreGui {
 
 // The window of the long operations on the main thread: what the innermost
-// one does, how far it is, and Stop when it may stop. It is
+// one does, how far it is, how long the work has run (which moves while the
+// work is alive, also when nothing can be counted), and Stop when it may
+// stop. It is
 // application-modal, so that no other window takes input while the
 // operation runs; closing it is asking the operation to stop, and a window
 // whose work cannot stop stays until the work is done.
@@ -28,7 +30,9 @@ public:
     // Makes this the window of the operations (Core::LongOperation).
     static void install();
 
-    void showProgress(const QString& text, qint64 done, qint64 total, bool canStop) override;
+    void showProgress(const QString& text, qint64 done, qint64 total, bool canStop, qint64 elapsed) override;
+    // "Running for 5 s", "Running for 2 min 05 s".
+    static QString elapsedText(qint64 milliseconds);
     bool isShown() const override { return isVisible(); }
 
 public slots:

@@ -21,7 +21,11 @@
 #include <QHeaderView>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 namespace CoreGui {
 
@@ -419,11 +423,14 @@ QModelIndexList ObserverWidget::selectedRowIndexes() const
     // A view that selects single cells (a click in the name column of a tree)
     // selects no whole row: every row with a selected cell counts, once.
     QModelIndexList rows;
+    QSet<QModelIndex> seen;
     const QModelIndexList cells = currentView()->selectionModel()->selectedIndexes();
     for (const QModelIndex& cell : cells) {
         const QModelIndex row = cell.siblingAtColumn(0);
-        if (!rows.contains(row))
+        if (!seen.contains(row)) {
+            seen.insert(row);
             rows << row;
+        }
     }
     return rows;
 }
@@ -433,31 +440,80 @@ QList<QObject*> ObserverWidget::selectedObjects() const
     QList<QObject*> objects;
     if (!m_proxy)
         return objects;
+    QSet<QObject*> seen;
     const QModelIndexList rows = selectedRowIndexes();
     for (const QModelIndex& index : rows) {
         QObject* obj = objectAt(index);
-        if (obj && !objects.contains(obj))
+        if (obj && !seen.contains(obj)) {
+            seen.insert(obj);
             objects << obj;
+        }
     }
     return objects;
+}
+
+// The rows of the view that show the objects, in the objects' order: the
+// first row of each. Many objects (the files a build step added) are found
+// in one pass over the view's rows rather than in one pass each.
+QModelIndexList ObserverWidget::viewIndexes(const QList<QObject*>& objects) const
+{
+    QModelIndexList found;
+    if (objects.size() == 1) {
+        const QModelIndex index = viewIndex(objects.first());
+        if (index.isValid())
+            found << index;
+        return found;
+    }
+    const QSet<const QObject*> wanted(objects.cbegin(), objects.cend());
+    QHash<const QObject*, QModelIndex> rows;
+    const std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+        const int count = m_proxy->rowCount(parent);
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex index = m_proxy->index(row, 0, parent);
+            const QObject* obj = objectAt(index);
+            if (obj && wanted.contains(obj) && !rows.contains(obj))
+                rows.insert(obj, index);
+            if (m_proxy->hasChildren(index))
+                visit(index);
+        }
+    };
+    visit(QModelIndex());
+    for (QObject* obj : objects) {
+        const QModelIndex index = rows.take(obj);
+        if (index.isValid())
+            found << index;
+    }
+    return found;
 }
 
 void ObserverWidget::selectObjects(const QList<QObject*>& objects)
 {
     if (!m_proxy)
         return;
+    // Runs of rows under one parent are one range each, which the view
+    // selects at once however many rows they hold.
+    const QModelIndexList indexes = viewIndexes(objects);
+    QHash<QModelIndex, QList<int>> rows_of;
+    for (const QModelIndex& index : indexes)
+        rows_of[index.parent()] << index.row();
     QItemSelection selection;
-    for (QObject* obj : objects) {
-        const QModelIndex index = viewIndex(obj);
-        if (index.isValid())
-            selection.select(index, index);
+    for (auto it = rows_of.begin(); it != rows_of.end(); ++it) {
+        QList<int>& rows = it.value();
+        std::sort(rows.begin(), rows.end());
+        for (qsizetype first = 0; first < rows.size();) {
+            qsizetype last = first;
+            while (last + 1 < rows.size() && rows.at(last + 1) <= rows.at(last) + 1)
+                ++last;
+            selection.append(QItemSelectionRange(m_proxy->index(rows.at(first), 0, it.key()),
+                                                 m_proxy->index(rows.at(last), 0, it.key())));
+            first = last + 1;
+        }
     }
     currentView()->selectionModel()->select(
         selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!selection.isEmpty()) {
-        currentView()->selectionModel()->setCurrentIndex(selection.indexes().first(),
-                                                         QItemSelectionModel::NoUpdate);
-        currentView()->scrollTo(selection.indexes().first());
+    if (!indexes.isEmpty()) {
+        currentView()->selectionModel()->setCurrentIndex(indexes.first(), QItemSelectionModel::NoUpdate);
+        currentView()->scrollTo(indexes.first());
     }
 }
 

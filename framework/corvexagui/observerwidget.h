@@ -157,6 +157,7 @@ private:
     QList<QModelIndex> selectedRowIndexes() const;
     void scheduleResizeColumns();
     QModelIndex sourceIndex(const QModelIndex& index) const;
+    QModelIndexList viewIndexes(const QList<QObject*>& objects) const;
     QModelIndex viewIndex(QObject* obj) const;
     QObject* objectAt(const QModelIndex& view_index) const;
     Core::Observer* observerAt(const QModelIndex& view_index) const;

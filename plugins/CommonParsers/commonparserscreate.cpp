@@ -9,6 +9,7 @@
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
@@ -219,6 +220,9 @@ void CommonParsers::handle_actionCreateDesignFromFolder()
     TervalonCore::Interfaces::IDesign* design = d->designConstructor.createDesignFromFolder(source,
         record, d->searchSubFoldersCheck->isChecked(), d->onlyAddFilesEdit->text(),
         d->ignoreFilesEdit->text(), &error, options, nullptr, nullptr, true);
+    // Given up for the program's end, which the construction has said.
+    if (!design && Core::ProgramEnd::isRequested())
+        return;
     if (d->designConstructor.validateAndAddConstructedDesign(design, nullptr, error, options))
         DesignManager::instance()->designsModeSwitchTo();
 }

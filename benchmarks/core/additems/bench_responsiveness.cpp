@@ -1,25 +1,34 @@
 // Prints how long the event loop waits at most while the workbench's long
 // loops run on the main thread, each beside the time the whole operation
-// took (the wait a loop that never lets the event loop turn would cause):
-// - adding 50,000 files with the OK button of Add Design Items,
-// - saving that design, and reading it again from its file,
+// took (the wait a loop that never lets the event loop turn would cause),
+// with the designs open in the workbench's window as the user has them, so
+// that their views follow every change:
+// - the search of Add Design Items below a folder of 50,000 files and the
+//   listing of what it found, then adding them all with its OK button,
+// - saving that design, and opening it again from its file (File > Open),
 // - a build whose Process Generated Files step goes over 50,000 files,
-// and, for a second such build, how long after the build's Stop the step has
-// stopped. Targets: a wait of at most 200 ms, Stop heard within 500 ms.
-// The waits are measured as the workbench's window meets them: a chain of
-// posted events, each posting the next once it is delivered, with the
-// operations' window installed as the workbench installs it.
+// and, for a second such build, how long after a click on the operation
+// window's Stop the step has stopped: the click is posted from another
+// thread a second into the step, as the window system hands it over, and
+// timed from then. Targets: a wait of at most 200 ms, Stop heard within
+// 500 ms. The waits are measured as the workbench's window meets them: a
+// chain of posted events, each posting the next once it is delivered, with
+// the operations' window installed as the workbench installs it.
 // Arguments: the number of files (default 50000).
 #include <testsupport/benchmarksession.h>
 #include <testsupport/eventloopturns.h>
 
 #include <additems/designadditemswidget.h>
+#include <appcore/designmanagementmode.h>
+#include <appcore/tervalonmainwindow.h>
+#include <appcore/tervalonmanager.h>
 #include <builds/buildconfiguration.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildstepprocessgeneratedfiles.h>
 #include <builds/buildsteppropertymanager.h>
 #include <designs/design.h>
 #include <manager/designmanager.h>
+#include <manager/designmanagerhelpers.h>
 #include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
@@ -30,19 +39,27 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/imode.h>
 #include <corvexagui/longoperationdialog.h>
+#include <corvexagui/modemanager.h>
+#include <mimetypes/mimedatabase.h>
+#include <projectmanagement/projectmanager.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace TervalonCore;
 using Core::Interfaces::ITask;
@@ -95,6 +112,34 @@ bool watch(QTextStream& out, const QString& operation, const std::function<bool(
     return done && turns.longestWaitMs() <= kWaitTarget;
 }
 
+// A design of the bench structure working in folder, opened in the
+// workbench as a new design is: listed and shown in its view.
+Design* openNewDesign(const QString& name, const QString& folder, QTextStream& err)
+{
+    auto* design = new Design(name, QStringLiteral("responsive.bench"));
+    design->setWorkingFolderPath(folder, true, Interfaces::IDesign::UseFolderAsIs, false);
+    QString error;
+    if (!DesignManager::instance()->addDesign(design, true, &error)) {
+        err << "design " << name << " could not be opened: " << error << "\n";
+        return nullptr;
+    }
+    if (!DesignManager::instance()->designWidgetForDesign(design->designId(QStringLiteral("."))))
+        err << "design " << name << " has no view\n";
+    return design;
+}
+
+// The left button pressed and released on the button, as the window system
+// hands a click to it.
+void click(QPushButton* button)
+{
+    const QPointF at(button->width() / 2.0, button->height() / 2.0);
+    const QPointF global = button->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &release);
+}
+
 BuildConfiguration* newBuild(Design* design, const QString& folder, BuildStepProcessGeneratedFiles** step_out)
 {
     auto* configuration = new BuildConfiguration(QStringLiteral("Bench"));
@@ -121,8 +166,18 @@ int main(int argc, char** argv)
     QTemporaryDir session;
     QTemporaryDir work;
     TestSupport::startBenchmarkSession(session);
-    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
-    // As the workbench: the long operations show their window.
+    // As the workbench: its window with the Designs mode, and the long
+    // operations show their window.
+    TervalonManager::setInitialDataPath(QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_app_data"));
+    auto* window = new TervalonMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
+    CoreGui::CorvexaApplication::setMainWindow(window);
+    ProjectManagement::ProjectManager::instance()->initialize();
+    TervalonManager::instance()->initialize();
+    TervalonManager::instance()->initMenuBarsIDE();
+    QString mime_error;
+    if (!DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(
+            QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_mime_types.xml"), &mime_error))
+        err << mime_error << "\n";
     CoreGui::LongOperationDialog::install();
 
     const QString properties = session.filePath(QStringLiteral("session/builds/properties"));
@@ -137,26 +192,44 @@ int main(int argc, char** argv)
         return 1;
     }
     Core::CorvexaCoreApplication::objectManager()->registerObject(parsers);
+    Core::CorvexaCoreApplication::objectManager()->registerObject(
+        new DesignManagementMode, Core::CorvexaCategory(QStringLiteral("GUI::Application Modes (IMode)")));
+    DesignStructureManager::instance()->initialize();
     auto* structure = new DesignStructure(QStringLiteral("Responsive Bench"));
     structure->setIdentifier(QStringLiteral("responsive.bench"));
     structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
     structure->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("other"));
     DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("responsive.bench"));
+    CoreGui::ModeManager* modes = window->modeManager();
+    modes->refreshModeList();
+    modes->initialize();
+    modes->setActiveMode(Constants::DESIGNS_MODE_ID, false);
+    window->show();
+    QCoreApplication::processEvents();
 
     bool met = true;
     const QString incoming = work.filePath(QStringLiteral("incoming"));
     writeFiles(incoming, files, QStringLiteral("txt"));
     out << files << " files\n";
-    auto design = std::make_unique<Design>(QStringLiteral("bench"), QStringLiteral("responsive.bench"));
-    design->setWorkingFolderPath(work.filePath(QStringLiteral("wf")), true, Interfaces::IDesign::UseFolderAsIs, false);
+    Design* design = openNewDesign(QStringLiteral("bench"), work.filePath(QStringLiteral("wf")), err);
+    if (!design)
+        return 1;
     {
-        auto* widget = new DesignAddItemsWidget(design.get(), DesignAddItemsWidget::AddFilesAndFolders);
+        auto* widget = new DesignAddItemsWidget(design, DesignAddItemsWidget::AddFilesAndFolders);
         widget->setSearchPath(incoming);
         widget->setWidgetMode(DesignAddItemsWidget::AddFilesUnderPath);
         widget->show();
         widget->enableUpdating();
-        // The search lists the files as the user's search button does.
-        widget->fileUtils()->searchTask()->start();
+        // The search and the listing of what it found, as the user's search
+        // button starts them.
+        met = watch(
+                  out, QStringLiteral("searching and listing %1 files (Add Design Items)").arg(files),
+                  [&] {
+                      widget->fileUtils()->searchTask()->start();
+                      return true;
+                  },
+                  [&] { return widget->filesList()->subjectCount() == files; })
+              && met;
         widget->setAllFilesActive();
         // As after the user's click on "All Active": what it asked of the
         // window is done before OK.
@@ -167,7 +240,7 @@ int main(int argc, char** argv)
         met = watch(
                   out, QStringLiteral("adding %1 files (Add Design Items, OK)").arg(files),
                   [&] {
-                      ok->click();
+                      click(ok);
                       return true;
                   },
                   [&] { return design->designFileCount() == files; })
@@ -178,29 +251,31 @@ int main(int argc, char** argv)
     const QString copy = work.filePath(QStringLiteral("read/bench.tvd.xml"));
     QDir().mkpath(QFileInfo(copy).path());
     QFile::copy(design->designFilePath(), copy);
+    DesignManager::instance()->closeOpenDesign(design->designId());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Interfaces::IDesign* read = nullptr;
     met = watch(
-              out, QStringLiteral("reading that design"),
+              out, QStringLiteral("opening that design (File > Open)"),
               [&] {
-                  read = DesignManager::instance()->parseDesignFromFile(copy);
+                  read = DesignManager::instance()->addDesignFromFile(copy);
                   return read != nullptr;
               },
               [&] { return read->designFiles().count() == files; })
           && met;
-    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(copy);
     if (read)
-        delete read->objectBase();
-    design.reset();
+        DesignManager::instance()->closeOpenDesign(read->designId());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The generated files lie in one folder, as a tool writes them.
     const QString generated = work.filePath(QStringLiteral("generated"));
     writeFlatFiles(generated, files);
     for (bool stop : {false, true}) {
-        auto target = std::make_unique<Design>(QStringLiteral("built"), QStringLiteral("responsive.bench"));
-        target->setWorkingFolderPath(work.filePath(stop ? QStringLiteral("built2") : QStringLiteral("built")), true,
-                                     Interfaces::IDesign::UseFolderAsIs, false);
+        Design* target = openNewDesign(stop ? QStringLiteral("built2") : QStringLiteral("built"),
+                                       work.filePath(stop ? QStringLiteral("built2") : QStringLiteral("built")), err);
+        if (!target)
+            return 1;
         BuildStepProcessGeneratedFiles* step = nullptr;
-        std::unique_ptr<BuildConfiguration> build(newBuild(target.get(), generated, &step));
+        std::unique_ptr<BuildConfiguration> build(newBuild(target, generated, &step));
         auto* step_task = qobject_cast<Core::Task*>(step->stepTask()->objectBase());
         if (!stop) {
             met = watch(
@@ -211,29 +286,58 @@ int main(int argc, char** argv)
                       },
                       [&] { return step_task->state() != ITask::TaskStopped && target->designFileCount() >= files; })
                   && met;
+            build.reset();
+            DesignManager::instance()->closeOpenDesign(target->designId());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             continue;
         }
-        // The build's Stop a second into the step, as the run window's Stop
-        // or the program's end ask it.
-        QElapsedTimer since_start;
-        QElapsedTimer since_stop;
-        qint64 heard = -1;
-        QObject::connect(step_task, &Core::Task::taskStarted, [&since_start] { since_start.start(); });
-        QObject::connect(step_task, &Core::Task::taskStopped, [&] { heard = since_stop.elapsed(); });
-        TestSupport::EventLoopTurns turns;
-        turns.onTurn = [&](int) {
-            if (since_start.isValid() && !since_stop.isValid() && since_start.elapsed() >= 1000) {
-                since_stop.start();
-                build->stop();
-            }
-        };
-        turns.start();
+        // A second into the step, another thread posts a click on the
+        // operation window's Stop, as the window system hands the user's
+        // click over; it is timed from the moment it was posted until the
+        // step's task has stopped.
+        using Clock = std::chrono::steady_clock;
+        std::atomic<Clock::rep> posted{0};
+        Clock::time_point stopped_at;
+        bool stopped = false;
+        bool clicked = false;
+        std::thread poster;
+        QObject::connect(step_task, &Core::Task::taskStarted, [&] {
+            poster = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                posted = Clock::now().time_since_epoch().count();
+                QMetaObject::invokeMethod(
+                    &app,
+                    [&clicked] {
+                        auto* shown = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+                        auto* stop_button = shown ? shown->findChild<QPushButton*>(QStringLiteral("btnStop")) : nullptr;
+                        if (stop_button && stop_button->isVisible() && stop_button->isEnabled()) {
+                            click(stop_button);
+                            clicked = true;
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
+        });
+        QObject::connect(step_task, &Core::Task::taskStopped, [&] {
+            stopped_at = Clock::now();
+            stopped = true;
+        });
         build->startBuild(BuildConfiguration::RunAll, true);
-        turns.stop();
+        if (poster.joinable())
+            poster.join();
+        const qint64 heard = stopped && clicked
+            ? qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                         stopped_at - Clock::time_point(Clock::duration(posted.load())))
+                         .count())
+            : -1;
         out << "Process Generated Files step over " << files << " files: Stop heard after " << heard
-            << " ms (" << target->designFileCount() << " files added before; target " << kStopTarget << " ms)\n";
+            << " ms (a click on the window's Stop" << (clicked ? "" : " NOT MADE") << "; "
+            << target->designFileCount() << " files added before; target " << kStopTarget << " ms)\n";
         out.flush();
         met = heard >= 0 && heard <= kStopTarget && met;
+        build.reset();
+        DesignManager::instance()->closeOpenDesign(target->designId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     out << (met ? "all targets met\n" : "a target was missed\n");
     return met ? 0 : 1;

@@ -15,6 +15,8 @@
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
 #include <corvexagui/longoperationdialog.h>
+#include <corvexagui/observerwidget.h>
+#include <corvexagui/treenode.h>
 #include <testsupport/desktopopens.h>
 #include <testsupport/eventloopturns.h>
 #include <testsupport/shownlongoperations.h>
@@ -22,6 +24,8 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -58,6 +62,7 @@ private slots:
     void processChooseMode();
     void processHearsStop_data();
     void processHearsStop();
+    void processTellsTheViewsOnce();
 
 private:
     template<typename Step>
@@ -444,6 +449,31 @@ void tst_BuiltInSteps::processHearsStop()
     // Nothing waits: the step can stop only while it runs.
     QVERIFY(!step->stepTask()->canStop());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The step tells the views of its design of the files once, when it is
+// done: a design open in the workbench does not rebuild its file list for
+// every file the step adds, which for a large target held the window for
+// minutes.
+void tst_BuiltInSteps::processTellsTheViewsOnce()
+{
+    const int count = 100;
+    const QString generated = m_files->filePath("work/generated");
+    for (int i = 0; i < count; ++i)
+        m_files->writeFile(QStringLiteral("work/generated/out%1.txt").arg(i), "out");
+    auto* step = addStep<BuildStepProcessGeneratedFiles>(BuildStep::StepBuild);
+    step->propertyManager()->setPropertyValueString("Working Directory", generated);
+    // A source of the design's, which the view lists with its node.
+    file(QStringLiteral("work/src/top.txt"), false);
+    CoreGui::ObserverWidget files;
+    QVERIFY(files.setObserverContext(m_design->filesObserver()));
+    files.initialize();
+    files.show();
+    QSignalSpy rebuilt(files.treeView()->model(), &QAbstractItemModel::modelReset);
+    m_configuration->startBuild(BuildConfiguration::RunAll, true);
+    QCOMPARE(step->stepTask()->state(), ITask::TaskCompleted);
+    QCOMPARE(m_design->designFileCount(), count + 1);
+    QVERIFY2(rebuilt.count() < 10, qPrintable(QString::number(rebuilt.count())));
 }
 
 TRV_TEST_MAIN(tst_BuiltInSteps)

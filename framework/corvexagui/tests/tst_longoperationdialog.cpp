@@ -3,17 +3,27 @@
 #include <corvexagui/longoperationdialog.h>
 #include <testsupport/eventloopturns.h>
 #include <testsupport/shownlongoperations.h>
+#include <testsupport/slowdown.h>
 
+#include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <unistd.h>
+#ifdef TRV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 #include <testsupport/testmain.h>
 
 using Core::LongOperation;
@@ -36,6 +46,9 @@ private slots:
     void taskStopsTheOperation();
     void withoutWindowNothingRuns();
     void waitAsideTurnsTheLoop();
+    void timerDueDuringTheWorkFiresAsItEnds();
+    void uncountedWorkShowsThatItLives();
+    void inputWaitingForTheWindowComesAsTheWorkEnds();
 
 private:
     static CoreGui::LongOperationDialog* window()
@@ -264,6 +277,180 @@ void tst_LongOperationDialog::waitAsideTurnsTheLoop()
     turns.stop();
     QCOMPARE(ran_in, main_thread);
     QCOMPARE(turns.turns(), 0);
+}
+
+// A timer due while the loop runs fires once the loop is over, once: a
+// single-shot timer (a script's "after") does not wait a whole interval more.
+void tst_LongOperationDialog::timerDueDuringTheWorkFiresAsItEnds()
+{
+    const int interval = 300 * TestSupport::slowdown();
+    QTimer once;
+    once.setSingleShot(true);
+    once.setInterval(interval);
+    int fired = 0;
+    connect(&once, &QTimer::timeout, this, [&fired] { ++fired; });
+    once.start();
+    const QDeadlineTimer due(interval);
+    {
+        LongOperation operation(QStringLiteral("Saving"));
+        // Past the timer's time, with turns after it in which it comes.
+        int turns_after = 0;
+        while (turns_after < 10) {
+            operation.step();
+            QThread::msleep(2);
+            if (due.hasExpired())
+                ++turns_after;
+        }
+    }
+    QCOMPARE(fired, 0);
+    // The next pass of the event loop, long before another interval is over.
+    QCoreApplication::processEvents();
+    QCOMPARE(fired, 1);
+    QVERIFY(!once.isActive());
+}
+
+// Work that cannot be counted shows that it lives: the busy bar's animation
+// runs on timers, which wait, but the running time that the window shows
+// moves at the turns.
+void tst_LongOperationDialog::uncountedWorkShowsThatItLives()
+{
+    TestSupport::EventLoopTurns turns;
+    QStringList shown;
+    turns.start();
+    {
+        LongOperation operation(QStringLiteral("Searching"));
+        const QDeadlineTimer patience(10000 * TestSupport::slowdown());
+        while (shown.size() < 2 && !patience.hasExpired()) {
+            operation.step();
+            QLabel* running = window() ? window()->findChild<QLabel*>(QStringLiteral("lblElapsed")) : nullptr;
+            if (running && running->isVisible() && (shown.isEmpty() || shown.last() != running->text()))
+                shown << running->text();
+            QThread::msleep(5);
+        }
+    }
+    turns.stop();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Running for 0 s"), QStringLiteral("Running for 1 s")}));
+    QCOMPARE(turns.timeouts(), 0);
+}
+
+namespace {
+
+// A window that notes when the window system asks it to close.
+class ClosingWindow : public QWidget
+{
+public:
+    bool asked = false;
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        asked = true;
+        event->ignore();
+        if (onClose)
+            onClose();
+    }
+};
+
+} // namespace
+
+// Before the operation's window shows, the user's input waits; once the work
+// is over it comes at once, also when nothing else wakes the program: the
+// close a window manager asks for while a save runs is not left until the
+// next time something happens. Seen on a display of its own, where the
+// window system hands over the input (the test runs itself there).
+void tst_LongOperationDialog::inputWaitingForTheWindowComesAsTheWorkEnds()
+{
+    if (qEnvironmentVariableIsSet("TRV_TEST_ON_DISPLAY")) {
+#ifdef TRV_HAVE_XCB
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        LongOperation::setWindowDelay(3600 * 1000);
+        ClosingWindow shown;
+        shown.resize(200, 100);
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        xcb_connection_t* manager = xcb_connect(nullptr, nullptr);
+        QVERIFY(manager && !xcb_connection_has_error(manager));
+        const auto atom = [manager](const char* name) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                manager, xcb_intern_atom(manager, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            free(reply);
+            return value;
+        };
+        xcb_client_message_event_t close = {};
+        close.response_type = XCB_CLIENT_MESSAGE;
+        close.format = 32;
+        close.window = xcb_window_t(shown.winId());
+        close.type = atom("WM_PROTOCOLS");
+        close.data.data32[0] = atom("WM_DELETE_WINDOW");
+        close.data.data32[1] = XCB_CURRENT_TIME;
+        {
+            LongOperation operation(QStringLiteral("Saving"));
+            for (int i = 0; i < 5; ++i) {
+                operation.step();
+                QThread::msleep(2);
+            }
+            xcb_send_event(manager, 0, close.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+            // Once the server has answered, it has passed the close on.
+            free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+            const QDeadlineTimer on(200 * TestSupport::slowdown());
+            while (!on.hasExpired()) {
+                operation.step();
+                QThread::msleep(2);
+            }
+            QVERIFY(!shown.asked);
+        }
+        xcb_disconnect(manager);
+        // Nothing else wakes the program: the close comes before the
+        // fallback, which only ends the wait.
+        QEventLoop idle;
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, &idle, &QEventLoop::quit);
+        fallback.start(3000 * TestSupport::slowdown());
+        shown.onClose = [&idle] { idle.quit(); };
+        idle.exec();
+        QVERIFY2(shown.asked, "the close came only when something else woke the program");
+        QVERIFY(fallback.isActive());
+        return;
+#else
+        QFAIL("built without the X11 client library");
+#endif
+    }
+#ifndef TRV_HAVE_XCB
+    QSKIP("Built without the X11 client library (xcb), which plays the window manager.");
+#else
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (server.isEmpty())
+        QSKIP("No virtual display (Xvfb).");
+    QProcess display;
+    display.start(server, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    QVERIFY(display.waitForStarted());
+    const QDeadlineTimer up(30000 * TestSupport::slowdown());
+    while (display.state() == QProcess::Running && !display.canReadLine() && !up.hasExpired())
+        display.waitForReadyRead(200);
+    const QByteArray number = display.readLine().trimmed();
+    QVERIFY2(!number.isEmpty(), "the virtual display did not come up");
+    QProcess self;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number));
+    environment.insert(QStringLiteral("TRV_TEST_ON_DISPLAY"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    self.setProcessEnvironment(environment);
+    self.setProcessChannelMode(QProcess::MergedChannels);
+    self.start(QCoreApplication::applicationFilePath(),
+               TestSupport::selfArguments({QStringLiteral("inputWaitingForTheWindowComesAsTheWorkEnds")}));
+    const bool ended = self.waitForFinished(60000 * TestSupport::slowdown());
+    if (!ended)
+        self.kill();
+    self.waitForFinished();
+    display.kill();
+    display.waitForFinished();
+    const QByteArray said = self.readAll();
+    QVERIFY2(ended && self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, said.constData());
+#endif
 }
 
 TRV_TEST_MAIN(tst_LongOperationDialog)

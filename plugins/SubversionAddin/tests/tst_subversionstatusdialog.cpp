@@ -12,9 +12,15 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
+#include <corvexacore/task.h>
+#include <corvexacore/taskmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/longoperationdialog.h>
 #include <corvexagui/singletaskwidget.h>
+#include <testsupport/eventloopturns.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
 
 #include <QAction>
@@ -53,6 +59,8 @@ private slots:
     void outdatedCopyIsUpdated();
     void contextMenuRevertAndDiff();
     void deleteFromDiskAsksFirst();
+    void unversionedFolderSearchStops_data();
+    void unversionedFolderSearchStops(); // its last row requests the program's end: stays last
 
 private:
     QString trunk(const QString& name = QString()) const
@@ -448,6 +456,67 @@ void tst_SubversionStatusDialog::deleteFromDiskAsksFirst()
     }
     QVERIFY(QFileInfo::exists(trunk(QStringLiteral("newdir/inside.vhd"))));
     QVERIFY(m_dialog->listedPaths(false).contains(folder));
+}
+
+// The search below a large unversioned folder during a verbose query shows
+// its window, where the user may stop it; the program's end stops it too.
+// What it found until then is listed, the query goes no further, and its log
+// says so.
+void tst_SubversionStatusDialog::unversionedFolderSearchStops_data()
+{
+    QTest::addColumn<bool>("programEnds");
+    QTest::newRow("the window's Stop") << false;
+    QTest::newRow("the program's end") << true;
+}
+
+void tst_SubversionStatusDialog::unversionedFolderSearchStops()
+{
+    QFETCH(bool, programEnds);
+    const int count = 600;
+    const QString bulk = trunk(QStringLiteral("bulk"));
+    for (int i = 0; i < count; ++i) {
+        const QString path = bulk + QStringLiteral("/d%1/f%2.txt").arg(i % 6).arg(i);
+        if (!QFileInfo::exists(path))
+            QVERIFY(write(path, "unversioned"));
+    }
+    m_dialog->initForPath(trunk(), false);
+    const TestSupport::ShownLongOperations shown_operations;
+    TestSupport::EventLoopTurns turns;
+    int seen = 0;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        if (!window || seen < 0
+            || !window->findChild<QLabel*>(QStringLiteral("lblText"))->text().contains(QDir::toNativeSeparators(bulk)))
+            return;
+        if (++seen < 30)
+            return;
+        seen = -1;
+        if (programEnds)
+            Core::ProgramEnd::request();
+        else
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    turns.start();
+    child<QCheckBox>(m_dialog, "chkVerboseQuery")->setChecked(true);
+    turns.stop();
+    QCOMPARE(seen, -1);
+    QVERIFY(!QApplication::activeModalWidget());
+    const QStringList found = listed().filter(QRegularExpression(QStringLiteral("^bulk/")));
+    QVERIFY2(!found.isEmpty() && found.size() < count, qPrintable(QString::number(found.size())));
+    QString log;
+    for (Core::Interfaces::ITask* task : Core::TaskManager::instance()->allTasks()) {
+        if (task->taskName() == QLatin1String("Querying Status"))
+            log += qobject_cast<Core::Task*>(task->objectBase())->logText();
+    }
+    const QString said = QStringLiteral("The search for unversioned items under %1 was stopped%2: the ")
+                             .arg(QDir::toNativeSeparators(bulk),
+                                  programEnds ? QStringLiteral(": the program is ending")
+                                              : QStringLiteral(" by the user"));
+    QVERIFY2(log.contains(said), qPrintable(log.right(2000)));
+    QVERIFY(log.contains(QStringLiteral("item(s) found until then are listed, and the query goes no further.")));
+    // Nothing that the query reported after the folder was looked at.
+    QVERIFY2(!log.mid(log.indexOf(said)).contains(QStringLiteral("forwarded on to the analysis phase")),
+             qPrintable(log.mid(log.indexOf(said))));
 }
 
 TRV_TEST_MAIN(tst_SubversionStatusDialog)
