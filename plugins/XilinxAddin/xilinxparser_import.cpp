@@ -129,8 +129,9 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
                           .arg(file_path, format));
     if (!design)
         return nullptr;
-    // Ended while the design was made: nothing of it is kept or saved.
-    if (importGivenUp(file_path, nullptr, design))
+    // Ended while the design was made: nothing of it is kept or saved. Its
+    // reader has ended its processing cycle.
+    if (importGivenUp(file_path, nullptr, design, OutsideCycle))
         return nullptr;
 
     using ParserTasks::log;

@@ -561,7 +561,8 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     return design;
 }
 
-bool XilinxParser::importGivenUp(const QString& input, Core::Interfaces::ITask* task, IDesign* design) const
+bool XilinxParser::importGivenUp(const QString& input, Core::Interfaces::ITask* task, IDesign* design,
+                                 DesignCycle cycle) const
 {
     if (!FirmwareBase::importToBeGivenUp())
         return false;
@@ -573,7 +574,8 @@ bool XilinxParser::importGivenUp(const QString& input, Core::Interfaces::ITask* 
     }
     ParserTasks::finish(task, Core::Interfaces::ITask::TaskFailed, QString());
     if (design) {
-        design->endProcessingCycle(false);
+        if (cycle == InReadersCycle)
+            design->endProcessingCycle(false);
         delete design->objectBase();
     }
     return true;

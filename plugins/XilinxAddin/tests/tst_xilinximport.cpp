@@ -16,6 +16,7 @@
 #include <FirmwareBase/firmwareplugin.h>
 #include <FirmwareBase/tclword.h>
 
+#include <designs/designreadingstop.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <items/designfile.h>
@@ -246,6 +247,8 @@ private slots:
     void topAndPartSurviveRoundTrips_data();
     void topAndPartSurviveRoundTrips();
     void prjImportCanBeStopped();
+    void prjImportEndedWhileItsFilesAreMadeIsGivenUp_data();
+    void prjImportEndedWhileItsFilesAreMadeIsGivenUp();
     void iseProjectNestingIsBounded();
 
     void iseProjectVersion_data();
@@ -1382,6 +1385,75 @@ void tst_XilinxImport::prjImportCanBeStopped()
     QVERIFY(!import(prj, QStringLiteral("Xilinx Project Script")));
     QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(QLatin1String("was stopped")),
              qPrintable(m_parser->lastParseErrors().join(QLatin1Char(' '))));
+}
+
+void tst_XilinxImport::prjImportEndedWhileItsFilesAreMadeIsGivenUp_data()
+{
+    QTest::addColumn<bool>("fromTheMenu");
+    // Whether the end stops the running import's task too, as it stops the
+    // running work a user could stop; it comes while the list's files are
+    // made, between which the import serves events.
+    QTest::addColumn<bool>("stopsTheTask");
+    QTest::newRow("designs add") << false << false;
+    QTest::newRow("designs add, the end stops the import's task") << false << true;
+    QTest::newRow("the menu, the end stops the import's task") << true << true;
+}
+
+// The program's end, once the design of a list is being made, gives the
+// import up with its one line, however the end reaches it: the design goes,
+// nothing claims the import was stopped by the user or failed, no message
+// waits for an answer, and the design it never held in a processing cycle
+// is not told to end one.
+void tst_XilinxImport::prjImportEndedWhileItsFilesAreMadeIsGivenUp()
+{
+    QFETCH(bool, fromTheMenu);
+    QFETCH(bool, stopsTheTask);
+    QByteArray list;
+    for (int i = 0; i < 50; ++i)
+        list += "vhdl work unit_" + QByteArray::number(i) + ".vhd\n";
+    const QString prj =
+        m_work.writeFile(QStringLiteral("ended/%1/ended.prj").arg(QTest::currentDataTag()), list);
+    auto* task =
+        qobject_cast<Core::Task*>(m_parser->findTask(QStringLiteral("Parsing Design From .prj File"))->objectBase());
+    QVERIFY(task);
+    bool ended = false;
+    TervalonCore::DesignReadingStop::setCheck([&ended] { return ended; });
+    const auto reset = qScopeGuard([] { TervalonCore::DesignReadingStop::setCheck({}); });
+    // The task starts once the design is made, before its files are.
+    const QMetaObject::Connection started = connect(task, &Core::Task::taskStarted, this, [&] {
+        QTimer::singleShot(0, task, [&] {
+            ended = true;
+            if (stopsTheTask)
+                task->stop();
+        });
+    });
+    const auto disconnect_ = qScopeGuard([&started] { QObject::disconnect(started); });
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("endProcessingCycle")));
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log;
+    if (fromTheMenu) {
+        QTimer::singleShot(0, this, [&] {
+            QWizard* wizard = m_parser->prjImportWizard();
+            QVERIFY(wizard && wizard->isVisible());
+            typeVendor(wizard);
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        });
+        answers.answerText(prj);
+        m_parser->handle_actionReadXilinxPrjScript();
+        QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
+    } else {
+        QVERIFY(!import(prj, QStringLiteral("Xilinx Project Script")));
+    }
+    QVERIFY(ended);
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(prj);
+    QCOMPARE(m_parser->lastParseErrors(), QStringList(given_up));
+    const QStringList logged = log.messages();
+    QCOMPARE(logged.count(given_up), 1);
+    for (const char* reason : {"stopped", "Failed", "failed"})
+        QVERIFY2(logged.filter(QLatin1String(reason)).isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
+    // Nothing but the file dialog asked the user.
+    QCOMPARE(answers.records().size(), fromTheMenu ? 1 : 0);
 }
 
 // Deep nesting is refused as in design files, at once, not after minutes.
