@@ -101,6 +101,12 @@ public:
     QString importedFileContentsCache() const override;
     void setImportedFileContents(const QByteArray& utf8) override;
     QByteArray importedFileContents() const override;
+    // A design that an import makes is its reader's until it is opened: the
+    // reader gives it up as a whole when the program is to end meanwhile
+    // (DesignReadingStop), and its batch adds stop at once rather than attach
+    // files the reader will not keep.
+    void setBeingImported(bool being_imported);
+    bool isBeingImported() const;
 
     // Saving and closing
     bool saveDesign(QString* error_msg = nullptr) override;

@@ -2,6 +2,7 @@
 // lock that keep an import from writing over an existing design.
 
 #include "designconstructor.h"
+#include "design.h"
 
 #include <emptying/folderemptying.h>
 #include <interfaces/designpropertynames.h>
@@ -253,6 +254,8 @@ Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters 
         const QString existing = importConflict(parameters, design_file, &existing_file);
         if (existing.isEmpty()) {
             Interfaces::IDesign* design = createEmptyDesign(parameters, errorMsg, options, task, true, false);
+            if (auto* made = design ? qobject_cast<Design*>(design->objectBase()) : nullptr)
+                made->setBeingImported(true);
             if (design && !design_file.isEmpty())
                 releaseAbandonedImport(design, design_file, made_folder);
             else if (locked_here)

@@ -160,6 +160,13 @@ bool importToBeGivenUp()
     return Core::ProgramEnd::isRequested() || TervalonCore::DesignReadingStop::isRequested();
 }
 
+bool ImportEndCheck::operator()()
+{
+    if (!m_heard && (m_steps++ & 0xfff) == 0)
+        m_heard = importToBeGivenUp();
+    return m_heard;
+}
+
 bool isRelativeInputPath(const QString& path)
 {
     return QDir::isRelativePath(path) && !isWindowsAbsolutePath(path);

@@ -498,9 +498,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             message += QStringLiteral(". The project's \"Working Directory\" (%1) is where the ISE tools write.")
                            .arg(tools_folder);
         log(own, message);
-        // A design without a top level is one the exports refuse: the
-        // answer says so, not the log alone.
-        top = ImportSteps::topName(this, project_settings, own, wording, true);
+        top = ImportSteps::topName(this, project_settings);
         if (own_read)
             ImportSteps::deleteProperties(project_settings);
     }
@@ -553,7 +551,13 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             if (simulation.contains(QDir::cleanPath(QDir::fromNativeSeparators(it.key()))))
                 testbenches.insert(it.key());
         }
-        ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
+        if (!ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches)) {
+            importGivenUp(project, own, design);
+            return nullptr;
+        }
+        // A design without a top level is one the exports refuse: the
+        // answer says so, not the log alone.
+        ImportSteps::reportTopName(this, top, own, wording);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
     finish(own, ITask::TaskResultDependantOnLog, QString());

@@ -371,7 +371,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         absolutes.reserve(files.size());
         for (auto it = files.constBegin(); it != files.constEnd(); ++it)
             absolutes.append(prj_dir.absoluteFilePath(it.key()));
-        variants_of = firmware->findArchitecturesForFiles(absolutes);
+        variants_of = firmware->findArchitecturesForFiles(absolutes, FirmwareBase::importToBeGivenUp);
     }
     // Given up for the program's end (the design was never in a processing
     // cycle), or stopped by the user: nothing of the design is kept.
@@ -450,12 +450,16 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         log(own, QStringLiteral("Adding files to design..."));
         error.clear();
         const QList<QPointer<DesignFile>> added = design->addDesignFiles(items, &error, false, true, true, true);
+        // The batch stops at once for a design being imported.
+        if (FirmwareBase::importToBeGivenUp())
+            return givenUp();
         if (added.isEmpty()) {
             Logger::instance()->logMessage(QString(), Logger::Error,
                                            QStringLiteral("Cannot add files to design during prj parsing. Error: ")
                                                + error);
         } else {
-            ImportSteps::reportMissing(this, added, own);
+            if (!ImportSteps::reportMissing(this, added, own))
+                return givenUp();
             reportVariants(this, design, variants_beside, own);
             const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
             for (const QPointer<DesignFile>& item : std::as_const(items)) {

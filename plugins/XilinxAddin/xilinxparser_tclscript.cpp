@@ -736,13 +736,18 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
             own, wording);
-        // A design without a top level is one the exports refuse: the
-        // answer says so, not the log alone.
-        const QString top = ImportSteps::topName(this, project, own, wording, true);
+        const QString top = ImportSteps::topName(this, project);
         if (own_read)
             ImportSteps::deleteProperties(project);
         skipped.takeFilePlacement();
-        ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
+        if (!ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches)) {
+            ImportSteps::deleteProperties(properties);
+            importGivenUp(script, own, design);
+            return nullptr;
+        }
+        // A design without a top level is one the exports refuse: the
+        // answer says so, not the log alone.
+        ImportSteps::reportTopName(this, top, own, wording);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
     if (read_properties) {
