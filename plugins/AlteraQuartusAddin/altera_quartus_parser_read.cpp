@@ -195,6 +195,14 @@ bool Altera_Quartus_Parser::startScriptReader(ContainedTasks reader, const QStri
     QString error;
     if (readSettings(file_path, settings, &error))
         return true;
+    if (success)
+        *success = false;
+    // Given up for the program's end: the import says so in its one line,
+    // and what was read is no success.
+    if (FirmwareBase::importToBeGivenUp()) {
+        finishTask(*task, ITask::TaskFailed);
+        return false;
+    }
     // Why it cannot be read (a folder, too large, no access) goes with it.
     const QString message = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path
         + QStringLiteral(". ") + error;
@@ -202,8 +210,6 @@ bool Altera_Quartus_Parser::startScriptReader(ContainedTasks reader, const QStri
         finishTask(*task, ITask::TaskFailed, message, Logging::Logger::Error);
     else
         logTo(nullptr, message, Logging::Logger::Error);
-    if (success)
-        *success = false;
     return false;
 }
 
@@ -999,8 +1005,13 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     // The top level is the design's, not one of the settings to import.
     QString top_level = withoutLeadingSeparator(
         lastValue(getPropertyValue(properties.keys(), QStringLiteral("TOP_LEVEL_ENTITY")).toString()));
-    if (top_level.isEmpty())
+    if (top_level.isEmpty()) {
         top_level = topLevelEntityOf(read_from);
+        if (endedWhileRead(own, properties)) {
+            d->settingsFolder.clear();
+            return design;
+        }
+    }
     if (items.testFlag(TervalonCore::ItemProperties)) {
         QString family;
         QString device;
@@ -1156,8 +1167,11 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         subTask(own, read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
         // The top level is the design's, whichever settings were chosen.
-        if (top_level.isEmpty())
+        if (top_level.isEmpty()) {
             top_level = topLevelEntityOf(QuartusSettings::settingsFileForProject(input));
+            if (endedWhileRead(own, {}))
+                return design;
+        }
         if (!addFiles(this, design, files, QFileInfo(input).absolutePath(), top_level, false, own)
             || endedWhileRead(own, {}))
             return design;

@@ -4,6 +4,7 @@
 // the saved design, the import options widget, and malformed inputs that
 // fail clearly and leave the input and its folder as they were.
 #include "isestandin.h"
+#include "opencounter.h"
 #include "../../FirmwareBase/tests/emptyfirstimport.h"
 #include "../../FirmwareBase/tests/menureport.h"
 
@@ -49,7 +50,6 @@
 #include <QWizard>
 #include <QtTest>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,47 +64,6 @@ using TervalonCore::Interfaces::IDesign;
 using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
-
-// How often a file is opened from now on, by anyone.
-class OpenCounter
-{
-public:
-    explicit OpenCounter(const QString& path)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~OpenCounter()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenCounter(const OpenCounter&) = delete;
-    OpenCounter& operator=(const OpenCounter&) = delete;
-
-    bool isValid() const { return m_fd >= 0; }
-    // The opens so far; -1 when they cannot be told.
-    int opens()
-    {
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t length; m_fd >= 0 && (length = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->mask & IN_OPEN)
-                    ++m_opens;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-        return m_fd >= 0 ? m_opens : -1;
-    }
-
-private:
-    int m_fd = -1;
-    int m_opens = 0;
-};
 
 // Every file below a folder with its content, to show that nothing changed.
 QMap<QString, QByteArray> snapshot(const QString& folder)

@@ -1,6 +1,7 @@
 // The command-line Tcl shell imports a PRJ list with "designs add": a
 // firmware design of its files, saved where the design page would propose,
 // the list untouched.
+#include "opencounter.h"
 #include "xilinxshellrun.h"
 
 #include <testsupport/processmark.h>
@@ -1189,38 +1190,56 @@ void tst_XilinxShell::signalDuringImportGivesItUp_data()
     QTest::addColumn<QString>("input");   // "xise" or "tcl"
     QTest::addColumn<QString>("tool");    // the tool that works on when the signal comes
     QTest::addColumn<int>("run");         // the run of that tool the signal comes in
+    // Files that run lists; 0: it works on instead, and the signal comes
+    // while it does. With files, the run lists them at once and ends, and
+    // the signal comes while the import reads the list.
+    QTest::addColumn<int>("listed");
     // The runs of xtclsh of an ISE project import: the implementation
     // options, the project settings, the build configuration, the files.
-    QTest::newRow("ISE project, xtclsh reading its options") << "xise" << "xtclsh" << 1;
-    QTest::newRow("ISE project, xtclsh reading its project settings") << "xise" << "xtclsh" << 2;
-    QTest::newRow("ISE project, xtclsh reading its build configuration") << "xise" << "xtclsh" << 3;
-    QTest::newRow("ISE project, xtclsh reading its files") << "xise" << "xtclsh" << 4;
+    QTest::newRow("ISE project, xtclsh reading its options") << "xise" << "xtclsh" << 1 << 0;
+    QTest::newRow("ISE project, xtclsh reading its project settings") << "xise" << "xtclsh" << 2 << 0;
+    QTest::newRow("ISE project, xtclsh reading its build configuration") << "xise" << "xtclsh" << 3 << 0;
+    QTest::newRow("ISE project, xtclsh reading its files") << "xise" << "xtclsh" << 4 << 0;
+    QTest::newRow("ISE project, its list of a million files read") << "xise" << "xtclsh" << 4 << 1000000;
     // The part an ISE Tcl script names is checked against the installation.
-    QTest::newRow("ISE Tcl script, partgen listing the families") << "tcl" << "partgen" << 1;
-    QTest::newRow("ISE Tcl script, partgen listing the parts of a family") << "tcl" << "partgen" << 2;
+    QTest::newRow("ISE Tcl script, partgen listing the families") << "tcl" << "partgen" << 1 << 0;
+    QTest::newRow("ISE Tcl script, partgen listing the parts of a family") << "tcl" << "partgen" << 2 << 0;
 }
 
 // Reading an ISE project waits on xtclsh, which for a large project takes a
-// while, and an ISE Tcl script's part is looked up with partgen. A
-// termination signal stops the tool and ends the shell within moments: the
-// import is given up with one line that says so and no other reason, no
-// tool starts after the stop, and nothing is left of it: the input's folder
-// is as it was and no design was made.
+// while, and so does reading the list of its files that xtclsh writes; an
+// ISE Tcl script's part is looked up with partgen. A termination signal
+// stops the tool, or the reading of the list, and ends the shell within
+// moments: the import is given up with one line that says so and no other
+// reason, nothing of a design made of part of the list is said, no tool
+// starts after the stop, and nothing is left of it: the input's folder is as
+// it was and no design was made.
 void tst_XilinxShell::signalDuringImportGivesItUp()
 {
     QFETCH(QString, input);
     QFETCH(QString, tool);
     QFETCH(int, run);
+    QFETCH(int, listed);
     TestSupport::TemporaryFolder session;
     TestSupport::TemporaryFolder repository;
     TestSupport::TemporaryFolder work;
     configureSession(session, repository);
     const QString started = work.filePath(QStringLiteral("tool.starts"));
     // The tool as on a large project: at the run given it works on with a
-    // program of its own.
+    // program of its own, or lists the files and ends.
     const QString working = work.filePath(QStringLiteral("tool.working"));
+    QByteArray at_run = "sleep 300 & echo > '" + working.toUtf8() + "'; wait";
+    if (listed > 0) {
+        QByteArray list;
+        list.reserve(24 * qsizetype(listed));
+        for (int i = 0; i < listed; ++i)
+            list += "xfile add \"../src/f" + QByteArray::number(i) + ".vhd\"\n";
+        // Where the files' run writes its list: files.tcl in the folder it runs in.
+        at_run = "cp '" + work.writeFile(QStringLiteral("listing.tcl"), list).toUtf8() + "' files.tcl; echo > '"
+            + working.toUtf8() + "'; exit 0";
+    }
     const QByteArray slow = recordStart(started) + "if [ \"$(wc -l < '" + started.toUtf8() + "')\" -eq "
-        + QByteArray::number(run) + " ]; then sleep 300 & echo > '" + working.toUtf8() + "'; wait; fi\n";
+        + QByteArray::number(run) + " ]; then " + at_run + "; fi\n";
     installIse(session, work.filePath(QStringLiteral("ise")), tool == QLatin1String("xtclsh") ? slow : QByteArray());
     if (tool == QLatin1String("partgen")) {
         const QString partgen = work.filePath(QStringLiteral("ise/ISE/bin/lin64/partgen"));
@@ -1251,6 +1270,9 @@ quit 0
     QTRY_COMPARE_WITH_TIMEOUT(startsIn(started), qsizetype(run), 30000);
     // The tool at work: the program it started runs.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(working), 10000);
+    // Well into the reading of the list, which takes seconds.
+    if (listed > 0)
+        QTest::qWait(1500);
     const qint64 shellId = shell.processId();
     QElapsedTimer ending;
     ending.start();
@@ -1263,7 +1285,8 @@ quit 0
     QVERIFY2(output.count(given_up) == 1, qPrintable(output));
     QVERIFY2(output.count(QLatin1String("given up")) == 1, qPrintable(output));
     for (const char* reason : {"failed", "Failed", "Cannot start", "\"Top\"", "could not be read", "not offered",
-                               "exit code", "signal", "See the", "ANSWER"})
+                               "exit code", "signal", "See the", "ANSWER", "does not exist", "further files",
+                               "named after the top level"})
         QVERIFY2(!output.contains(QLatin1String(reason)), qPrintable(output));
     // Looked at once what ends what is left of the runs has ended.
     QVERIFY(TestSupport::waitForToolWatchdog(shellId, 10000 * TestSupport::slowdown()));
@@ -1287,7 +1310,8 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
     // When the signal comes: "reading", wait ms into it; "build", a quarter
     // of the way into the making of the design after the reading, as long as
     // that took in an unsignalled run (told by mark, a note that the shell
-    // writes as the last pass of the reading ends).
+    // writes as the last pass of the reading ends); "top level", as the
+    // settings file is opened the fourth time, to look for the top level.
     QTest::addColumn<QString>("moment");
     QTest::addColumn<int>("wait");
     QTest::addColumn<QString>("mark");
@@ -1317,6 +1341,11 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
     QTest::newRow("Quartus project, while its design is made")
         << "top.qsf" << "top.qpf" << quartus_top << quartus_file << 50000 << quartus_late << "build" << 0
         << computed;
+    // Without a top level in its settings, a project's settings file is read
+    // once more for it, after the files.
+    QTest::newRow("Quartus project, while its top level is looked for")
+        << "top.qsf" << "top.qpf" << QByteArray() << quartus_file << 100000 << QByteArray() << "top level" << 0
+        << QString();
     QTest::newRow("ISE Tcl script, while its design is made")
         << "top.tcl" << QString() << QByteArray("project set top top\nproject set \"Working Directory\" \".\"\n")
         << QByteArray("xfile add src/f%1.vhd\n") << 50000 << QByteArray("# xfile add late.vhd\n") << "build" << 0
@@ -1331,13 +1360,15 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
 namespace {
 
 // A run of "designs add" on an input in the shell, the moments it met in ms
-// from when the import started: the mark, the first note of the design made
-// (a file the input names that does not exist), the signal, the line that
-// gives the import up and the end of the shell.
+// from when the import started: the mark, each opening of the file watched,
+// the first note of the design made (a file the input names that does not
+// exist), the signal, the line that gives the import up and the end of the
+// shell.
 struct LargeImport
 {
     QByteArray output;
     qint64 marked = -1;
+    QList<qint64> opened;
     qint64 built = -1;
     qint64 signalled = -1;
     qint64 givenUp = -1;
@@ -1351,8 +1382,9 @@ struct LargeImport
 // all an unsignalled run is there to tell.
 LargeImport runLargeImport(const QString& session, const QString& path, const QString& mark,
                            const std::function<qint64(const LargeImport&)>& signalAt,
-                           const TestSupport::TemporaryFolder& work)
+                           const TestSupport::TemporaryFolder& work, const QString& watched = QString())
 {
+    OpenCounter opens(watched.isEmpty() ? path : watched);
     const QString run = work.writeFile(QStringLiteral("run.tcl"), "set input " + tclWord(path) + "\n" + R"TCL(
 puts READING
 catch {designs add $input} answer
@@ -1376,6 +1408,8 @@ quit 0
         const qint64 now = clock.elapsed();
         if (result.marked < 0 && !mark.isEmpty() && result.output.contains(mark.toUtf8()))
             result.marked = now;
+        while (result.opened.size() < opens.opens())
+            result.opened << now;
         if (result.built < 0 && result.output.contains("that the input names does not exist"))
             result.built = now;
         if (result.givenUp < 0 && result.output.contains(given_up))
@@ -1459,14 +1493,19 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
                  unsignalled.output.right(2000).constData());
         making = unsignalled.built - unsignalled.marked;
     }
+    // The settings are read to judge the project, for its settings, for its
+    // files and for its top level.
+    const QString settings = work.filePath(QStringLiteral("in/") + input);
     const LargeImport run = runLargeImport(
         session.path(), path, mark,
         [&](const LargeImport& so_far) -> qint64 {
             if (moment == QLatin1String("reading"))
                 return wait;
+            if (moment == QLatin1String("top level"))
+                return so_far.opened.size() >= 4 ? so_far.opened.at(3) : -1;
             return so_far.marked < 0 ? -1 : so_far.marked + making / 4;
         },
-        work);
+        work, settings);
     const QString said = QString::fromUtf8(run.output);
     const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
     QVERIFY2(run.signalled >= 0, qPrintable(said.right(2000)));
@@ -1476,10 +1515,12 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
     // within moments, where reading the rest, or making the rest of the
     // design, takes seconds. "Moments" are measured by the work as it goes
     // here and now: sooner than the reading had run when the signal came, a
-    // third of the making. The rest of the ending takes what it takes on a
-    // busy machine.
+    // third of the making, one of the readings. The rest of the ending takes
+    // what it takes on a busy machine.
     const qint64 heard = run.givenUp - run.signalled;
-    const qint64 bound = moment == QLatin1String("reading") ? qMax(wait, 1000) * TestSupport::slowdown() : making / 3;
+    const qint64 bound = moment == QLatin1String("reading") ? qMax(wait, 1000) * TestSupport::slowdown()
+        : moment == QLatin1String("build")                  ? making / 3
+                                                            : run.opened.value(2) - run.opened.value(1);
     QVERIFY2(heard >= 0 && heard < bound,
              qPrintable(QStringLiteral("given up %1 ms after the signal (at most %2), ended after %3 ms")
                             .arg(heard)
