@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 Q_MOC_INCLUDE(<builds/buildconfiguration.h>)
 Q_MOC_INCLUDE(<items/designfile.h>)
 Q_MOC_INCLUDE(<items/designfolder.h>)
@@ -51,6 +53,9 @@ public:
     // The fingerprint of a design file's bytes kept as the design's
     // DesignFileFingerprintProperty.
     static QByteArray designFileFingerprint(const QByteArray& bytes);
+    // The same, given up between its slices once stopped answers true (on
+    // the thread that works it out): empty then.
+    static QByteArray designFileFingerprint(const QByteArray& bytes, const std::function<bool()>& stopped);
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
