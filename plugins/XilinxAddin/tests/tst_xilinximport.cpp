@@ -4,7 +4,6 @@
 // the saved design, the import options widget, and malformed inputs that
 // fail clearly and leave the input and its folder as they were.
 #include "isestandin.h"
-#include "opencounter.h"
 #include "../../FirmwareBase/tests/emptyfirstimport.h"
 #include "../../FirmwareBase/tests/menureport.h"
 
@@ -24,6 +23,7 @@
 #include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/opencounter.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
@@ -1972,7 +1972,7 @@ void tst_XilinxImport::inputNotReadOnceTheProgramEnds()
     const QMap<QString, QByteArray> before = snapshot(QFileInfo(input).absolutePath());
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
     const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
-    OpenCounter counter(input);
+    TestSupport::OpenCounter counter(input);
     QVERIFY(counter.isValid());
     TestSupport::ScriptedAnswers answers;
     TestSupport::LogRecorder log;

@@ -1,9 +1,9 @@
 // The command-line Tcl shell imports a PRJ list with "designs add": a
 // firmware design of its files, saved where the design page would propose,
 // the list untouched.
-#include "opencounter.h"
 #include "xilinxshellrun.h"
 
+#include <testsupport/opencounter.h>
 #include <testsupport/processmark.h>
 #include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
@@ -1384,7 +1384,7 @@ LargeImport runLargeImport(const QString& session, const QString& path, const QS
                            const std::function<qint64(const LargeImport&)>& signalAt,
                            const TestSupport::TemporaryFolder& work, const QString& watched = QString())
 {
-    OpenCounter opens(watched.isEmpty() ? path : watched);
+    TestSupport::OpenCounter opens(watched.isEmpty() ? path : watched);
     const QString run = work.writeFile(QStringLiteral("run.tcl"), "set input " + tclWord(path) + "\n" + R"TCL(
 puts READING
 catch {designs add $input} answer

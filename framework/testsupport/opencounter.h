@@ -6,6 +6,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+namespace TestSupport {
+
 // How often a file is opened from now on, by anyone: the mark of a reading
 // that starts.
 class OpenCounter
@@ -47,3 +49,5 @@ private:
     int m_fd = -1;
     int m_opens = 0;
 };
+
+} // namespace TestSupport
