@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 Q_MOC_INCLUDE(<builds/buildconfiguration.h>)
 Q_MOC_INCLUDE(<items/designfile.h>)
 Q_MOC_INCLUDE(<items/designfolder.h>)
@@ -51,6 +53,9 @@ public:
     // The fingerprint of a design file's bytes kept as the design's
     // DesignFileFingerprintProperty.
     static QByteArray designFileFingerprint(const QByteArray& bytes);
+    // The same, given up between its slices once stopped answers true (on
+    // the thread that works it out): empty then.
+    static QByteArray designFileFingerprint(const QByteArray& bytes, const std::function<bool()>& stopped);
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
@@ -101,6 +106,12 @@ public:
     QString importedFileContentsCache() const override;
     void setImportedFileContents(const QByteArray& utf8) override;
     QByteArray importedFileContents() const override;
+    // A design that an import makes is its reader's until it is opened: the
+    // reader gives it up as a whole when the program is to end meanwhile
+    // (DesignReadingStop), and its batch adds stop at once rather than attach
+    // files the reader will not keep.
+    void setBeingImported(bool being_imported);
+    bool isBeingImported() const;
 
     // Saving and closing
     bool saveDesign(QString* error_msg = nullptr) override;

@@ -242,8 +242,16 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
                                             Core::WildcardMatcher::CrossSeparators, Qt::CaseSensitive);
     BatchClassifier classifier(structure);
     const QString unassigned_node = structure->unassignedFileAssociationsNode();
+    // A design being read from its file, or made by an import and not open
+    // yet, is given up as a whole when the program is to end (its reader
+    // deletes it): its files need not be looked at, nor attached.
+    const bool reader_gives_up = d->readingDesignFile || d->beingImported;
+    const auto givenUp = [reader_gives_up]() { return reader_gives_up && DesignReadingStop::isRequested(); };
+    bool stopped = false;
     for (const QPointer<DesignFile>& file : std::as_const(files)) {
         adding.step(steps++, 2 * total);
+        if ((stopped = givenUp()))
+            break;
         if (!file)
             continue;
         const QString actual = file->actualFilePath();
@@ -310,6 +318,13 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         node_files->append(file);
     }
 
+    if (stopped) {
+        for (const QPointer<DesignFile>& file : std::as_const(files))
+            delete file.data();
+        if (task)
+            task->completeTask(ITask::TaskFailed, QString(), Logging::Logger::Info);
+        return added;
+    }
     if (task) {
         task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
         task->setDisplayName(designName() + QStringLiteral(": Constructing File Tree"));
@@ -337,6 +352,8 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         task->setDisplayName(designName() + QStringLiteral(": Adding Files"));
     }
     for (const QString& name : std::as_const(target_names)) {
+        if (stopped)
+            break;
         CoreGui::TreeNode* node = nodes.value(name, d->filesObserver);
         if (!node) {
             ITask::logMessageToTask(QStringLiteral("Could not find design node to add files to during addition of "
@@ -348,9 +365,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         NodeBatchState node_state(node, validate);
         for (const QPointer<DesignFile>& file : std::as_const(files_by_node[name])) {
             adding.step(steps++, 2 * total);
-            // A design being read is given up as a whole (the reader deletes
-            // it): its files need not be attached.
-            if (d->readingDesignFile && DesignReadingStop::isRequested())
+            if ((stopped = givenUp()))
                 break;
             if (!file)
                 continue;

@@ -207,8 +207,15 @@ constexpr qsizetype kFingerprintSlice = 4 * 1024 * 1024;
 
 QByteArray Design::designFileFingerprint(const QByteArray& bytes)
 {
+    return designFileFingerprint(bytes, {});
+}
+
+QByteArray Design::designFileFingerprint(const QByteArray& bytes, const std::function<bool()>& stopped)
+{
     QCryptographicHash hash(kFingerprintAlgorithm);
     for (qsizetype at = 0; at < bytes.size(); at += kFingerprintSlice) {
+        if (stopped && stopped())
+            return QByteArray();
         hash.addData(QByteArrayView(bytes).sliced(at, qMin(kFingerprintSlice, bytes.size() - at)));
         Core::LongOperation::keepAlive();
     }

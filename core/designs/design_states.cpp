@@ -95,6 +95,16 @@ void Design::handleVcsLockStateChanged(bool has_lock)
     emit readOnlyStateChanged(isReadOnly(), QString());
 }
 
+void Design::setBeingImported(bool being_imported)
+{
+    d->beingImported = being_imported;
+}
+
+bool Design::isBeingImported() const
+{
+    return d->beingImported;
+}
+
 void Design::startProcessingCycle()
 {
     if (++d->processingCycleDepth != 1)

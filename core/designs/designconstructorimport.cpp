@@ -2,6 +2,7 @@
 // lock that keep an import from writing over an existing design.
 
 #include "designconstructor.h"
+#include "design.h"
 
 #include <emptying/folderemptying.h>
 #include <interfaces/designpropertynames.h>
@@ -142,16 +143,45 @@ bool emptyImportFolder(const QString& folder, const QString& source, QString* re
     return FolderEmptying::emptyFirst(request, reason);
 }
 
+// The topmost of the folders that making folder would create; empty when it
+// is there.
+QString firstMissingFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return QString();
+    QString top = QDir::cleanPath(folder);
+    for (QString parent = QFileInfo(top).path(); parent != top && !QFileInfo::exists(parent);
+         parent = QFileInfo(top).path())
+        top = parent;
+    return top;
+}
+
+// Removes the folders an import made for its design, from folder up to
+// made (the topmost of them), each only while it holds nothing: whatever
+// came into them meanwhile (another import's design of another name) stays,
+// and so do the folders that hold it.
+void removeMadeFolders(const QString& folder, const QString& made)
+{
+    if (made.isEmpty())
+        return;
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (QString at = QDir::cleanPath(folder);; at = QFileInfo(at).path()) {
+        if (!QDir(at).isEmpty(everything) || !Core::GuardedRemoval::remove(at, made, nullptr))
+            return;
+        if (at == made || QFileInfo(at).path() == at)
+            return;
+    }
+}
+
 // Releases the lock of a design that goes before it was ever saved, and the
-// folder made only to hold that lock.
+// folders made only to hold that lock.
 void releaseAbandonedImport(Interfaces::IDesign* design, const QString& design_file, const QString& made_folder)
 {
     QObject::connect(design->objectBase(), &QObject::destroyed, [design_file, made_folder]() {
         if (QFileInfo::exists(design_file))
             return;
         Core::FileLocker(QLatin1String(kImportLockSuffix)).releaseOwnLock(design_file);
-        if (!made_folder.isEmpty() && QDir(made_folder).isEmpty())
-            Core::GuardedRemoval::remove(made_folder, made_folder, nullptr);
+        removeMadeFolders(QFileInfo(design_file).path(), made_folder);
     });
 }
 
@@ -199,18 +229,21 @@ Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters 
         QString lock_error;
         if (!design_file.isEmpty() && !locker.isLockedByThisProcess(design_file)) {
             const QString folder = QFileInfo(design_file).path();
-            if (!QFileInfo(folder).isDir()) {
+            // All the folders it makes are the import's: one given up
+            // leaves none of them (<session>/designs/Firmware/top, say).
+            const QString first_missing = firstMissingFolder(folder);
+            if (!first_missing.isEmpty()) {
                 if (!QDir().mkpath(folder)) {
                     *errorMsg = QStringLiteral("Cannot create the working folder %1 of the imported design \"%2\".")
                                     .arg(folder, parameters.name);
+                    removeMadeFolders(QFileInfo(folder).path(), first_missing);
                     return nullptr;
                 }
-                made_folder = folder;
+                made_folder = first_missing;
             }
             locked_here = locker.lockFile(design_file, &lock_error);
             if (!locked_here) {
-                if (!made_folder.isEmpty())
-                    Core::GuardedRemoval::remove(made_folder, made_folder, nullptr);
+                removeMadeFolders(folder, made_folder);
                 *errorMsg = QStringLiteral("The design file %1 is being created or is open elsewhere (%2). Nothing "
                                            "was imported: an import never writes over an existing design.")
                                 .arg(design_file, lock_error);
@@ -221,6 +254,8 @@ Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters 
         const QString existing = importConflict(parameters, design_file, &existing_file);
         if (existing.isEmpty()) {
             Interfaces::IDesign* design = createEmptyDesign(parameters, errorMsg, options, task, true, false);
+            if (auto* made = design ? qobject_cast<Design*>(design->objectBase()) : nullptr)
+                made->setBeingImported(true);
             if (design && !design_file.isEmpty())
                 releaseAbandonedImport(design, design_file, made_folder);
             else if (locked_here)
@@ -229,8 +264,8 @@ Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters 
         }
         if (locked_here)
             locker.unlockFile(design_file);
-        if (!made_folder.isEmpty())
-            Core::GuardedRemoval::remove(made_folder, made_folder, nullptr);
+        if (!design_file.isEmpty())
+            removeMadeFolders(QFileInfo(design_file).path(), made_folder);
         const ImportConflictChoice choice = can_ask ? askAboutImportConflict(existing, existing_file) : ImportConflictChoice::Cancel;
         *decided = can_ask;
         if (choice == ImportConflictChoice::OpenExisting) {

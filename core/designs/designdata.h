@@ -63,6 +63,8 @@ struct DesignData
     // While the file sets of a design file are read; a reading given up (see
     // DesignReadingStop) then stops adding its files.
     bool readingDesignFile = false;
+    // Made by an import and not opened yet (see Design::setBeingImported()).
+    bool beingImported = false;
     DesignItems exportItemFlags = AllDesignItems;
     bool forcedReadOnly = false;
     int busyCount = 0;

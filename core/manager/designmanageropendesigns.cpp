@@ -94,6 +94,9 @@ bool DesignManager::addDesign(Interfaces::IDesign* design, bool silent, QString*
         m_openDesigns->endProcessingCycle(false);
         return false;
     }
+    // Open now: no longer its import's to give up.
+    if (auto* full = qobject_cast<Design*>(design->objectBase()))
+        full->setBeingImported(false);
     setDesignCategory(design, Core::CorvexaCategory(design->designVendor() + QLatin1Char('.') + design->designLibrary(),
                                                     QStringLiteral(".")));
     m_openDesigns->endProcessingCycle(false);

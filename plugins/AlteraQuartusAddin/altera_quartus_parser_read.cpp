@@ -195,6 +195,14 @@ bool Altera_Quartus_Parser::startScriptReader(ContainedTasks reader, const QStri
     QString error;
     if (readSettings(file_path, settings, &error))
         return true;
+    if (success)
+        *success = false;
+    // Given up for the program's end: the import says so in its one line,
+    // and what was read is no success.
+    if (FirmwareBase::importToBeGivenUp()) {
+        finishTask(*task, ITask::TaskFailed);
+        return false;
+    }
     // Why it cannot be read (a folder, too large, no access) goes with it.
     const QString message = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path
         + QStringLiteral(". ") + error;
@@ -202,8 +210,6 @@ bool Altera_Quartus_Parser::startScriptReader(ContainedTasks reader, const QStri
         finishTask(*task, ITask::TaskFailed, message, Logging::Logger::Error);
     else
         logTo(nullptr, message, Logging::Logger::Error);
-    if (success)
-        *success = false;
     return false;
 }
 
@@ -775,16 +781,28 @@ QString revisionRead(const Altera_Quartus_Parser* parser, const QString& project
 // Adds the files of the list, the relative ones against folder, in their
 // libraries, and keeps on each the assignment that named it where its type
 // would call for another one; marks the top-level files. Files that do not
-// exist are added and named. Answers whether a top-level file was set.
+// exist are added and named. False when the program is to end meanwhile
+// (FirmwareBase::importToBeGivenUp()): the design is built no further, and
+// nothing of the build is said, as the import is given up.
 bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesign* design,
               const Altera_Quartus_Parser::FileList& files, const QString& folder, const QString& top_level,
               bool search_architectures, ITask* task)
 {
-    bool top_set = false;
+    FirmwareBase::ImportEndCheck ending;
     // One batch: a design checks each new file against those it holds.
     QList<QPointer<DesignFile>> candidates;
     QHash<const DesignFile*, Altera_Quartus_Parser::AssignedFile> assigned;
+    const auto dropCandidates = [&candidates](const QSet<const DesignFile*>& kept) {
+        for (const QPointer<DesignFile>& candidate : std::as_const(candidates)) {
+            if (candidate && !kept.contains(candidate.data()) && !candidate->parent())
+                delete candidate.data();
+        }
+    };
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (ending()) {
+            dropCandidates({});
+            return false;
+        }
         if (it.key().isEmpty())
             continue;
         // A path that climbs above the root is kept as the system reads it.
@@ -797,15 +815,15 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
     }
     QString batch_error;
     const QList<QPointer<DesignFile>> added = design->addDesignFiles(candidates, &batch_error, true, false, true);
-    if (!batch_error.isEmpty())
-        logTo(task, batch_error, Logging::Logger::Error);
     QSet<const DesignFile*> kept;
     for (const QPointer<DesignFile>& file : added)
         kept.insert(file.data());
-    for (const QPointer<DesignFile>& candidate : candidates) {
-        if (candidate && !kept.contains(candidate.data()) && !candidate->parent())
-            delete candidate.data();
-    }
+    dropCandidates(kept);
+    // The batch stops at once for a design being imported.
+    if (FirmwareBase::importToBeGivenUp())
+        return false;
+    if (!batch_error.isEmpty())
+        logTo(task, batch_error, Logging::Logger::Error);
     // Every folder is listed once for all its files: a lookup per file would
     // list a folder of n files n times.
     QHash<QString, QStringList> variants_of;
@@ -815,11 +833,18 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
             if (file)
                 paths << file->actualFilePath();
         }
-        variants_of = FirmwareDesignManager::instance()->findArchitecturesForFiles(paths);
+        variants_of =
+            FirmwareDesignManager::instance()->findArchitecturesForFiles(paths, FirmwareBase::importToBeGivenUp);
+        if (FirmwareBase::importToBeGivenUp())
+            return false;
     }
+    // Said once the design is built: an import given up says nothing of it.
+    QStringList notes;
     QStringList missing;
     FirmwareBase::MissingInputFileNotes missing_notes;
     for (const QPointer<DesignFile>& file : added) {
+        if (ending())
+            return false;
         if (!file)
             continue;
         const Altera_Quartus_Parser::AssignedFile how = assigned.value(file.data());
@@ -828,9 +853,8 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         const auto keep = [&](const QString& name, const QString& value) {
             QString refusal;
             if (!Core::ObjectManager::setSharedProperty(file.data(), name, value, &refusal))
-                parser->addParseNote(QStringLiteral("%1 was imported without its %2 \"%3\": %4")
-                                         .arg(file->filePath(), name, value, refusal),
-                                     task);
+                notes << QStringLiteral("%1 was imported without its %2 \"%3\": %4")
+                             .arg(file->filePath(), name, value, refusal);
         };
         if (!how.assignment.isEmpty()
             && how.assignment.compare(quartusFileAssignmentByType(file.data()), Qt::CaseInsensitive) != 0)
@@ -862,26 +886,24 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
             // Files the input does not name: the answer says where they came from.
             const QString added_beside = FirmwareBase::architectureVariantsNote(file->actualFilePath(), variants_added);
             if (!added_beside.isEmpty())
-                parser->addParseNote(added_beside, task);
+                notes << added_beside;
             if (task)
                 task->addCompletedSubTasks(1, QStringLiteral("Searched for multiple architectures for file: ")
                                                   + file->actualFilePath());
         }
         if (matchesTopLevel(file->actualFilePath(), top_level)) {
             QString top_error;
-            if (design->setIsTopLevelFile(file.data(), true, &top_error)) {
-                top_set = true;
+            if (design->setIsTopLevelFile(file.data(), true, &top_error))
                 logTo(task, QStringLiteral("Successfully set design top level: ") + file->actualFilePath());
-            } else {
+            else
                 logTo(task, top_error, Logging::Logger::Warning);
-            }
         }
     }
     if (!missing_notes.closingNote().isEmpty())
         missing << missing_notes.closingNote();
-    for (const QString& note : std::as_const(missing))
+    for (const QString& note : std::as_const(notes) + missing)
         parser->addParseNote(note, task);
-    return top_set;
+    return true;
 }
 
 } // namespace
@@ -983,8 +1005,13 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     // The top level is the design's, not one of the settings to import.
     QString top_level = withoutLeadingSeparator(
         lastValue(getPropertyValue(properties.keys(), QStringLiteral("TOP_LEVEL_ENTITY")).toString()));
-    if (top_level.isEmpty())
+    if (top_level.isEmpty()) {
         top_level = topLevelEntityOf(read_from);
+        if (endedWhileRead(own, properties)) {
+            d->settingsFolder.clear();
+            return design;
+        }
+    }
     if (items.testFlag(TervalonCore::ItemProperties)) {
         QString family;
         QString device;
@@ -1014,6 +1041,11 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         }
         subTask(own, files_read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
+        if (!addFiles(this, design, files, relative_to, top_level, search_architectures, own)
+            || endedWhileRead(own, properties)) {
+            d->settingsFolder.clear();
+            return design;
+        }
         // A design without a top level is one the exports refuse: the
         // answer says so, not the log alone.
         if (top_level.isEmpty())
@@ -1024,7 +1056,6 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             logTo(own, QStringLiteral("Successfully found the \"TOP_LEVEL_ENTITY\" property in the input script. The "
                                       "top level of your design will be set to this file at: ")
                            + top_level);
-        addFiles(this, design, files, relative_to, top_level, search_architectures, own);
         // Named also when the entity lies in a file of another name, so that
         // a build knows its top level.
         if (!top_level.isEmpty())
@@ -1136,9 +1167,14 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         subTask(own, read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
         // The top level is the design's, whichever settings were chosen.
-        if (top_level.isEmpty())
+        if (top_level.isEmpty()) {
             top_level = topLevelEntityOf(QuartusSettings::settingsFileForProject(input));
-        addFiles(this, design, files, QFileInfo(input).absolutePath(), top_level, false, own);
+            if (endedWhileRead(own, {}))
+                return design;
+        }
+        if (!addFiles(this, design, files, QFileInfo(input).absolutePath(), top_level, false, own)
+            || endedWhileRead(own, {}))
+            return design;
         // The entity as the project names it, also when a file was matched to
         // it: a name taken from the file (top for top.v holding module TOP,
         // top for top.vhd holding top_entity) names an entity no source has.

@@ -11,6 +11,7 @@
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/regularfilereader.h>
 
 #include <QDir>
@@ -192,6 +193,7 @@ bool QuartusSettings::read(const QString& path, const QString& project_folder, Q
     m_projectName.clear();
     m_revisionName.clear();
     m_read.clear();
+    m_stopped = false;
     // All files of one project together stay within the bound of one file.
     m_bytesLeft = Core::RegularFileReader::DefaultMaximumSize;
     QByteArray bytes;
@@ -199,7 +201,9 @@ bool QuartusSettings::read(const QString& path, const QString& project_folder, Q
         return false;
     m_read.insert(QFileInfo(path).canonicalFilePath());
     readText(bytes, path, project_folder, 0);
-    return true;
+    if (m_stopped && error)
+        *error = Core::ProgramEnd::givenUpText(QStringLiteral("The reading of %1").arg(path));
+    return !m_stopped;
 }
 
 void QuartusSettings::readText(const QByteArray& bytes, const QString& path, const QString& project_folder,
@@ -223,13 +227,22 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
     // "if {$make_assignments}", which runs unless Quartus has another project
     // open: read back, that body is no news to the user.
     const bool own_export = QStringView(text).left(512).contains(ownScriptHeader());
-    FirmwareBase::readTclScript(
+    // A walk given up for the program's end holds part of the file only.
+    if (m_stopped)
+        return;
+    const bool whole = FirmwareBase::readTclScript(
         text, shown_path, reading,
-        [&](const FirmwareBase::TclCommand& command) { readCommand(command, path, project_folder, depth); },
+        [&](const FirmwareBase::TclCommand& command) {
+            // Nothing more once a file it sources was given up.
+            if (!m_stopped)
+                readCommand(command, path, project_folder, depth);
+        },
         [&](const QString& note) {
             if (!own_export || !note.contains(QLatin1String("the body of \"if {$make_assignments}\"")))
                 m_notes << note;
         });
+    if (!whole)
+        m_stopped = true;
 }
 
 void QuartusSettings::nameCommand(const FirmwareBase::TclCommand& command)

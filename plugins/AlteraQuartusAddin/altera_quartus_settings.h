@@ -63,7 +63,10 @@ class ALTERAQUARTUSADDIN_EXPORT QuartusSettings
 {
 public:
     // Reads path and what it sources. False with the reason when path itself
-    // cannot be read; a sourced file that cannot be read is named in notes().
+    // cannot be read, and when the reading was given up for the program's end
+    // (FirmwareBase::importToBeGivenUp()): what it holds then is only part of
+    // what the files say. A sourced file that cannot be read is named in
+    // notes().
     bool read(const QString& path, const QString& project_folder, QString* error = nullptr);
 
     const QList<QuartusAssignment>& assignments() const { return m_assignments; }
@@ -177,6 +180,7 @@ private:
     int m_globalCommands = 0;
     QSet<QString> m_read;
     qint64 m_bytesLeft = 0;
+    bool m_stopped = false;
 };
 
 // The assignment a Quartus project gives a file of a design: the one an

@@ -188,9 +188,12 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
     file.close();
     // The fingerprint, a fair part of an open, is worked out on another
     // thread while the text is read: both only read the bytes. A fingerprint
-    // not started when it is needed is worked out here.
-    QFuture<QByteArray> print =
-        QtConcurrent::run([bytes] { return TervalonCore::Design::designFileFingerprint(bytes); });
+    // not started when it is needed is worked out here. For a file of
+    // hundreds of MB it takes seconds: it is given up with the reading when
+    // the program is to end meanwhile.
+    QFuture<QByteArray> print = QtConcurrent::run([bytes] {
+        return TervalonCore::Design::designFileFingerprint(bytes, &TervalonCore::DesignReadingStop::isRequested);
+    });
     // The reader takes a well-formed UTF-8 file; anything else, and the
     // messages of a broken file, come from the document parse.
     *streamed = reader->read(bytes);
@@ -200,13 +203,13 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
         QThread::msleep(2);
     }
     *fingerprint = print.result();
-    if (*streamed) {
-        *content = bytes;
-        return true;
-    }
     if (TervalonCore::DesignReadingStop::isRequested()) {
         opening->logError(Core::ProgramEnd::givenUpText(tr("The reading of %1").arg(input_file)));
         return false;
+    }
+    if (*streamed) {
+        *content = bytes;
+        return true;
     }
     QString error;
     int line = 0;

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace TervalonCore {
 class DesignFile;
 class DesignFolder;
@@ -140,8 +142,12 @@ public:
     QStringList findArchitecturesForFile(const QString& file) const;
     // The same for many files at once, each file's variants under its path as
     // given; every folder is listed once, so a folder of n files costs
-    // n log n, not n squared.
-    QHash<QString, QStringList> findArchitecturesForFiles(const QStringList& files) const;
+    // n log n, not n squared. stopped, when given, is asked every few
+    // thousand files: once it answers true the search ends, with the variants
+    // of the files searched so far (an import given up for the program's end
+    // keeps none of them).
+    QHash<QString, QStringList> findArchitecturesForFiles(const QStringList& files,
+                                                          const std::function<bool()>& stopped = {}) const;
 
     // Core search paths and the firmware repository.
     bool getCoreSearchPath(const TervalonCore::DesignFolder* folder);

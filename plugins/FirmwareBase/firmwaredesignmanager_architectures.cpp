@@ -213,7 +213,8 @@ QStringList FirmwareDesignManager::findArchitecturesForFile(const QString& file)
     return findArchitecturesForFiles(QStringList{file}).value(file);
 }
 
-QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(const QStringList& files) const
+QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(const QStringList& files,
+                                                                            const std::function<bool()>& stopped) const
 {
     const QStringList list = ArchitectureMatching::classificationList(architectureMatchStringMap());
     QHash<QString, QStringList> listings;
@@ -223,6 +224,8 @@ QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(con
     qsizetype done = 0;
     const auto caseless = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
     for (const QString& file : files) {
+        if (stopped && (done & 0xfff) == 0 && done > 0 && stopped())
+            break;
         scanning.step(done++, files.size());
         QString stem = ArchitectureMatching::baseNameOf(file);
         for (const QString& match_string : list) {

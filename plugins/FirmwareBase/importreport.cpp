@@ -63,7 +63,7 @@ void reportFailedImport(const QString& title, const QString& file, const QString
 {
     // An import given up for the program's end has said so in its one line,
     // and failed in nothing; the end waits for no message.
-    if (Core::ProgramEnd::isRequested()
+    if (importToBeGivenUp()
         && reasons.contains(Core::ProgramEnd::givenUpText(QStringLiteral("The import of %1").arg(file))))
         return;
     reportFailure(title,
@@ -158,6 +158,13 @@ QString workingFolderNotSetUpText(const QString& folder, const QString& design_n
 bool importToBeGivenUp()
 {
     return Core::ProgramEnd::isRequested() || TervalonCore::DesignReadingStop::isRequested();
+}
+
+bool ImportEndCheck::operator()()
+{
+    if (!m_heard && (m_steps++ & 0xfff) == 0)
+        m_heard = importToBeGivenUp();
+    return m_heard;
 }
 
 bool isRelativeInputPath(const QString& path)

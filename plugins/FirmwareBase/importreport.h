@@ -68,6 +68,19 @@ FIRMWAREBASE_EXPORT QString workingFolderNotSetUpText(const QString& folder, con
 // end was requested, or a termination signal waits to be handled, which a
 // reader busy with a large input hears at once that way.
 FIRMWAREBASE_EXPORT bool importToBeGivenUp();
+// The same, asked at each step of a loop over the many files of an input
+// (making them, adding them, looking for what is missing): the end is asked
+// every few thousand steps, and once it is heard every later step answers
+// true, so that a long loop stops between its files at little cost.
+class FIRMWAREBASE_EXPORT ImportEndCheck
+{
+public:
+    bool operator()();
+
+private:
+    qsizetype m_steps = 0;
+    bool m_heard = false;
+};
 
 // Relative here and on Windows: to be resolved against the input's folder.
 FIRMWAREBASE_EXPORT bool isRelativeInputPath(const QString& path);

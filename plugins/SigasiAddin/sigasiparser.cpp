@@ -339,7 +339,10 @@ bool SigasiParser::sigasiSync(IDesign* design)
                                tr("Please select the sync operation you want to perform."),
                                {tr(" Sync to my Sigasi project "), tr(" Sync from my Sigasi project ")});
         if (answer == 0 || answer == 1) {
-            if (answer == 0) {
+            if (givenUpForEnd(tr("The sync of \"%1\" with its Sigasi project").arg(design->designName()), task,
+                              &m_failures)) {
+                done = false;
+            } else if (answer == 0) {
                 const bool project_written = syncToSigasiProjectFile(design, task);
                 addSubTask(task, tr("Successfully exported project settings."));
                 const bool mappings_written = exportLibraryMappingsToSigasi(design, true, task);
@@ -349,11 +352,12 @@ bool SigasiParser::sigasiSync(IDesign* design)
                 done = syncFromSigasi(design, task);
             }
             reportNotesAndFailures(task);
-            if (!done)
+            // The ending waits for no answer: the log says it.
+            if (!done && !endRequested())
                 ask(QMessageBox::Warning, QLatin1String(kSync),
                     tr("The sync with your Sigasi project did not complete. See the log for the reason."), {},
                     QString(), (QStringList(m_failures) << m_notes).join(QLatin1Char('\n')));
-            else if (!m_notes.isEmpty())
+            else if (done && !m_notes.isEmpty())
                 ask(QMessageBox::Information, QLatin1String(kSync), tr("The sync with your Sigasi project completed."),
                     {}, QString(), m_notes.join(QLatin1Char('\n')));
         } else {
@@ -388,6 +392,11 @@ void SigasiParser::reportNotesAndFailures(Core::Task* task) const
 
 bool SigasiParser::syncFromSigasi(IDesign* design, Core::Task* task)
 {
+    // Nothing of the folder or of the mappings comes in once the program is
+    // to end.
+    if (givenUpForEnd(tr("The sync of \"%1\" from its Sigasi project").arg(design->designName()), task,
+                      &m_failures))
+        return false;
     CoreGui::TreeNode* files = design->filesObserver();
     if (files)
         files->startTreeProcessingCycle();
@@ -408,6 +417,11 @@ bool SigasiParser::syncFromSigasi(IDesign* design, Core::Task* task)
         sync_task->removeParentTask();
     addSubTask(task);
     const bool imported = importLibraryMappingsFromSigasi(design, task);
+    if (!imported && endRequested()) {
+        if (files)
+            files->endTreeProcessingCycle(true);
+        return false;
+    }
     addSubTask(task, tr("Successfully completed library mapping import."));
     const bool renamed = syncFromSigasiProjectFile(design, task);
     addSubTask(task, tr("Successfully imported project settings."));

@@ -9,6 +9,7 @@
 #include <items/designfile.h>
 #include <structures/designnode.h>
 
+#include <corvexacore/cachekeys.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
@@ -18,7 +19,9 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
+#include <QSet>
 
 using Core::Interfaces::ITask;
 using FirmwareBase::FirmwareDesignManager;
@@ -217,7 +220,7 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
     // The design's HDL files inside the working folder, and the node folder
     // of each: the first file met in a folder gives the folder its library.
     QMap<QString, QString> entries;
-    QStringList folders;
+    QSet<QString> folders;
     for (DesignFile* file : design->designFiles(QString(), false, true)) {
         if (!file || !Core::FileUtils::pathStartsWith(file->actualFilePath(), working, Qt::CaseInsensitive)
             || !isHdlFile(file))
@@ -232,7 +235,7 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
         const QString folder = nativeClean(node->workingFolderPath(library));
         if (!folders.contains(folder)) {
             entries.insert(folder, library);
-            folders.append(folder);
+            folders.insert(folder);
         }
         entries.insert(location, library);
     }
@@ -247,21 +250,26 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
 
     QDomElement root = doc.documentElement();
     if (update_existing) {
+        // The entries by the path they name, as comparePaths takes paths as
+        // the same: an element updates the first of them, in the entries'
+        // order, that no element updated before.
+        QHash<QString, QStringList> by_path;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            by_path[Core::comparablePath(it.key(), Qt::CaseInsensitive)].append(it.key());
         for (QDomElement element = root.firstChildElement(QLatin1String(kMappings)); !element.isNull();
              element = element.nextSiblingElement(QLatin1String(kMappings))) {
             const QString location = element.attribute(QLatin1String(kLocation));
             if (location.isEmpty())
                 continue;
-            for (auto it = entries.begin(); it != entries.end(); ++it) {
-                if (!Core::FileUtils::comparePaths(it.key(), location, Qt::CaseInsensitive))
-                    continue;
-                log(tr("> Updating library mapping for item: ") + location + tr(" from ")
-                        + element.attribute(QLatin1String(kLibrary)) + tr(" to ") + it.value(),
-                    task);
-                element.setAttribute(QLatin1String(kLibrary), it.value());
-                entries.erase(it);
-                break;
-            }
+            const auto same = by_path.find(Core::comparablePath(location, Qt::CaseInsensitive));
+            if (same == by_path.end() || same->isEmpty())
+                continue;
+            const QString key = same->takeFirst();
+            const QString library = entries.take(key);
+            log(tr("> Updating library mapping for item: ") + location + tr(" from ")
+                    + element.attribute(QLatin1String(kLibrary)) + tr(" to ") + library,
+                task);
+            element.setAttribute(QLatin1String(kLibrary), library);
         }
     }
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
@@ -271,6 +279,9 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
         log(tr("> Adding library mapping for new item: ") + it.key() + tr(" to ") + it.value(), task);
         element.setAttribute(QLatin1String(kLibrary), it.value());
     }
+    // The mapping file is written only when the program goes on.
+    if (givenUpForEnd(tr("The export of the library mappings to %1").arg(path), task, &m_failures))
+        return false;
     return writeDocument(path, doc, tr("Failed to write updated library mappings to output file."),
                          tr("Successfully wrote updated library mappings to output file."), task, &m_notes,
                          &m_failures);
@@ -279,19 +290,30 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
 bool SigasiParser::importLibraryMappingsFromSigasi(IDesign* design, Core::Task* task)
 {
     heading(tr("Importing library mappings from Sigasi library mapping file."), task);
+    const QString mapping = mappingFilePath(design);
     QDomDocument doc;
-    if (!readDocument(mappingFilePath(design), importTexts(), &doc, task, &m_failures))
+    if (!readDocument(mapping, importTexts(), &doc, task, &m_failures))
         return false;
     const QString working = design->workingFolderPath();
-    CoreGui::TreeNode* tree = design->filesObserver();
-    if (tree)
-        tree->startTreeProcessingCycle();
-    QStringList pending;
+    // The design's HDL files, each with the path the mapping names it by.
+    QList<QPair<QPointer<DesignFile>, QString>> pending;
     for (DesignFile* file : design->designFiles(QString(), false, true)) {
         if (file && !file->isLink() && isHdlFile(file))
-            pending.append(nativeClean(file->relativeFilePathToDir(working)));
+            pending.append({file, nativeClean(file->relativeFilePathToDir(working))});
     }
-    QMap<QString, QString> folders;
+    // What the mapping gives: the library of each file it names, and of each
+    // folder, by the path as FileUtils::pathStartsWith compares it; a folder
+    // named again keeps its last library.
+    struct Change
+    {
+        QPointer<DesignFile> file;
+        QString library;
+        // Named by a mapping of its own, not through its folder's.
+        bool own = false;
+    };
+    QList<Change> changes;
+    QSet<QString> mapped;
+    QHash<QString, QString> folders;
     const QDomElement root = doc.documentElement();
     for (QDomElement element = root.firstChildElement(QLatin1String(kMappings)); !element.isNull();
          element = element.nextSiblingElement(QLatin1String(kMappings))) {
@@ -301,33 +323,57 @@ bool SigasiParser::importLibraryMappingsFromSigasi(IDesign* design, Core::Task* 
         const QString library = element.attribute(QLatin1String(kLibrary));
         const QString absolute = working + QDir::separator() + location;
         if (!QFileInfo(absolute).isFile()) {
-            folders.insert(absolute, library);
+            folders.insert(Core::comparablePath(absolute, Qt::CaseInsensitive), library);
             continue;
         }
         DesignFile* file = design->hasFileAtPath(absolute, Qt::CaseInsensitive);
         if (!file || !isHdlFile(file))
             continue;
-        const QString old = file->getCategoryString(QStringLiteral("::"), -1);
-        if (old != library) {
-            log(tr("Updating library mapping on file \"%1\". Old: \"%2\", New: \"%3\".")
-                    .arg(file->actualFilePath(), old, library),
-                task);
-            file->setCategoryString(library == notMapped() ? QString() : library, QStringLiteral("::"));
-        }
-        pending.removeAll(nativeClean(file->relativeFilePathToDir(working)));
+        changes.append({file, library, true});
+        mapped.insert(nativeClean(file->relativeFilePathToDir(working)));
     }
     // Files without a mapping of their own take the deepest mapped folder
     // that holds them (whole path components only), else "work".
-    for (const QString& relative : std::as_const(pending)) {
-        DesignFile* file = design->hasFileAtPath(working + QDir::separator() + relative, Qt::CaseInsensitive);
-        if (!file)
+    for (const auto& [file, relative] : std::as_const(pending)) {
+        if (!file || mapped.contains(relative))
             continue;
         QString library = QStringLiteral("work");
-        for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
-            if (Core::FileUtils::pathStartsWith(file->actualFilePath(), it.key(), Qt::CaseInsensitive))
-                library = it.value();
+        const QString path = QDir::cleanPath(QDir::fromNativeSeparators(file->actualFilePath()));
+        for (QString folder = path; !folder.isEmpty();) {
+            const auto found = folders.constFind(Core::comparablePath(folder, Qt::CaseInsensitive));
+            if (found != folders.cend()) {
+                library = *found;
+                break;
+            }
+            const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+            folder = slash > 0                        ? folder.left(slash)
+                     : slash == 0 && folder.size() > 1 ? QStringLiteral("/")
+                                                       : QString();
         }
-        file->setCategoryString(library, QStringLiteral("::"));
+        changes.append({file, library, false});
+    }
+    // Nothing changes once the program is to end: the design is saved as
+    // it was.
+    if (givenUpForEnd(tr("The import of the library mappings from %1").arg(mapping), task, &m_failures))
+        return false;
+    CoreGui::TreeNode* tree = design->filesObserver();
+    if (tree)
+        tree->startTreeProcessingCycle();
+    for (const Change& change : std::as_const(changes)) {
+        if (!change.file)
+            continue;
+        if (!change.own) {
+            change.file->setCategoryString(change.library, QStringLiteral("::"));
+            continue;
+        }
+        const QString old = change.file->getCategoryString(QStringLiteral("::"), -1);
+        if (old == change.library)
+            continue;
+        log(tr("Updating library mapping on file \"%1\". Old: \"%2\", New: \"%3\".")
+                .arg(change.file->actualFilePath(), old, change.library),
+            task);
+        change.file->setCategoryString(change.library == notMapped() ? QString() : change.library,
+                                       QStringLiteral("::"));
     }
     if (tree)
         tree->endTreeProcessingCycle(true);

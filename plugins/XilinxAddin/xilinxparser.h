@@ -255,7 +255,12 @@ private:
     // its next step: no further tool starts, the design made so far (when
     // given) is deleted, the task ends without a word and the import of input
     // is given up with one message, its only error. True when that is so.
-    bool importGivenUp(const QString& input, Core::Interfaces::ITask* task, IDesign* design = nullptr) const;
+    // The processing cycle the reader started on the design is ended first;
+    // a design in none (a .prj list's, or one whose reader has returned it)
+    // comes with OutsideCycle.
+    enum DesignCycle { InReadersCycle, OutsideCycle };
+    bool importGivenUp(const QString& input, Core::Interfaces::ITask* task, IDesign* design = nullptr,
+                       DesignCycle cycle = InReadersCycle) const;
 
     XilinxParserData* d;
 };

@@ -129,8 +129,9 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
                           .arg(file_path, format));
     if (!design)
         return nullptr;
-    // Ended while the design was made: nothing of it is kept or saved.
-    if (importGivenUp(file_path, nullptr, design))
+    // Ended while the design was made: nothing of it is kept or saved. Its
+    // reader has ended its processing cycle.
+    if (importGivenUp(file_path, nullptr, design, OutsideCycle))
         return nullptr;
 
     using ParserTasks::log;
@@ -300,8 +301,7 @@ void addProperties(IDesign* design, const XilinxParser::PropertyMap& properties)
     XilinxManager::instance()->addTargetDeviceToDesign(design, architecture, device, package, speed, QString());
 }
 
-QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
-                Core::Interfaces::ITask* task, const Wording& wording, bool answer_missing)
+QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties)
 {
     const QList<QPointer<DesignProperty>> list = DesignProperty::inCreationOrder(properties.keys());
     const QVariant secondary = parser->getPropertySecondaryValue(list, QStringLiteral("Top"));
@@ -310,18 +310,21 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
                        : parser->getPropertyValue(list, QStringLiteral("Top")).toString();
     if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         name.remove(0, 1);
-    const QString missing = QStringLiteral("Failed to find the \"Top\" property in the %1. The top level of your "
-                                           "design will not be set.")
-                                .arg(wording.input);
-    if (name.isEmpty() && answer_missing)
-        parser->addParseNote(missing, task);
-    else if (name.isEmpty())
-        ParserTasks::log(task, missing, Logger::Warning);
+    return name;
+}
+
+void reportTopName(const XilinxParser* parser, const QString& name, Core::Interfaces::ITask* task,
+                   const Wording& wording)
+{
+    if (name.isEmpty())
+        parser->addParseNote(QStringLiteral("Failed to find the \"Top\" property in the %1. The top level of your "
+                                            "design will not be set.")
+                                 .arg(wording.input),
+                             task);
     else
         ParserTasks::log(task, QStringLiteral("Successfully found the \"Top\" property in the %1. The top level of "
                                               "your design will be set to this file at: %2")
                                    .arg(wording.input, name));
-    return name;
 }
 
 QString unusableFileNote(qsizetype line_number, const QString& input, const QString& file, const QString& library)
@@ -341,19 +344,26 @@ QString unusableFileNote(const QString& where, const QString& file, const QStrin
         .arg(where, TervalonCore::ItemNames::shown(library), reason);
 }
 
-void reportMissing(const XilinxParser* parser, const QList<QPointer<DesignFile>>& files, Core::Interfaces::ITask* task)
+bool reportMissing(const XilinxParser* parser, const QList<QPointer<DesignFile>>& files, Core::Interfaces::ITask* task)
 {
+    FirmwareBase::ImportEndCheck ending;
     FirmwareBase::MissingInputFileNotes notes;
+    QStringList named;
     for (const QPointer<DesignFile>& file : files) {
+        if (ending())
+            return false;
         if (!file)
             continue;
         const QString note = notes.noteFor(file->filePath(), file->actualFilePath());
         if (!note.isEmpty())
-            parser->addParseNote(note, task);
+            named << note;
     }
     const QString closing = notes.closingNote();
     if (!closing.isEmpty())
-        parser->addParseNote(closing, task);
+        named << closing;
+    for (const QString& note : std::as_const(named))
+        parser->addParseNote(note, task);
+    return true;
 }
 
 namespace {
@@ -402,15 +412,28 @@ QStringList expandPattern(const XilinxParser* parser, const QString& pattern, co
     return paths;
 }
 
-void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, QString>& files,
+bool addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, QString>& files,
               const QString& working_directory, const QString& top_name, Core::Interfaces::ITask* task,
               const QSet<QString>& testbenches)
 {
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    FirmwareBase::ImportEndCheck ending;
     // All at once: the design weighs its files' activities once, not once
     // per file.
     QList<QPointer<DesignFile>> items;
+    // Those the design did not take belong to nobody; those it took go with
+    // it.
+    const auto dropUntaken = [&items]() {
+        for (const QPointer<DesignFile>& item : std::as_const(items)) {
+            if (item && !item->design() && !item->parent())
+                delete item.data();
+        }
+    };
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        if (ending()) {
+            dropUntaken();
+            return false;
+        }
         if (it.key().isEmpty())
             continue;
         // A path that climbs above the root is kept as the system reads it.
@@ -433,6 +456,11 @@ void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
     QString error;
     const QList<QPointer<DesignFile>> added =
         items.isEmpty() ? items : design->addDesignFiles(items, &error, true, false, true, true);
+    // The batch stops at once for a design being imported.
+    if (FirmwareBase::importToBeGivenUp()) {
+        dropUntaken();
+        return false;
+    }
     QSet<DesignFile*> taken;
     for (const QPointer<DesignFile>& item : added)
         taken.insert(item.data());
@@ -444,7 +472,8 @@ void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
         if (!item->design() && !item->parent())
             delete item.data();
     }
-    reportMissing(parser, added, task);
+    if (!reportMissing(parser, added, task))
+        return false;
     bool top_found = false;
     const QString top_entity = top_name + QStringLiteral("_entity");
     for (const QPointer<DesignFile>& file : added) {
@@ -463,7 +492,7 @@ void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
             ParserTasks::log(task, reason, Logger::Warning);
     }
     if (top_name.isEmpty())
-        return;
+        return true;
     // A top level that no file is named after (an entity in a file of
     // another name) is kept by its name.
     firmware->setExplicitTopLevelInstanceName(design, top_name);
@@ -473,6 +502,7 @@ void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
                                             "that holds it as the top-level file.")
                                  .arg(top_name),
                              task);
+    return true;
 }
 
 } // namespace ImportSteps

@@ -319,7 +319,11 @@ QMap<QString, QString> XilinxParser::getFilesFromIseProject(const QString& file_
     const QMap<QString, QString> files =
         readFilesFromTclScript(output, &ok, options | NestedOperation, own, file_path);
     if (!ok) {
-        fail(own, QStringLiteral("Failed to parse files from input file: ") + output);
+        // Given up for the program's end: the import says so in its one line.
+        if (FirmwareBase::importToBeGivenUp())
+            finish(own, ITask::TaskFailed, QString());
+        else
+            fail(own, QStringLiteral("Failed to parse files from input file: ") + output);
         return files;
     }
     subTask(own, QStringLiteral("Successfully read all files from the list of files."));
@@ -357,7 +361,10 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseProject(const QStrin
     const PropertyMap properties =
         readPropertiesFromTclScript(output, types, &ok, options | NestedOperation, own, nullptr, file_path);
     if (!ok) {
-        fail(own, QStringLiteral("Failed to parse options from input file: ") + output);
+        if (FirmwareBase::importToBeGivenUp())
+            finish(own, ITask::TaskFailed, QString());
+        else
+            fail(own, QStringLiteral("Failed to parse options from input file: ") + output);
         return properties;
     }
     subTask(own, QStringLiteral("Successfully parsed options from input file: ") + output);
@@ -464,7 +471,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
         properties = getPropertiesFromIseProject(project, xtclsh, types, &ok, nested, own);
         if (!ok) {
             ImportSteps::deleteProperties(properties);
-            if (!Core::ProgramEnd::isRequested())
+            if (!FirmwareBase::importToBeGivenUp())
                 subTask(own, QStringLiteral("Failed to parse project and device settings from input file."),
                         Logger::Error);
             return unread();
@@ -498,9 +505,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             message += QStringLiteral(". The project's \"Working Directory\" (%1) is where the ISE tools write.")
                            .arg(tools_folder);
         log(own, message);
-        // A design without a top level is one the exports refuse: the
-        // answer says so, not the log alone.
-        top = ImportSteps::topName(this, project_settings, own, wording, true);
+        top = ImportSteps::topName(this, project_settings);
         if (own_read)
             ImportSteps::deleteProperties(project_settings);
     }
@@ -541,10 +546,14 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
         bool ok = false;
         const QMap<QString, QString> files = getFilesFromIseProject(project, xtclsh, &ok, nested, own);
         if (!ok) {
-            if (!Core::ProgramEnd::isRequested())
+            if (!FirmwareBase::importToBeGivenUp())
                 subTask(own, QStringLiteral("Failed to parse files from input file."), Logger::Error);
             return unread();
         }
+        // The project is read once more below, as a whole: not once the
+        // program is ending.
+        if (importGivenUp(project, own, design))
+            return nullptr;
         subTask(own, QStringLiteral("Successfully parsed files from input file."));
         // A file the project associates with simulation only is a test bench.
         const QSet<QString> simulation = simulationOnlyFiles(project);
@@ -553,7 +562,15 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             if (simulation.contains(QDir::cleanPath(QDir::fromNativeSeparators(it.key()))))
                 testbenches.insert(it.key());
         }
-        ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
+        if (importGivenUp(project, own, design))
+            return nullptr;
+        if (!ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches)) {
+            importGivenUp(project, own, design);
+            return nullptr;
+        }
+        // A design without a top level is one the exports refuse: the
+        // answer says so, not the log alone.
+        ImportSteps::reportTopName(this, top, own, wording);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
     finish(own, ITask::TaskResultDependantOnLog, QString());
@@ -561,7 +578,8 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     return design;
 }
 
-bool XilinxParser::importGivenUp(const QString& input, Core::Interfaces::ITask* task, IDesign* design) const
+bool XilinxParser::importGivenUp(const QString& input, Core::Interfaces::ITask* task, IDesign* design,
+                                 DesignCycle cycle) const
 {
     if (!FirmwareBase::importToBeGivenUp())
         return false;
@@ -573,7 +591,8 @@ bool XilinxParser::importGivenUp(const QString& input, Core::Interfaces::ITask* 
     }
     ParserTasks::finish(task, Core::Interfaces::ITask::TaskFailed, QString());
     if (design) {
-        design->endProcessingCycle(false);
+        if (cycle == InReadersCycle)
+            design->endProcessingCycle(false);
         delete design->objectBase();
     }
     return true;

@@ -133,16 +133,22 @@ void addProperties(TervalonCore::Interfaces::IDesign* design, const XilinxParser
 // only: they go to the test bench node. A pattern among the files is
 // expanded (see expandPattern); a file that is not there is named
 // (reportMissing). A top name that no file is named after is kept as the
-// design's top-level instance name, with a warning.
-void addFiles(const XilinxParser* parser, TervalonCore::Interfaces::IDesign* design,
+// design's top-level instance name, with a warning. False when the program
+// is to end meanwhile (FirmwareBase::importToBeGivenUp()): the design is
+// built no further and nothing of the build is said, as the import is given
+// up.
+bool addFiles(const XilinxParser* parser, TervalonCore::Interfaces::IDesign* design,
               const QMap<QString, QString>& files, const QString& working_directory, const QString& top_name,
               Core::Interfaces::ITask* task, const QSet<QString>& testbenches = QSet<QString>());
 // The top-level name from the "Top" setting: its entity (the secondary value
-// when the setting names the architecture first), without a leading slash.
-// A missing one is logged, or with answer_missing named in the import's
-// answer.
-QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
-                Core::Interfaces::ITask* task, const Wording& wording, bool answer_missing = false);
+// when the setting names the architecture first), without a leading slash;
+// empty when there is none.
+QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties);
+// Says, once the design is built, where its top level came from: a missing
+// one is named in the import's answer, as the exports refuse a design
+// without one.
+void reportTopName(const XilinxParser* parser, const QString& name, Core::Interfaces::ITask* task,
+                   const Wording& wording);
 void deleteProperties(const XilinxParser::PropertyMap& properties);
 
 // Why line line_number of input, which names file in library, is ignored:
@@ -157,7 +163,8 @@ QString unusableFileNote(const QString& where, const QString& file, const QStrin
 // Names, as notes of the parser, the files of the input that the design
 // takes but that are not there: a Windows path, a file in a folder that
 // cannot be read, or one that does not exist; past a hundred they are counted.
-void reportMissing(const XilinxParser* parser, const QList<QPointer<TervalonCore::DesignFile>>& files,
+// False, and nothing named, when the program is to end meanwhile.
+bool reportMissing(const XilinxParser* parser, const QList<QPointer<TervalonCore::DesignFile>>& files,
                    Core::Interfaces::ITask* task);
 // The files of the folder that a name pattern of the input ("*.vhd",
 // "src/*_pkg.vhd") matches, relative to base as the pattern is; a note for a

@@ -371,9 +371,24 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         absolutes.reserve(files.size());
         for (auto it = files.constBegin(); it != files.constEnd(); ++it)
             absolutes.append(prj_dir.absoluteFilePath(it.key()));
-        variants_of = firmware->findArchitecturesForFiles(absolutes);
+        variants_of = firmware->findArchitecturesForFiles(absolutes, FirmwareBase::importToBeGivenUp);
     }
+    // Given up for the program's end (the design was never in a processing
+    // cycle), or stopped by the user: nothing of the design is kept.
+    const auto givenUp = [&]() -> IDesign* {
+        // Those the design took go with it, at once.
+        for (const QPointer<DesignFile>& item : std::as_const(items)) {
+            if (item && item->design() != design && !item->parent())
+                delete item.data();
+        }
+        importGivenUp(prj, own, design, OutsideCycle);
+        return nullptr;
+    };
     const auto abandon = [&]() -> IDesign* {
+        // The ending stops running work as a user's Stop does: it is told
+        // as the ending.
+        if (FirmwareBase::importToBeGivenUp())
+            return givenUp();
         for (const QPointer<DesignFile>& item : std::as_const(items))
             delete item.data();
         delete design->objectBase();
@@ -387,14 +402,10 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     };
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         serveEvents();
+        if (FirmwareBase::importToBeGivenUp())
+            return givenUp();
         if (d->prjStopRequested)
             return abandon();
-        if (FirmwareBase::importToBeGivenUp()) {
-            for (const QPointer<DesignFile>& item : std::as_const(items))
-                delete item.data();
-            importGivenUp(prj, own, design);
-            return nullptr;
-        }
         const QString path = it.key();
         const QString library = it.value();
         // Relative paths are relative to the list's own folder; a path
@@ -439,12 +450,16 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         log(own, QStringLiteral("Adding files to design..."));
         error.clear();
         const QList<QPointer<DesignFile>> added = design->addDesignFiles(items, &error, false, true, true, true);
+        // The batch stops at once for a design being imported.
+        if (FirmwareBase::importToBeGivenUp())
+            return givenUp();
         if (added.isEmpty()) {
             Logger::instance()->logMessage(QString(), Logger::Error,
                                            QStringLiteral("Cannot add files to design during prj parsing. Error: ")
                                                + error);
         } else {
-            ImportSteps::reportMissing(this, added, own);
+            if (!ImportSteps::reportMissing(this, added, own))
+                return givenUp();
             reportVariants(this, design, variants_beside, own);
             const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
             for (const QPointer<DesignFile>& item : std::as_const(items)) {

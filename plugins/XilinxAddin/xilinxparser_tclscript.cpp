@@ -275,14 +275,16 @@ qsizetype fileAdditionAt(const QList<TclWord>& words)
 // The script reads as it stands: a file it sources is not read, and what
 // that file names is not in the design; a folder it changes to is not
 // followed, and its relative files are read from folder. Each "source" and
-// "cd" command that runs is named.
-void noteSourcesAndFolders(const XilinxParser* parser, const QString& text, const QString& path,
+// "cd" command that runs is named. False, and nothing named, when the walk
+// was given up for the program's end.
+bool noteSourcesAndFolders(const XilinxParser* parser, const QString& text, const QString& path,
                            const QString& folder, ITask* task)
 {
     const QString left_out = QStringLiteral(" The files and settings that it names are not in the design.");
-    forEachScriptCommand(parser, text, path, task, [&](const TclCommand& command) {
+    QStringList notes;
+    const bool whole = forEachScriptCommand(parser, text, path, task, [&](const TclCommand& command) {
         if (command.is("cd")) {
-            parser->addParseNote(FirmwareBase::folderChangeNote(command, path, folder), task);
+            notes << FirmwareBase::folderChangeNote(command, path, folder);
             return;
         }
         // source ?-encoding NAME? FILE
@@ -290,16 +292,18 @@ void noteSourcesAndFolders(const XilinxParser* parser, const QString& text, cons
             return;
         const TclWord& file = command.words.last();
         if (file.computed)
-            parser->addParseNote(computedNote(command.line, path, QStringLiteral("sourced file"), file.text)
-                                     + left_out,
-                                 task);
+            notes << computedNote(command.line, path, QStringLiteral("sourced file"), file.text) + left_out;
         else
-            parser->addParseNote(QStringLiteral("Line %1 of %2 sources %3, which the import does not read: the "
-                                                "files and settings that it names are not in the design.")
-                                     .arg(command.line)
-                                     .arg(path, TervalonCore::ItemNames::shown(file.text)),
-                                 task);
+            notes << QStringLiteral("Line %1 of %2 sources %3, which the import does not read: the files and "
+                                    "settings that it names are not in the design.")
+                         .arg(command.line)
+                         .arg(path, TervalonCore::ItemNames::shown(file.text));
     });
+    if (!whole)
+        return false;
+    for (const QString& note : std::as_const(notes))
+        parser->addParseNote(note, task);
+    return true;
 }
 
 } // namespace
@@ -470,7 +474,7 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     // file named before into a library), read as Tcl reads its words, quoted
     // or not, wherever they stand in a command that runs. Tcl runs no
     // comment: a file the script's author commented out is named, not taken.
-    forEachScriptCommand(this, text, input, own, [&](const TclCommand& command) {
+    const bool whole = forEachScriptCommand(this, text, input, own, [&](const TclCommand& command) {
         const QList<TclWord>& words = command.words;
         if (command.comment) {
             if (fileAdditionAt(words) >= 0)
@@ -493,6 +497,14 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
             }
         }
     });
+    // Given up for the program's end: part of the script is no success, and
+    // the import says so in its one line.
+    if (!whole) {
+        finish(own, ITask::TaskFailed, QString());
+        if (success)
+            *success = false;
+        return {};
+    }
     finish(own, ITask::TaskResultDependantOnLog,
            QStringLiteral("Successfully parsed %1 files from ISE Tcl Script: %2").arg(files.size()).arg(file_path));
     if (success)
@@ -543,7 +555,7 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
     XilinxManager* manager = XilinxManager::instance();
     const QChar quote = QLatin1Char('"');
     const QString text = Core::RegularFileReader::text(bytes);
-    forEachScriptCommand(this, text, input, own, [&](const TclCommand& command) {
+    const bool whole = forEachScriptCommand(this, text, input, own, [&](const TclCommand& command) {
         if (command.comment)
             return;
         const qsizetype line_number = command.line;
@@ -606,6 +618,15 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
                          + QStringLiteral(". It is specified under process: ") + setting.process);
         }
     });
+    // Given up for the program's end: part of the script is no success, and
+    // the import says so in its one line.
+    if (!whole) {
+        ImportSteps::deleteProperties(properties);
+        finish(own, ITask::TaskFailed, QString());
+        if (success)
+            *success = false;
+        return {};
+    }
     finish(own, ITask::TaskResultDependantOnLog,
            QStringLiteral("Successfully parsed %1 properties from ISE Tcl Script: %2")
                .arg(properties.size())
@@ -716,6 +737,10 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         bool ok = false;
         QSet<QString> testbenches;
         const QMap<QString, QString> files = getFilesFromIseTclScript(script, &ok, nested, own, &testbenches);
+        if (importGivenUp(script, own, design)) {
+            ImportSteps::deleteProperties(properties);
+            return nullptr;
+        }
         if (ok)
             subTask(own, QStringLiteral("Successfully parsed files from input file."));
         else
@@ -736,13 +761,18 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
             own, wording);
-        // A design without a top level is one the exports refuse: the
-        // answer says so, not the log alone.
-        const QString top = ImportSteps::topName(this, project, own, wording, true);
+        const QString top = ImportSteps::topName(this, project);
         if (own_read)
             ImportSteps::deleteProperties(project);
         skipped.takeFilePlacement();
-        ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
+        if (!ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches)) {
+            ImportSteps::deleteProperties(properties);
+            importGivenUp(script, own, design);
+            return nullptr;
+        }
+        // A design without a top level is one the exports refuse: the
+        // answer says so, not the log alone.
+        ImportSteps::reportTopName(this, top, own, wording);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
     if (read_properties) {
@@ -753,7 +783,10 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
             return nullptr;
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
-    noteSourcesAndFolders(this, Core::RegularFileReader::text(text), script, working_directory, own);
+    if (!noteSourcesAndFolders(this, Core::RegularFileReader::text(text), script, working_directory, own)) {
+        importGivenUp(script, own, design);
+        return nullptr;
+    }
     const QPair<const QStringList*, const char*> left_out[] = {
         {&skipped.notAskedFor, "the settings of these processes were not asked for"},
         {&skipped.notTaken, "the import takes no settings of these processes"},

@@ -9,6 +9,7 @@
 
 #include <corvexacore/filelocker.h>
 
+#include <testsupport/opencounter.h>
 #include <testsupport/processmark.h>
 #include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
@@ -869,27 +870,34 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp_data()
     QTest::addColumn<QStringList>("steps");
     // Dialogs that ask the user show on a screen only.
     QTest::addColumn<bool>("onScreen");
-    QTest::newRow("start-up script") << QStringList() << false;
-    QTest::newRow("typed into the Tcl Console") << QStringList{"console designs add {%1}"} << false;
-    QTest::newRow("File > New > New Design, Import Altera Quartus Tcl Script")
-        << QStringList{"menu File|New|New Design", "row Firmware Design", "row Import Altera Quartus Tcl Script", "ok",
-                       "file %1"}
-        << true;
+    // Whether the signal comes once the script is read and its design is
+    // being made, rather than while it is read.
+    QTest::addColumn<bool>("whileMade");
+    const QStringList menu{"menu File|New|New Design", "row Firmware Design", "row Import Altera Quartus Tcl Script",
+                           "ok", "file %1"};
+    QTest::newRow("start-up script") << QStringList() << false << false;
+    QTest::newRow("typed into the Tcl Console") << QStringList{"console designs add {%1}"} << false << false;
+    QTest::newRow("File > New > New Design, Import Altera Quartus Tcl Script") << menu << true << false;
+    QTest::newRow("start-up script, while its design is made") << QStringList() << false << true;
+    QTest::newRow("typed into the Tcl Console, while its design is made")
+        << QStringList{"console designs add {%1}"} << false << true;
 }
 
 // A Quartus script of a million commands takes the workbench seconds to
-// read and minutes to make a design of. SIGTERM while it is imported, by
-// "designs add" in the session's start-up script (a timer's script) or typed
-// into the Tcl Console, or through the menu and its dialogs, ends the
+// read and minutes to make a design of; one of a hundred thousand takes it a
+// minute to make a design of once it is read. SIGTERM while it is imported,
+// by "designs add" in the session's start-up script (a timer's script) or
+// typed into the Tcl Console, or through the menu and its dialogs, ends the
 // workbench within moments: the reading is given up between its commands,
-// before the design is made. The session
-// log says once that the import was given up and names no other reason, and
-// nothing is left of it: the design repository holds no design and no lock,
-// the input is as it was.
+// and the making of the design between its files. The session log says once
+// that the import was given up and names no other reason, and nothing is
+// left of it: the design repository holds no design and no lock, the input
+// is as it was, and the session holds no folder of the design.
 void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
 {
     QFETCH(QStringList, steps);
     QFETCH(bool, onScreen);
+    QFETCH(bool, whileMade);
     VirtualDisplay display;
     if (onScreen && !display.start())
         QSKIP("No virtual display (Xvfb) to show the dialogs on.");
@@ -899,9 +907,12 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     QVERIFY(QDir().mkpath(work) && QDir().mkpath(repository));
     const QString input = work + "/top.tcl";
     {
-        QByteArray script;
-        script.reserve(60 * 1000000);
-        for (int i = 0; i < 1000000; ++i)
+        const int commands = whileMade ? 100000 : 1000000;
+        // The top level named, the script is looked at once and read three
+        // times, to judge it, for its settings and for its files.
+        QByteArray script = whileMade ? "set_global_assignment -name TOP_LEVEL_ENTITY top\n" : "";
+        script.reserve(60 * commands);
+        for (int i = 0; i < commands; ++i)
             script += "set_global_assignment -name VHDL_FILE src/f" + QByteArray::number(i) + ".vhd\n";
         QFile file(input);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());
@@ -930,6 +941,8 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     }
     const QStringList inputs = TestSupport::treeListing(work);
     const QByteArray inputBytes = readAll(input);
+    TestSupport::OpenCounter opens(input);
+    QVERIFY(opens.isValid());
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -937,8 +950,31 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     process.start(program(), QStringList());
     QVERIFY(process.waitForStarted());
     QVERIFY2(waitForFile(&process, reading), readAll(home.sessionLogPath()).constData());
-    // Well into the reading.
-    QTest::qWait(1500);
+    // The moments the script was opened: by the look at its content that
+    // tells an ISE script from a Quartus one, then to judge it, for its
+    // settings and for its files.
+    QList<qint64> opened;
+    QElapsedTimer clock;
+    clock.start();
+    const auto look = [&] {
+        while (opened.size() < opens.opens())
+            opened << clock.elapsed();
+    };
+    // A reading, as long as it takes here and now.
+    qint64 reading_takes = -1;
+    if (!whileMade) {
+        // Well into the reading.
+        QTest::qWait(1500);
+    } else {
+        // The last reading, then twice as long as a reading takes: the
+        // design is being made.
+        const qsizetype readings = 4;
+        QVERIFY2(waitWhileRunning(&process, [&] { look(); return opened.size() >= readings; }),
+                 readAll(home.sessionLogPath()).constData());
+        reading_takes = opened.at(readings - 1) - opened.at(readings - 2);
+        QVERIFY2(waitWhileRunning(&process, [&] { return clock.elapsed() >= opened.last() + 2 * reading_takes; }),
+                 readAll(home.sessionLogPath()).constData());
+    }
 
     const QTime signalled = QTime::currentTime();
     const qint64 took = signalAndWait(&process, SIGTERM);
@@ -953,17 +989,26 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     const QTime logged = QTime::fromString(log.mid(line, 12), QStringLiteral("hh:mm:ss.zzz"));
     QVERIFY2(logged.isValid(), qPrintable(log.mid(line, 80)));
     const int heard = (signalled.msecsTo(logged) + 86400000) % 86400000;
-    QVERIFY2(heard < 10000 * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("given up %1 ms after the signal, ended after %2 ms").arg(heard).arg(took)));
+    // Once the design is being made, "moments" are shorter than one reading
+    // of the script took in this run.
+    const qint64 bound = whileMade ? reading_takes : 10000 * TestSupport::slowdown();
+    QVERIFY2(heard < bound, qPrintable(QStringLiteral("given up %1 ms after the signal (at most %2), ended after %3 ms")
+                                           .arg(heard)
+                                           .arg(bound)
+                                           .arg(took)));
     QVERIFY2(took >= 0, "the workbench did not end within 30 s");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
-    for (const char* reason : {"Failed to parse", "Successfully parsed", "could not be"})
+    for (const char* reason : {"Failed to parse", "Successfully parsed", "could not be", "does not exist",
+                               "further files", "TOP_LEVEL_ENTITY"})
         QVERIFY2(!log.contains(QLatin1String(reason)), reason);
     QVERIFY(log.contains("Shutting down: done."));
     QCOMPARE(TestSupport::treeListing(work), inputs);
     QVERIFY(readAll(input) == inputBytes);
     QCOMPARE(TestSupport::treeListing(repository), QStringList());
+    // Where the workbench makes the design.
+    QVERIFY2(!QFileInfo::exists(home.sessionPath() + "/designs"),
+             qPrintable(TestSupport::treeListing(home.sessionPath() + "/designs").join('\n')));
 }
 
 // The workbench holds many descriptors of its own (the web engine's

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void importedNamesFollowTheNameRules_data();
     void importedNamesFollowTheNameRules();
     void importNeverReplacesAnExistingDesign();
+    void abandonedImportsLeaveNoFolderTheyMade();
     void importedDesignTakesTheFolderItReserved_data();
     void importedDesignTakesTheFolderItReserved();
     void folderThatCannotBeSetUpSaysWhy();
@@ -378,6 +379,40 @@ void tst_DesignConstruction::importNeverReplacesAnExistingDesign()
     delete design->objectBase();
     QVERIFY(!locker.isFileLocked(file));
     QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("top_b"))));
+}
+
+// An import that makes the folders of its design (<session>/designs/Firmware/
+// top, where none of them was there) and is given up before its design is
+// saved leaves none of them, whatever other imports put beside it stays, and
+// so do the folders that hold it.
+void tst_DesignConstruction::abandonedImportsLeaveNoFolderTheyMade()
+{
+    DesignConstructor constructor;
+    const auto imported = [&](const QString& name) {
+        DesignIdParameters parameters = record(name);
+        parameters.workingFolderPath = m_folder.filePath(QStringLiteral("designs/Firmware/") + name);
+        parameters.designFilePath = QStringLiteral("/received/") + name + QStringLiteral(".prj");
+        QString error;
+        IDesign* design = constructor.createImportedDesign(parameters, &error, DesignConstructor::ParserOptions(0x1));
+        [&] { QVERIFY2(design, qPrintable(error)); }();
+        return design;
+    };
+    const QString designs = m_folder.filePath(QStringLiteral("designs"));
+    IDesign* alone = imported(QStringLiteral("alone"));
+    QVERIFY(alone);
+    QVERIFY(QFileInfo(designs + QStringLiteral("/Firmware/alone")).isDir());
+    delete alone->objectBase();
+    QVERIFY2(!QFileInfo::exists(designs), qPrintable(TestSupport::treeListing(designs).join('\n')));
+    IDesign* first = imported(QStringLiteral("first"));
+    IDesign* second = imported(QStringLiteral("second"));
+    QVERIFY(first && second);
+    const QStringList held = TestSupport::treeListing(designs + QStringLiteral("/Firmware/second"));
+    delete first->objectBase();
+    QVERIFY(!QFileInfo::exists(designs + QStringLiteral("/Firmware/first")));
+    QVERIFY(QFileInfo(designs + QStringLiteral("/Firmware/second")).isDir());
+    QCOMPARE(TestSupport::treeListing(designs + QStringLiteral("/Firmware/second")), held);
+    delete second->objectBase();
+    QVERIFY(!QFileInfo::exists(designs + QStringLiteral("/Firmware/second")));
 }
 
 // The folder made to hold the lock of an imported design becomes its working

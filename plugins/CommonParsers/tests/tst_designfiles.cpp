@@ -1,5 +1,6 @@
 #include "designformat.h"
 
+#include <designs/designreadingstop.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 #include <manager/designmanager.h>
@@ -18,8 +19,12 @@
 
 #include <QPluginLoader>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
 #include <testsupport/testmain.h>
+
+#include <atomic>
 
 #include <sys/stat.h>
 
@@ -184,6 +189,7 @@ private Q_SLOTS:
     void readFailures_data();
     void readFailures();
     void brokenFileGivesTheParseErrorPosition();
+    void readingGivenUpWaitsForNoFingerprint();
     void lockedDesignFile_data();
     void lockedDesignFile();
     void unlockableFileOpensReadOnly();
@@ -576,6 +582,34 @@ void tst_DesignFiles::brokenFileGivesTheParseErrorPosition()
     const QString errors = messages(opening, Logging::Logger::Error).join(QLatin1Char('\n'));
     QVERIFY2(errors.contains(QStringLiteral("Error on line %1 column %2: %3").arg(line).arg(column).arg(error)),
              qPrintable(errors));
+}
+
+// A design file of hundreds of MB takes its fingerprint seconds to work out,
+// on a thread of its own while the file is read. A reading given up for the
+// program's end (a termination signal) gives the fingerprint up too: it asks
+// between its slices whether it is to end, so that the reading does not
+// wait for it, and the reading says that it was given up.
+void tst_DesignFiles::readingGivenUpWaitsForNoFingerprint()
+{
+    QByteArray content = designFile(QStringLiteral("Fake Design")).toUtf8();
+    content.insert(content.indexOf("</spirit:component>"), QByteArray("<a/>").repeated(64 * 1024 * 1024));
+    const QString path = m_folder->writeFile(QStringLiteral("large.tvd.xml"), content);
+    content.clear();
+    std::atomic<bool> asked_elsewhere{false};
+    QThread* const main = QThread::currentThread();
+    TervalonCore::DesignReadingStop::setCheck([&asked_elsewhere, main] {
+        if (QThread::currentThread() != main)
+            asked_elsewhere = true;
+        return true;
+    });
+    const auto reset = qScopeGuard([] { TervalonCore::DesignReadingStop::setCheck({}); });
+    QVERIFY(!m_parser->parseDesignFromFile(path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    QVERIFY(asked_elsewhere);
+    auto* opening = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Opening"))->objectBase());
+    const QString errors = messages(opening, Logging::Logger::Error).join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QStringLiteral("The reading of %1 was given up: the program is ending.").arg(path)),
+             qPrintable(errors));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lck")));
 }
 
 void tst_DesignFiles::lockedDesignFile_data()

@@ -7,6 +7,7 @@
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwareplugin.h>
 
+#include <designs/designreadingstop.h>
 #include <items/designfile.h>
 #include <manager/designmanager.h>
 #include <structures/designstructuremanager.h>
@@ -20,8 +21,12 @@
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
+#include <testsupport/slowdown.h>
 
 #include <QDomDocument>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
@@ -88,6 +93,9 @@ private slots:
     void projectNeverWritesThroughALink();
     void syncOverALinkSaysWhy_data();
     void syncOverALinkSaysWhy();
+    void largeMappingSyncsBothWays();
+    void syncGivenUpForTheProgramsEnd_data();
+    void syncGivenUpForTheProgramsEnd();
 
 private:
     DesignFile* addFile(const QString& relative, const QString& library);
@@ -571,6 +579,107 @@ void tst_SigasiProject::syncOverALinkSaysWhy()
         QVERIFY2(errors.messages().contains(reason), qPrintable(errors.messages().join(QLatin1Char('\n'))));
     QCOMPARE(TestSupport::readFile(m_folder->filePath(QStringLiteral("victim/notes.txt"))), QByteArray("the user's notes"));
     QVERIFY(QFileInfo(m_working + ".library_mapping.xml").isSymLink());
+}
+
+// A design of tens of thousands of HDL files in a thousand folders that the
+// mapping names syncs both ways within moments: the mapping's entries are
+// matched to the files and folders by their paths, not each against all the
+// others. A file named by the mapping takes its library, one that is not
+// takes its folder's; written back, every entry of a file and of a folder
+// keeps its place and takes the design's library.
+void tst_SigasiProject::largeMappingSyncsBothWays()
+{
+    const int count = 20000;
+    const int folders = 1000;
+    QList<QPointer<DesignFile>> files;
+    QByteArray mapping = "<LibraryMappings>\n";
+    for (int folder = 0; folder < folders; ++folder)
+        mapping += "<Mappings Location=\"lib/d" + QByteArray::number(folder) + "\" Library=\"folder"
+                   + QByteArray::number(folder) + "\"/>\n";
+    for (int i = 0; i < count; ++i) {
+        const QString relative = QStringLiteral("lib/d%1/f%2.vhd").arg(i % folders).arg(i);
+        files << new DesignFile(m_folder->writeFile(QStringLiteral("wf/") + relative, "entity e is end;\n"));
+        if (i % 2 == 0)
+            mapping += "<Mappings Location=\"" + relative.toUtf8() + "\" Library=\"file" + QByteArray::number(i)
+                       + "\"/>\n";
+    }
+    mapping += "</LibraryMappings>\n";
+    QString error;
+    QCOMPARE(m_design->addDesignFiles(files, &error, false, true, true).size(), qsizetype(count));
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), mapping);
+    const auto library = [this](int i) {
+        DesignFile* file = m_design->hasFileAtPath(m_working + QStringLiteral("lib/d%1/f%2.vhd").arg(i % 1000).arg(i));
+        return file ? file->getCategoryString(QStringLiteral("::"), -1) : QStringLiteral("no such file");
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_parser->importLibraryMappingsFromSigasi(m_design.get(), nullptr));
+    const qint64 imported = clock.elapsed();
+    QCOMPARE(library(0), QStringLiteral("file0"));
+    QCOMPARE(library(1), QStringLiteral("folder1"));
+    QCOMPARE(library(count - 2), QStringLiteral("file%1").arg(count - 2));
+    QCOMPARE(library(count - 1), QStringLiteral("folder%1").arg((count - 1) % folders));
+    clock.restart();
+    QVERIFY(m_parser->exportLibraryMappingsToSigasi(m_design.get(), true, nullptr));
+    const qint64 exported = clock.elapsed();
+    QDomDocument written;
+    QVERIFY(written.setContent(TestSupport::readFile(m_working + ".library_mapping.xml")));
+    QHash<QString, QStringList> libraries;
+    for (QDomElement element = written.documentElement().firstChildElement(QStringLiteral("Mappings"));
+         !element.isNull(); element = element.nextSiblingElement(QStringLiteral("Mappings")))
+        libraries[element.attribute(QStringLiteral("Location"))] << element.attribute(QStringLiteral("Library"));
+    // Each entry once, the files the mapping did not name added.
+    QCOMPARE(libraries.value(QStringLiteral("lib/d3")), QStringList{"folder3"});
+    QCOMPARE(libraries.value(QStringLiteral("lib/d2/f2.vhd")), QStringList{"file2"});
+    QCOMPARE(libraries.value(QStringLiteral("lib/d1/f1.vhd")), QStringList{"folder1"});
+    QVERIFY2(imported + exported < 30000 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("imported in %1 ms, exported in %2 ms").arg(imported).arg(exported)));
+}
+
+void tst_SigasiProject::syncGivenUpForTheProgramsEnd_data()
+{
+    QTest::addColumn<int>("direction"); // the button: to the Sigasi project, from it
+    QTest::newRow("to my Sigasi project") << 0;
+    QTest::newRow("from my Sigasi project") << 1;
+}
+
+// A sync asked for once the program is ending (a termination signal came
+// while the question was shown, or while the mapping was read) changes
+// nothing: neither the design's libraries and name, nor the Sigasi project's
+// files. It says once that it was given up and asks nothing more.
+void tst_SigasiProject::syncGivenUpForTheProgramsEnd()
+{
+    QFETCH(int, direction);
+    DesignFile* file = addFile(QStringLiteral("wf/src/a.vhd"), QStringLiteral("lib"));
+    QVERIFY(file);
+    {
+        TestSupport::ScriptedAnswers answers;
+        QVERIFY(m_parser->createSigasiProject(m_design.get()));
+    }
+    QString project = read(".project");
+    project.replace(QStringLiteral("<name>Filter &amp; &lt;Co></name>"), QStringLiteral("<name>Renamed</name>"));
+    m_folder->writeFile(QStringLiteral("wf/.project"), project.toUtf8());
+    QString mapping = read(".library_mapping.xml");
+    mapping.replace(QStringLiteral("Library=\"lib\""), QStringLiteral("Library=\"new_lib\""));
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), mapping.toUtf8());
+    file->setCategoryString(QStringLiteral("mine"), QStringLiteral("::"));
+    const QByteArray project_before = TestSupport::readFile(m_working + ".project");
+    const QByteArray mapping_before = TestSupport::readFile(m_working + ".library_mapping.xml");
+    TervalonCore::DesignReadingStop::setCheck([] { return true; });
+    const auto reset = qScopeGuard([] { TervalonCore::DesignReadingStop::setCheck({}); });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(direction);
+    TestSupport::LogRecorder log;
+    QVERIFY(!m_parser->sigasiSync(m_design.get()));
+    QCOMPARE(answers.records().size(), 1);
+    QCOMPARE(file->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("mine"));
+    QCOMPARE(m_design->designName(), QStringLiteral("Filter & <Co>"));
+    QVERIFY(TestSupport::readFile(m_working + ".project") == project_before);
+    QVERIFY(TestSupport::readFile(m_working + ".library_mapping.xml") == mapping_before);
+    const QStringList given_up = log.messages().filter(QStringLiteral("was given up: the program is ending."));
+    QCOMPARE(given_up.size(), 1);
+    QVERIFY2(given_up.first().contains(QStringLiteral("Filter & <Co>")), qPrintable(given_up.first()));
+    QVERIFY(!m_design->isBusy());
 }
 
 TRV_TEST_MAIN(tst_SigasiProject)

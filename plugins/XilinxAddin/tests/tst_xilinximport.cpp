@@ -16,12 +16,14 @@
 #include <FirmwareBase/firmwareplugin.h>
 #include <FirmwareBase/tclword.h>
 
+#include <designs/designreadingstop.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/opencounter.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
@@ -48,7 +50,6 @@
 #include <QWizard>
 #include <QtTest>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,47 +64,6 @@ using TervalonCore::Interfaces::IDesign;
 using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
-
-// How often a file is opened from now on, by anyone.
-class OpenCounter
-{
-public:
-    explicit OpenCounter(const QString& path)
-        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~OpenCounter()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenCounter(const OpenCounter&) = delete;
-    OpenCounter& operator=(const OpenCounter&) = delete;
-
-    bool isValid() const { return m_fd >= 0; }
-    // The opens so far; -1 when they cannot be told.
-    int opens()
-    {
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t length; m_fd >= 0 && (length = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->mask & IN_OPEN)
-                    ++m_opens;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-        return m_fd >= 0 ? m_opens : -1;
-    }
-
-private:
-    int m_fd = -1;
-    int m_opens = 0;
-};
 
 // Every file below a folder with its content, to show that nothing changed.
 QMap<QString, QByteArray> snapshot(const QString& folder)
@@ -246,6 +206,8 @@ private slots:
     void topAndPartSurviveRoundTrips_data();
     void topAndPartSurviveRoundTrips();
     void prjImportCanBeStopped();
+    void prjImportEndedWhileItsFilesAreMadeIsGivenUp_data();
+    void prjImportEndedWhileItsFilesAreMadeIsGivenUp();
     void iseProjectNestingIsBounded();
 
     void iseProjectVersion_data();
@@ -1384,6 +1346,75 @@ void tst_XilinxImport::prjImportCanBeStopped()
              qPrintable(m_parser->lastParseErrors().join(QLatin1Char(' '))));
 }
 
+void tst_XilinxImport::prjImportEndedWhileItsFilesAreMadeIsGivenUp_data()
+{
+    QTest::addColumn<bool>("fromTheMenu");
+    // Whether the end stops the running import's task too, as it stops the
+    // running work a user could stop; it comes while the list's files are
+    // made, between which the import serves events.
+    QTest::addColumn<bool>("stopsTheTask");
+    QTest::newRow("designs add") << false << false;
+    QTest::newRow("designs add, the end stops the import's task") << false << true;
+    QTest::newRow("the menu, the end stops the import's task") << true << true;
+}
+
+// The program's end, once the design of a list is being made, gives the
+// import up with its one line, however the end reaches it: the design goes,
+// nothing claims the import was stopped by the user or failed, no message
+// waits for an answer, and the design it never held in a processing cycle
+// is not told to end one.
+void tst_XilinxImport::prjImportEndedWhileItsFilesAreMadeIsGivenUp()
+{
+    QFETCH(bool, fromTheMenu);
+    QFETCH(bool, stopsTheTask);
+    QByteArray list;
+    for (int i = 0; i < 50; ++i)
+        list += "vhdl work unit_" + QByteArray::number(i) + ".vhd\n";
+    const QString prj =
+        m_work.writeFile(QStringLiteral("ended/%1/ended.prj").arg(QTest::currentDataTag()), list);
+    auto* task =
+        qobject_cast<Core::Task*>(m_parser->findTask(QStringLiteral("Parsing Design From .prj File"))->objectBase());
+    QVERIFY(task);
+    bool ended = false;
+    TervalonCore::DesignReadingStop::setCheck([&ended] { return ended; });
+    const auto reset = qScopeGuard([] { TervalonCore::DesignReadingStop::setCheck({}); });
+    // The task starts once the design is made, before its files are.
+    const QMetaObject::Connection started = connect(task, &Core::Task::taskStarted, this, [&] {
+        QTimer::singleShot(0, task, [&] {
+            ended = true;
+            if (stopsTheTask)
+                task->stop();
+        });
+    });
+    const auto disconnect_ = qScopeGuard([&started] { QObject::disconnect(started); });
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("endProcessingCycle")));
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log;
+    if (fromTheMenu) {
+        QTimer::singleShot(0, this, [&] {
+            QWizard* wizard = m_parser->prjImportWizard();
+            QVERIFY(wizard && wizard->isVisible());
+            typeVendor(wizard);
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        });
+        answers.answerText(prj);
+        m_parser->handle_actionReadXilinxPrjScript();
+        QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
+    } else {
+        QVERIFY(!import(prj, QStringLiteral("Xilinx Project Script")));
+    }
+    QVERIFY(ended);
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(prj);
+    QCOMPARE(m_parser->lastParseErrors(), QStringList(given_up));
+    const QStringList logged = log.messages();
+    QCOMPARE(logged.count(given_up), 1);
+    for (const char* reason : {"stopped", "Failed", "failed"})
+        QVERIFY2(logged.filter(QLatin1String(reason)).isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
+    // Nothing but the file dialog asked the user.
+    QCOMPARE(answers.records().size(), fromTheMenu ? 1 : 0);
+}
+
 // Deep nesting is refused as in design files, at once, not after minutes.
 void tst_XilinxImport::iseProjectNestingIsBounded()
 {
@@ -1941,7 +1972,7 @@ void tst_XilinxImport::inputNotReadOnceTheProgramEnds()
     const QMap<QString, QByteArray> before = snapshot(QFileInfo(input).absolutePath());
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
     const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
-    OpenCounter counter(input);
+    TestSupport::OpenCounter counter(input);
     QVERIFY(counter.isValid());
     TestSupport::ScriptedAnswers answers;
     TestSupport::LogRecorder log;

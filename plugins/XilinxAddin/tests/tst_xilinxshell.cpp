@@ -3,6 +3,7 @@
 // the list untouched.
 #include "xilinxshellrun.h"
 
+#include <testsupport/opencounter.h>
 #include <testsupport/processmark.h>
 #include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <testsupport/testmain.h>
 
@@ -1188,38 +1190,56 @@ void tst_XilinxShell::signalDuringImportGivesItUp_data()
     QTest::addColumn<QString>("input");   // "xise" or "tcl"
     QTest::addColumn<QString>("tool");    // the tool that works on when the signal comes
     QTest::addColumn<int>("run");         // the run of that tool the signal comes in
+    // Files that run lists; 0: it works on instead, and the signal comes
+    // while it does. With files, the run lists them at once and ends, and
+    // the signal comes while the import reads the list.
+    QTest::addColumn<int>("listed");
     // The runs of xtclsh of an ISE project import: the implementation
     // options, the project settings, the build configuration, the files.
-    QTest::newRow("ISE project, xtclsh reading its options") << "xise" << "xtclsh" << 1;
-    QTest::newRow("ISE project, xtclsh reading its project settings") << "xise" << "xtclsh" << 2;
-    QTest::newRow("ISE project, xtclsh reading its build configuration") << "xise" << "xtclsh" << 3;
-    QTest::newRow("ISE project, xtclsh reading its files") << "xise" << "xtclsh" << 4;
+    QTest::newRow("ISE project, xtclsh reading its options") << "xise" << "xtclsh" << 1 << 0;
+    QTest::newRow("ISE project, xtclsh reading its project settings") << "xise" << "xtclsh" << 2 << 0;
+    QTest::newRow("ISE project, xtclsh reading its build configuration") << "xise" << "xtclsh" << 3 << 0;
+    QTest::newRow("ISE project, xtclsh reading its files") << "xise" << "xtclsh" << 4 << 0;
+    QTest::newRow("ISE project, its list of a million files read") << "xise" << "xtclsh" << 4 << 1000000;
     // The part an ISE Tcl script names is checked against the installation.
-    QTest::newRow("ISE Tcl script, partgen listing the families") << "tcl" << "partgen" << 1;
-    QTest::newRow("ISE Tcl script, partgen listing the parts of a family") << "tcl" << "partgen" << 2;
+    QTest::newRow("ISE Tcl script, partgen listing the families") << "tcl" << "partgen" << 1 << 0;
+    QTest::newRow("ISE Tcl script, partgen listing the parts of a family") << "tcl" << "partgen" << 2 << 0;
 }
 
 // Reading an ISE project waits on xtclsh, which for a large project takes a
-// while, and an ISE Tcl script's part is looked up with partgen. A
-// termination signal stops the tool and ends the shell within moments: the
-// import is given up with one line that says so and no other reason, no
-// tool starts after the stop, and nothing is left of it: the input's folder
-// is as it was and no design was made.
+// while, and so does reading the list of its files that xtclsh writes; an
+// ISE Tcl script's part is looked up with partgen. A termination signal
+// stops the tool, or the reading of the list, and ends the shell within
+// moments: the import is given up with one line that says so and no other
+// reason, nothing of a design made of part of the list is said, no tool
+// starts after the stop, and nothing is left of it: the input's folder is as
+// it was and no design was made.
 void tst_XilinxShell::signalDuringImportGivesItUp()
 {
     QFETCH(QString, input);
     QFETCH(QString, tool);
     QFETCH(int, run);
+    QFETCH(int, listed);
     TestSupport::TemporaryFolder session;
     TestSupport::TemporaryFolder repository;
     TestSupport::TemporaryFolder work;
     configureSession(session, repository);
     const QString started = work.filePath(QStringLiteral("tool.starts"));
     // The tool as on a large project: at the run given it works on with a
-    // program of its own.
+    // program of its own, or lists the files and ends.
     const QString working = work.filePath(QStringLiteral("tool.working"));
+    QByteArray at_run = "sleep 300 & echo > '" + working.toUtf8() + "'; wait";
+    if (listed > 0) {
+        QByteArray list;
+        list.reserve(24 * qsizetype(listed));
+        for (int i = 0; i < listed; ++i)
+            list += "xfile add \"../src/f" + QByteArray::number(i) + ".vhd\"\n";
+        // Where the files' run writes its list: files.tcl in the folder it runs in.
+        at_run = "cp '" + work.writeFile(QStringLiteral("listing.tcl"), list).toUtf8() + "' files.tcl; echo > '"
+            + working.toUtf8() + "'; exit 0";
+    }
     const QByteArray slow = recordStart(started) + "if [ \"$(wc -l < '" + started.toUtf8() + "')\" -eq "
-        + QByteArray::number(run) + " ]; then sleep 300 & echo > '" + working.toUtf8() + "'; wait; fi\n";
+        + QByteArray::number(run) + " ]; then " + at_run + "; fi\n";
     installIse(session, work.filePath(QStringLiteral("ise")), tool == QLatin1String("xtclsh") ? slow : QByteArray());
     if (tool == QLatin1String("partgen")) {
         const QString partgen = work.filePath(QStringLiteral("ise/ISE/bin/lin64/partgen"));
@@ -1250,6 +1270,9 @@ quit 0
     QTRY_COMPARE_WITH_TIMEOUT(startsIn(started), qsizetype(run), 30000);
     // The tool at work: the program it started runs.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(working), 10000);
+    // Well into the reading of the list, which takes seconds.
+    if (listed > 0)
+        QTest::qWait(1500);
     const qint64 shellId = shell.processId();
     QElapsedTimer ending;
     ending.start();
@@ -1262,7 +1285,8 @@ quit 0
     QVERIFY2(output.count(given_up) == 1, qPrintable(output));
     QVERIFY2(output.count(QLatin1String("given up")) == 1, qPrintable(output));
     for (const char* reason : {"failed", "Failed", "Cannot start", "\"Top\"", "could not be read", "not offered",
-                               "exit code", "signal", "See the", "ANSWER"})
+                               "exit code", "signal", "See the", "ANSWER", "does not exist", "further files",
+                               "named after the top level"})
         QVERIFY2(!output.contains(QLatin1String(reason)), qPrintable(output));
     // Looked at once what ends what is left of the runs has ended.
     QVERIFY(TestSupport::waitForToolWatchdog(shellId, 10000 * TestSupport::slowdown()));
@@ -1270,92 +1294,249 @@ quit 0
     QCOMPARE(startsIn(started), qsizetype(run));
     QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
     QCOMPARE(TestSupport::treeListing(repository.path()), designs);
+    // Where the shell makes the design.
+    const QString made = session.filePath(QStringLiteral("designs"));
+    QVERIFY2(!QFileInfo::exists(made), qPrintable(TestSupport::treeListing(made).join(QLatin1Char('\n'))));
 }
 
 void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
 {
-    QTest::addColumn<QString>("input");   // the file imported, in in/
-    QTest::addColumn<QString>("project"); // a .qpf beside it; empty: none
+    QTest::addColumn<QString>("input");      // the file imported, in in/
+    QTest::addColumn<QString>("project");    // a .qpf beside it; empty: none
+    QTest::addColumn<QByteArray>("head");    // the lines before the commands
     QTest::addColumn<QByteArray>("command"); // one command of the script; %1 stands for its number
-    QTest::addColumn<int>("wait");            // ms into the reading the signal comes
-    QTest::newRow("ISE Tcl script") << "top.tcl" << QString() << QByteArray("xfile add src/f%1.vhd\n") << 500;
-    QTest::newRow("Quartus script") << "top.tcl" << QString()
-                                    << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n") << 500;
+    QTest::addColumn<int>("commands");
+    QTest::addColumn<QByteArray>("tail");    // the lines after them
+    // When the signal comes: "reading", wait ms into it; "build", a quarter
+    // of the way into the making of the design after the reading, as long as
+    // that took in an unsignalled run (told by mark, a note that the shell
+    // writes as the last pass of the reading ends); "top level", as the
+    // settings file is opened the fourth time, to look for the top level.
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<int>("wait");
+    QTest::addColumn<QString>("mark");
+    const QByteArray quartus_file = "set_global_assignment -name VHDL_FILE src/f%1.vhd\n";
+    QTest::newRow("ISE Tcl script") << "top.tcl" << QString() << QByteArray() << QByteArray("xfile add src/f%1.vhd\n")
+                                    << 1000000 << QByteArray() << "reading" << 500 << QString();
+    QTest::newRow("Quartus script") << "top.tcl" << QString() << QByteArray() << quartus_file << 1000000
+                                    << QByteArray() << "reading" << 500 << QString();
     // The settings file is read once to judge the project, then for the
     // import: the signal comes in the one and in the other.
     for (const int wait : {500, 2500, 5000})
         QTest::addRow("Quartus project, %d ms into the reading", wait)
-            << "top.qsf" << "top.qpf" << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n") << wait;
+            << "top.qsf" << "top.qpf" << QByteArray() << quartus_file << 1000000 << QByteArray() << "reading" << wait
+            << QString();
     // A list is read line by line before the design is made.
     for (const int wait : {500, 2500})
         QTest::addRow("PRJ list, %d ms into the reading", wait)
-            << "top.prj" << QString() << QByteArray("vhdl work src/f%1.vhd\n") << wait;
+            << "top.prj" << QString() << QByteArray() << QByteArray("vhdl work src/f%1.vhd\n") << 1000000
+            << QByteArray() << "reading" << wait << QString();
+    // The file the reading cannot take, last, is named as the pass that
+    // takes files ends.
+    const QByteArray quartus_top = "set_global_assignment -name TOP_LEVEL_ENTITY top\n";
+    const QByteArray quartus_late = "set_global_assignment -name VHDL_FILE $late\n";
+    const QString computed = QStringLiteral("is computed by the script");
+    QTest::newRow("Quartus script, while its design is made")
+        << "top.tcl" << QString() << quartus_top << quartus_file << 50000 << quartus_late << "build" << 0 << computed;
+    QTest::newRow("Quartus project, while its design is made")
+        << "top.qsf" << "top.qpf" << quartus_top << quartus_file << 50000 << quartus_late << "build" << 0
+        << computed;
+    // Without a top level in its settings, a project's settings file is read
+    // once more for it, after the files.
+    QTest::newRow("Quartus project, while its top level is looked for")
+        << "top.qsf" << "top.qpf" << QByteArray() << quartus_file << 100000 << QByteArray() << "top level" << 0
+        << QString();
+    QTest::newRow("ISE Tcl script, while its design is made")
+        << "top.tcl" << QString() << QByteArray("project set top top\nproject set \"Working Directory\" \".\"\n")
+        << QByteArray("xfile add src/f%1.vhd\n") << 50000 << QByteArray("# xfile add late.vhd\n") << "build" << 0
+        << QStringLiteral("is a comment: not taken");
+    // The line that leaves its group short is named once the design is
+    // being made.
+    QTest::newRow("PRJ list, while its design is made")
+        << "top.prj" << QString() << QByteArray("vhdl work\n") << QByteArray("vhdl work src/f%1.vhd\n") << 50000
+        << QByteArray() << "build" << 0 << QStringLiteral("incomplete file group");
 }
 
-// A script of a million commands, or a list of a million lines, takes
-// seconds to read. A termination signal that comes while it is read ends the
-// shell within moments, whichever pass of the reading it meets: the import is
-// given up with one line that says so, and no design was made.
-void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
+namespace {
+
+// A run of "designs add" on an input in the shell, the moments it met in ms
+// from when the import started: the mark, each opening of the file watched,
+// the first note of the design made (a file the input names that does not
+// exist), the signal, the line that gives the import up and the end of the
+// shell.
+struct LargeImport
 {
-    QFETCH(QString, input);
-    QFETCH(QString, project);
-    QFETCH(QByteArray, command);
-    QFETCH(int, wait);
-    TestSupport::TemporaryFolder session;
-    TestSupport::TemporaryFolder repository;
-    TestSupport::TemporaryFolder work;
-    configureSession(session, repository);
-    QByteArray script;
-    script.reserve(command.size() * 1000000 + 64);
-    for (int i = 0; i < 1000000; ++i)
-        script += QByteArray(command).replace("%1", QByteArray::number(i));
-    QString path = work.writeFile(QStringLiteral("in/") + input, script);
-    if (!project.isEmpty())
-        path = work.writeFile(QStringLiteral("in/") + project, "PROJECT_REVISION = \"top\"\n");
-    const QStringList inputs = TestSupport::treeListing(work.filePath(QStringLiteral("in")));
-    const QStringList designs = TestSupport::treeListing(repository.path());
+    QByteArray output;
+    qint64 marked = -1;
+    QList<qint64> opened;
+    qint64 built = -1;
+    qint64 signalled = -1;
+    qint64 givenUp = -1;
+    qint64 ended = -1;
+    int exitCode = -1;
+};
+
+// Imports path in a shell of session. signalAt, asked as the run goes with
+// what it met so far, answers when SIGTERM goes out (ms from the start of the
+// import); without it the shell is killed once the design is made, which is
+// all an unsignalled run is there to tell.
+LargeImport runLargeImport(const QString& session, const QString& path, const QString& mark,
+                           const std::function<qint64(const LargeImport&)>& signalAt,
+                           const TestSupport::TemporaryFolder& work, const QString& watched = QString())
+{
+    TestSupport::OpenCounter opens(watched.isEmpty() ? path : watched);
     const QString run = work.writeFile(QStringLiteral("run.tcl"), "set input " + tclWord(path) + "\n" + R"TCL(
 puts READING
 catch {designs add $input} answer
 puts "ANSWER: $answer"
 quit 0
 )TCL");
-
+    const QByteArray given_up =
+        QStringLiteral("The import of %1 was given up: the program is ending.").arg(path).toUtf8();
+    LargeImport result;
     QProcess shell;
-    startShell(&shell, session.path(), run);
-    QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT((output += shell.readAll()).contains("READING"), 30000);
-    // Well into the reading.
-    QTest::qWait(wait);
-    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
-    QElapsedTimer ending;
-    ending.start();
-    QVERIFY(::kill(pid_t(shell.processId()), SIGTERM) == 0);
-    // When the reading gave up (the shell writes each line as it comes):
-    // within moments, where reading it whole takes many seconds. The rest of
-    // the ending takes what it takes on a busy machine.
-    qint64 heard = -1;
-    while (shell.state() != QProcess::NotRunning && ending.elapsed() < 60000) {
-        shell.waitForFinished(20);
-        output += shell.readAll();
-        if (heard < 0 && output.contains(given_up.toUtf8()))
-            heard = ending.elapsed();
+    startShell(&shell, session, run);
+    QElapsedTimer clock;
+    const auto look = [&]() {
+        result.output += shell.readAll();
+        if (!clock.isValid() && result.output.contains("READING")) {
+            clock.start();
+            result.output.remove(0, result.output.indexOf("READING"));
+        }
+        if (!clock.isValid())
+            return;
+        const qint64 now = clock.elapsed();
+        if (result.marked < 0 && !mark.isEmpty() && result.output.contains(mark.toUtf8()))
+            result.marked = now;
+        while (result.opened.size() < opens.opens())
+            result.opened << now;
+        if (result.built < 0 && result.output.contains("that the input names does not exist"))
+            result.built = now;
+        if (result.givenUp < 0 && result.output.contains(given_up))
+            result.givenUp = now;
+    };
+    QElapsedTimer limit;
+    limit.start();
+    while (shell.state() != QProcess::NotRunning && limit.elapsed() < 300000) {
+        shell.waitForReadyRead(10);
+        look();
+        if (!clock.isValid())
+            continue;
+        if (!signalAt && result.built >= 0) {
+            shell.kill();
+            break;
+        }
+        if (signalAt && result.signalled < 0) {
+            const qint64 at = signalAt(result);
+            if (at >= 0 && clock.elapsed() >= at) {
+                result.signalled = clock.elapsed();
+                ::kill(pid_t(shell.processId()), SIGTERM);
+            }
+        }
     }
-    QVERIFY(shell.waitForFinished(0) || shell.state() == QProcess::NotRunning);
-    const qint64 took = ending.elapsed();
-    const QString said = QString::fromUtf8(output + shell.readAll());
-    QVERIFY2(said.count(given_up) == 1, qPrintable(said));
-    if (heard < 0)
-        heard = took;
-    QVERIFY2(heard < 10000 * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("given up %1 ms after the signal, ended after %2 ms").arg(heard).arg(took)));
-    QVERIFY2(took < 30000 * TestSupport::slowdown(), qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
-    QCOMPARE(shell.exitCode(), 128 + SIGTERM);
-    for (const char* reason : {"failed", "Failed", "Successfully", "ANSWER", "not imported"})
-        QVERIFY2(!said.contains(QLatin1String(reason)), qPrintable(said));
+    if (!shell.waitForFinished(30000)) {
+        shell.kill();
+        shell.waitForFinished();
+    }
+    look();
+    result.ended = clock.isValid() ? clock.elapsed() : -1;
+    result.exitCode = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    return result;
+}
+
+} // namespace
+
+// A script of a million commands, or a list of a million lines, takes
+// seconds to read, and a design of tens of thousands of files seconds to
+// make once it is read. A termination signal that comes while it is read,
+// whichever pass of the reading it meets, or while its design is made ends
+// the shell within moments: the import is given up with one line that says
+// so and says nothing of the design it was making, and no design was made
+// anywhere, no folder of one left.
+void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, project);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, command);
+    QFETCH(int, commands);
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, moment);
+    QFETCH(int, wait);
+    QFETCH(QString, mark);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    QByteArray script = head;
+    script.reserve(command.size() * commands + 64);
+    for (int i = 0; i < commands; ++i)
+        script += QByteArray(command).replace("%1", QByteArray::number(i));
+    script += tail;
+    QString path = work.writeFile(QStringLiteral("in/") + input, script);
+    script.clear();
+    if (!project.isEmpty())
+        path = work.writeFile(QStringLiteral("in/") + project, "PROJECT_REVISION = \"top\"\n");
+    const QStringList inputs = TestSupport::treeListing(work.filePath(QStringLiteral("in")));
+    const QStringList designs = TestSupport::treeListing(repository.path());
+    // Where the shell makes the design.
+    const QString made = session.filePath(QStringLiteral("designs"));
+    QVERIFY(!QFileInfo::exists(made));
+
+    // How long making the design takes here and now, in a run of its own.
+    qint64 making = -1;
+    if (moment == QLatin1String("build")) {
+        TestSupport::TemporaryFolder measured;
+        configureSession(measured, repository);
+        const LargeImport unsignalled = runLargeImport(measured.path(), path, mark, {}, work);
+        QVERIFY2(unsignalled.marked >= 0 && unsignalled.built > unsignalled.marked,
+                 unsignalled.output.right(2000).constData());
+        making = unsignalled.built - unsignalled.marked;
+    }
+    // The settings are read to judge the project, for its settings, for its
+    // files and for its top level.
+    const QString settings = work.filePath(QStringLiteral("in/") + input);
+    const LargeImport run = runLargeImport(
+        session.path(), path, mark,
+        [&](const LargeImport& so_far) -> qint64 {
+            if (moment == QLatin1String("reading"))
+                return wait;
+            if (moment == QLatin1String("top level"))
+                return so_far.opened.size() >= 4 ? so_far.opened.at(3) : -1;
+            return so_far.marked < 0 ? -1 : so_far.marked + making / 4;
+        },
+        work, settings);
+    const QString said = QString::fromUtf8(run.output);
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
+    QVERIFY2(run.signalled >= 0, qPrintable(said.right(2000)));
+    QVERIFY2(said.count(given_up) == 1, qPrintable(said.right(2000)));
+    QCOMPARE(run.exitCode, 128 + SIGTERM);
+    // When the reading gave up (the shell writes each line as it comes):
+    // within moments, where reading the rest, or making the rest of the
+    // design, takes seconds. "Moments" are measured by the work as it goes
+    // here and now: sooner than the reading had run when the signal came, a
+    // third of the making, one of the readings. The rest of the ending takes
+    // what it takes on a busy machine.
+    const qint64 heard = run.givenUp - run.signalled;
+    const qint64 bound = moment == QLatin1String("reading") ? qMax(wait, 1000) * TestSupport::slowdown()
+        : moment == QLatin1String("build")                  ? making / 3
+                                                            : run.opened.value(2) - run.opened.value(1);
+    QVERIFY2(heard >= 0 && heard < bound,
+             qPrintable(QStringLiteral("given up %1 ms after the signal (at most %2), ended after %3 ms")
+                            .arg(heard)
+                            .arg(bound)
+                            .arg(run.ended - run.signalled)));
+    QVERIFY2(run.ended - run.signalled < 30000 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("ended %1 ms after the signal").arg(run.ended - run.signalled)));
+    // Nothing of the design being made is said: neither its files, nor its
+    // top level, nor the design itself.
+    for (const char* reason : {"failed", "Failed", "Successfully", "ANSWER", "not imported", "does not exist",
+                               "further files", "TOP_LEVEL_ENTITY", "\"Top\"", "No file of the design",
+                               "was stopped", "too many times"})
+        QVERIFY2(!said.contains(QLatin1String(reason)), qPrintable(said.right(2000)));
     QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
     QCOMPARE(TestSupport::treeListing(repository.path()), designs);
+    QVERIFY2(!QFileInfo::exists(made), qPrintable(TestSupport::treeListing(made).join(QLatin1Char('\n'))));
 }
 
 TRV_TEST_MAIN(tst_XilinxShell)
