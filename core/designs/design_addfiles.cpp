@@ -176,6 +176,13 @@ DesignFile* Design::addDesignFile(DesignFile* file, QString* error_msg, bool val
     }
 
     NamingChecksGuard naming(node, validate);
+    // Within the design's processing cycle (a batch) the node tells its views
+    // of its files when the batch ends: telling them of each file rebuilds
+    // their whole list each time.
+    if (d->processingCycleActive && node != d->filesObserver && !d->nodesHeldForCycle.contains(node)) {
+        node->startProcessingCycle();
+        d->nodesHeldForCycle.append(node);
+    }
     // The node announces the file once it has its category and flags: a view
     // that hears of it earlier shows it outside its group until it rebuilds.
     const QPointer<CoreGui::TreeNode> announcing(node);

@@ -4,6 +4,8 @@
 
 #include "designdata.h"
 
+#include <utility>
+
 #include <versioning/designdiff.h>
 #include <interfaces/idesignmanager.h>
 #include <items/designfolder.h>
@@ -125,6 +127,13 @@ void Design::endProcessingCycle(bool broadcast)
     }
     if (--d->processingCycleDepth != 0)
         return;
+    // The nodes announce what the cycle added to them as they would have for
+    // each file, once.
+    const QList<QPointer<CoreGui::TreeNode>> held = std::exchange(d->nodesHeldForCycle, {});
+    for (const QPointer<CoreGui::TreeNode>& node : held) {
+        if (node)
+            node->endProcessingCycle(true);
+    }
     if (d->filesObserver)
         d->filesObserver->endProcessingCycle(false);
     for (CoreGui::TreeNode* observer : {d->foldersObserver, d->versionHistoryObserver, d->propertiesObserver}) {

@@ -70,6 +70,10 @@ struct DesignData
     int busyCount = 0;
     QString busyText;
     int processingCycleDepth = 0;
+    // The file-tree nodes that files were added to during the design's
+    // processing cycle: each holds its own cycle until the design's ends, so
+    // that a batch is announced once per node, not once per file.
+    QList<QPointer<CoreGui::TreeNode>> nodesHeldForCycle;
     QList<QPointer<DesignFile>> selectedFiles;
     QList<QPointer<DesignFolder>> selectedFolders;
     QList<QPointer<DesignProperty>> selectedProperties;

@@ -197,8 +197,13 @@ QFileInfoList FileUtils::findFilesUnderDir(const QString& dirName, const QString
                                            const QString& ignoreList, QDir::Filters filters,
                                            QDir::SortFlags sortFlags, bool firstRun)
 {
-    const QStringList nameFilters = fileFilters.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QStringList ignore = ignoreList.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Each list is compiled once for the search, not once for every entry.
+    std::optional<WildcardPatternList> nameFilters;
+    if (!fileFilters.split(QLatin1Char(' '), Qt::SkipEmptyParts).isEmpty())
+        nameFilters.emplace(fileFilters, WildcardMatcher::NameOnly, platformCaseSensitivity());
+    std::optional<WildcardPatternList> ignore;
+    if (!ignoreList.split(QLatin1Char(' '), Qt::SkipEmptyParts).isEmpty())
+        ignore.emplace(ignoreList, WildcardMatcher::CrossSeparators, platformCaseSensitivity());
     const bool runTask = firstRun && m_task->state() != Interfaces::ITask::TaskBusy;
     if (runTask) {
         m_stopRequested = false;
@@ -221,7 +226,7 @@ QFileInfoList FileUtils::findFilesUnderDir(const QString& dirName, const QString
     if (!QFileInfo(dirName).isDir())
         m_task->logError(tr("The folder to search does not exist: %1").arg(toNativeSeparators(dirName)));
     else
-        collect(dirName, nameFilters, ignore, filters, &found);
+        collect(dirName, nameFilters ? &*nameFilters : nullptr, ignore ? &*ignore : nullptr, filters, &found);
     if (sortFlags != QDir::NoSort && (sortFlags & QDir::Name)) {
         std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
             return a.filePath() < b.filePath();
@@ -238,8 +243,8 @@ QFileInfoList FileUtils::findFilesUnderDir(const QString& dirName, const QString
     return found;
 }
 
-void FileUtils::collect(const QString& dirName, const QStringList& nameFilters,
-                        const QStringList& ignore, QDir::Filters filters, QFileInfoList* found)
+void FileUtils::collect(const QString& dirName, const WildcardPatternList* nameFilters,
+                        const WildcardPatternList* ignore, QDir::Filters filters, QFileInfoList* found)
 {
     QDir::Filters listing = QDir::AllEntries | QDir::NoDotAndDotDot;
     if (filters & QDir::Hidden)
@@ -265,21 +270,9 @@ void FileUtils::collect(const QString& dirName, const QStringList& nameFilters,
         }
         const QString name = entry.fileName();
         const QString path = entry.filePath();
-        bool ignored = false;
-        for (const QString& pattern : ignore) {
-            const QRegularExpression rx = WildcardMatcher::toRegularExpression(
-                pattern, WildcardMatcher::CrossSeparators, platformCaseSensitivity());
-            if (rx.match(name).hasMatch() || rx.match(path).hasMatch()) {
-                ignored = true;
-                break;
-            }
-        }
-        if (ignored)
+        if (ignore && (ignore->matches(name) || ignore->matches(path)))
             continue;
-        const bool nameOk = nameFilters.isEmpty()
-                            || WildcardMatcher::matchesAny(name, nameFilters.join(QLatin1Char(' ')),
-                                                           WildcardMatcher::NameOnly,
-                                                           platformCaseSensitivity());
+        const bool nameOk = !nameFilters || nameFilters->matches(name);
         if (entry.isDir()) {
             if ((filters & QDir::Dirs) && nameOk)
                 found->append(entry);

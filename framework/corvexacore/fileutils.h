@@ -11,6 +11,7 @@ namespace Core {
 
 class LongOperation;
 class Task;
+class WildcardPatternList;
 
 // Path helpers used everywhere, and a file search that runs as a task
 // ("Finding Files Under Directory") so that views can show its progress and
@@ -99,8 +100,10 @@ public:
 private:
     void handleStartTaskRequest();
     void handleStopTaskRequest();
-    void collect(const QString& dirName, const QStringList& nameFilters, const QStringList& ignore,
-                 QDir::Filters filters, QFileInfoList* found);
+    // nameFilters and ignore are null where the search takes every name or
+    // ignores nothing.
+    void collect(const QString& dirName, const WildcardPatternList* nameFilters,
+                 const WildcardPatternList* ignore, QDir::Filters filters, QFileInfoList* found);
 
     Task* m_task = nullptr;
     QFileInfoList m_lastFound;

@@ -217,10 +217,22 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     const auto note = [&pending](const QString& message, Logger::MessageType type = Logger::Info) {
         pending.append(qMakePair(message, type));
     };
-    // Counted as the list's blanks split it, to show surplus white space.
-    const qsizetype raw_count = 1 + std::count_if(content.cbegin(), content.cend(), [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
-    });
+    // Counted as the list's blanks split it, to show surplus white space; a
+    // list of a million lines takes a while to count, and the end is heard
+    // between its slices.
+    qsizetype raw_count = 1;
+    constexpr qsizetype kCountSlice = 1 << 20;
+    for (qsizetype at = 0; at < content.size(); at += kCountSlice) {
+        if (FirmwareBase::importToBeGivenUp()) {
+            importGivenUp(prj, nullptr, nullptr);
+            return nullptr;
+        }
+        const auto from = content.cbegin() + at;
+        const auto to = content.cbegin() + qMin(content.size(), at + kCountSlice);
+        raw_count += std::count_if(from, to, [](QChar c) {
+            return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
+        });
+    }
 
     // Each line holds whole file groups: a line that leaves a group short
     // (a file type and a library, no file) is reported and skipped rather

@@ -968,11 +968,15 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     } else {
         // The last reading, then twice as long as a reading takes: the
         // design is being made.
+        // Each wait lasts as long as what it waits for takes on this machine
+        // now: an instrumented workbench on a busy one reads for a minute.
         const qsizetype readings = 4;
-        QVERIFY2(waitWhileRunning(&process, [&] { look(); return opened.size() >= readings; }),
+        QVERIFY2(waitWhileRunning(&process, [&] { look(); return opened.size() >= readings; },
+                                  StartTimeout * TestSupport::slowdown()),
                  readAll(home.sessionLogPath()).constData());
         reading_takes = opened.at(readings - 1) - opened.at(readings - 2);
-        QVERIFY2(waitWhileRunning(&process, [&] { return clock.elapsed() >= opened.last() + 2 * reading_takes; }),
+        QVERIFY2(waitWhileRunning(&process, [&] { return clock.elapsed() >= opened.last() + 2 * reading_takes; },
+                                  int(opened.last() + 2 * reading_takes - clock.elapsed()) + StartTimeout),
                  readAll(home.sessionLogPath()).constData());
     }
 

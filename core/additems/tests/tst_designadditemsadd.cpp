@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <testsupport/testmain.h>
 
 using namespace TervalonCore;
@@ -63,6 +64,7 @@ private slots:
     void applyInPath();
     void okOverManyFilesKeepsTheWindowAliveAndStops_data();
     void okOverManyFilesKeepsTheWindowAliveAndStops();
+    void okOverManyFilesTellsTheDesignsViewOnce();
     void searchListsOnlyNewFiles();
     void appendAndBrowse();
     void creators();
@@ -661,6 +663,45 @@ void tst_DesignAddItemsAdd::okOverManyFilesKeepsTheWindowAliveAndStops()
              qPrintable(summary));
     // What was not added is offered again, at once or by the next search.
     QCOMPARE(m_widget->filesList()->subjectCount(), listedAgain ? count - added : 0);
+}
+
+// HDL files go to a node of the structure below the design's files: the
+// design's open view hears of the batch when it is done, not of each file
+// (which rebuilt the whole list once per file, so that many files took hours).
+void tst_DesignAddItemsAdd::okOverManyFilesTellsTheDesignsViewOnce()
+{
+    const int count = 300;
+    for (int i = 0; i < count; ++i)
+        m_design->write(QStringLiteral("many/f%1.vhd").arg(i));
+    // A design that holds files already, as the user's does: its view
+    // follows each node of the structure.
+    m_design->addFile(QStringLiteral("wf/hdl/first.vhd"));
+    DesignWidget view;
+    view.initialize();
+    view.setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    view.setDesign(m_design->design.get());
+    view.show();
+    QAbstractItemModel* shown = view.itemsView()->treeView()->model();
+    QVERIFY(shown);
+    open(Mode::AddFilesAndFoldersInPath, m_design->path("many"));
+    m_widget->setAllFilesActive();
+    QCOMPARE(m_widget->filesActivityFilter()->activeSubjects().size(), count);
+
+    QSignalSpy resets(shown, &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(shown, &QAbstractItemModel::layoutChanged);
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+
+    CoreGui::TreeNode* hdl = m_design->design->designFilesNode(QStringLiteral("HDL"));
+    QVERIFY(hdl);
+    QCOMPARE(hdl->subjectCount(), count + 1);
+    QVERIFY2(resets.size() + layouts.size() <= 4,
+             qPrintable(QStringLiteral("the view was rebuilt %1 times").arg(resets.size() + layouts.size())));
+    // And it shows them.
+    view.itemsView()->treeView()->expandAll();
+    const QModelIndexList last = shown->match(shown->index(0, 0), Qt::DisplayRole,
+                                              QStringLiteral("f%1.vhd").arg(count - 1), 1,
+                                              Qt::MatchStartsWith | Qt::MatchRecursive);
+    QCOMPARE(last.size(), 1);
 }
 
 void tst_DesignAddItemsAdd::searchListsOnlyNewFiles()
