@@ -205,8 +205,20 @@ void DesignAddItemsWidget::setUpList(bool files)
     CoreGui::TreeNode& node = d->node(files);
     Core::ActivityPolicyFilter* filter = node.enableActivityControl(2, 3, 1, 0, 0, 1, true);
     (files ? d->filesActivityFilter : d->foldersActivityFilter) = filter;
+    // The lists the filter announces are the counts of its own side: only
+    // the other side is looked up again.
     connect(filter, &Core::ActivityPolicyFilter::activeSubjectsChanged, this,
-            &DesignAddItemsWidget::refreshInfoMessages);
+            [this, files](const QList<QObject*>& active, const QList<QObject*>& inactive) {
+                Core::ActivityPolicyFilter* other = d->activity(!files);
+                QList<QObject*> other_active;
+                QList<QObject*> other_inactive;
+                if (other)
+                    other->subjectsByActivity(&other_active, &other_inactive);
+                if (files)
+                    showInfoMessages(active.size(), inactive.size(), other_active.size(), other_inactive.size());
+                else
+                    showInfoMessages(other_active.size(), other_inactive.size(), active.size(), inactive.size());
+            });
 
     const bool working_folder_exists = d->design->workingFolder() && d->design->workingFolder()->exists();
     createActions(files, working_folder_exists);
@@ -595,10 +607,19 @@ int DesignAddItemsWidget::designFilesWrittenOver() const
 // files it wrote over and why it could not add others.
 void DesignAddItemsWidget::refreshInfoMessages()
 {
-    const int active = d->filesActivityFilter ? d->filesActivityFilter->activeSubjects().size() : 0;
-    const int inactive = d->filesActivityFilter ? d->filesActivityFilter->inactiveSubjects().size() : 0;
-    const int active_folders = d->foldersActivityFilter ? d->foldersActivityFilter->activeSubjects().size() : 0;
-    const int inactive_folders = d->foldersActivityFilter ? d->foldersActivityFilter->inactiveSubjects().size() : 0;
+    QList<QObject*> files_active;
+    QList<QObject*> files_inactive;
+    QList<QObject*> folders_active;
+    QList<QObject*> folders_inactive;
+    if (d->filesActivityFilter)
+        d->filesActivityFilter->subjectsByActivity(&files_active, &files_inactive);
+    if (d->foldersActivityFilter)
+        d->foldersActivityFilter->subjectsByActivity(&folders_active, &folders_inactive);
+    showInfoMessages(files_active.size(), files_inactive.size(), folders_active.size(), folders_inactive.size());
+}
+
+void DesignAddItemsWidget::showInfoMessages(int active, int inactive, int active_folders, int inactive_folders)
+{
     const QString files_ignored = QString::number(inactive + d->ignoredFileCount);
     const QString files_existing = QString::number(d->existingFileCount + designFilesWrittenOver());
     const QString folders_ignored = QString::number(inactive_folders + d->ignoredFolderCount);

@@ -125,6 +125,8 @@ private slots:
     void handleFileListAvailable();
 
 private:
+    // The summary for these counts of the files' and folders' activities.
+    void showInfoMessages(int active, int inactive, int active_folders, int inactive_folders);
     void construct(Interfaces::IDesign* design, const QString& search_path, WidgetMode mode);
     void setUpList(bool files);
     void createActions(bool files, bool working_folder_exists);

@@ -35,13 +35,27 @@ const char s_displayName[] = "Display Name";
 const char s_description[] = "Description";
 
 // A view asks for every visible cell in one go: the folder listings every row
-// needs of the disk are read once per turn of the event loop. What a row needs
-// of its design is asked of the design itself each time: it is cheap, and a
-// design may change, or close and leave its place in memory to another, within
-// one turn.
+// needs of the disk are read once per turn of the event loop at most, and a
+// listing is kept for the turns after while its folder has not changed since
+// (its modification time, a while older than the listing, is the same: a
+// change after the listing moves it). A folder of tens of thousands of files
+// that a long operation shows turn after turn is then read once. What a row
+// needs of its design is asked of the design itself each time: it is cheap,
+// and a design may change, or close and leave its place in memory to another,
+// within one turn.
 struct PaintCache
 {
-    QHash<QString, QSet<QString>> listings;
+    struct Listing
+    {
+        QSet<QString> names;
+        QDateTime folderModified;
+        // Whether the folder's time was checked this turn.
+        bool current = false;
+        // Whether the folder's time was older than the listing by enough to
+        // tell a later change from it.
+        bool settled = false;
+    };
+    QHash<QString, Listing> listings;
     bool armed = false;
 
     void arm()
@@ -50,9 +64,37 @@ struct PaintCache
             return;
         armed = true;
         QTimer::singleShot(0, QCoreApplication::instance(), [this]() {
-            listings.clear();
+            for (auto it = listings.begin(); it != listings.end();) {
+                if (!it->settled) {
+                    it = listings.erase(it);
+                    continue;
+                }
+                it->current = false;
+                ++it;
+            }
             armed = false;
         });
+    }
+
+    const QSet<QString>& names(const QString& folder)
+    {
+        auto it = listings.find(folder);
+        if (it != listings.end() && it->current)
+            return it->names;
+        const QDateTime modified = QFileInfo(folder).lastModified();
+        if (it != listings.end() && it->settled && modified.isValid() && modified == it->folderModified) {
+            it->current = true;
+            return it->names;
+        }
+        if (listings.size() >= 256)
+            listings.clear();
+        Listing listing;
+        listing.folderModified = modified;
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        listing.names = QSet<QString>(entries.cbegin(), entries.cend());
+        listing.current = true;
+        listing.settled = modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) > 2000;
+        return listings.insert(folder, listing)->names;
     }
 };
 
@@ -78,14 +120,7 @@ bool caseSensitiveExists(const AbstractDesignLinkedItem* item)
     if (item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder)
         return true;
     const QFileInfo info(item->actualFilePath());
-    const QString folder = info.path();
-    PaintCache& cache = paintCache();
-    auto it = cache.listings.find(folder);
-    if (it == cache.listings.end()) {
-        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-        it = cache.listings.insert(folder, QSet<QString>(entries.cbegin(), entries.cend()));
-    }
-    return it->contains(info.fileName());
+    return paintCache().names(info.path()).contains(info.fileName());
 }
 
 bool itemExists(const ModelState& state, const AbstractDesignLinkedItem* item)

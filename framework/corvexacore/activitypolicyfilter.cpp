@@ -59,6 +59,15 @@ QList<QObject*> ActivityPolicyFilter::inactiveSubjects() const
     return result;
 }
 
+void ActivityPolicyFilter::subjectsByActivity(QList<QObject*>* active, QList<QObject*>* inactive) const
+{
+    for (QObject* obj : subjects()) {
+        QList<QObject*>* list = storedActivity(obj) ? active : inactive;
+        if (list)
+            list->append(obj);
+    }
+}
+
 bool ActivityPolicyFilter::getSubjectActivity(const QObject* obj, bool* ok) const
 {
     const bool is_subject = obj && observerContext() && observerContext()->contains(obj);
@@ -238,8 +247,12 @@ void ActivityPolicyFilter::announceChange()
     if (m_monitorModification && observer)
         observer->setModificationState(true);
     // The two lists walk every subject: only worked out for a listener.
-    if (isSignalConnected(QMetaMethod::fromSignal(&ActivityPolicyFilter::activeSubjectsChanged)))
-        emit activeSubjectsChanged(activeSubjects(), inactiveSubjects());
+    if (isSignalConnected(QMetaMethod::fromSignal(&ActivityPolicyFilter::activeSubjectsChanged))) {
+        QList<QObject*> active;
+        QList<QObject*> inactive;
+        subjectsByActivity(&active, &inactive);
+        emit activeSubjectsChanged(active, inactive);
+    }
 }
 
 bool ActivityPolicyFilter::setObserverContext(Observer* observer)

@@ -44,6 +44,9 @@ public:
 
     QList<QObject*> activeSubjects() const;
     QList<QObject*> inactiveSubjects() const;
+    // Both lists at once, each subject's activity looked up once: what a
+    // listener needs of a large observer after one change.
+    void subjectsByActivity(QList<QObject*>* active, QList<QObject*>* inactive) const;
     bool getSubjectActivity(const QObject* obj, bool* ok = nullptr) const;
     void setSubjectActivity(QObject* obj, bool active);
     void toggleSubjectActivity(QObject* obj);

@@ -56,6 +56,8 @@ ObserverTreeModel::ObserverTreeModel(QObject* parent)
 ObserverTreeModel::~ObserverTreeModel()
 {
     clearTracking();
+    m_trackedNow.clear();
+    releaseUntrackedSubjects();
     delete m_root;
 }
 
@@ -70,6 +72,7 @@ void ObserverTreeModel::rebuildTree()
 {
     beginResetModel();
     clearTracking();
+    m_trackedNow.clear();
     delete m_root;
     m_root = new Node;
     if (Core::Observer* observer = observerContext()) {
@@ -86,6 +89,7 @@ void ObserverTreeModel::rebuildTree()
         QList<Core::Observer*> path{extra};
         buildChildren(top, extra, path);
     }
+    releaseUntrackedSubjects();
     endResetModel();
     emit treeModelBuildEnded();
 }
@@ -191,7 +195,28 @@ void ObserverTreeModel::trackObserver(Core::Observer* observer)
 
 void ObserverTreeModel::trackSubject(QObject* obj)
 {
-    m_connections << connect(obj, &QObject::objectNameChanged, this, [this]() { refreshData(m_root); });
+    if (m_trackedNow.contains(obj))
+        return;
+    m_trackedNow.insert(obj);
+    SubjectTracking& tracking = m_subjectTracking[obj];
+    if (tracking.guard == obj && tracking.connection)
+        return;
+    disconnect(tracking.connection);
+    tracking.guard = obj;
+    tracking.connection = connect(obj, &QObject::objectNameChanged, this, [this]() { refreshData(m_root); });
+}
+
+void ObserverTreeModel::releaseUntrackedSubjects()
+{
+    for (auto it = m_subjectTracking.begin(); it != m_subjectTracking.end();) {
+        if (m_trackedNow.contains(it.key()) && it->guard == it.key()) {
+            ++it;
+            continue;
+        }
+        disconnect(it->connection);
+        it = m_subjectTracking.erase(it);
+    }
+    m_trackedNow.clear();
 }
 
 void ObserverTreeModel::refreshData(Node* node)

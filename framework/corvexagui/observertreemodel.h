@@ -3,8 +3,11 @@
 #include "abstractobserveritemmodel.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
+#include <QSet>
 
 namespace CoreGui {
 
@@ -79,6 +82,8 @@ private:
     void trackObserver(Core::Observer* observer);
     void trackSubject(QObject* obj);
     void clearTracking();
+    // Lets go of the subjects the last rebuild did not meet.
+    void releaseUntrackedSubjects();
     // Tells the views that names, marks and activities may have changed.
     void refreshData(Node* node);
     Node* findNode(Node* node, const QObject* obj, const Core::Observer* parent_observer) const;
@@ -89,6 +94,17 @@ private:
     bool m_categorizedDefault = false;
     QList<QPointer<Core::Observer>> m_extraRoots;
     QList<QMetaObject::Connection> m_connections;
+    // A subject's rename is heard through one connection that outlives the
+    // rebuilds it stays in: a rebuild connects only the subjects new to it
+    // and lets go of those that left. The guard tells a subject still here
+    // from a new one made where a deleted one was.
+    struct SubjectTracking
+    {
+        QPointer<QObject> guard;
+        QMetaObject::Connection connection;
+    };
+    QHash<QObject*, SubjectTracking> m_subjectTracking;
+    QSet<QObject*> m_trackedNow;
 };
 
 } // namespace CoreGui

@@ -289,8 +289,28 @@ void ObserverWidget::connectView()
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &ObserverWidget::announceSelectionIfChanged,
             Qt::UniqueConnection);
     if (m_displayMode == TreeView)
-        m_ui->treeView->expandToDepth(0);
+        expandTopLevel();
     scheduleResizeColumns();
+}
+
+// The first level shown open, as expanding to depth 0 shows it, without the
+// walk over every row below that expanding to a depth takes: a fresh model
+// has nothing expanded yet, so its top rows with children are opened one by
+// one, and, as with a depth, nobody hears of it.
+void ObserverWidget::expandTopLevel()
+{
+    QTreeView* tree = m_ui->treeView;
+    QAbstractItemModel* model = tree->model();
+    if (!model)
+        return;
+    const QSignalBlocker quiet(tree);
+    const QModelIndex root = tree->rootIndex();
+    const int rows = model->rowCount(root);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model->index(row, 0, root);
+        if (model->hasChildren(index))
+            tree->expand(index);
+    }
 }
 
 void ObserverWidget::applyHints()
@@ -636,7 +656,7 @@ void ObserverWidget::handleReset()
         // Putting back what was shown is not a change the user made: those
         // who follow expansions (a design keeps its expanded nodes) hear nothing.
         const QSignalBlocker quiet(m_ui->treeView);
-        m_ui->treeView->expandToDepth(0);
+        expandTopLevel();
         for (const QPointer<QObject>& obj : std::as_const(m_savedExpanded)) {
             if (obj)
                 m_ui->treeView->expand(viewIndex(obj));

@@ -147,6 +147,8 @@ protected:
     void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
+    // Opens the top rows of a freshly set or reset tree model.
+    void expandTopLevel();
     void createActions();
     void releaseModels();
     void applySearch();

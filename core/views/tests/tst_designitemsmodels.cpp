@@ -8,6 +8,10 @@
 #include <QAbstractItemModelTester>
 #include <QDomDocument>
 #include <QIcon>
+#include <QFile>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <testsupport/testmain.h>
 
 using namespace TervalonCore;
@@ -28,6 +32,7 @@ private slots:
     void descriptionEditing();
     void tableModel();
     void iconFollowsTheWorkingFolderAtOnce();
+    void keptListingFollowsTheFolder();
     void simpleRegime();
     void advancedRegime_data();
     void advancedRegime();
@@ -287,6 +292,32 @@ void tst_DesignItemsModels::tableModel()
 // The icon of a file is drawn from the design as it is now: a file outside
 // the working folder stops showing as a link as soon as a script moves the
 // working folder over it, before the event loop turns again.
+// A folder's listing outlives the turn it was read in only while the folder
+// is unchanged: a file that comes to be spelt as the design has it, in a
+// folder that had long been as it was, is seen on the next turn.
+void tst_DesignItemsModels::keptListingFollowsTheFolder()
+{
+    m_model->setPerformanceMode(0);
+    m_model->setDisplayColoringOption(DesignItemsWidget::CheckExistsCaseSensitive);
+    auto* item = qobject_cast<AbstractDesignLinkedItem*>(m_objects.value(QStringLiteral("case.vhd")));
+    QVERIFY(item);
+    const QString folder = QFileInfo(item->actualFilePath()).path();
+    const struct timespec long_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), long_ago, 0), 0);
+    const auto colour = [&] { return m_model->data(indexOf(item, 0), Qt::ForegroundRole).value<QColor>(); };
+    const QColor missing = DesignManager::instance()->colorFileNotExisting();
+    const QColor existing = DesignManager::instance()->colorFileExisting();
+    QCOMPARE(colour(), missing);
+    QTest::qWait(1);
+    QCOMPARE(colour(), missing);
+    QVERIFY(QFile::rename(folder + QStringLiteral("/CASE.vhd"), folder + QStringLiteral("/case.vhd")));
+    QTest::qWait(1);
+    QCOMPARE(colour(), existing);
+    QVERIFY(QFile::rename(folder + QStringLiteral("/case.vhd"), folder + QStringLiteral("/CASE.vhd")));
+    QTest::qWait(1);
+    QCOMPARE(colour(), missing);
+}
+
 void tst_DesignItemsModels::iconFollowsTheWorkingFolderAtOnce()
 {
     m_model->setPerformanceMode(2);
