@@ -118,6 +118,15 @@ Design* openNewDesign(const QString& name, const QString& folder, QTextStream& e
 {
     auto* design = new Design(name, QStringLiteral("responsive.bench"));
     design->setWorkingFolderPath(folder, true, Interfaces::IDesign::UseFolderAsIs, false);
+    // It holds its top level already, as the user's designs do: its view
+    // follows each node of the structure from the start.
+    const QString top = folder + QStringLiteral("/top.vhd");
+    QFile top_file(top);
+    if (!top_file.open(QIODevice::WriteOnly) || top_file.write("-- top\n") < 0 || !design->addDesignFile(top)) {
+        err << "design " << name << " could not hold its top level\n";
+        delete design;
+        return nullptr;
+    }
     QString error;
     if (!DesignManager::instance()->addDesign(design, true, &error)) {
         err << "design " << name << " could not be opened: " << error << "\n";
@@ -243,7 +252,7 @@ int main(int argc, char** argv)
                       click(ok);
                       return true;
                   },
-                  [&] { return design->designFileCount() == files; })
+                  [&] { return design->designFileCount() == files + 1; })
               && met;
         delete widget;
     }
@@ -260,7 +269,7 @@ int main(int argc, char** argv)
                   read = DesignManager::instance()->addDesignFromFile(copy);
                   return read != nullptr;
               },
-              [&] { return read->designFiles().count() == files; })
+              [&] { return read->designFiles().count() == files + 1; })
           && met;
     if (read)
         DesignManager::instance()->closeOpenDesign(read->designId());
@@ -284,7 +293,7 @@ int main(int argc, char** argv)
                           build->startBuild(BuildConfiguration::RunAll, true);
                           return true;
                       },
-                      [&] { return step_task->state() != ITask::TaskStopped && target->designFileCount() >= files; })
+                      [&] { return step_task->state() != ITask::TaskStopped && target->designFileCount() >= files + 1; })
                   && met;
             build.reset();
             DesignManager::instance()->closeOpenDesign(target->designId());
