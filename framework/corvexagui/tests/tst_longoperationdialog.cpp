@@ -286,6 +286,9 @@ void tst_LongOperationDialog::timerDueDuringTheWorkFiresAsItEnds()
     const int interval = 300 * TestSupport::slowdown();
     QTimer once;
     once.setSingleShot(true);
+    // Due at its time, not within a coarse timer's slack (5 % of a long
+    // interval is longer than the turns below).
+    once.setTimerType(Qt::PreciseTimer);
     once.setInterval(interval);
     int fired = 0;
     connect(&once, &QTimer::timeout, this, [&fired] { ++fired; });
