@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QThread>
 
 namespace TestSupport {
@@ -190,8 +191,14 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     for (const auto& header : answer.headers)
         reply += header.first + ": " + header.second + "\r\n";
     reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
-    socket->write(reply);
-    socket->disconnectFromHost();
+    const auto send = [socket, reply] {
+        socket->write(reply);
+        socket->disconnectFromHost();
+    };
+    if (answer.delayMs > 0)
+        QTimer::singleShot(answer.delayMs, socket, send);
+    else
+        send();
 }
 
 } // namespace TestSupport

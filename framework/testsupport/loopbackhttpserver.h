@@ -45,6 +45,7 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         bool silent = false; // the request is taken and never answered
+        int delayMs = 0;     // the answer goes out this long after the request came
 
         static Answer ok(const QByteArray& body, const QByteArray& content_type = "application/xml");
         static Answer withStatus(int code, const QByteArray& body = QByteArray(),

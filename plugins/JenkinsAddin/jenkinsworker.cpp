@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace Plugins {
 namespace Jenkins {
 
@@ -300,9 +302,10 @@ void JenkinsWorker::requestRepositoryItemHealth(QString repo_design_file, QStrin
         return;
     cycle.expected = int(requests.size());
     m_healthCycles.insert(repo_design_file, cycle);
-    for (const JenkinsRequest& pending : requests) {
+    for (int order = 0; order < requests.size(); ++order) {
+        const JenkinsRequest& pending = requests.at(order);
         QNetworkReply* reply = network()->get(request(QUrl(pending.jenkinsUrl), "text/xml"));
-        m_healthRequests.insert(reply, {pending, cycle.id});
+        m_healthRequests.insert(reply, {pending, cycle.id, order});
     }
 }
 
@@ -333,7 +336,12 @@ void JenkinsWorker::countHealthAnswer(const HealthRequest& pending, const Health
     auto cycle = m_healthCycles.find(file);
     if (cycle == m_healthCycles.end() || cycle->id != pending.cycle)
         return; // an answer of a cycle that a newer one replaced
-    cycle->answers.append(answer);
+    // Kept in the order of the design file's jobs, whichever answers first.
+    HealthAnswer placed = answer;
+    placed.order = pending.order;
+    const auto at = std::upper_bound(cycle->answers.begin(), cycle->answers.end(), placed.order,
+                                     [](int order, const HealthAnswer& other) { return order < other.order; });
+    cycle->answers.insert(at, placed);
     if (cycle->answers.size() < cycle->expected)
         return;
     const HealthCycle done = *cycle;

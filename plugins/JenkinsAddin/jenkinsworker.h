@@ -77,11 +77,13 @@ private:
     {
         JenkinsRequest request;
         int cycle = 0;
+        int order = 0; // the job's place among the design file's jobs
     };
     struct HealthAnswer
     {
         JenkinsResponse response;
         QString error; // empty for an answer without error
+        int order = 0;
     };
     // One health cycle of a design file: its requests in order and the
     // answers counted so far.

@@ -63,6 +63,9 @@ QList<Row> rows()
          {"<font color=\"red\">2. %1/job/never/lastBuild/api/xml: "}, {"%1/job/ok", "%1/job/never"}},
         {"redirects", "%{Default}/job/moved ; %{Default}/job/moved-away/", 50,
          {line(ok, 1, "moved"), line(bad, 2, "moved-away")}, {"%1/job/moved", "%1/job/moved-away"}},
+        // The first job answers last: the lines keep the design's order.
+        {"answered_out_of_order", "%{Default}/job/slow;%{Default}/job/broken", 50,
+         {line(ok, 1, "slow"), line(bad, 2, "broken")}, {"%1/job/slow", "%1/job/broken"}},
         {"listed_once", "%{Default}/job/ok;%{Default}/job/ok/;", 100, {}, {"%1/job/ok"}},
         {"credentials", "%{Cred}/job/ok", 100, {line(ok, 1, "ok")}, {"%1/job/ok"}},
     };
@@ -114,6 +117,9 @@ void tst_JenkinsHealth::initTestCase()
     m_server.setAnswer("/job/broken/lastBuild/api/xml", Server::Answer::ok(build("FAILURE")));
     m_server.setAnswer("/job/running/lastBuild/api/xml", Server::Answer::ok("<b><building>true</building></b>"));
     m_server.setAnswer("/job/garbled/lastBuild/api/xml", Server::Answer::ok("<html><p>Jenkins is restarting</html>"));
+    Server::Answer slow = Server::Answer::ok(build("SUCCESS"));
+    slow.delayMs = 500;
+    m_server.setAnswer("/job/slow/lastBuild/api/xml", slow);
     m_server.setAnswer("/job/moved/lastBuild/api/xml", Server::Answer::redirect("/job/ok/lastBuild/api/xml"));
     m_server.setAnswer("/job/moved-away/lastBuild/api/xml", Server::Answer::redirect("/job/broken/lastBuild/api/xml", 301));
     // "never" has had no build: the server's default answer is 404.
