@@ -43,6 +43,7 @@
 #include <extensionsystem/iplugin.h>
 #include <mimetypes/mimedatabase.h>
 #include <projectmanagement/projectmanager.h>
+#include <testsupport/drops.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
@@ -351,36 +352,10 @@ void pick(QComboBox* combo, const QString& text)
         QTest::keyClick(combo, Qt::Key_Down);
 }
 
-// Drops the files at that point of the widget as the window system hands a
-// drop from a file manager to the window: the widget under the mouse gets
-// the drag's entry, a move and the drop, each passed up to the first widget
-// that takes it, with the actions a file manager offers and no key held
-// (so the proposed action is a copy). Whether the drop was taken.
+// Whether the drop of the files at that point of the widget was taken.
 bool dropFiles(QWidget* widget, const QPoint& position, const QStringList& paths)
 {
-    QWidget* window = widget->window();
-    const QPoint in_window = widget->mapTo(window, position);
-    QWidget* target = window->childAt(in_window);
-    if (!target)
-        target = window;
-    const QPoint at = target->mapFrom(window, in_window);
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &move);
-    if (!move.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
+    return TestSupport::dropFiles(widget, position, paths).dropped;
 }
 
 // Whether the entry of a menu of the menu bar is enabled, as the user finds

@@ -14,6 +14,7 @@
 #include <corvexagui/longoperationdialog.h>
 #include <corvexagui/observerwidget.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/drops.h>
 #include <testsupport/eventloopturns.h>
 #include <testsupport/shownlongoperations.h>
 #include <testsupport/slowdown.h>
@@ -237,28 +238,6 @@ void tst_DesignLongWork::stoppedSearchAddsWhatItFound()
 
 namespace {
 
-// Drops the files onto the widget as the window system hands a drop from a
-// file manager over: its entry, a move and the drop, each passed up to the
-// first widget that takes it, with the actions a file manager offers. Whether
-// any of them was taken.
-bool dropFiles(QWidget* widget, const QStringList& paths)
-{
-    const QPoint at(widget->width() / 2, widget->height() / 2);
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(widget, &enter);
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(widget, &move);
-    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(widget, &drop);
-    return enter.isAccepted() || move.isAccepted() || drop.isAccepted();
-}
-
 // Puts the question of the given title to the user as the workbench does, in
 // its message box, and answers it with a click on the button once the box has
 // been up for a while; every other question takes its default. Notes which
@@ -365,15 +344,12 @@ void tst_DesignLongWork::dropsDuringTheWorkAreRefused()
         }
     });
     closer.start();
-    // The widget under the mouse in the middle of the list.
-    QWidget* under = onto->childAt(onto->width() / 2, onto->height() / 2);
-    if (!under)
-        under = onto;
     TestSupport::EventLoopTurns turns;
     int taken = -1;
     turns.onTurn = [&](int) {
+        // In the middle of the list: whether any step of the drop was taken.
         if (taken < 0)
-            taken = dropFiles(under, {dropped});
+            taken = TestSupport::dropFiles(onto, QPoint(onto->width() / 2, onto->height() / 2), {dropped}).anyTaken();
     };
     turns.start();
     QString error;
