@@ -439,12 +439,19 @@ void Observer::endProcessingCycle(bool broadcast)
         return;
     const bool count_changed = m_pendingCountChange;
     m_pendingCountChange = false;
+    const QPointer<Observer> alive(this);
+    ++m_announcing;
     emit processingCycleEnded();
-    if (!broadcast)
+    if (broadcast && alive) {
+        if (count_changed)
+            emit numberOfSubjectsChanged(SubjectChangeUndefined, QList<QPointer<QObject>>());
+        if (alive)
+            emit layoutChanged();
+    }
+    if (!alive)
         return;
-    if (count_changed)
-        emit numberOfSubjectsChanged(SubjectChangeUndefined, QList<QPointer<QObject>>());
-    emit layoutChanged();
+    --m_announcing;
+    emit changesAnnounced();
 }
 
 void Observer::refreshViewsLayout()
@@ -480,8 +487,15 @@ void Observer::announceCountChange(SubjectChangeIndication indication, QObject* 
         m_pendingCountChange = true;
         return;
     }
+    const QPointer<Observer> alive(this);
+    ++m_announcing;
     emit numberOfSubjectsChanged(indication, { QPointer<QObject>(obj) });
-    emit layoutChanged();
+    if (alive)
+        emit layoutChanged();
+    if (!alive)
+        return;
+    --m_announcing;
+    emit changesAnnounced();
 }
 
 void Observer::toggleSubjectEventFiltering(bool enabled)

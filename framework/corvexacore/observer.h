@@ -118,6 +118,11 @@ public:
     void startProcessingCycle();
     void endProcessingCycle(bool broadcast = true);
     bool isProcessingCycleActive() const { return m_cycleDepth > 0; }
+    // While a cycle's end or a change is being announced (its notices are
+    // on their way to the listeners one after another); changesAnnounced()
+    // follows when all are out. A view that follows several observers does
+    // its work once then, instead of for each notice.
+    bool isAnnouncingChanges() const { return m_announcing > 0; }
     // The same for this observer and every observer in its tree.
     void startTreeProcessingCycle();
     // Asks the views to redraw (held while a processing cycle runs).
@@ -172,6 +177,7 @@ signals:
     void subjectPropertyChanged(QObject* obj, const QString& property_name);
     void processingCycleStarted();
     void processingCycleEnded();
+    void changesAnnounced();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -197,6 +203,7 @@ private:
     mutable QPointer<ObserverHints> m_hints;
     int m_cycleDepth = 0;
     bool m_pendingCountChange = false;
+    int m_announcing = 0;
     QList<QList<QPointer<Observer>>> m_treeCycles;
     bool m_propertyChangeEvents = false;
     bool m_subjectEventFiltering = false;

@@ -5,11 +5,15 @@
 #include "corvexaapplication.h"
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/observerhints.h>
 
 #include <QApplication>
 #include <QStyle>
+
+#include <memory>
+#include <utility>
 
 namespace CoreGui {
 
@@ -68,29 +72,66 @@ bool ObserverTreeModel::setObserverContext(Core::Observer* observer)
     return observer != nullptr;
 }
 
+// The new tree is built beside the one shown, which stays whole while the
+// event loop turns for a long operation under way (a batch of files added):
+// the views go on painting it, and are reset to the new one once it is done.
+struct ObserverTreeModel::Build
+{
+    QPointer<ObserverTreeModel> model;
+    // Set when the model, or an observer the build is in, went during a turn.
+    bool abandoned = false;
+    int turns = 0;
+    int sinceTurn = 0;
+};
+
 void ObserverTreeModel::rebuildTree()
 {
-    beginResetModel();
+    if (m_building) {
+        // Asked from a turn of the event loop during the build: the build
+        // under way may have missed the change.
+        m_rebuildPending = true;
+        return;
+    }
+    m_rebuildPending = false;
+    m_building = true;
+    Build build;
+    build.model = this;
     clearTracking();
     m_trackedNow.clear();
-    delete m_root;
-    m_root = new Node;
+    auto fresh = std::make_unique<Node>();
     if (Core::Observer* observer = observerContext()) {
-        Node* top = m_root->addChild(observer, nullptr);
+        Node* top = fresh->addChild(observer, nullptr);
         trackObserver(observer);
         QList<Core::Observer*> path{observer};
-        buildChildren(top, observer, path);
+        buildChildren(top, observer, path, build);
     }
-    for (const QPointer<Core::Observer>& extra : std::as_const(m_extraRoots)) {
-        if (!extra || !observerContext())
-            continue;
-        Node* top = m_root->addChild(extra, nullptr);
-        trackObserver(extra);
-        QList<Core::Observer*> path{extra};
-        buildChildren(top, extra, path);
+    if (build.model) {
+        for (qsizetype i = 0; !build.abandoned && i < m_extraRoots.size(); ++i) {
+            const QPointer<Core::Observer> extra = m_extraRoots.at(i);
+            if (!extra || !observerContext())
+                continue;
+            Node* top = fresh->addChild(extra, nullptr);
+            trackObserver(extra);
+            QList<Core::Observer*> path{extra};
+            buildChildren(top, extra, path, build);
+        }
+    }
+    if (!build.model)
+        return;
+    m_building = false;
+    if (build.abandoned || m_rebuildPending) {
+        // Built again from what is there now; the tree shown meanwhile
+        // stays, its items guarded.
+        m_rebuildPending = false;
+        rebuildTree();
+        return;
     }
     releaseUntrackedSubjects();
+    beginResetModel();
+    std::unique_ptr<Node> shown(std::exchange(m_root, fresh.release()));
+    ++m_treeGeneration;
     endResetModel();
+    shown.reset();
     emit treeModelBuildEnded();
 }
 
@@ -114,37 +155,65 @@ bool ObserverTreeModel::showsCategories(const Core::Observer* observer) const
     }
 }
 
-void ObserverTreeModel::buildChildren(Node* node, Core::Observer* observer, QList<Core::Observer*>& path)
+void ObserverTreeModel::buildChildren(Node* node, Core::Observer* observer, QList<Core::Observer*>& path,
+                                      Build& build)
 {
+    const QPointer<Core::Observer> guard(observer);
     const bool categorized = showsCategories(observer);
+    const QList<QObject*> subjects = observer->subjectReferences();
     QList<QObject*> uncategorized;
-    for (QObject* obj : observer->subjectReferences()) {
-        const QString category = categorized ? subjectCategory(obj, observer) : QString();
-        if (category.isEmpty()) {
-            uncategorized << obj;
-            continue;
+    // Every few thousand items the window of a long operation under way may
+    // paint; after a turn (this level's or a deeper one's) the model and the
+    // observer are looked for again, and only what the observer still holds
+    // is taken.
+    int turns_checked = build.turns;
+    auto turn = [&]() {
+        if (++build.sinceTurn >= 2048) {
+            build.sinceTurn = 0;
+            ++build.turns;
+            Core::LongOperation::keepAlive();
         }
-        Node* child = categoryNode(node, category.split(QStringLiteral("::"), Qt::SkipEmptyParts))
-                          ->addChild(obj, observer);
-        trackSubject(obj);
-        if (auto sub = qobject_cast<Core::Observer*>(obj); sub && !path.contains(sub)) {
-            trackObserver(sub);
-            path << sub;
-            buildChildren(child, sub, path);
-            path.removeLast();
+        if (turns_checked != build.turns) {
+            turns_checked = build.turns;
+            if (!build.model || !guard)
+                build.abandoned = true;
         }
-    }
-    // Subjects without a category follow the category items.
-    for (QObject* obj : std::as_const(uncategorized)) {
-        Node* child = node->addChild(obj, observer);
+        return !build.abandoned;
+    };
+    auto descend = [&](Node* child, QObject* obj) {
         trackSubject(obj);
         // A tree that holds an observer twice on one path would never end.
         if (auto sub = qobject_cast<Core::Observer*>(obj); sub && !path.contains(sub)) {
             trackObserver(sub);
             path << sub;
-            buildChildren(child, sub, path);
+            buildChildren(child, sub, path, build);
             path.removeLast();
         }
+    };
+    for (QObject* obj : subjects) {
+        if (!turn())
+            return;
+        if (build.turns > 0 && !observer->contains(obj))
+            continue;
+        const QString category = categorized ? subjectCategory(obj, observer) : QString();
+        if (category.isEmpty()) {
+            uncategorized << obj;
+            continue;
+        }
+        descend(categoryNode(node, category.split(QStringLiteral("::"), Qt::SkipEmptyParts))->addChild(obj, observer),
+                obj);
+        if (build.abandoned)
+            return;
+    }
+    // Subjects without a category follow the category items.
+    for (QObject* obj : std::as_const(uncategorized)) {
+        if (!turn())
+            return;
+        if (build.turns > 0 && !observer->contains(obj))
+            continue;
+        descend(node->addChild(obj, observer), obj);
+        if (build.abandoned)
+            return;
     }
 }
 
@@ -172,10 +241,43 @@ ObserverTreeModel::Node* ObserverTreeModel::categoryNode(Node* node, const QStri
     return current;
 }
 
+void ObserverTreeModel::requestRebuild()
+{
+    if (rebuildMustWait()) {
+        m_rebuildPending = true;
+        return;
+    }
+    rebuildTree();
+}
+
+// A notice from an observer whose ancestor is still in its cycle, or one of
+// several that come one after another at a cycle's end, is followed by the
+// others: the tree is built once, after the last.
+bool ObserverTreeModel::rebuildMustWait() const
+{
+    for (const QPointer<Core::Observer>& observer : m_trackedObservers) {
+        if (observer && (observer->isProcessingCycleActive() || observer->isAnnouncingChanges()))
+            return true;
+    }
+    return false;
+}
+
+void ObserverTreeModel::rebuildIfDue()
+{
+    if (m_rebuildPending && !rebuildMustWait())
+        rebuildTree();
+}
+
 void ObserverTreeModel::trackObserver(Core::Observer* observer)
 {
-    auto rebuild = [this]() { rebuildTree(); };
-    auto refresh = [this]() { refreshData(m_root); };
+    auto rebuild = [this]() { requestRebuild(); };
+    // A rebuild on its way tells the views of everything anew.
+    auto refresh = [this]() {
+        if (!m_rebuildPending)
+            refreshData(m_root);
+    };
+    m_trackedObservers << observer;
+    m_connections << connect(observer, &Core::Observer::changesAnnounced, this, [this]() { rebuildIfDue(); });
     m_connections << connect(observer, &Core::Observer::numberOfSubjectsChanged, this, rebuild);
     m_connections << connect(observer, &Core::Observer::layoutChanged, this, rebuild);
     m_connections << connect(observer, &Core::Observer::refreshViewsDataRequested, this, refresh);
@@ -184,8 +286,8 @@ void ObserverTreeModel::trackObserver(Core::Observer* observer)
     m_connections << connect(observer, &Core::Observer::subjectPropertyChanged, this,
                              [this](QObject*, const QString& name) {
                                  if (name == QLatin1String(AbstractTreeItem::CategoryMapProperty))
-                                     rebuildTree();
-                                 else
+                                     requestRebuild();
+                                 else if (!m_rebuildPending)
                                      refreshData(m_root);
                              });
     m_connections << connect(observer, &Core::Observer::modificationStateChanged, this, refresh);
@@ -221,16 +323,41 @@ void ObserverTreeModel::releaseUntrackedSubjects()
 
 void ObserverTreeModel::refreshData(Node* node)
 {
-    if (node->children.isEmpty())
-        return;
+    const QPointer<ObserverTreeModel> alive(this);
+    refreshRows(node, m_treeGeneration, alive);
+}
+
+// The views hear of a large item's rows a slice at a time (each slice asks
+// them to filter and draw its rows again), and the window of a long
+// operation under way may paint in between. A tree built anew meanwhile told
+// them of everything: the walk over the old one ends.
+bool ObserverTreeModel::refreshRows(Node* node, quint64 generation, const QPointer<ObserverTreeModel>& alive)
+{
+    const qsizetype count = node->children.size();
+    if (count == 0)
+        return true;
     const QModelIndex parent = indexForNode(node);
-    emit dataChanged(index(0, 0, parent), index(node->children.size() - 1, columnCount() - 1, parent));
-    for (Node* child : std::as_const(node->children))
-        refreshData(child);
+    const int last_column = columnCount() - 1;
+    const qsizetype slice = 2048;
+    for (qsizetype first = 0; first < count; first += slice) {
+        const int last = int(qMin(count, first + slice) - 1);
+        emit dataChanged(index(int(first), 0, parent), index(last, last_column, parent));
+        if (count > slice) {
+            Core::LongOperation::keepAlive();
+            if (!alive || m_treeGeneration != generation)
+                return false;
+        }
+    }
+    for (qsizetype i = 0; i < node->children.size(); ++i) {
+        if (!refreshRows(node->children.at(i), generation, alive))
+            return false;
+    }
+    return true;
 }
 
 void ObserverTreeModel::clearTracking()
 {
+    m_trackedObservers.clear();
     for (const QMetaObject::Connection& connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();

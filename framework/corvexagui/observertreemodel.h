@@ -74,18 +74,25 @@ signals:
 
 private:
     struct Node;
+    struct Build;
 
     Node* nodeFor(const QModelIndex& index) const;
     QModelIndex indexForNode(Node* node, int column = 0) const;
-    void buildChildren(Node* node, Core::Observer* observer, QList<Core::Observer*>& path);
+    void buildChildren(Node* node, Core::Observer* observer, QList<Core::Observer*>& path, Build& build);
     Node* categoryNode(Node* node, const QStringList& levels);
     void trackObserver(Core::Observer* observer);
+    // A change notice's rebuild: done now, or once the observers shown are
+    // through with their cycles and announcements.
+    void requestRebuild();
+    bool rebuildMustWait() const;
+    void rebuildIfDue();
     void trackSubject(QObject* obj);
     void clearTracking();
     // Lets go of the subjects the last rebuild did not meet.
     void releaseUntrackedSubjects();
     // Tells the views that names, marks and activities may have changed.
     void refreshData(Node* node);
+    bool refreshRows(Node* node, quint64 generation, const QPointer<ObserverTreeModel>& alive);
     Node* findNode(Node* node, const QObject* obj, const Core::Observer* parent_observer) const;
 
     bool showsCategories(const Core::Observer* observer) const;
@@ -94,6 +101,11 @@ private:
     bool m_categorizedDefault = false;
     QList<QPointer<Core::Observer>> m_extraRoots;
     QList<QMetaObject::Connection> m_connections;
+    QList<QPointer<Core::Observer>> m_trackedObservers;
+    bool m_rebuildPending = false;
+    bool m_building = false;
+    // Counts the trees shown: a walk over one knows when it was replaced.
+    quint64 m_treeGeneration = 0;
     // A subject's rename is heard through one connection that outlives the
     // rebuilds it stays in: a rebuild connects only the subjects new to it
     // and lets go of those that left. The guard tells a subject still here

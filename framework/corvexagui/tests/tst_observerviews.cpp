@@ -8,7 +8,10 @@
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treeitem.h>
 #include <corvexagui/treenode.h>
+#include <corvexacore/longoperation.h>
+#include <testsupport/eventloopturns.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/shownlongoperations.h>
 
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -40,6 +43,8 @@ class tst_ObserverViews : public QObject
 
 private Q_SLOTS:
     void treeModelFollowsObserver();
+    void treeModelBuildsOnceForACycle();
+    void treeModelBuildsBesideTheTreeShown();
     void treeModelShowsCategoriesAndNestedNodes();
     void treeModelCategorizesUnhintedNodesOnRequest();
     void tableModelActivityAndNames();
@@ -81,6 +86,74 @@ void tst_ObserverViews::treeModelFollowsObserver()
     delete beta;
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
     QVERIFY(!model.indexForObject(&alpha).isValid());
+}
+
+// The notices of a node whose ancestor is still in its cycle, and the
+// several notices of one cycle's end or of one change, build the tree once.
+void tst_ObserverViews::treeModelBuildsOnceForACycle()
+{
+    TreeNode root(QStringLiteral("Root"));
+    TreeNode* files = root.addNode(QStringLiteral("files"));
+    ObserverTreeModel model;
+    model.setObserverContext(&root);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    const auto filesRows = [&] { return model.rowCount(model.index(0, 0, model.index(0, 0))); };
+
+    root.startProcessingCycle();
+    files->startProcessingCycle();
+    for (int i = 0; i < 3; ++i)
+        files->addItem(QStringLiteral("f%1.vhd").arg(i));
+    files->endProcessingCycle(true);
+    QCOMPARE(resets.count(), 0);
+    root.endProcessingCycle(true);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(filesRows(), 3);
+
+    resets.clear();
+    files->addItem(QStringLiteral("later.vhd"));
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(filesRows(), 4);
+}
+
+// A tree built anew while a long operation runs (thousands of files added in
+// a batch) lets the event loop turn, so that the window paints; meanwhile the
+// views are shown the tree as it was, and what changed during a turn is in
+// the tree built in the end.
+void tst_ObserverViews::treeModelBuildsBesideTheTreeShown()
+{
+    TestSupport::ShownLongOperations shown;
+    TreeNode root(QStringLiteral("Root"));
+    TreeNode* files = root.addNode(QStringLiteral("files"));
+    for (int i = 0; i < 3000; ++i)
+        files->addItem(QStringLiteral("a%1.vhd").arg(i));
+    ObserverTreeModel model;
+    model.setObserverContext(&root);
+    const auto filesRows = [&] { return model.rowCount(model.index(0, 0, model.index(0, 0))); };
+    QCOMPARE(filesRows(), 3000);
+
+    TestSupport::EventLoopTurns turns;
+    QList<int> rows_at_turns;
+    QObject* late = nullptr;
+    turns.onTurn = [&](int) {
+        rows_at_turns << filesRows();
+        if (!late)
+            late = files->addItem(QStringLiteral("late.vhd"));
+    };
+    {
+        Core::LongOperation adding(QStringLiteral("Adding files"));
+        files->startProcessingCycle();
+        for (int i = 0; i < 6000; ++i)
+            files->addItem(QStringLiteral("b%1.vhd").arg(i));
+        turns.start();
+        files->endProcessingCycle(true);
+        turns.stop();
+    }
+    QVERIFY2(turns.turns() > 0, "the event loop did not turn while the tree was built");
+    QVERIFY(late);
+    for (int rows : std::as_const(rows_at_turns))
+        QCOMPARE(rows, 3000);
+    QCOMPARE(filesRows(), 9001);
+    QVERIFY(model.indexForObject(late).isValid());
 }
 
 void tst_ObserverViews::treeModelShowsCategoriesAndNestedNodes()
