@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <atomic>
+#include <typeinfo>
 #include <corvexacore/errormessage.h>
 
 namespace Core {
@@ -59,6 +60,26 @@ TreeGenerations& treeGenerations()
 {
     static TreeGenerations generations;
     return generations;
+}
+
+// A subject's modification interface, looked up once for each class: the
+// large observers (a design's tens of thousands of files) are asked for it
+// whenever their state is read. The class is the one the object is now (its
+// dynamic type), so an object being destroyed is answered as its remaining
+// base would answer.
+Interfaces::IModificationNotifier* modificationNotifierOf(QObject* obj)
+{
+    static const char id[] = "com.Corvexa.Core.IModificationNotifier/1.0";
+    thread_local QHash<const std::type_info*, qptrdiff> offsets;
+    const std::type_info* type = &typeid(*obj);
+    auto it = offsets.constFind(type);
+    if (it == offsets.constEnd()) {
+        void* found = obj->qt_metacast(id);
+        it = offsets.insert(type, found ? static_cast<char*>(found) - reinterpret_cast<char*>(obj) : -1);
+    }
+    if (it.value() < 0)
+        return nullptr;
+    return reinterpret_cast<Interfaces::IModificationNotifier*>(reinterpret_cast<char*>(obj) + it.value());
 }
 
 } // namespace
@@ -555,8 +576,7 @@ void Observer::handleSubjectModified(bool modified)
 bool Observer::subjectsModified() const
 {
     for (QObject* obj : m_subjects) {
-        auto* notifier = reinterpret_cast<Interfaces::IModificationNotifier*>(
-            obj->qt_metacast("com.Corvexa.Core.IModificationNotifier/1.0"));
+        Interfaces::IModificationNotifier* notifier = modificationNotifierOf(obj);
         if (notifier && notifier->isModified())
             return true;
     }
@@ -578,9 +598,7 @@ void Observer::setModificationState(bool new_state, NotificationTargets notifica
     m_modified = new_state;
     if (notification_targets & NotifySubjects) {
         for (QObject* obj : m_subjects) {
-            auto* notifier = reinterpret_cast<Interfaces::IModificationNotifier*>(
-                obj->qt_metacast("com.Corvexa.Core.IModificationNotifier/1.0"));
-            if (notifier)
+            if (Interfaces::IModificationNotifier* notifier = modificationNotifierOf(obj))
                 notifier->setModificationState(new_state, NotifySubjects, force_notifications);
         }
     }
