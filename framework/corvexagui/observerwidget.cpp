@@ -29,6 +29,12 @@
 
 namespace CoreGui {
 
+namespace {
+
+const int kMeasuredRows = 200;
+
+} // namespace
+
 ObserverWidget::ObserverWidget(DisplayMode display_mode, QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
     , m_ui(new Ui::ObserverWidget)
@@ -36,6 +42,10 @@ ObserverWidget::ObserverWidget(DisplayMode display_mode, QWidget* parent, Qt::Wi
 {
     m_ui->setupUi(this);
     m_ui->lblNavigation->hide();
+    // A column's width is measured on the rows in view and a few hundred
+    // more, not on each of a large node's tens of thousands.
+    m_ui->treeView->header()->setResizeContentsPrecision(kMeasuredRows);
+    m_ui->tableView->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
     createActions();
     connect(m_ui->treeView, &QTreeView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
     connect(m_ui->tableView, &QTableView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
@@ -441,18 +451,56 @@ Core::Observer* ObserverWidget::observerAt(const QModelIndex& view_index) const
 QModelIndexList ObserverWidget::selectedRowIndexes() const
 {
     // A view that selects single cells (a click in the name column of a tree)
-    // selects no whole row: every row with a selected cell counts, once.
+    // selects no whole row: every row with a selected cell counts, once. The
+    // selection's ranges are walked row by row: a selection of every row of a
+    // large node is one range, not a cell each.
     QModelIndexList rows;
     QSet<QModelIndex> seen;
-    const QModelIndexList cells = currentView()->selectionModel()->selectedIndexes();
-    for (const QModelIndex& cell : cells) {
-        const QModelIndex row = cell.siblingAtColumn(0);
-        if (!seen.contains(row)) {
-            seen.insert(row);
-            rows << row;
+    const QItemSelection selection = currentView()->selectionModel()->selection();
+    const bool overlaps = selection.size() > 1;
+    for (const QItemSelectionRange& range : selection) {
+        const QAbstractItemModel* model = range.model();
+        if (!model)
+            continue;
+        const QModelIndex parent = range.parent();
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            bool counts = false;
+            for (int column = range.left(); !counts && column <= range.right(); ++column) {
+                const Qt::ItemFlags flags = model->index(row, column, parent).flags();
+                counts = flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled);
+            }
+            if (!counts)
+                continue;
+            const QModelIndex index = model->index(row, 0, parent);
+            if (overlaps) {
+                if (seen.contains(index))
+                    continue;
+                seen.insert(index);
+            }
+            rows << index;
         }
     }
     return rows;
+}
+
+bool ObserverWidget::hasSelectedObject() const
+{
+    if (!m_proxy)
+        return false;
+    const QItemSelection selection = currentView()->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        const QAbstractItemModel* model = range.model();
+        for (int row = range.top(); model && row <= range.bottom(); ++row) {
+            bool counts = false;
+            for (int column = range.left(); !counts && column <= range.right(); ++column) {
+                const Qt::ItemFlags flags = model->index(row, column, range.parent()).flags();
+                counts = flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled);
+            }
+            if (counts && objectAt(model->index(row, 0, range.parent())))
+                return true;
+        }
+    }
+    return false;
 }
 
 QList<QObject*> ObserverWidget::selectedObjects() const
@@ -478,10 +526,14 @@ QList<QObject*> ObserverWidget::selectedObjects() const
 QModelIndexList ObserverWidget::viewIndexes(const QList<QObject*>& objects) const
 {
     QModelIndexList found;
-    if (objects.size() == 1) {
-        const QModelIndex index = viewIndex(objects.first());
-        if (index.isValid())
-            found << index;
+    // A few objects are looked up each; only many are worth a walk over
+    // every row (which also asks the view to filter each).
+    if (objects.size() <= 8) {
+        for (QObject* obj : objects) {
+            const QModelIndex index = viewIndex(obj);
+            if (index.isValid() && !found.contains(index))
+                found << index;
+        }
         return found;
     }
     const QSet<const QObject*> wanted(objects.cbegin(), objects.cend());
@@ -700,7 +752,7 @@ void ObserverWidget::refresh()
 
 void ObserverWidget::refreshActions()
 {
-    const bool has_selection = !m_readOnly && !selectedObjects().isEmpty();
+    const bool has_selection = !m_readOnly && hasSelectedObject();
     const bool has_subjects = !m_readOnly && m_observer && m_observer->subjectCount() > 0;
     m_actionDelete->setEnabled(has_selection);
     m_actionDetach->setEnabled(has_selection);

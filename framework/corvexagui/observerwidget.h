@@ -130,6 +130,9 @@ public slots:
     void viewCollapseAll();
     virtual void refresh();
     void refreshActions();
+    // Whether a selected row shows an object (what selectedObjects() lists,
+    // without listing it).
+    bool hasSelectedObject() const;
     void toggleSearchBox();
 
 signals:
