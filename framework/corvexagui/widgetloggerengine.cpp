@@ -7,6 +7,7 @@
 #include <logging/abstractformattingengine.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -21,6 +22,8 @@ namespace {
 
 // Keeps a long-running session's log window from growing without bound.
 const int kMaximumLogBlocks = 20000;
+// How long the log shows waiting lines before the event loop turns again.
+const qint64 kPendingSliceMs = 40;
 
 } // namespace
 
@@ -53,7 +56,7 @@ LoggerWidget::LoggerWidget(int messageDisplays, QWidget* parent)
     m_counters->setObjectName(QStringLiteral("lblCounters"));
     m_pendingTimer->setSingleShot(true);
     m_pendingTimer->setInterval(0);
-    connect(m_pendingTimer, &QTimer::timeout, this, &LoggerWidget::showPending);
+    connect(m_pendingTimer, &QTimer::timeout, this, [this] { showPendingFor(kPendingSliceMs); });
     // A view that shows its newest line keeps showing it when its range
     // changes under it (a wide line brings the scroll bar at the bottom, a
     // hidden view is laid out again): Qt leaves the value where it was, a
@@ -116,24 +119,51 @@ void LoggerWidget::appendMessage(const QString& formatted, bool richText, Loggin
 
 void LoggerWidget::showPending() const
 {
+    showPendingFor(-1);
+}
+
+// Lines that waited (a long operation's thousands of notes) are shown a few
+// tens of milliseconds' worth at a time, the rest at the event loop's next
+// turn, so that the window goes on answering meanwhile; a run of plain lines
+// goes in as one text.
+void LoggerWidget::showPendingFor(qint64 milliseconds) const
+{
     m_pendingTimer->stop();
     if (m_pending.isEmpty())
         return;
     QScrollBar* bar = m_text->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
+    QElapsedTimer took;
+    took.start();
+    qsizetype shown = 0;
     {
         // One edit: the view lays out the new lines once.
         QTextCursor edit(m_text->document());
         edit.beginEditBlock();
-        for (const PendingMessage& message : std::as_const(m_pending)) {
-            if (message.richText)
+        QStringList plain;
+        auto flushPlain = [&] {
+            if (!plain.isEmpty())
+                m_text->appendPlainText(plain.join(QLatin1Char('\n')));
+            plain.clear();
+        };
+        while (shown < m_pending.size()) {
+            const PendingMessage& message = m_pending.at(shown++);
+            if (message.richText) {
+                flushPlain();
                 m_text->appendHtml(message.text);
-            else
-                m_text->appendPlainText(message.text);
+            } else {
+                plain << message.text;
+            }
+            if (milliseconds >= 0 && shown % 256 == 0) {
+                flushPlain();
+                if (took.elapsed() >= milliseconds)
+                    break;
+            }
         }
+        flushPlain();
         edit.endEditBlock();
     }
-    m_pending.clear();
+    m_pending.remove(0, shown);
     // Follow the log only while the user is not reading further up. The
     // cursor goes to the start of the newest line: left at the end of the
     // text, the first showing of the log would scroll it to the right end
@@ -145,6 +175,8 @@ void LoggerWidget::showPending() const
         m_text->setTextCursor(cursor);
         bar->setValue(bar->maximum());
     }
+    if (!m_pending.isEmpty())
+        m_pendingTimer->start();
 }
 
 void LoggerWidget::showEvent(QShowEvent* event)

@@ -58,6 +58,8 @@ private:
     void updateCounters();
     // Adds the waiting messages to the view.
     void showPending() const;
+    // At most about that long (ms; negative: all of them).
+    void showPendingFor(qint64 milliseconds) const;
 
 
     QPlainTextEdit* m_text;

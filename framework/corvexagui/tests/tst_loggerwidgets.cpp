@@ -29,6 +29,7 @@ private slots:
     void logOpensAtTheStartOfItsLines();
     void hiddenLogShowsItsLinesWhenShown();
     void logKeepsFollowingItsNewestLine();
+    void manyWaitingLinesShowASliceAtATime();
 };
 
 using CorvexaGuiTests::logText;
@@ -181,6 +182,33 @@ void tst_LoggerWidgets::logKeepsFollowingItsNewestLine()
     Logger::instance()->logMessage(QString(), Logger::Info, "line 44");
     QTRY_VERIFY(view->toPlainText().contains("line 44"));
     QCOMPARE(bar->value(), 0);
+    delete window;
+}
+
+// Thousands of lines that waited (a long operation's notes, shown once it is
+// over) are laid out a slice at a time, the event loop turning in between,
+// and come whole and in order.
+void tst_LoggerWidgets::manyWaitingLinesShowASliceAtATime()
+{
+    QString name = "Busy Log";
+    QWidget* window = LoggerGui::createLogWidget(&name, 13, QString(), true, 0x7E);
+    auto* log = qobject_cast<LoggerWidget*>(window);
+    QVERIFY(log);
+    auto* view = window->findChild<QPlainTextEdit*>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const int lines = 20000;
+    for (int i = 0; i < lines; ++i)
+        Logger::instance()->logMessage(QString(), Logger::Info, QStringLiteral("note %1 of a long step").arg(i));
+    // One turn of the event loop: the first slice.
+    QCoreApplication::processEvents();
+    const int first_slice = view->blockCount();
+    QVERIFY2(first_slice < lines, qPrintable(QStringLiteral("all %1 lines in one turn").arg(first_slice)));
+    QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().contains(QStringLiteral("note %1 of").arg(lines - 1)), 60000);
+    const QStringList shown = view->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), lines);
+    for (int i : {0, 1, 255, 256, 257, lines / 2, lines - 1})
+        QVERIFY2(shown.at(i).contains(QStringLiteral("note %1 of").arg(i)), qPrintable(shown.at(i)));
     delete window;
 }
 
