@@ -16,6 +16,7 @@
 #include <items/designfolder.h>
 #include <interfaces/idesignmanager.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/sharedproperty.h>
@@ -354,6 +355,19 @@ void DesignItemsWidget::updateFilesInfoMessage(int fetch_count)
     Q_UNUSED(fetch_count)
     if (!isBound())
         return;
+    // A long operation under way (files added in a batch, a build step's
+    // files) changes the design many times over: the count, a pass over
+    // every item, is made once, after it.
+    if (Core::LongOperation::isUnderway()) {
+        if (!d->infoMessageHeld) {
+            d->infoMessageHeld = true;
+            Core::LongOperation::whenNoneUnderway(this, [this] {
+                d->infoMessageHeld = false;
+                updateFilesInfoMessage(-1);
+            });
+        }
+        return;
+    }
     const int detail = currentItemDisplayDetail();
     if (detail == 1 || detail == 2) {
         if (CoreGui::SearchBoxWidget* box = searchBoxWidget())

@@ -20,6 +20,8 @@ class SyncerWidget;
 // The state of an items view.
 struct DesignItemsWidgetData
 {
+    // The count of shown items waits for the long operation under way.
+    bool infoMessageHeld = false;
     QMenu* contextMenu = nullptr;
     QMenu* openFileMenu = nullptr;
     QHash<QString, QAction*> commands;

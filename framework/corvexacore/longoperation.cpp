@@ -408,6 +408,11 @@ bool LongOperation::keepAlive()
     return underway->innermost()->step();
 }
 
+bool LongOperation::isUnderway()
+{
+    return LongOperationsUnderway::instance() != nullptr;
+}
+
 void LongOperation::runAside(const std::function<void()>& work)
 {
     if (!LongOperationsUnderway::turns()) {

@@ -94,6 +94,8 @@ public:
     // A step of the innermost operation under way on this thread, for loops
     // deep inside one; true when none runs.
     static bool keepAlive();
+    // Whether an operation is under way on this thread.
+    static bool isUnderway();
     // Runs work that waits on the system (a file synced to the disk) and
     // touches nothing of this thread's: while an operation under way keeps
     // the window alive, in a thread of its own, the event loop turning
