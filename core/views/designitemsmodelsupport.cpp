@@ -90,7 +90,10 @@ struct PaintCache
             listings.clear();
         Listing listing;
         listing.folderModified = modified;
-        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        // Only looked up: the names unsorted (a sorted listing of a large
+        // folder costs more than reading it).
+        const QStringList entries =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
         listing.names = QSet<QString>(entries.cbegin(), entries.cend());
         listing.current = true;
         listing.settled = modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) > 2000;
