@@ -52,6 +52,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPluginLoader>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -102,6 +103,9 @@ bool watch(QTextStream& out, const QString& operation, const std::function<bool(
     took.start();
     turns.start();
     bool done = work();
+    // What the work left for the event loop (a view's count of its items,
+    // kept until the work was over) is waited for too.
+    QCoreApplication::processEvents();
     turns.stop();
     const qint64 total = took.elapsed();
     done = done && (!check || check());
@@ -224,7 +228,9 @@ int main(int argc, char** argv)
     if (!design)
         return 1;
     {
-        auto* widget = new DesignAddItemsWidget(design, DesignAddItemsWidget::AddFilesAndFolders);
+        // Once its items are added the window may close itself.
+        const QPointer<DesignAddItemsWidget> widget =
+            new DesignAddItemsWidget(design, DesignAddItemsWidget::AddFilesAndFolders);
         widget->setSearchPath(incoming);
         widget->setWidgetMode(DesignAddItemsWidget::AddFilesUnderPath);
         widget->show();
@@ -254,7 +260,7 @@ int main(int argc, char** argv)
                   },
                   [&] { return design->designFileCount() == files + 1; })
               && met;
-        delete widget;
+        delete widget.data();
     }
     met = watch(out, QStringLiteral("saving that design"), [&] { return design->saveDesign(); }) && met;
     const QString copy = work.filePath(QStringLiteral("read/bench.tvd.xml"));
