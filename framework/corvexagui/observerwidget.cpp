@@ -33,6 +33,19 @@ namespace {
 
 const int kMeasuredRows = 200;
 
+// Whether a row of a selection's range counts as selected: one of its cells
+// in the range can be selected and is enabled (what the selection model's
+// own list of selected cells holds).
+bool rowCounts(const QItemSelectionRange& range, int row)
+{
+    for (int column = range.left(); column <= range.right(); ++column) {
+        const Qt::ItemFlags flags = range.model()->index(row, column, range.parent()).flags();
+        if (flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ObserverWidget::ObserverWidget(DisplayMode display_mode, QWidget* parent, Qt::WindowFlags flags)
@@ -464,12 +477,7 @@ QModelIndexList ObserverWidget::selectedRowIndexes() const
             continue;
         const QModelIndex parent = range.parent();
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            bool counts = false;
-            for (int column = range.left(); !counts && column <= range.right(); ++column) {
-                const Qt::ItemFlags flags = model->index(row, column, parent).flags();
-                counts = flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled);
-            }
-            if (!counts)
+            if (!rowCounts(range, row))
                 continue;
             const QModelIndex index = model->index(row, 0, parent);
             if (overlaps) {
@@ -491,12 +499,7 @@ bool ObserverWidget::hasSelectedObject() const
     for (const QItemSelectionRange& range : selection) {
         const QAbstractItemModel* model = range.model();
         for (int row = range.top(); model && row <= range.bottom(); ++row) {
-            bool counts = false;
-            for (int column = range.left(); !counts && column <= range.right(); ++column) {
-                const Qt::ItemFlags flags = model->index(row, column, range.parent()).flags();
-                counts = flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled);
-            }
-            if (counts && objectAt(model->index(row, 0, range.parent())))
+            if (rowCounts(range, row) && objectAt(model->index(row, 0, range.parent())))
                 return true;
         }
     }
