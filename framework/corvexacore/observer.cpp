@@ -141,6 +141,43 @@ bool Observer::objectMatches(const QObject* obj, const QString& class_name)
     return false;
 }
 
+// Whether objects are of a named class, worked out once for each class met:
+// a walk over tens of thousands of subjects meets a handful of classes, and
+// what a class's objects match is the same for each of them.
+class Observer::ClassMatcher
+{
+public:
+    explicit ClassMatcher(const QString& class_name)
+        : m_name(class_name)
+        , m_all(class_name.isEmpty() || class_name == QLatin1String("QObject"))
+    {
+    }
+
+    bool matches(const QObject* obj)
+    {
+        if (!obj)
+            return false;
+        if (m_all)
+            return true;
+        const QMetaObject* meta = obj->metaObject();
+        if (meta != m_lastClass) {
+            auto known = m_known.constFind(meta);
+            if (known == m_known.cend())
+                known = m_known.insert(meta, Observer::objectMatches(obj, m_name));
+            m_lastClass = meta;
+            m_lastAnswer = known.value();
+        }
+        return m_lastAnswer;
+    }
+
+private:
+    const QString m_name;
+    const bool m_all;
+    QHash<const QMetaObject*, bool> m_known;
+    const QMetaObject* m_lastClass = nullptr;
+    bool m_lastAnswer = false;
+};
+
 bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* error, bool import_cycle)
 {
     if (!obj) {
@@ -338,8 +375,9 @@ QList<QObject*> Observer::subjectReferences(const QString& base_class_name) cons
     if (base_class_name.isEmpty())
         return m_subjects;
     QList<QObject*> result;
+    ClassMatcher matcher(base_class_name);
     for (QObject* obj : m_subjects) {
-        if (objectMatches(obj, base_class_name))
+        if (matcher.matches(obj))
             result.append(obj);
     }
     return result;
@@ -353,25 +391,26 @@ QStringList Observer::subjectNames(const QString& base_class_name) const
     return names;
 }
 
-void Observer::collectTree(const Observer* node, const QString& base_class_name, int limit,
-                           int depth, QList<QObject*>* result) const
+void Observer::collectTree(const Observer* node, ClassMatcher* matcher, int limit, int depth,
+                           QList<QObject*>* result) const
 {
     if (depth == 0)
         return;
     for (QObject* obj : node->m_subjects) {
         if (limit >= 0 && result->count() >= limit)
             return;
-        if (objectMatches(obj, base_class_name))
+        if (matcher->matches(obj))
             result->append(obj);
         if (const auto* child = qobject_cast<const Observer*>(obj))
-            collectTree(child, base_class_name, limit, depth < 0 ? depth : depth - 1, result);
+            collectTree(child, matcher, limit, depth < 0 ? depth : depth - 1, result);
     }
 }
 
 QList<QObject*> Observer::treeChildren(const QString& base_class_name, int limit, int depth) const
 {
     QList<QObject*> result;
-    collectTree(this, base_class_name, limit, depth, &result);
+    ClassMatcher matcher(base_class_name);
+    collectTree(this, &matcher, limit, depth, &result);
     return result;
 }
 

@@ -186,13 +186,15 @@ private slots:
     void handleSubjectModified(bool modified);
 
 private:
+    class ClassMatcher;
+
     void handleSubjectDestroyed(QObject* obj);
     void removeSubjectRecord(QObject* obj);
     void clearContextValues(QObject* obj) const;
     void announceCountChange(SubjectChangeIndication indication, QObject* obj);
     bool subjectsModified() const;
     void connectModificationSignal(QObject* obj, bool connect_it);
-    void collectTree(const Observer* node, const QString& base_class_name, int limit, int depth,
+    void collectTree(const Observer* node, ClassMatcher* matcher, int limit, int depth,
                      QList<QObject*>* result) const;
 
     const int m_id;
