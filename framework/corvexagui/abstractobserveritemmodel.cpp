@@ -4,6 +4,7 @@
 #include "corvexaapplication.h"
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/cachekeys.h>
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/imodificationnotifier.h>
 #include <corvexacore/objectmanager.h>
@@ -179,10 +180,20 @@ QVariant AbstractObserverItemModel::subjectData(QObject* obj, Core::Observer* pa
         return QVariant();
     case ColumnChildCount:
         if (role == Qt::DisplayRole) {
-            if (auto observer = qobject_cast<Core::Observer*>(obj))
-                return observer->treeChildren(m_childCountBaseClass.isEmpty() ? QStringLiteral("QObject")
-                                                                              : m_childCountBaseClass)
-                    .size();
+            if (auto observer = qobject_cast<Core::Observer*>(obj)) {
+                const quint64 generation = Core::observerSubjectsGeneration();
+                if (generation != m_childCountsGeneration) {
+                    m_childCounts.clear();
+                    m_childCountsGeneration = generation;
+                }
+                auto known = m_childCounts.constFind(observer);
+                if (known == m_childCounts.cend()) {
+                    const QString base = m_childCountBaseClass.isEmpty() ? QStringLiteral("QObject")
+                                                                          : m_childCountBaseClass;
+                    known = m_childCounts.insert(observer, int(observer->treeChildren(base).size()));
+                }
+                return known.value();
+            }
         }
         return QVariant();
     case ColumnTypeInfo:

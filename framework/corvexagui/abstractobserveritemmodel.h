@@ -2,6 +2,7 @@
 
 #include "corvexa_global.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -86,6 +87,11 @@ private:
 
     QPointer<Core::Observer> m_observer;
     QString m_childCountBaseClass;
+    // The child counts shown, kept while no observer anywhere gains or loses
+    // a subject: a node's count walks every subject below it, and a view
+    // asks for it at each paint and each measurement of its columns.
+    mutable QHash<const QObject*, int> m_childCounts;
+    mutable quint64 m_childCountsGeneration = 0;
 };
 
 } // namespace CoreGui

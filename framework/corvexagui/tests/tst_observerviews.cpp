@@ -45,6 +45,7 @@ private Q_SLOTS:
     void treeModelFollowsObserver();
     void treeModelBuildsOnceForACycle();
     void treeModelBuildsBesideTheTreeShown();
+    void childCountsFollowTheTreeBelow();
     void treeModelShowsCategoriesAndNestedNodes();
     void treeModelCategorizesUnhintedNodesOnRequest();
     void tableModelActivityAndNames();
@@ -154,6 +155,34 @@ void tst_ObserverViews::treeModelBuildsBesideTheTreeShown()
         QCOMPARE(rows, 3000);
     QCOMPARE(filesRows(), 9001);
     QVERIFY(model.indexForObject(late).isValid());
+}
+
+// A node's count of what lies below it, asked at every paint, is what the
+// tree holds now, also after a subject joins or leaves a node deeper down.
+void tst_ObserverViews::childCountsFollowTheTreeBelow()
+{
+    TreeNode root(QStringLiteral("Root"));
+    TreeNode* files = root.addNode(QStringLiteral("files"));
+    TreeNode* deep = files->addNode(QStringLiteral("deep"));
+    files->addItem(QStringLiteral("a.vhd"));
+    CoreGui::TreeItem* b = deep->addItem(QStringLiteral("b.vhd"));
+    ObserverTreeModel model;
+    model.setObserverContext(&root);
+    const int column = model.columnPosition(AbstractObserverItemModel::ColumnChildCount);
+    QVERIFY(column >= 0);
+    const auto countOf = [&](QObject* node) {
+        return model.data(model.indexForObject(node).siblingAtColumn(column)).toInt();
+    };
+    // The node, the node below it and its two files.
+    QCOMPARE(countOf(files), 3);
+    QCOMPARE(countOf(deep), 1);
+
+    deep->addItem(QStringLiteral("c.vhd"));
+    QCOMPARE(countOf(files), 4);
+    QCOMPARE(countOf(deep), 2);
+    delete b;
+    QCOMPARE(countOf(files), 3);
+    QCOMPARE(countOf(deep), 1);
 }
 
 void tst_ObserverViews::treeModelShowsCategoriesAndNestedNodes()
