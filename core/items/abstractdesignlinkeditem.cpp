@@ -299,7 +299,10 @@ QString AbstractDesignLinkedItem::versionAssociation() const
 
 bool AbstractDesignLinkedItem::hasVersionAssociation() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(kVersionAssociation)).value().isValid();
+    // Asked for every row a view filters: read where it is stored.
+    const QVariant stored = property(kVersionAssociation);
+    return stored.userType() == qMetaTypeId<Core::SharedProperty>()
+        && static_cast<const Core::SharedProperty*>(stored.constData())->value().isValid();
 }
 
 void AbstractDesignLinkedItem::setVersionAssociation(const QString& version)

@@ -25,11 +25,21 @@ void markVisible(QObject* obj, bool visible)
 {
     if (!obj)
         return;
+    // Asked for every row a view filters: the mark is read where it is
+    // stored, and the two marks are made once and shared.
     const QVariant current = obj->property(s_visible);
-    if (current.canConvert<Core::SharedProperty>() && current.value<Core::SharedProperty>().value() == QVariant(visible))
+    if (current.userType() == qMetaTypeId<Core::SharedProperty>()) {
+        if (static_cast<const Core::SharedProperty*>(current.constData())->value() == QVariant(visible))
+            return;
+    } else if (current.canConvert<Core::SharedProperty>()
+               && current.value<Core::SharedProperty>().value() == QVariant(visible)) {
         return;
-    const Core::SharedProperty mark(QLatin1String(s_visible), visible, true, false, false);
-    obj->setProperty(s_visible, QVariant::fromValue(mark));
+    }
+    static const QVariant shown =
+        QVariant::fromValue(Core::SharedProperty(QLatin1String(s_visible), true, true, false, false));
+    static const QVariant hidden =
+        QVariant::fromValue(Core::SharedProperty(QLatin1String(s_visible), false, true, false, false));
+    obj->setProperty(s_visible, visible ? shown : hidden);
 }
 
 bool decideLinkedItem(const Settings& settings, AbstractDesignLinkedItem* item, bool* use_inherited)

@@ -21,10 +21,15 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSettings>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace TervalonCore {
 namespace DesignItemsModelSupport {
@@ -116,14 +121,46 @@ QString sharedText(const QObject* obj, const char* name)
     return value.value<Core::SharedProperty>().value().toString();
 }
 
+// Whether the folder holding path tells its name apart from the same name in
+// other letters' case: the name turned to the other case is not the same
+// file. Then a path that exists names the entry as it is written, and the
+// folder need not be read (a folder of tens of thousands of generated files
+// is read afresh while it keeps changing).
+bool caseTellsApart(const QString& path, const QString& name)
+{
+#ifdef Q_OS_UNIX
+    QString swapped = name;
+    for (QChar& c : swapped)
+        c = c.isUpper() ? c.toLower() : c.toUpper();
+    if (swapped == name)
+        return false;
+    const QString other = path.left(path.size() - name.size()) + swapped;
+    struct stat own;
+    struct stat found;
+    if (::stat(QFile::encodeName(path).constData(), &own) != 0)
+        return false;
+    if (::stat(QFile::encodeName(other).constData(), &found) != 0)
+        return true;
+    return own.st_dev != found.st_dev || own.st_ino != found.st_ino;
+#else
+    Q_UNUSED(path)
+    Q_UNUSED(name)
+    return false;
+#endif
+}
+
 bool caseSensitiveExists(const AbstractDesignLinkedItem* item)
 {
     if (!item->exists())
         return false;
     if (item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder)
         return true;
-    const QFileInfo info(item->actualFilePath());
-    return paintCache().names(info.path()).contains(info.fileName());
+    const QString path = item->actualFilePath();
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (path.endsWith(name) && caseTellsApart(path, name))
+        return true;
+    return paintCache().names(info.path()).contains(name);
 }
 
 bool itemExists(const ModelState& state, const AbstractDesignLinkedItem* item)

@@ -271,9 +271,12 @@ void collectExpanded(const QTreeView* tree, const QAbstractItemModel* model, con
     const int rows = model->rowCount(parent);
     for (int row = 0; row < rows; ++row) {
         const QModelIndex index = model->index(row, 0, parent);
-        if (!tree->isExpanded(index))
+        // A node is named whether it holds rows or not; any other row (a
+        // node's thousands of files) is looked into only when it has rows.
+        auto* node = qobject_cast<CoreGui::TreeNode*>(objectAt(index));
+        if ((!node && !model->hasChildren(index)) || !tree->isExpanded(index))
             continue;
-        if (auto* node = qobject_cast<CoreGui::TreeNode*>(objectAt(index)))
+        if (node)
             names->append(node->objectName());
         collectExpanded(tree, model, index, objectAt, names);
     }
