@@ -10,6 +10,7 @@
 #include "searchboxwidget.h"
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/observerhints.h>
 #include <corvexacore/questions.h>
@@ -36,12 +37,18 @@ const int kMeasuredRows = 200;
 // Whether a row of a selection's range counts as selected: one of its cells
 // in the range can be selected and is enabled (what the selection model's
 // own list of selected cells holds).
-bool rowCounts(const QItemSelectionRange& range, int row)
+// parent is the range's, looked up once for all its rows; the row's index in
+// the first column is given back in first_column.
+bool rowCounts(const QItemSelectionRange& range, const QModelIndex& parent, int row, QModelIndex* first_column)
 {
+    const QAbstractItemModel* model = range.model();
     for (int column = range.left(); column <= range.right(); ++column) {
-        const Qt::ItemFlags flags = range.model()->index(row, column, range.parent()).flags();
-        if (flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled))
+        const QModelIndex cell = model->index(row, column, parent);
+        const Qt::ItemFlags flags = cell.flags();
+        if (flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled)) {
+            *first_column = column == 0 ? cell : model->index(row, 0, parent);
             return true;
+        }
     }
     return false;
 }
@@ -477,9 +484,9 @@ QModelIndexList ObserverWidget::selectedRowIndexes() const
             continue;
         const QModelIndex parent = range.parent();
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            if (!rowCounts(range, row))
+            QModelIndex index;
+            if (!rowCounts(range, parent, row, &index))
                 continue;
-            const QModelIndex index = model->index(row, 0, parent);
             if (overlaps) {
                 if (seen.contains(index))
                     continue;
@@ -497,9 +504,12 @@ bool ObserverWidget::hasSelectedObject() const
         return false;
     const QItemSelection selection = currentView()->selectionModel()->selection();
     for (const QItemSelectionRange& range : selection) {
-        const QAbstractItemModel* model = range.model();
-        for (int row = range.top(); model && row <= range.bottom(); ++row) {
-            if (rowCounts(range, row) && objectAt(model->index(row, 0, range.parent())))
+        if (!range.model())
+            continue;
+        const QModelIndex parent = range.parent();
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            QModelIndex index;
+            if (rowCounts(range, parent, row, &index) && objectAt(index))
                 return true;
         }
     }
@@ -565,6 +575,14 @@ void ObserverWidget::selectObjects(const QList<QObject*>& objects)
 {
     if (!m_proxy)
         return;
+    // Finding tens of thousands of rows, selecting them and opening their
+    // node to show the first each take a while: within a long operation the
+    // window turns in between. Not while a reset is put right: the views
+    // have not all heard of it yet.
+    const auto turn = [this] {
+        if (!m_restoring)
+            Core::LongOperation::keepAlive();
+    };
     // Runs of rows under one parent are one range each, which the view
     // selects at once however many rows they hold.
     const QModelIndexList indexes = viewIndexes(objects);
@@ -584,12 +602,21 @@ void ObserverWidget::selectObjects(const QList<QObject*>& objects)
             first = last + 1;
         }
     }
+    const QPersistentModelIndex first = indexes.isEmpty() ? QModelIndex() : indexes.first();
+    if (!indexes.isEmpty()) {
+        turn();
+        // A range whose rows went meanwhile is no longer valid.
+        selection.removeIf([](const QItemSelectionRange& range) { return !range.isValid(); });
+    }
     currentView()->selectionModel()->select(
         selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!indexes.isEmpty()) {
-        currentView()->selectionModel()->setCurrentIndex(indexes.first(), QItemSelectionModel::NoUpdate);
-        currentView()->scrollTo(indexes.first());
-    }
+    if (indexes.isEmpty())
+        return;
+    turn();
+    if (!first.isValid())
+        return;
+    currentView()->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    currentView()->scrollTo(first);
 }
 
 void ObserverWidget::selectObject(QObject* obj)

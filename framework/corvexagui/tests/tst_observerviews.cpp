@@ -50,6 +50,7 @@ private Q_SLOTS:
     void treeModelCategorizesUnhintedNodesOnRequest();
     void tableModelActivityAndNames();
     void widgetSelectionFollowsActivity();
+    void selectingManyRowsTurnsBetweenItsParts();
     void widgetDeletesWithConfirmation();
     void selectionLeavingTheViewIsAnnounced_data();
     void selectionLeavingTheViewIsAnnounced();
@@ -328,6 +329,39 @@ void tst_ObserverViews::widgetSelectionFollowsActivity()
     QVERIFY(table.tableView());
     QVERIFY(!table.treeView());
     QCOMPARE(table.tableView()->model()->rowCount(), 3);
+}
+
+// Selecting thousands of rows within a long operation (a build step
+// selecting the files it added) lets the window turn between finding the
+// rows, selecting them and showing the first; the selection is whole.
+void tst_ObserverViews::selectingManyRowsTurnsBetweenItsParts()
+{
+    TestSupport::ShownLongOperations shown;
+    TreeNode root(QStringLiteral("Root"));
+    TreeNode* files = root.addNode(QStringLiteral("files"));
+    QList<QObject*> wanted;
+    for (int i = 0; i < 2000; ++i)
+        wanted << files->addItem(QStringLiteral("f%1.vhd").arg(i));
+    ObserverWidget widget(ObserverWidget::TreeView);
+    QVERIFY(widget.setObserverContext(&root));
+    widget.initialize();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+    TestSupport::EventLoopTurns turns;
+    QList<int> selected_at_turns;
+    turns.onTurn = [&](int) { selected_at_turns << int(widget.treeView()->selectionModel()->selectedRows().size()); };
+    {
+        Core::LongOperation selecting(QStringLiteral("Selecting"));
+        turns.start();
+        widget.selectObjects(wanted);
+        turns.stop();
+    }
+    QVERIFY2(turns.turns() >= 2, "the event loop did not turn while the rows were selected");
+    QVERIFY(selected_at_turns.contains(0));
+    QVERIFY(selected_at_turns.contains(2000));
+    QCOMPARE(widget.selectedObjects(), wanted);
+    QCOMPARE(widget.treeView()->currentIndex().data().toString(), QStringLiteral("f0.vhd"));
 }
 
 void tst_ObserverViews::widgetDeletesWithConfirmation()
