@@ -30,6 +30,15 @@ namespace {
 int turnIntervalMs = 40;
 int windowDelayMs = 500;
 
+// When the main thread's event loop last woke. An operation that begins
+// while the loop has not turned for a while (just after another operation
+// ended) turns at its first step, not a whole interval later.
+QElapsedTimer& eventLoopAwake()
+{
+    static QElapsedTimer awake;
+    return awake;
+}
+
 LongOperation::WindowFactory& windowFactory()
 {
     static LongOperation::WindowFactory factory;
@@ -225,7 +234,10 @@ private:
     LongOperationsUnderway()
     {
         m_since.start();
-        m_lastTurn.start();
+        if (eventLoopAwake().isValid() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            m_lastTurn = eventLoopAwake();
+        else
+            m_lastTurn.start();
         // Only the graphical program turns the event loop for the
         // operations, and only it asks questions in windows.
         m_holding = windowFactory() && qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -462,6 +474,14 @@ LongOperation::Question::~Question()
 void LongOperation::setWindowFactory(const WindowFactory& factory)
 {
     windowFactory() = factory;
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (factory && dispatcher && watched != dispatcher) {
+        watched = dispatcher;
+        eventLoopAwake().start();
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher,
+                         [] { eventLoopAwake().restart(); });
+    }
 }
 
 void LongOperation::setWindowDelay(int milliseconds)

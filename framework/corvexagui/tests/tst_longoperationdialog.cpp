@@ -49,6 +49,7 @@ private slots:
     void timerDueDuringTheWorkFiresAsItEnds();
     void uncountedWorkShowsThatItLives();
     void inputWaitingForTheWindowComesAsTheWorkEnds();
+    void operationAfterAHeldLoopTurnsAtOnce();
 
 private:
     static CoreGui::LongOperationDialog* window()
@@ -454,6 +455,31 @@ void tst_LongOperationDialog::inputWaitingForTheWindowComesAsTheWorkEnds()
     const QByteArray said = self.readAll();
     QVERIFY2(ended && self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, said.constData());
 #endif
+}
+
+// An operation that begins when the work before it (another operation just
+// ended, a design read and then added) has held the event loop for longer
+// than the interval turns at its first step, not an interval later; one that
+// begins just after the loop turned waits for the interval as before.
+void tst_LongOperationDialog::operationAfterAHeldLoopTurnsAtOnce()
+{
+    LongOperation::setTurnInterval(1000);
+    const auto turnsAtFirstStep = [](int held_ms) {
+        QCoreApplication::processEvents();
+        QThread::msleep(held_ms);
+        TestSupport::EventLoopTurns turns;
+        turns.start();
+        int turned = -1;
+        {
+            LongOperation operation(QStringLiteral("Opening"));
+            operation.step();
+            turned = turns.turns();
+        }
+        turns.stop();
+        return turned;
+    };
+    QCOMPARE(turnsAtFirstStep(0), 0);
+    QVERIFY2(turnsAtFirstStep(1100) > 0, "the first step waited for a whole interval");
 }
 
 TRV_TEST_MAIN(tst_LongOperationDialog)
