@@ -17,6 +17,7 @@
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/pathsafety.h>
@@ -425,9 +426,14 @@ Interfaces::IDesign* DesignManager::addDesignFromFile(const QString& file_path, 
         return design;
     }
     const bool auto_creation = m_autoDesignWidgetCreation;
+    // A large design takes a while to read, to add and to show: the window
+    // is kept painted between the three.
+    Core::LongOperation opening(QStringLiteral("Opening design %1").arg(design->designName()));
+    opening.step();
     toggleAutoDesignWidgetCreation(false, true);
     QString refusal;
     const bool added = addDesign(design, options.testFlag(Interfaces::IDesignParser::SilentParsing), &refusal);
+    opening.step();
     toggleAutoDesignWidgetCreation(auto_creation, true);
     if (!added) {
         m_lastParseNotes.clear();

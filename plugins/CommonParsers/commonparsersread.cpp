@@ -635,6 +635,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
         releaseLock();
         return fail(ITask::TaskFailed, false);
     }
+    reading.step();
     settleDesignFileLock(design, input_file, lock_held, lock_error, unwritable, options, opening);
     design->objectBase()->setProperty(TervalonCore::Interfaces::DesignFileFingerprintProperty, fingerprint);
     Core::ObjectManager::setSharedProperty(design->objectBase(), QStringLiteral("cvx.role.Tooltip"),
@@ -646,6 +647,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     // holds its file at once, not after the next scan.
     if (options.testFlag(AddRepositoryItem))
         TervalonCore::Interfaces::IDesignRepositories::instance()->addRepositoryItemFromFile(input_file);
+    reading.step();
     settleModificationState(design, opening);
     noteChangesKeptInSession(design, input_file, opening);
     if (!recovery.isEmpty()) {
