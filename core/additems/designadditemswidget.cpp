@@ -215,9 +215,9 @@ void DesignAddItemsWidget::setUpList(bool files)
                 if (other)
                     other->subjectsByActivity(&other_active, &other_inactive);
                 if (files)
-                    showInfoMessages(active.size(), inactive.size(), other_active.size(), other_inactive.size());
+                    showInfoMessages(active, inactive.size(), other_active.size(), other_inactive.size());
                 else
-                    showInfoMessages(other_active.size(), other_inactive.size(), active.size(), inactive.size());
+                    showInfoMessages(other_active, other_inactive.size(), active.size(), inactive.size());
             });
 
     const bool working_folder_exists = d->design->workingFolder() && d->design->workingFolder()->exists();
@@ -584,14 +584,14 @@ void DesignAddItemsWidget::setSkipAllFolders(bool overwrite_properties)
 
 // Active files whose copy or move would land on a file the design already
 // holds: they already exist in the design, at their destination.
-int DesignAddItemsWidget::designFilesWrittenOver() const
+int DesignAddItemsWidget::designFilesWrittenOver(const QList<QObject*>& active_files) const
 {
     IDesign* design = d->liveDesign();
     if (!design || !d->filesActivityFilter)
         return 0;
     const QString appending = IDesign::appendVersionNumberOptionsToString(IDesign::AppendVersionNumber);
     int count = 0;
-    for (QObject* item : d->filesActivityFilter->activeSubjects()) {
+    for (QObject* item : active_files) {
         if (!AddItems::isCopyOrMove(AddItems::propertyText(item, AddItems::AddItemPathProperty)))
             continue;
         const bool append = AddItems::propertyText(item, AddItems::AppendVersionNumberProperty) == appending;
@@ -615,13 +615,15 @@ void DesignAddItemsWidget::refreshInfoMessages()
         d->filesActivityFilter->subjectsByActivity(&files_active, &files_inactive);
     if (d->foldersActivityFilter)
         d->foldersActivityFilter->subjectsByActivity(&folders_active, &folders_inactive);
-    showInfoMessages(files_active.size(), files_inactive.size(), folders_active.size(), folders_inactive.size());
+    showInfoMessages(files_active, files_inactive.size(), folders_active.size(), folders_inactive.size());
 }
 
-void DesignAddItemsWidget::showInfoMessages(int active, int inactive, int active_folders, int inactive_folders)
+void DesignAddItemsWidget::showInfoMessages(const QList<QObject*>& active_files, int inactive, int active_folders,
+                                            int inactive_folders)
 {
+    const int active = int(active_files.size());
     const QString files_ignored = QString::number(inactive + d->ignoredFileCount);
-    const QString files_existing = QString::number(d->existingFileCount + designFilesWrittenOver());
+    const QString files_existing = QString::number(d->existingFileCount + designFilesWrittenOver(active_files));
     const QString folders_ignored = QString::number(inactive_folders + d->ignoredFolderCount);
     const QString folders_existing = QString::number(d->existingFolderCount);
     QString text;

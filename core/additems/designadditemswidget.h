@@ -126,7 +126,10 @@ private slots:
 
 private:
     // The summary for these counts of the files' and folders' activities.
-    void showInfoMessages(int active, int inactive, int active_folders, int inactive_folders);
+    // active_files: the files now active, which the summary counts and
+    // looks among for copies that would write over the design's files.
+    void showInfoMessages(const QList<QObject*>& active_files, int inactive, int active_folders,
+                          int inactive_folders);
     void construct(Interfaces::IDesign* design, const QString& search_path, WidgetMode mode);
     void setUpList(bool files);
     void createActions(bool files, bool working_folder_exists);
@@ -162,7 +165,7 @@ private:
     void logFailure(const QString& text);
     bool replaceTarget(const QString& source, const QString& destination);
     QString refusalOfDesign() const;
-    int designFilesWrittenOver() const;
+    int designFilesWrittenOver(const QList<QObject*>& active_files) const;
     void tellNothingToAdd();
     QString browseStart(const QString& fallback) const;
     void storeBrowsePath(const QString& folder) const;

@@ -93,12 +93,13 @@ void DesignAddItemsWidget::handleFileListProcessBusy()
 void DesignAddItemsWidget::handleFileListAvailable()
 {
     const QFileInfoList found = d->fileUtils.lastFilesUnderDir();
+    // Many files found take a while to list and to show: the window is kept
+    // painted, also between the list's parts, and nothing the user does runs
+    // meanwhile.
+    Core::LongOperation listing(tr("Listing the %1 file(s) found").arg(found.size()));
     d->filesNode.startProcessingCycle();
     d->searchTask->setDisplayName(QStringLiteral("Finalizing file list display (%1 files found)").arg(found.size()));
     if (IDesign* design = d->liveDesign()) {
-        // Many files found take a while to list: the window is kept painted,
-        // and nothing the user does runs meanwhile.
-        Core::LongOperation listing(tr("Listing the %1 file(s) found").arg(found.size()));
         qsizetype done = 0;
         // Looked up first, attached after: each attachment makes the
         // design's next lookup rebuild its path index.
@@ -121,8 +122,10 @@ void DesignAddItemsWidget::handleFileListAvailable()
         }
     }
     d->filesNode.endProcessingCycle(true);
+    listing.step();
     if (QTableView* table = d->filesView.tableView())
         table->resizeColumnsToContents();
+    listing.step();
     ui->comboMode->setEnabled(true);
     ui->txtSearchPath->blockSignals(false);
     ui->txtSearchPath->setEnabled(true);

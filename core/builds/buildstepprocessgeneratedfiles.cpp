@@ -475,6 +475,10 @@ bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     if (nodes_hold)
         bound->filesObserver()->endTreeProcessingCycle(true);
     bound->filesObserver()->endProcessingCycle(true);
+    files.clear();
+    // The views have shown the new tree; the window turns before they
+    // select what was added.
+    processing.step();
     bound->selectFiles(added);
     return !stopped;
 }
