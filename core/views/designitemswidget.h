@@ -128,6 +128,9 @@ private slots:
 
 private:
     bool isBound() const;
+    // Counts the next slice of the count of shown items begun by
+    // updateFilesInfoMessage; shows the count once it is whole.
+    void continueFilesInfoCount(int serial);
     void decideEveryRow();
     void createCommands();
     void createFilterControls();

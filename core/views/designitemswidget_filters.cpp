@@ -16,6 +16,7 @@
 #include <items/designfolder.h>
 #include <interfaces/idesignmanager.h>
 
+#include <corvexacore/cachekeys.h>
 #include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
@@ -28,15 +29,20 @@
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace TervalonCore {
 
 namespace {
 
 const char s_main[] = "MainDesignWidget";
+// How many items the count of shown items reads before the event loop turns.
+const qsizetype kInfoCountSlice = 4096;
 
 QSettings localSettings()
 {
@@ -368,6 +374,9 @@ void DesignItemsWidget::updateFilesInfoMessage(int fetch_count)
         }
         return;
     }
+    // A count still going in slices is given up: this one replaces it.
+    ++d->infoCount.serial;
+    d->infoCount.objects.clear();
     const int detail = currentItemDisplayDetail();
     if (detail == 1 || detail == 2) {
         if (CoreGui::SearchBoxWidget* box = searchBoxWidget())
@@ -379,39 +388,72 @@ void DesignItemsWidget::updateFilesInfoMessage(int fetch_count)
     CoreGui::SearchBoxWidget* box = searchBoxWidget();
     if (!box)
         return;
-    QList<QObject*> objects;
-    QString node_name;
-    int node_total = 0;
+    DesignItemsWidgetData::InfoCount& count = d->infoCount;
+    count = DesignItemsWidgetData::InfoCount{{}, 0, 0, 0, Core::observerSubjectsGeneration(), false, QString(), 0,
+                                             count.serial};
     if (displayMode() == TreeView) {
+        count.tree = true;
         for (DesignFile* file : d->design->designFiles(QString(), false, true))
-            objects.append(file);
+            count.objects.append(file);
         for (DesignFolder* folder : d->design->designFolders())
-            objects.append(folder);
+            count.objects.append(folder);
     } else if (displayMode() == TableView && observerContext()) {
-        objects = observerContext()->subjectReferences();
-        node_name = observerContext()->observerName();
-        node_total = observerContext()->subjectCount(QStringLiteral("TervalonCore::AbstractDesignLinkedItem"));
+        count.objects = observerContext()->subjectReferences();
+        count.nodeName = observerContext()->observerName();
+        count.nodeTotal = observerContext()->subjectCount(QStringLiteral("TervalonCore::AbstractDesignLinkedItem"));
     }
-    int shown = 0;
-    int hidden = 0;
-    for (QObject* obj : std::as_const(objects)) {
-        const QVariant mark = obj->property("Visible");
-        if (mark.canConvert<Core::SharedProperty>() && !mark.value<Core::SharedProperty>().value().toBool())
-            ++hidden;
+    continueFilesInfoCount(count.serial);
+}
+
+void DesignItemsWidget::continueFilesInfoCount(int serial)
+{
+    DesignItemsWidgetData::InfoCount& count = d->infoCount;
+    if (serial != count.serial)
+        return;
+    // An item that went since the count began, or a long operation begun
+    // meanwhile: counted afresh, when it can be.
+    if (count.generation != Core::observerSubjectsGeneration() || Core::LongOperation::isUnderway()) {
+        count.objects.clear();
+        updateFilesInfoMessage(-1);
+        return;
+    }
+    CoreGui::SearchBoxWidget* box = isBound() ? searchBoxWidget() : nullptr;
+    if (!box) {
+        count.objects.clear();
+        return;
+    }
+    // Each mark is a lookup by name: a design of tens of thousands of files
+    // is counted a few thousand at a time, the window turning in between.
+    const qsizetype slice_end = std::min(count.objects.size(), count.next + kInfoCountSlice);
+    for (; count.next < slice_end; ++count.next) {
+        // Read where the view's filter stores it: no conversion is looked up
+        // for the usual mark.
+        const QVariant mark = count.objects.at(count.next)->property("Visible");
+        const bool is_hidden = mark.userType() == qMetaTypeId<Core::SharedProperty>()
+            ? !static_cast<const Core::SharedProperty*>(mark.constData())->value().toBool()
+            : mark.canConvert<Core::SharedProperty>() && !mark.value<Core::SharedProperty>().value().toBool();
+        if (is_hidden)
+            ++count.hidden;
         else
-            ++shown;
+            ++count.shown;
     }
-    if (displayMode() == TreeView) {
-        box->setInfoText(tr("Showing %1/%2 design items(s) in your design").arg(shown).arg(shown + hidden));
-    } else if (objects.isEmpty()) {
+    if (count.next < count.objects.size()) {
+        QTimer::singleShot(0, this, [this, serial] { continueFilesInfoCount(serial); });
+        return;
+    }
+    if (count.tree) {
+        box->setInfoText(
+            tr("Showing %1/%2 design items(s) in your design").arg(count.shown).arg(count.shown + count.hidden));
+    } else if (count.objects.isEmpty()) {
         box->clearInfoText();
     } else {
         box->setInfoText(tr("Showing %1/%2 items(s) under node \"%3\" which has %4 items(s) in total")
-                             .arg(shown)
-                             .arg(shown + hidden)
-                             .arg(node_name)
-                             .arg(node_total));
+                             .arg(count.shown)
+                             .arg(count.shown + count.hidden)
+                             .arg(count.nodeName)
+                             .arg(count.nodeTotal));
     }
+    count.objects.clear();
 }
 
 } // namespace TervalonCore

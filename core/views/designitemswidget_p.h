@@ -22,6 +22,21 @@ struct DesignItemsWidgetData
 {
     // The count of shown items waits for the long operation under way.
     bool infoMessageHeld = false;
+    // A count of many items goes in slices, from the event loop: what it
+    // counts, how far it got, and the subjects' generation it began with
+    // (an item that went meanwhile changes it, and the count begins anew).
+    struct InfoCount
+    {
+        QList<QObject*> objects;
+        qsizetype next = 0;
+        int shown = 0;
+        int hidden = 0;
+        quint64 generation = 0;
+        bool tree = false;
+        QString nodeName;
+        int nodeTotal = 0;
+        int serial = 0;
+    } infoCount;
     QMenu* contextMenu = nullptr;
     QMenu* openFileMenu = nullptr;
     QHash<QString, QAction*> commands;

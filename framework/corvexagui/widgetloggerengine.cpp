@@ -23,7 +23,7 @@ namespace {
 // Keeps a long-running session's log window from growing without bound.
 const int kMaximumLogBlocks = 20000;
 // How long the log shows waiting lines before the event loop turns again.
-const qint64 kPendingSliceMs = 15;
+const qint64 kPendingSliceMs = 5;
 
 } // namespace
 

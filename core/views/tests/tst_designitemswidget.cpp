@@ -13,6 +13,7 @@
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
 #include <corvexagui/observertreemodel.h>
+#include <corvexacore/longoperation.h>
 #include <corvexagui/searchboxwidget.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/toolrunner.h>
@@ -42,6 +43,7 @@ private slots:
     void readOnlyAndLock();
     void settingsReadBackBySecondView();
     void filterMenusAndInfoMessage();
+    void infoMessageOfManyItemsComesInSlices();
     void otherViewsGetNoFilters();
     void nodeWorkingFolder();
     void openingGoesToTheDesktop();
@@ -301,6 +303,33 @@ void tst_DesignItemsWidget::filterMenusAndInfoMessage()
     QVERIFY(!proxy->isFilterEnabled());
     QVERIFY(box->infoText().isEmpty());
     QVERIFY(!view()->filterMenu()->actions().last()->isEnabled());
+}
+
+// The count of shown items of a design of thousands of files is made a few
+// thousand at a time from the event loop, the text shown meanwhile staying as
+// it was; a file that goes during the count is counted out.
+void tst_DesignItemsWidget::infoMessageOfManyItemsComesInSlices()
+{
+    CoreGui::SearchBoxWidget* box = view()->searchBoxWidget();
+    QVERIFY(box);
+    const QString before = QStringLiteral("Showing 7/7 design items(s) in your design");
+    QCOMPARE(box->infoText(), before);
+    QList<QPointer<DesignFile>> added;
+    {
+        // Added in one batch: the count waits for its end.
+        Core::LongOperation adding(QStringLiteral("Adding"));
+        m_design->design->filesObserver()->startProcessingCycle();
+        for (int i = 0; i < 10000; ++i)
+            added << m_design->design->addDesignFile(m_design->path(QStringLiteral("wf/gen/f%1.vhd").arg(i)));
+        m_design->design->filesObserver()->endProcessingCycle(true);
+    }
+    QVERIFY(added.last());
+    QCOMPARE(box->infoText(), before);
+    view()->updateFilesInfoMessage();
+    QCOMPARE(box->infoText(), before);
+    QCoreApplication::processEvents();
+    delete added.first();
+    QTRY_COMPARE(box->infoText(), QStringLiteral("Showing 10006/10006 design items(s) in your design"));
 }
 
 void tst_DesignItemsWidget::otherViewsGetNoFilters()
