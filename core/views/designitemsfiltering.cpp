@@ -21,20 +21,25 @@ bool Settings::marks() const
     return designWidgetName == QLatin1String("MainDesignWidget");
 }
 
+std::optional<QVariant> visibleMark(const QObject* obj)
+{
+    const QVariant current = obj->property(s_visible);
+    if (current.userType() == qMetaTypeId<Core::SharedProperty>())
+        return static_cast<const Core::SharedProperty*>(current.constData())->value();
+    if (current.canConvert<Core::SharedProperty>())
+        return current.value<Core::SharedProperty>().value();
+    return std::nullopt;
+}
+
 void markVisible(QObject* obj, bool visible)
 {
     if (!obj)
         return;
-    // Asked for every row a view filters: the mark is read where it is
-    // stored, and the two marks are made once and shared.
-    const QVariant current = obj->property(s_visible);
-    if (current.userType() == qMetaTypeId<Core::SharedProperty>()) {
-        if (static_cast<const Core::SharedProperty*>(current.constData())->value() == QVariant(visible))
-            return;
-    } else if (current.canConvert<Core::SharedProperty>()
-               && current.value<Core::SharedProperty>().value() == QVariant(visible)) {
+    // Asked for every row a view filters: the two marks are made once and
+    // shared.
+    const std::optional<QVariant> current = visibleMark(obj);
+    if (current && *current == QVariant(visible))
         return;
-    }
     static const QVariant shown =
         QVariant::fromValue(Core::SharedProperty(QLatin1String(s_visible), true, true, false, false));
     static const QVariant hidden =

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
 
 class QObject;
 
@@ -37,6 +40,9 @@ struct Settings
 // Records whether the main view shows the item. The mark lives in memory
 // only: it is neither exported nor announced to the item's observers.
 void markVisible(QObject* obj, bool visible);
+// The item's mark as markVisible records it (read in place, for each row of a
+// large design); nothing when the item carries none.
+std::optional<QVariant> visibleMark(const QObject* obj);
 // Accept (true) or reject (false) a design file or folder; inherited is the
 // base class's decision, asked only where it counts.
 bool decideLinkedItem(const Settings& settings, AbstractDesignLinkedItem* item, bool* use_inherited);

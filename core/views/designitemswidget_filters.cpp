@@ -6,6 +6,7 @@
 #include "designitemswidget_p.h"
 
 #include "designfilestableproxymodel.h"
+#include "designitemsfiltering.h"
 #include "designitemstablemodel.h"
 #include "designitemstreemodel.h"
 #include "designitemstreeproxymodel.h"
@@ -389,8 +390,10 @@ void DesignItemsWidget::updateFilesInfoMessage(int fetch_count)
     if (!box)
         return;
     DesignItemsWidgetData::InfoCount& count = d->infoCount;
-    count = DesignItemsWidgetData::InfoCount{{}, 0, 0, 0, Core::observerSubjectsGeneration(), false, QString(), 0,
-                                             count.serial};
+    const int serial = count.serial;
+    count = {};
+    count.serial = serial;
+    count.generation = Core::observerSubjectsGeneration();
     if (displayMode() == TreeView) {
         count.tree = true;
         for (DesignFile* file : d->design->designFiles(QString(), false, true))
@@ -426,13 +429,8 @@ void DesignItemsWidget::continueFilesInfoCount(int serial)
     // is counted a few thousand at a time, the window turning in between.
     const qsizetype slice_end = std::min(count.objects.size(), count.next + kInfoCountSlice);
     for (; count.next < slice_end; ++count.next) {
-        // Read where the view's filter stores it: no conversion is looked up
-        // for the usual mark.
-        const QVariant mark = count.objects.at(count.next)->property("Visible");
-        const bool is_hidden = mark.userType() == qMetaTypeId<Core::SharedProperty>()
-            ? !static_cast<const Core::SharedProperty*>(mark.constData())->value().toBool()
-            : mark.canConvert<Core::SharedProperty>() && !mark.value<Core::SharedProperty>().value().toBool();
-        if (is_hidden)
+        const std::optional<QVariant> mark = DesignItemsFiltering::visibleMark(count.objects.at(count.next));
+        if (mark && !mark->toBool())
             ++count.hidden;
         else
             ++count.shown;

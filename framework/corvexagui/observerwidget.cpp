@@ -34,23 +34,33 @@ namespace {
 
 const int kMeasuredRows = 200;
 
-// Whether a row of a selection's range counts as selected: one of its cells
-// in the range can be selected and is enabled (what the selection model's
-// own list of selected cells holds).
-// parent is the range's, looked up once for all its rows; the row's index in
-// the first column is given back in first_column.
-bool rowCounts(const QItemSelectionRange& range, const QModelIndex& parent, int row, QModelIndex* first_column)
+// Hands each selected row of a selection to visit, as its first column's
+// index, until visit answers false; answers whether it went through them all.
+// The ranges are walked row by row (a selection of every row of a large node
+// is one range, not a cell each). A row counts when one of its cells in the
+// range can be selected and is enabled: what the selection model's own list
+// of selected cells holds.
+template<typename Visit>
+bool visitSelectedRows(const QItemSelection& selection, Visit visit)
 {
-    const QAbstractItemModel* model = range.model();
-    for (int column = range.left(); column <= range.right(); ++column) {
-        const QModelIndex cell = model->index(row, column, parent);
-        const Qt::ItemFlags flags = cell.flags();
-        if (flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled)) {
-            *first_column = column == 0 ? cell : model->index(row, 0, parent);
-            return true;
+    for (const QItemSelectionRange& range : selection) {
+        const QAbstractItemModel* model = range.model();
+        if (!model)
+            continue;
+        const QModelIndex parent = range.parent();
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            for (int column = range.left(); column <= range.right(); ++column) {
+                const QModelIndex cell = model->index(row, column, parent);
+                const Qt::ItemFlags flags = cell.flags();
+                if (flags.testFlag(Qt::ItemIsSelectable) && flags.testFlag(Qt::ItemIsEnabled)) {
+                    if (!visit(column == 0 ? cell : model->index(row, 0, parent)))
+                        return false;
+                    break;
+                }
+            }
         }
     }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -471,30 +481,20 @@ Core::Observer* ObserverWidget::observerAt(const QModelIndex& view_index) const
 QModelIndexList ObserverWidget::selectedRowIndexes() const
 {
     // A view that selects single cells (a click in the name column of a tree)
-    // selects no whole row: every row with a selected cell counts, once. The
-    // selection's ranges are walked row by row: a selection of every row of a
-    // large node is one range, not a cell each.
+    // selects no whole row: every row with a selected cell counts, once.
     QModelIndexList rows;
     QSet<QModelIndex> seen;
     const QItemSelection selection = currentView()->selectionModel()->selection();
     const bool overlaps = selection.size() > 1;
-    for (const QItemSelectionRange& range : selection) {
-        const QAbstractItemModel* model = range.model();
-        if (!model)
-            continue;
-        const QModelIndex parent = range.parent();
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            QModelIndex index;
-            if (!rowCounts(range, parent, row, &index))
-                continue;
-            if (overlaps) {
-                if (seen.contains(index))
-                    continue;
-                seen.insert(index);
-            }
-            rows << index;
+    visitSelectedRows(selection, [&](const QModelIndex& index) {
+        if (overlaps) {
+            if (seen.contains(index))
+                return true;
+            seen.insert(index);
         }
-    }
+        rows << index;
+        return true;
+    });
     return rows;
 }
 
@@ -502,18 +502,8 @@ bool ObserverWidget::hasSelectedObject() const
 {
     if (!m_proxy)
         return false;
-    const QItemSelection selection = currentView()->selectionModel()->selection();
-    for (const QItemSelectionRange& range : selection) {
-        if (!range.model())
-            continue;
-        const QModelIndex parent = range.parent();
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            QModelIndex index;
-            if (rowCounts(range, parent, row, &index) && objectAt(index))
-                return true;
-        }
-    }
-    return false;
+    return !visitSelectedRows(currentView()->selectionModel()->selection(),
+                              [this](const QModelIndex& index) { return !objectAt(index); });
 }
 
 QList<QObject*> ObserverWidget::selectedObjects() const

@@ -123,9 +123,10 @@ void LoggerWidget::showPending() const
 }
 
 // Lines that waited (a long operation's thousands of notes) are shown a few
-// tens of milliseconds' worth at a time, the rest at the event loop's next
-// turn, so that the window goes on answering meanwhile; a run of plain lines
-// goes in as one text.
+// milliseconds' worth at a time (laying them out and scrolling to them costs
+// several times that), the rest at the event loop's next turn, so that the
+// window goes on answering meanwhile; a run of plain lines goes in as one
+// text.
 void LoggerWidget::showPendingFor(qint64 milliseconds) const
 {
     m_pendingTimer->stop();
