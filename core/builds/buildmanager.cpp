@@ -19,6 +19,7 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
+#include <corvexacore/xmltext.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
@@ -374,7 +375,7 @@ Core::InstanceFactoryInfo BuildManager::loadInstanceFactoryInfoFromFile(const QS
     int line = 0;
     int column = 0;
     // The document's own encoding (UTF-8 by default) decides, never Latin-1.
-    if (!document.setContent(file.readAll(), &parseError, &line, &column)) {
+    if (!Core::XmlText::parse(&document, &file, &parseError, &line, &column)) {
         const QString text = QStringLiteral("The build configuration input file could not be parsed by QDomDocument. "
                                             "Error on line %1 column %2: %3")
                                  .arg(line)

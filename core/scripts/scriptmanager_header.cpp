@@ -128,7 +128,7 @@ AbstractScriptedAction* ScriptManager::constructScriptedActionFromFileData(const
     QString error;
     int error_line = 0;
     int error_column = 0;
-    if (!doc.setContent(QString::fromUtf8(data), false, &error, &error_line, &error_column)) {
+    if (!Core::XmlText::parse(&doc, QString::fromUtf8(data), &error, &error_line, &error_column)) {
         logSkipped(Logging::Logger::Error,
                    QStringLiteral("The linked script data in file \"%4\" could not be parsed by QDomDocument. "
                                   "This file will be skipped. Error on line %1 column %2: %3")

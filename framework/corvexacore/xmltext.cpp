@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <string>
 
 namespace Core {
@@ -35,10 +36,34 @@ QString depthMessage()
     return xmlTextTr("The document nests elements deeper than %1 levels; it is not read.").arg(XmlText::MaximumDepth);
 }
 
+QString controlCharacterMessage(qint64 line, char16_t c)
+{
+    return xmlTextTr("Line %1 holds the character U+%2, which an XML file cannot hold; the document is not read.")
+        .arg(line)
+        .arg(XmlText::codePoint(QChar(c)));
+}
+
+// A control character other than tab and the line ends, which no XML
+// document may hold anywhere. Qt's reader refuses most of them but takes
+// them inside an attribute's name, and such a document could never be
+// written again. Char is char for ASCII-compatible encodings or char16_t.
+template<typename Char>
+qsizetype findControlCharacter(const Char* text, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<std::make_unsigned_t<Char>>(text[i]);
+        if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)
+            return i;
+    }
+    return -1;
+}
+
 // A streaming pass that only counts nesting: it stops at the first element
-// past the limit. Documents that are malformed in other ways are left to
-// QDomDocument, whose messages callers already show. Only for text that the
-// byte scan below cannot read (UTF-16 and UTF-32 documents).
+// past the limit, or at an attribute whose name holds a control character
+// (the one place Qt's reader takes them). Documents that are malformed in
+// other ways are left to QDomDocument, whose messages callers already show.
+// Only for text that the byte scan below cannot read (UTF-16 and UTF-32
+// documents).
 bool checkDepth(QXmlStreamReader* reader, QString* error, int* line, int* column)
 {
     int depth = 0;
@@ -50,6 +75,16 @@ bool checkDepth(QXmlStreamReader* reader, QString* error, int* line, int* column
                 if (error)
                     *error = depthMessage();
                 return false;
+            }
+            for (const QXmlStreamAttribute& attribute : reader->attributes()) {
+                const QStringView name = attribute.qualifiedName();
+                const qsizetype at = findControlCharacter(reinterpret_cast<const char16_t*>(name.data()), name.size());
+                if (at >= 0) {
+                    setWhere(line, column, reader->lineNumber(), reader->columnNumber());
+                    if (error)
+                        *error = controlCharacterMessage(reader->lineNumber(), name.at(at).unicode());
+                    return false;
+                }
             }
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
@@ -195,6 +230,16 @@ template<typename Char>
 bool scanDepth(const Char* text, qsizetype size, QString* error, int* line, int* column)
 {
     const MarkupScan<Char> scan(text, size);
+    const qsizetype control = findControlCharacter(text, size);
+    if (control >= 0) {
+        qint64 l = 0;
+        qint64 c = 0;
+        scan.where(control, &l, &c);
+        setWhere(line, column, l, c + 1);
+        if (error)
+            *error = controlCharacterMessage(l, static_cast<std::make_unsigned_t<Char>>(text[control]));
+        return false;
+    }
     const qsizetype too_deep = scan.findTooDeep();
     if (too_deep < 0)
         return true;

@@ -27,9 +27,11 @@ public:
     static constexpr int MaximumDepth = 256;
     static constexpr qint64 MaximumSize = qint64(512) * 1024 * 1024;
 
-    // QDomDocument::setContent with the size and depth bounds; on failure the
-    // error, line and column say why and where (line and column are 0 for a
-    // document refused for its size).
+    // QDomDocument::setContent with the size and depth bounds, refusing a
+    // document that holds a control character XML cannot carry (Qt's reader
+    // takes them in attribute names); on failure the error, line and column
+    // say why and where (line and column are 0 for a document refused for
+    // its size).
     static bool parse(QDomDocument* doc, const QByteArray& bytes, QString* error = nullptr,
                       int* line = nullptr, int* column = nullptr, bool namespaceProcessing = false);
     static bool parse(QDomDocument* doc, const QString& text, QString* error = nullptr,

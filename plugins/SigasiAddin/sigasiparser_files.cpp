@@ -86,7 +86,7 @@ bool readDocument(const QString& path, const Missing& texts, QDomDocument* doc, 
     int line = 0;
     int column = 0;
     // The document's declaration names its encoding.
-    if (!doc->setContent(file.readAll(), &error, &line, &column)) {
+    if (!Core::XmlText::parse(doc, &file, &error, &line, &column)) {
         fail(SigasiParser::tr("The input file \"") + path
                  + SigasiParser::tr("\" could not be parsed by QDomDocument. Error on line %1 column %2: %3")
                        .arg(line)

@@ -225,6 +225,9 @@ void tst_BuildConfigurationFile::badFilesLeaveTheConfiguration_data()
                              << "could not be parsed by QDomDocument. Error on line 1 column ";
     QTest::newRow("empty") << QByteArray("") << "could not be parsed by QDomDocument.";
     QTest::newRow("nested too deep") << QByteArray("<a>").repeated(100000) << "could not be parsed by QDomDocument.";
+    QTest::newRow("control character in a name")
+        << QByteArray("<tervalon:buildConfiguration\n  a\x01=\"1\"/>")
+        << "could not be parsed by QDomDocument. Error on line 2 column 4: Line 2 holds the character U+0001";
 }
 
 void tst_BuildConfigurationFile::badFilesLeaveTheConfiguration()

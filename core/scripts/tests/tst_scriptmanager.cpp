@@ -160,6 +160,9 @@ void tst_ScriptManager::readerSkipsBrokenBlocks_data()
     QTest::newRow("broken xml")
         << (kStart + "\n# <LinkedScriptDataRoot Name=\"a\"\n" + kEnd + "\n")
         << QStringLiteral("could not be parsed by QDomDocument. This file will be skipped. Error on line");
+    QTest::newRow("control character in a name")
+        << block("FactoryName=\"Design Factory\" x\x02=\"1\"")
+        << QStringLiteral("holds the character U+0002, which an XML file cannot hold");
     QTest::newRow("no factory record") << block("Name=\"a\"")
                                        << QStringLiteral("did not contain the information needed by InstanceFactoryInfo");
     QTest::newRow("unknown factory")

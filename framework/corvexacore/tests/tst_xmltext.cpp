@@ -21,6 +21,8 @@ private slots:
     void malformedDocumentsKeepTheParserMessage();
     void forbiddenCharacters_data();
     void forbiddenCharacters();
+    void rawControlCharactersAreNeverRead_data();
+    void rawControlCharactersAreNeverRead();
     void unwritableTextIsNeverSerialized();
     void piecesMakeTheWholeText_data();
     void piecesMakeTheWholeText();
@@ -173,6 +175,51 @@ void tst_XmlText::forbiddenCharacters()
     QVERIFY2(XmlText::parse(&back, written.toUtf8(), &error), qPrintable(error));
     QCOMPARE(back.documentElement().text(), text);
     QCOMPARE(back.documentElement().attribute(QStringLiteral("v")), text);
+}
+
+void tst_XmlText::rawControlCharactersAreNeverRead_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("character");
+    // Qt's own reader takes the first two rows.
+    QTest::newRow("in a namespace declaration's name")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!--c-->\n<r xmlns:a=\"u\"\n   xmlns:t\x01\x00\x08n=\"v\"/>") << 4
+        << QStringLiteral("U+0001");
+    QTest::newRow("in an attribute's name") << QByteArray("<r>\n<e a\x1f=\"1\"/></r>") << 2 << QStringLiteral("U+001F");
+    QTest::newRow("in text") << QByteArray("<r>a\x0c</r>") << 1 << QStringLiteral("U+000C");
+    QTest::newRow("NUL in a comment") << QByteArray("<r/>\n\n<!--\0-->", 15) << 3 << QStringLiteral("U+0000");
+}
+
+// A document holding a control character that XML does not allow is not
+// read, wherever the character stands: what is read can be written again.
+void tst_XmlText::rawControlCharactersAreNeverRead()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QFETCH(QString, character);
+    QDomDocument doc;
+    QString error;
+    int at_line = 0;
+    const auto check = [&](bool read, const char* form) {
+        QVERIFY2(!read, form);
+        QVERIFY2(error.contains(character) && error.contains(QString::number(line)),
+                 qPrintable(QLatin1String(form) + QLatin1String(": ") + error));
+        QCOMPARE(at_line, line);
+    };
+    check(XmlText::parse(&doc, text, &error, &at_line), "bytes");
+    check(XmlText::parse(&doc, QString::fromUtf8(text), &error, &at_line), "text");
+    QBuffer device(&text);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    check(XmlText::parse(&doc, &device, &error, &at_line), "device");
+    // Text of another encoding is read by Qt's reader: where that reader
+    // takes the character (a name), it is refused as well.
+    const QString decoded = QString::fromUtf8(text);
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(decoded.utf16()), decoded.size() * 2);
+    error.clear();
+    QVERIFY(!XmlText::parse(&doc, utf16, &error, &at_line));
+    QVERIFY2(!error.isEmpty(), "UTF-16");
 }
 
 void tst_XmlText::unwritableTextIsNeverSerialized()

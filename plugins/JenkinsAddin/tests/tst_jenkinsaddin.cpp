@@ -164,24 +164,27 @@ void tst_JenkinsAddin::finalizeStopsTheManagerOnly()
 // health flow first needs it.
 void tst_JenkinsAddin::shellStartsNeitherModeNorThread()
 {
+    // The threads that are there now and were not before: a thread an
+    // earlier test left may still be ending meanwhile, so counts would not do.
     const auto threads = [] {
-        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return QSet<QString>(ids.cbegin(), ids.cend());
     };
     TervalonCore::TervalonManager* core = TervalonCore::TervalonManager::instance();
     const bool was = core->commandLineExecutionActive();
     core->setCommandLineExecutionActive(true);
     JenkinsAddin shell;
-    const qsizetype before = threads();
+    const QSet<QString> before = threads();
     QString error;
     QVERIFY(shell.initialize(&error));
     core->setCommandLineExecutionActive(was);
     QVERIFY(!shell.mode());
     QVERIFY(shell.settingsPage() && shell.extensions() && shell.deployer());
     QVERIFY(JenkinsManager::instance()->isInitialized());
-    QCOMPARE(threads(), before);
+    QCOMPARE(threads() - before, QSet<QString>());
     QPointer<JenkinsWorker> worker = JenkinsManager::instance()->worker();
     QVERIFY(worker);
-    QCOMPARE(threads(), before + 1);
+    QCOMPARE((threads() - before).size(), 1);
     QCOMPARE(JenkinsManager::instance()->worker(), worker.data());
     shell.finalize();
     QVERIFY(!worker);
