@@ -472,10 +472,13 @@ bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
         }
         added.append(placed);
     }
+    // Letting go of the names of tens of thousands of files takes a while:
+    // the window turns before the views show the new tree.
+    files.clear();
+    processing.step();
     if (nodes_hold)
         bound->filesObserver()->endTreeProcessingCycle(true);
     bound->filesObserver()->endProcessingCycle(true);
-    files.clear();
     // The views have shown the new tree; the window turns before they
     // select what was added.
     processing.step();

@@ -22,6 +22,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
@@ -71,6 +72,10 @@ struct AbstractDesignLinkedItemData
     mutable QString actualPathCache;
     mutable QString cachedFilePath;
     mutable QString cachedRelativeToPath;
+    // Followed from the item's property changes (event()).
+    bool versionAssociated = false;
+    AbstractDesignLinkedItem::VisibleMark visibleMark = AbstractDesignLinkedItem::VisibleMark::None;
+    bool visibleMarkUnwritten = false;
 };
 
 AbstractDesignLinkedItem::AbstractDesignLinkedItem(LinkedItemType item_type, const QString& file_path,
@@ -101,6 +106,49 @@ AbstractDesignLinkedItem::AbstractDesignLinkedItem(const AbstractDesignLinkedIte
 AbstractDesignLinkedItem::~AbstractDesignLinkedItem()
 {
     delete d;
+}
+
+// Every change of a dynamic property, whoever makes it, reaches the object
+// as this event.
+bool AbstractDesignLinkedItem::event(QEvent* event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange) {
+        const QByteArray& name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        if (name == kVersionAssociation) {
+            const QVariant stored = property(kVersionAssociation);
+            d->versionAssociated = stored.userType() == qMetaTypeId<Core::SharedProperty>()
+                && static_cast<const Core::SharedProperty*>(stored.constData())->value().isValid();
+        } else if (name == VisibleMarkProperty) {
+            const QVariant stored = property(VisibleMarkProperty);
+            const QVariant mark = stored.userType() == qMetaTypeId<Core::SharedProperty>()
+                ? static_cast<const Core::SharedProperty*>(stored.constData())->value()
+                : QVariant();
+            if (!stored.isValid())
+                d->visibleMark = VisibleMark::None;
+            else if (mark.userType() == QMetaType::Bool)
+                d->visibleMark = mark.toBool() ? VisibleMark::Shown : VisibleMark::Hidden;
+            else
+                d->visibleMark = VisibleMark::Other;
+            d->visibleMarkUnwritten = false;
+        }
+    }
+    return CoreGui::TreeFileItem::event(event);
+}
+
+AbstractDesignLinkedItem::VisibleMark AbstractDesignLinkedItem::visibleMark() const
+{
+    return d->visibleMark;
+}
+
+void AbstractDesignLinkedItem::decideVisibleMark(bool shown)
+{
+    d->visibleMark = shown ? VisibleMark::Shown : VisibleMark::Hidden;
+    d->visibleMarkUnwritten = true;
+}
+
+bool AbstractDesignLinkedItem::isVisibleMarkUnwritten() const
+{
+    return d->visibleMarkUnwritten;
 }
 
 AbstractDesignLinkedItem::LinkedItemType AbstractDesignLinkedItem::itemType() const
@@ -299,10 +347,7 @@ QString AbstractDesignLinkedItem::versionAssociation() const
 
 bool AbstractDesignLinkedItem::hasVersionAssociation() const
 {
-    // Asked for every row a view filters: read where it is stored.
-    const QVariant stored = property(kVersionAssociation);
-    return stored.userType() == qMetaTypeId<Core::SharedProperty>()
-        && static_cast<const Core::SharedProperty*>(stored.constData())->value().isValid();
+    return d->versionAssociated;
 }
 
 void AbstractDesignLinkedItem::setVersionAssociation(const QString& version)

@@ -82,6 +82,21 @@ public:
     QString versionAssociation() const;
     bool hasVersionAssociation() const;
     void setVersionAssociation(const QString& version);
+
+    // The mark a view records on each item it filters: whether it shows the
+    // item, as a shared property of this name with a bool value.
+    static constexpr char VisibleMarkProperty[] = "Visible";
+    enum class VisibleMark : quint8 { None, Shown, Hidden, Other };
+    // The mark the item carries (Other: a value that is not such a mark), or
+    // the one a view decided on and has not written yet. Asked for every row
+    // a view filters, as is the version association: the item follows both
+    // from its property changes, where a lookup by name looks through all of
+    // the item's properties.
+    VisibleMark visibleMark() const;
+    // A view's decision, held until it writes the property; any change of
+    // the property itself replaces it.
+    void decideVisibleMark(bool shown);
+    bool isVisibleMarkUnwritten() const;
     QString copiedFromPath() const;
     void setCopiedFromPath(const QString& path);
     bool isExcludedFromArchives() const;
@@ -119,6 +134,7 @@ public slots:
     void handlePathChanged();
 
 protected:
+    bool event(QEvent* event) override;
     // Points the item at destination, telling its design.
     void repointTo(const QString& destination);
     void setSharedFlagProperty(const QString& name, const QVariant& value, bool read_only,

@@ -5,14 +5,85 @@
 
 #include <corvexacore/sharedproperty.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace TervalonCore {
 namespace DesignItemsFiltering {
 
 namespace {
 
-const char s_visible[] = "Visible";
+const char* const s_visible = AbstractDesignLinkedItem::VisibleMarkProperty;
+constexpr qsizetype kMarkSlice = 4096;
+
+// Writing an item's mark adds a property to it the first time, which takes
+// a while for each: a view that filters tens of thousands of new rows at
+// once leaves the writing to the event loop, a few thousand at a time.
+// Meanwhile the item answers with its decision (visibleMark()).
+struct UnwrittenMarks
+{
+    QList<QPointer<AbstractDesignLinkedItem>> items;
+    bool scheduled = false;
+};
+
+UnwrittenMarks& unwrittenMarks()
+{
+    static UnwrittenMarks marks;
+    return marks;
+}
+
+// The two marks are made once and shared.
+const QVariant& markValue(bool visible)
+{
+    static const QVariant shown =
+        QVariant::fromValue(Core::SharedProperty(QLatin1String(s_visible), true, true, false, false));
+    static const QVariant hidden =
+        QVariant::fromValue(Core::SharedProperty(QLatin1String(s_visible), false, true, false, false));
+    return visible ? shown : hidden;
+}
+
+void writeMark(AbstractDesignLinkedItem* item)
+{
+    if (item && item->isVisibleMarkUnwritten())
+        item->setProperty(s_visible, markValue(item->visibleMark() == AbstractDesignLinkedItem::VisibleMark::Shown));
+}
+
+// One slice; true when marks are left. The slice is taken out first: writing
+// a property sends its event, and nothing it leads to finds the list changing
+// under the loop.
+bool writeMarkSlice()
+{
+    UnwrittenMarks& marks = unwrittenMarks();
+    const qsizetype count = std::min(marks.items.size(), kMarkSlice);
+    const QList<QPointer<AbstractDesignLinkedItem>> slice = marks.items.first(count);
+    marks.items.remove(0, count);
+    for (const QPointer<AbstractDesignLinkedItem>& item : slice)
+        writeMark(item.data());
+    return !marks.items.isEmpty();
+}
+
+void scheduleMarks()
+{
+    UnwrittenMarks& marks = unwrittenMarks();
+    if (marks.scheduled)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        writeUnwrittenMarks();
+        return;
+    }
+    marks.scheduled = true;
+    QTimer::singleShot(0, app, [] {
+        unwrittenMarks().scheduled = false;
+        if (writeMarkSlice())
+            scheduleMarks();
+    });
+}
 
 } // namespace
 
@@ -23,6 +94,18 @@ bool Settings::marks() const
 
 std::optional<QVariant> visibleMark(const QObject* obj)
 {
+    if (const auto* item = qobject_cast<const AbstractDesignLinkedItem*>(obj)) {
+        switch (item->visibleMark()) {
+        case AbstractDesignLinkedItem::VisibleMark::None:
+            return std::nullopt;
+        case AbstractDesignLinkedItem::VisibleMark::Shown:
+            return QVariant(true);
+        case AbstractDesignLinkedItem::VisibleMark::Hidden:
+            return QVariant(false);
+        case AbstractDesignLinkedItem::VisibleMark::Other:
+            break;
+        }
+    }
     const QVariant current = obj->property(s_visible);
     if (current.userType() == qMetaTypeId<Core::SharedProperty>())
         return static_cast<const Core::SharedProperty*>(current.constData())->value();
@@ -31,20 +114,30 @@ std::optional<QVariant> visibleMark(const QObject* obj)
     return std::nullopt;
 }
 
+void writeUnwrittenMarks()
+{
+    while (writeMarkSlice()) {
+    }
+}
+
 void markVisible(QObject* obj, bool visible)
 {
     if (!obj)
         return;
-    // Asked for every row a view filters: the two marks are made once and
-    // shared.
+    if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj)) {
+        const auto decided =
+            visible ? AbstractDesignLinkedItem::VisibleMark::Shown : AbstractDesignLinkedItem::VisibleMark::Hidden;
+        if (item->visibleMark() == decided)
+            return;
+        item->decideVisibleMark(visible);
+        unwrittenMarks().items.append(item);
+        scheduleMarks();
+        return;
+    }
     const std::optional<QVariant> current = visibleMark(obj);
     if (current && *current == QVariant(visible))
         return;
-    static const QVariant shown =
-        QVariant::fromValue(Core::SharedProperty(QLatin1String(s_visible), true, true, false, false));
-    static const QVariant hidden =
-        QVariant::fromValue(Core::SharedProperty(QLatin1String(s_visible), false, true, false, false));
-    obj->setProperty(s_visible, visible ? shown : hidden);
+    obj->setProperty(s_visible, markValue(visible));
 }
 
 bool decideLinkedItem(const Settings& settings, AbstractDesignLinkedItem* item, bool* use_inherited)

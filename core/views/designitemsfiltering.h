@@ -2,6 +2,8 @@
 
 // The row decisions the two proxies of the items view share.
 
+#include "tervaloncore_global.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -38,11 +40,15 @@ struct Settings
 };
 
 // Records whether the main view shows the item. The mark lives in memory
-// only: it is neither exported nor announced to the item's observers.
+// only: it is neither exported nor announced to the item's observers. A
+// design item's mark is written as its property from the event loop soon
+// after; the item answers with it at once.
 void markVisible(QObject* obj, bool visible);
+// Writes every mark markVisible decided and has not written yet.
+TERVALONCORE_EXPORT void writeUnwrittenMarks();
 // The item's mark as markVisible records it (read in place, for each row of a
 // large design); nothing when the item carries none.
-std::optional<QVariant> visibleMark(const QObject* obj);
+TERVALONCORE_EXPORT std::optional<QVariant> visibleMark(const QObject* obj);
 // Accept (true) or reject (false) a design file or folder; inherited is the
 // base class's decision, asked only where it counts.
 bool decideLinkedItem(const Settings& settings, AbstractDesignLinkedItem* item, bool* use_inherited);

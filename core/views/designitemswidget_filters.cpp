@@ -425,8 +425,8 @@ void DesignItemsWidget::continueFilesInfoCount(int serial)
         count.objects.clear();
         return;
     }
-    // Each mark is a lookup by name: a design of tens of thousands of files
-    // is counted a few thousand at a time, the window turning in between.
+    // A design of tens of thousands of files is counted a few thousand at a
+    // time, the window turning in between.
     const qsizetype slice_end = std::min(count.objects.size(), count.next + kInfoCountSlice);
     for (; count.next < slice_end; ++count.next) {
         const std::optional<QVariant> mark = DesignItemsFiltering::visibleMark(count.objects.at(count.next));

@@ -134,8 +134,17 @@ void StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles()
         return;
     QList<QPointer<DesignFile>> files;
     for (DesignFile* file : allFiles(design)) {
-        const QVariant visible = file ? file->property("Visible") : QVariant();
-        if (visible.isValid() && visible.toBool())
+        if (!file)
+            continue;
+        // The main view's decision, also where it is not written as the
+        // file's property yet.
+        const auto mark = file->visibleMark();
+        bool visible = mark == DesignFile::VisibleMark::Shown;
+        if (mark == DesignFile::VisibleMark::Other) {
+            const QVariant value = file->property(DesignFile::VisibleMarkProperty);
+            visible = value.isValid() && value.toBool();
+        }
+        if (visible)
             files.append(file);
     }
     if (files.isEmpty()) {

@@ -1,11 +1,13 @@
 #include "itemsviewfixture.h"
 
 #include <views/designfilestableproxymodel.h>
+#include <views/designitemsfiltering.h>
 #include <views/designitemstablemodel.h>
 #include <views/designitemstreemodel.h>
 #include <views/designitemstreeproxymodel.h>
 
 #include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
 #include <QDomDocument>
 #include <QIcon>
 #include <QFile>
@@ -38,6 +40,7 @@ private slots:
     void advancedRegime();
     void nodeFilterAndMarksOnlyFromMainView();
     void marksAreNeverSaved();
+    void marksAreWrittenFromTheEventLoop();
 
 private:
     QModelIndex indexOf(QObject* obj, int column) const;
@@ -347,9 +350,19 @@ QStringList tst_DesignItemsModels::visibleNames(QSortFilterProxyModel* proxy, co
     return names;
 }
 
+// The item's mark as its property, which the view writes from the event
+// loop soon after it decided; what the item answers meanwhile is the same.
 static bool visibleMark(QObject* obj, bool* present = nullptr)
 {
+    const std::optional<QVariant> decided = DesignItemsFiltering::visibleMark(obj);
+    auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj);
+    QDeadlineTimer deadline(10000);
+    while (item && item->isVisibleMarkUnwritten() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QVariant mark = obj->property("Visible");
+    const std::optional<QVariant> written = DesignItemsFiltering::visibleMark(obj);
+    if (decided != written)
+        qWarning("the decided mark and the written one differ");
     if (present)
         *present = mark.isValid();
     return mark.value<Core::SharedProperty>().value().toBool();
@@ -478,6 +491,56 @@ void tst_DesignItemsModels::marksAreNeverSaved()
     QVERIFY(!doc.toString().contains(QStringLiteral("Visible")));
     QVERIFY(!Core::ObjectManager::getSharedProperty(m_objects.value(QStringLiteral("a.vhd")), QStringLiteral("Visible"))
                  .isExportable());
+}
+
+// A view filtering many new rows decides their marks at once and writes them
+// as the items' properties from the event loop; the last decision counts,
+// and so does a change of the property itself.
+void tst_DesignItemsModels::marksAreWrittenFromTheEventLoop()
+{
+    const QList<QObject*> files = {m_objects.value(QStringLiteral("a.vhd")), m_objects.value(QStringLiteral("plain.ncm")),
+                                   m_objects.value(QStringLiteral("top.vhd"))};
+    for (QObject* file : files)
+        QVERIFY(file);
+    auto* doomed = qobject_cast<DesignFile*>(m_design->add(QStringLiteral("wf/src/doomed.vhd")));
+    QVERIFY(doomed);
+    DesignItemsTreeProxyModel proxy;
+    proxy.setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    proxy.setDesign(m_design->design.get());
+    proxy.setSourceModel(m_model.get());
+    proxy.setPerformanceMode(0);
+    proxy.setIsFilterEnabled(true);
+    proxy.setEnabledItemFilterExtensions({QStringLiteral("VHDL Files")});
+    visibleNames(&proxy);
+    auto* a = qobject_cast<AbstractDesignLinkedItem*>(files.at(0));
+    auto* b = qobject_cast<AbstractDesignLinkedItem*>(files.at(1));
+    QVERIFY(a->isVisibleMarkUnwritten());
+    QVERIFY(!a->property("Visible").isValid());
+    QCOMPARE(a->visibleMark(), AbstractDesignLinkedItem::VisibleMark::Hidden);
+    QCOMPARE(b->visibleMark(), AbstractDesignLinkedItem::VisibleMark::Shown);
+    QCOMPARE(DesignItemsFiltering::visibleMark(a), std::optional<QVariant>(false));
+    // Deleted before its mark is written: the writing passes it by.
+    QVERIFY(doomed->isVisibleMarkUnwritten());
+    delete doomed;
+    // The filter changes before anything is written: the last decision is
+    // the one written.
+    proxy.setEnabledItemFilterExtensions({});
+    visibleNames(&proxy);
+    QCOMPARE(a->visibleMark(), AbstractDesignLinkedItem::VisibleMark::Shown);
+    // A change of the property itself replaces an unwritten decision.
+    files.at(2)->setProperty("Visible", QVariant::fromValue(Core::SharedProperty(QStringLiteral("Visible"), false)));
+    QCOMPARE(qobject_cast<AbstractDesignLinkedItem*>(files.at(2))->visibleMark(),
+             AbstractDesignLinkedItem::VisibleMark::Hidden);
+    QTRY_VERIFY(!a->isVisibleMarkUnwritten() && !b->isVisibleMarkUnwritten());
+    QCOMPARE(a->property("Visible").value<Core::SharedProperty>().value(), QVariant(true));
+    QCOMPARE(b->property("Visible").value<Core::SharedProperty>().value(), QVariant(true));
+    QCOMPARE(files.at(2)->property("Visible").value<Core::SharedProperty>().value(), QVariant(false));
+    // Another kind of value is read as it is.
+    a->setProperty("Visible", 7);
+    QCOMPARE(a->visibleMark(), AbstractDesignLinkedItem::VisibleMark::Other);
+    a->setProperty("Visible", QVariant());
+    QCOMPARE(a->visibleMark(), AbstractDesignLinkedItem::VisibleMark::None);
+    QCOMPARE(DesignItemsFiltering::visibleMark(a), std::nullopt);
 }
 
 TRV_TEST_MAIN(tst_DesignItemsModels)
