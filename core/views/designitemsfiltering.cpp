@@ -67,18 +67,20 @@ bool writeMarkSlice()
     return !marks.items.isEmpty();
 }
 
+// The marks wait for the event loop of the program's main thread only.
+bool canWaitForTheLoop()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 void scheduleMarks()
 {
     UnwrittenMarks& marks = unwrittenMarks();
     if (marks.scheduled)
         return;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        writeUnwrittenMarks();
-        return;
-    }
     marks.scheduled = true;
-    QTimer::singleShot(0, app, [] {
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
         unwrittenMarks().scheduled = false;
         if (writeMarkSlice())
             scheduleMarks();
@@ -114,12 +116,6 @@ std::optional<QVariant> visibleMark(const QObject* obj)
     return std::nullopt;
 }
 
-void writeUnwrittenMarks()
-{
-    while (writeMarkSlice()) {
-    }
-}
-
 void markVisible(QObject* obj, bool visible)
 {
     if (!obj)
@@ -130,6 +126,10 @@ void markVisible(QObject* obj, bool visible)
         if (item->visibleMark() == decided)
             return;
         item->decideVisibleMark(visible);
+        if (!canWaitForTheLoop()) {
+            writeMark(item);
+            return;
+        }
         unwrittenMarks().items.append(item);
         scheduleMarks();
         return;

@@ -44,8 +44,6 @@ struct Settings
 // design item's mark is written as its property from the event loop soon
 // after; the item answers with it at once.
 void markVisible(QObject* obj, bool visible);
-// Writes every mark markVisible decided and has not written yet.
-TERVALONCORE_EXPORT void writeUnwrittenMarks();
 // The item's mark as markVisible records it (read in place, for each row of a
 // large design); nothing when the item carries none.
 TERVALONCORE_EXPORT std::optional<QVariant> visibleMark(const QObject* obj);

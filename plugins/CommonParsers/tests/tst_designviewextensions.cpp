@@ -416,8 +416,12 @@ void tst_DesignViewExtensions::removeCurrentViewFiles()
         paths << m_folder.writeFile(QStringLiteral("view/f%1.vhd").arg(i), "x");
         auto* file = new DesignFile(paths.last());
         file->setDesign(design);
-        // The last file is hidden by the view's filters.
-        file->setProperty("Visible", i < 7);
+        // The last file is hidden by the view's filters. The later files'
+        // marks are the view's decisions, not written as properties yet.
+        if (i < 4)
+            file->setProperty("Visible", true);
+        else
+            file->decideVisibleMark(i < 7);
         design->files.append(file);
         files << file;
     }
