@@ -115,15 +115,12 @@ bool AbstractDesignLinkedItem::event(QEvent* event)
     if (event->type() == QEvent::DynamicPropertyChange) {
         const QByteArray& name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
         if (name == kVersionAssociation) {
-            const QVariant stored = property(kVersionAssociation);
-            d->versionAssociated = stored.userType() == qMetaTypeId<Core::SharedProperty>()
-                && static_cast<const Core::SharedProperty*>(stored.constData())->value().isValid();
+            d->versionAssociated =
+                ObjectManager::getSharedProperty(this, QLatin1String(kVersionAssociation)).value().isValid();
         } else if (name == VisibleMarkProperty) {
-            const QVariant stored = property(VisibleMarkProperty);
-            const QVariant mark = stored.userType() == qMetaTypeId<Core::SharedProperty>()
-                ? static_cast<const Core::SharedProperty*>(stored.constData())->value()
-                : QVariant();
-            if (!stored.isValid())
+            const QVariant mark =
+                ObjectManager::getSharedProperty(this, QLatin1String(VisibleMarkProperty)).value();
+            if (!property(VisibleMarkProperty).isValid())
                 d->visibleMark = VisibleMark::None;
             else if (mark.userType() == QMetaType::Bool)
                 d->visibleMark = mark.toBool() ? VisibleMark::Shown : VisibleMark::Hidden;

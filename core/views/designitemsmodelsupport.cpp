@@ -10,6 +10,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/sharedproperty.h>
 #include <corvexagui/treenode.h>
@@ -21,15 +22,10 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSettings>
 #include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace TervalonCore {
 namespace DesignItemsModelSupport {
@@ -128,25 +124,11 @@ QString sharedText(const QObject* obj, const char* name)
 // is read afresh while it keeps changing).
 bool caseTellsApart(const QString& path, const QString& name)
 {
-#ifdef Q_OS_UNIX
     QString swapped = name;
     for (QChar& c : swapped)
         c = c.isUpper() ? c.toLower() : c.toUpper();
-    if (swapped == name)
-        return false;
-    const QString other = path.left(path.size() - name.size()) + swapped;
-    struct stat own;
-    struct stat found;
-    if (::stat(QFile::encodeName(path).constData(), &own) != 0)
-        return false;
-    if (::stat(QFile::encodeName(other).constData(), &found) != 0)
-        return true;
-    return own.st_dev != found.st_dev || own.st_ino != found.st_ino;
-#else
-    Q_UNUSED(path)
-    Q_UNUSED(name)
-    return false;
-#endif
+    return swapped != name
+        && !Core::FileUtils::isSameFile(path, path.left(path.size() - name.size()) + swapped);
 }
 
 bool caseSensitiveExists(const AbstractDesignLinkedItem* item)

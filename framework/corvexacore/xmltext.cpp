@@ -226,8 +226,10 @@ private:
     qsizetype m_size;
 };
 
+// The checks on the text itself before it is parsed: no control character
+// XML cannot carry, no nesting past the limit.
 template<typename Char>
-bool scanDepth(const Char* text, qsizetype size, QString* error, int* line, int* column)
+bool scanMarkup(const Char* text, qsizetype size, QString* error, int* line, int* column)
 {
     const MarkupScan<Char> scan(text, size);
     const qsizetype control = findControlCharacter(text, size);
@@ -906,7 +908,7 @@ bool XmlText::parse(QDomDocument* doc, const QByteArray& bytes, QString* error, 
         return false;
     }
     if (isAsciiCompatible(bytes)) {
-        if (!scanDepth(bytes.constData(), bytes.size(), error, line, column))
+        if (!scanMarkup(bytes.constData(), bytes.size(), error, line, column))
             return false;
     } else {
         QXmlStreamReader reader(bytes);
@@ -926,7 +928,7 @@ bool XmlText::parse(QDomDocument* doc, const QString& text, QString* error, int*
             *error = sizeMessage(qint64(text.size()) * 2);
         return false;
     }
-    if (!scanDepth(reinterpret_cast<const char16_t*>(text.constData()), text.size(), error, line, column))
+    if (!scanMarkup(reinterpret_cast<const char16_t*>(text.constData()), text.size(), error, line, column))
         return false;
     return doc->setContent(text, namespaceProcessing, error, line, column);
 }
