@@ -124,6 +124,7 @@ private slots:
     void reportExpandedNodes();
     void handleFilesObserverContextChanged();
     void handleDisplayDetailChanged();
+    void handleSearchChanged();
     void handleFileEditorRequested();
 
 private:

@@ -258,6 +258,16 @@ void DesignItemsWidget::handleFiltersChanged()
     QApplication::restoreOverrideCursor();
 }
 
+// A search hides and shows rows as filters do: the count follows it, also
+// for the rows under nodes that stay closed.
+void DesignItemsWidget::handleSearchChanged()
+{
+    if (!isBound() || d->designWidgetName != QLatin1String(s_main))
+        return;
+    decideEveryRow();
+    updateFilesInfoMessage(-1);
+}
+
 // The proxy decides rows as views ask for them; the count of shown items
 // needs a decision, and so a mark, for every item.
 void DesignItemsWidget::decideEveryRow()
@@ -316,6 +326,12 @@ void DesignItemsWidget::handleDisplayDetailChanged()
     if (box) {
         box->setEnabled(!minimum && !d->readOnly);
         box->setSearchStringChangedNotificationMode(CoreGui::SearchBoxWidget::NotifyDelayed);
+        // After the view has applied the search (its connection was made
+        // first, when the box was).
+        connect(box, &CoreGui::SearchBoxWidget::searchStringChanged, this, &DesignItemsWidget::handleSearchChanged,
+                Qt::UniqueConnection);
+        connect(box, &CoreGui::SearchBoxWidget::searchOptionsChanged, this, &DesignItemsWidget::handleSearchChanged,
+                Qt::UniqueConnection);
     }
     d->filterButton->setEnabled(!limited);
     handleFiltersChanged();

@@ -44,6 +44,7 @@ private slots:
     void settingsReadBackBySecondView();
     void filterMenusAndInfoMessage();
     void infoMessageOfManyItemsComesInSlices();
+    void infoMessageFollowsTheSearch();
     void otherViewsGetNoFilters();
     void nodeWorkingFolder();
     void openingGoesToTheDesktop();
@@ -303,6 +304,24 @@ void tst_DesignItemsWidget::filterMenusAndInfoMessage()
     QVERIFY(!proxy->isFilterEnabled());
     QVERIFY(box->infoText().isEmpty());
     QVERIFY(!view()->filterMenu()->actions().last()->isEnabled());
+}
+
+// Typing a search and clearing it again: the count follows both, also for
+// the items under a node that stayed closed meanwhile.
+void tst_DesignItemsWidget::infoMessageFollowsTheSearch()
+{
+    view()->viewCollapseAll();
+    CoreGui::SearchBoxWidget* box = view()->searchBoxWidget();
+    QVERIFY(box);
+    auto* line = box->findChild<QLineEdit*>();
+    QVERIFY(line);
+    QCOMPARE(box->infoText(), QStringLiteral("Showing 7/7 design items(s) in your design"));
+    QTest::keyClicks(line, QStringLiteral("b.vhd"));
+    QTRY_COMPARE(box->infoText(), QStringLiteral("Showing 1/7 design items(s) in your design"));
+    view()->viewCollapseAll();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTRY_COMPARE(box->infoText(), QStringLiteral("Showing 7/7 design items(s) in your design"));
 }
 
 // The count of shown items of a design of thousands of files is made a few
