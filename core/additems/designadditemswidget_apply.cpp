@@ -107,10 +107,17 @@ void DesignAddItemsWidget::handleFileListAvailable()
         // The search's own ignore list leaves no count behind: what it found
         // and refused is counted afresh for each search.
         d->ignoredFileCount = 0;
+        // What the design holds already is left out of the list, and the
+        // summary counts it.
+        d->existingFileCount = 0;
         for (const QFileInfo& entry : found) {
             listing.step(done++, 2 * found.size());
             const QString path = entry.absoluteFilePath();
-            if (!refuseUnholdable(path, path, false) && !design->hasFileAtPath(path, Qt::CaseInsensitive))
+            if (refuseUnholdable(path, path, false))
+                continue;
+            if (design->hasFileAtPath(path, Qt::CaseInsensitive))
+                ++d->existingFileCount;
+            else
                 fresh.append(path);
         }
         flushPendingLines();

@@ -419,7 +419,10 @@ void DesignItemsWidget::updateFilesInfoMessage(int fetch_count)
     } else if (displayMode() == TableView && observerContext()) {
         count.objects = observerContext()->subjectReferences();
         count.nodeName = observerContext()->observerName();
-        count.nodeTotal = observerContext()->subjectCount(QStringLiteral("TervalonCore::AbstractDesignLinkedItem"));
+        // The node's items below it, at any depth, as its Children column
+        // counts them: the top node holds nodes, not files.
+        count.nodeTotal = int(
+            observerContext()->treeChildren(QStringLiteral("TervalonCore::AbstractDesignLinkedItem")).size());
     }
     continueFilesInfoCount(count.serial);
 }

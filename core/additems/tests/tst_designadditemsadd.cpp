@@ -719,8 +719,10 @@ void tst_DesignAddItemsAdd::searchListsOnlyNewFiles()
         names << QFileInfo(item->objectName()).fileName();
     names.sort();
     QCOMPARE(names, (QStringList{"new.vhd", "unrelated.txt"}));
-    QCOMPARE(m_widget->existingFileCount(), 0);
-    QVERIFY(m_widget->findChild<QLabel*>("lblInfoMessage")->text().contains("0 file(s) already exist"));
+    // What the design holds is left out of the list, and the summary says
+    // how many found files that was.
+    QCOMPARE(m_widget->existingFileCount(), 1);
+    QVERIFY(m_widget->findChild<QLabel*>("lblInfoMessage")->text().contains("1 file(s) already exist"));
     QVERIFY(button(QDialogButtonBox::Apply)->isEnabled());
     m_widget->setAllFilesActive();
     button(QDialogButtonBox::Apply)->click();
@@ -734,6 +736,9 @@ void tst_DesignAddItemsAdd::searchListsOnlyNewFiles()
     QTRY_COMPARE(done.size(), 2);
     QCOMPARE(m_widget->filesList()->subjectCount(), 1);
     QCOMPARE(QFileInfo(m_widget->filesList()->subjectAt(0)->objectName()).fileName(), QStringLiteral("skip.bak"));
+    // The first, and the two the apply added.
+    QCOMPARE(m_widget->existingFileCount(), 3);
+    QVERIFY(m_widget->findChild<QLabel*>("lblInfoMessage")->text().contains("3 file(s) already exist"));
 }
 
 void tst_DesignAddItemsAdd::appendAndBrowse()

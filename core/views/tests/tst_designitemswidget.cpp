@@ -12,6 +12,7 @@
 
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
+#include <corvexagui/observertablemodel.h>
 #include <corvexagui/observertreemodel.h>
 #include <corvexacore/longoperation.h>
 #include <corvexagui/searchboxwidget.h>
@@ -25,6 +26,8 @@
 #include <QTreeView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableView>
 #include <testsupport/testmain.h>
 
 using namespace TervalonCore;
@@ -49,6 +52,7 @@ private slots:
     void nodeWorkingFolder();
     void openingGoesToTheDesktop();
     void tableDisplay();
+    void tableOfALargeDesignCountsWhatItsNodesHold();
 
 private:
     DesignItemsWidget* view() const { return m_widget->designItemsWidget(); }
@@ -490,6 +494,44 @@ void tst_DesignItemsWidget::tableDisplay()
     table.setObserverContext(&empty);
     table.updateFilesInfoMessage();
     QVERIFY(table.searchBoxWidget()->infoText().isEmpty());
+}
+
+// A design past "Table View When Big" opens in the table of its top node,
+// whose rows are the structure's nodes: the node's total is what they hold,
+// as their Children column counts it, not the files directly under it (none).
+void tst_DesignItemsWidget::tableOfALargeDesignCountsWhatItsNodesHold()
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/DisplayModes/big_num_items"), 3);
+    const auto restore = qScopeGuard([] {
+        QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+            .remove(QStringLiteral("Designs/DisplayModes"));
+    });
+    DesignWidget reopened;
+    reopened.setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    reopened.initialize();
+    reopened.setDesign(m_design->design.get());
+    reopened.show();
+    DesignItemsWidget* table = reopened.designItemsWidget();
+    QCOMPARE(table->displayMode(), CoreGui::ObserverWidget::TableView);
+    Core::Observer* top = m_design->design->filesObserver();
+    QCOMPARE(table->observerContext(), top);
+    const int rows = table->tableView()->model()->rowCount();
+    QCOMPARE(rows, top->subjectCount());
+    const int files = int(m_design->design->designFiles(QString(), false, true).size());
+    QVERIFY(files >= 5);
+    QTRY_COMPARE(table->searchBoxWidget()->infoText(),
+                 QStringLiteral("Showing %1/%1 items(s) under node \"%2\" which has %3 items(s) in total")
+                     .arg(rows)
+                     .arg(top->observerName())
+                     .arg(files));
+    // The same as the Children column of the node rows, summed.
+    CoreGui::ObserverTableModel* model = table->tableModel();
+    const int children = model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnChildCount);
+    int summed = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        summed += model->data(model->index(row, children)).toInt();
+    QCOMPARE(summed, files);
 }
 
 TRV_TEST_MAIN(tst_DesignItemsWidget)
