@@ -268,7 +268,7 @@ function(trv_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;QT_QPA_PLATFORM=offscreen;TRV_TEST_MODE=1;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;${function_timeout}${ARG_ENVIRONMENT}")
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;QT_QPA_PLATFORM=offscreen;TRV_TEST_MODE=1;TRV_EVENT_LOOP_WATCH=${PROJECT_BINARY_DIR}/held-turns.log;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;${function_timeout}${ARG_ENVIRONMENT}")
   if(TRV_SANITIZE)
     # Known only once every target is (_trv_mark_web_engine_tests).
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION

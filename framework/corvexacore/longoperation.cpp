@@ -1,5 +1,6 @@
 #include "longoperation.h"
 
+#include "eventloopwatch.h"
 #include "programend.h"
 #include "task.h"
 
@@ -107,9 +108,12 @@ public:
 
     static void begin(LongOperation* operation)
     {
-        if (!s_instance)
+        if (!s_instance) {
             s_instance = new LongOperationsUnderway;
+            EventLoopWatch::setOperationUnderway(true);
+        }
         s_instance->m_operations.append(operation);
+        EventLoopWatch::beat();
     }
 
     static void end(LongOperation* operation)
@@ -121,6 +125,8 @@ public:
             return;
         LongOperationsUnderway* over = s_instance;
         s_instance = nullptr;
+        EventLoopWatch::setOperationUnderway(false);
+        EventLoopWatch::beat();
         const QList<HeldTimer> timers = over->m_heldTimers;
         const QList<Waiting> waiting = over->m_waiting;
         const bool held = over->m_holding;
@@ -399,8 +405,12 @@ bool LongOperation::step(qint64 done, qint64 total)
         m_done = done;
         m_total = total;
     }
-    if (m_onMainThread)
+    if (m_onMainThread) {
+        // Where the program has a window, the loop turns here when its turn
+        // is due.
+        EventLoopWatch::beat();
         LongOperationsUnderway::instance()->turnIfDue();
+    }
     return !stopped();
 }
 
