@@ -6,6 +6,7 @@
 #include "corvexapropertychangeevent.h"
 #include "objectmanager.h"
 #include "observerhints.h"
+#include "removalcycle.h"
 #include "subjecttypefilter.h"
 
 #include <QCoreApplication>
@@ -340,9 +341,13 @@ void Observer::deleteAll(const QString& base_class_name, bool recursive)
     QList<QPointer<QObject>> guarded;
     for (QObject* obj : doomed)
         guarded.append(obj);
+    // Below this one, the observers that hold them announce once too.
     startProcessingCycle();
-    for (const QPointer<QObject>& obj : guarded)
-        delete obj.data();
+    {
+        RemovalCycle cycle(guarded);
+        for (const QPointer<QObject>& obj : guarded)
+            delete obj.data();
+    }
     endProcessingCycle(true);
 }
 

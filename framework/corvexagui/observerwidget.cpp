@@ -14,6 +14,7 @@
 #include <corvexacore/observer.h>
 #include <corvexacore/observerhints.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/removalcycle.h>
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -843,8 +844,20 @@ void ObserverWidget::selectionDelete()
     QList<QPointer<QObject>> guarded;
     for (QObject* obj : selected)
         guarded << obj;
-    for (const QPointer<QObject>& obj : std::as_const(guarded))
-        delete obj.data();
+    deleteSubjects(guarded);
+}
+
+void ObserverWidget::deleteSubjects(const QList<QPointer<QObject>>& subjects)
+{
+    // Once begun, the removal runs to its end: the views hear of it once,
+    // when it is over.
+    Core::LongOperation removing(tr("Removing %n item(s)", nullptr, int(subjects.size())));
+    Core::RemovalCycle cycle(subjects);
+    const qint64 total = subjects.size();
+    for (qint64 i = 0; i < total; ++i) {
+        delete subjects.at(i).data();
+        removing.step(i + 1, total);
+    }
 }
 
 void ObserverWidget::selectionDeleteAll()

@@ -145,6 +145,9 @@ signals:
     void addActionNewItem_triggered(QObject* obj, Core::Observer* observer);
 
 protected:
+    // Deletes the subjects, as one removal that the views hear of once, in
+    // the window of a long operation.
+    static void deleteSubjects(const QList<QPointer<QObject>>& subjects);
     bool eventFilter(QObject* object, QEvent* event) override;
     void connectNotify(const QMetaMethod& signal) override;
     void disconnectNotify(const QMetaMethod& signal) override;

@@ -7,6 +7,12 @@
 //   listing of what it found, then adding them all with its OK button,
 // - saving that design, and opening it again from its file (File > Open),
 // - a build whose Process Generated Files step goes over 50,000 files,
+// - a build's Overwrite of a target holding that many files that earlier
+//   builds wrote (generated items of the design, added by Process Generated
+//   Files), answered at "Target Path Exists",
+// - removing that many items of a design with its view's Remove,
+// each also for half as many files, with the ratio of the two whole times
+// (the work grows linearly: at most 2.5),
 // and, for a second such build, how long after a click on the operation
 // window's Stop the step has stopped: the click is posted from another
 // thread a second into the step, as the window system hands it over, and
@@ -27,6 +33,9 @@
 #include <builds/buildstepprocessgeneratedfiles.h>
 #include <builds/buildsteppropertymanager.h>
 #include <designs/design.h>
+#include <items/designfile.h>
+#include <views/designitemswidget.h>
+#include <views/designwidget.h>
 #include <manager/designmanager.h>
 #include <manager/designmanagerhelpers.h>
 #include <structures/designnode.h>
@@ -37,11 +46,13 @@
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/imode.h>
 #include <corvexagui/longoperationdialog.h>
 #include <corvexagui/modemanager.h>
+#include <corvexagui/observerwidget.h>
 #include <mimetypes/mimedatabase.h>
 #include <projectmanagement/projectmanager.h>
 
@@ -54,7 +65,10 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <QPushButton>
+#include <QAction>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTextStream>
 
 #include <atomic>
@@ -69,6 +83,8 @@ namespace {
 
 const qint64 kWaitTarget = 200;
 const qint64 kStopTarget = 500;
+// The whole time of a removal of twice as many items, against the smaller.
+const double kGrowthTarget = 2.5;
 
 void writeFiles(const QString& folder, int count, const QString& suffix)
 {
@@ -96,7 +112,7 @@ void writeFlatFiles(const QString& folder, int count)
 // the wait does not count); prints its line and answers whether the work
 // succeeded and the wait met the target.
 bool watch(QTextStream& out, const QString& operation, const std::function<bool()>& work,
-           const std::function<bool()>& check = {})
+           const std::function<bool()>& check = {}, qint64* took_ms = nullptr)
 {
     TestSupport::EventLoopTurns turns;
     QElapsedTimer took;
@@ -108,6 +124,8 @@ bool watch(QTextStream& out, const QString& operation, const std::function<bool(
     QCoreApplication::processEvents();
     turns.stop();
     const qint64 total = took.elapsed();
+    if (took_ms)
+        *took_ms = total;
     done = done && (!check || check());
     out << operation << ": longest wait of the event loop " << turns.longestWaitMs() << " ms (" << turns.turns()
         << " turns; the operation took " << total << " ms; target " << kWaitTarget << " ms)"
@@ -164,6 +182,68 @@ BuildConfiguration* newBuild(Design* design, const QString& folder, BuildStepPro
     step->propertyManager()->setPropertyValueString(QStringLiteral("Working Directory"), folder);
     *step_out = step;
     return configuration;
+}
+
+// Answers the questions a removal asks with the button a user picks.
+class Answering : public Core::IQuestionScript
+{
+public:
+    explicit Answering(const QString& button)
+        : m_button(button)
+    {
+        m_previous = Core::Questions::script();
+        Core::Questions::setScript(this);
+    }
+    ~Answering() override { Core::Questions::setScript(m_previous); }
+    bool answer(const Core::Question& question, Core::Answer* answer) override
+    {
+        const int index = question.customButtons.indexOf(m_button);
+        if (index < 0)
+            return false;
+        answer->customButton = index;
+        return true;
+    }
+    void record(const Core::Question&, const Core::Answer&, Source) override {}
+
+private:
+    QString m_button;
+    Core::IQuestionScript* m_previous = nullptr;
+};
+
+// Selects, in the design's view, every row below the nodes that hold many
+// items, as a user's click on the first and Shift+click on the last does.
+bool selectItems(Design* design)
+{
+    DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(design->designId(QStringLiteral(".")));
+    DesignItemsWidget* items = widget ? widget->designItemsWidget() : nullptr;
+    QTreeView* view = items ? items->treeView() : nullptr;
+    if (!view)
+        return false;
+    QAbstractItemModel* model = view->model();
+    QItemSelection selection;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        const int rows = model->rowCount(parent);
+        if (rows > 100 && parent.isValid())
+            selection.select(model->index(0, 0, parent), model->index(rows - 1, 0, parent));
+        for (int row = 0; row < rows && row < 100; ++row)
+            walk(model->index(row, 0, parent));
+    };
+    walk(QModelIndex());
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
+    return !items->selectedObjects().isEmpty();
+}
+
+QAction* removeAction(Design* design)
+{
+    DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(design->designId(QStringLiteral(".")));
+    return widget ? widget->designItemsWidget()->commandAction(QStringLiteral("SelectedDesignItem.Remove")) : nullptr;
+}
+
+void closeDesign(Design* design)
+{
+    DesignManager::instance()->closeOpenDesign(design->designId());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -353,6 +433,105 @@ int main(int argc, char** argv)
         build.reset();
         DesignManager::instance()->closeOpenDesign(target->designId());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The removals, for the count and for half of it: the design with its
+    // view open, as the user has it.
+    for (const bool overwrite : {true, false}) {
+        qint64 whole[2] = {0, 0};
+        for (int half = 1; half >= 0; --half) {
+            const int count = half ? files / 2 : files;
+            const QString tag = QStringLiteral("%1_%2").arg(overwrite ? QStringLiteral("over") : QStringLiteral("rm")).arg(count);
+            Design* target = openNewDesign(tag, work.filePath(tag), err);
+            if (!target)
+                return 1;
+            // The build's own target (the working folder's build/<name>), where
+            // its tool writes.
+            const QString folder = overwrite ? work.filePath(tag + QStringLiteral("/build/bench"))
+                                             : work.filePath(tag + QStringLiteral("_files"));
+            if (!overwrite)
+                writeFlatFiles(folder, count);
+            if (overwrite) {
+                // What earlier builds wrote: the generated items a build's
+                // Process Generated Files step added.
+                BuildStepProcessGeneratedFiles* step = nullptr;
+                std::unique_ptr<BuildConfiguration> build(newBuild(target, folder, &step));
+                // Left where the tool wrote them, as the user's step has it.
+                step->propertyManager()->setPropertyValueString(QStringLiteral("Make Copies Of Files"),
+                                                                QStringLiteral("FALSE"));
+                build->setPropertyValueString(QStringLiteral("Use Existing Target Path As Is"), QStringLiteral("FALSE"));
+                // Written while the build runs, as its tool's step writes them.
+                const QMetaObject::Connection writing = QObject::connect(
+                    qobject_cast<Core::Task*>(step->stepTask()->objectBase()), &Core::Task::taskStarted,
+                    [&] { writeFlatFiles(folder, count); });
+                build->startBuild(BuildConfiguration::RunAll, true);
+                QObject::disconnect(writing);
+                build->buildStepList(Interfaces::BuildStep::StepBuild)->removeStep(0);
+                QCoreApplication::processEvents();
+                if (target->designFileCount() < count + 1 || build->getTargetPath() != folder) {
+                    err << "the build added " << target->designFileCount() - 1 << " of " << count << " files to "
+                        << build->getTargetPath() << "\n";
+                    QFile log(build->buildLogFilePath());
+                    if (log.open(QIODevice::ReadOnly))
+                        err << log.readAll().right(3000);
+                    return 1;
+                }
+                Answering answers(QStringLiteral("Overwrite"));
+                const DesignManager::ExecStyle style = DesignManager::instance()->executionStyle();
+                DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+                met = watch(
+                          out, QStringLiteral("Overwrite of a target holding %1 files builds wrote").arg(count),
+                          [&] { return build->startBuild(BuildConfiguration::RunAll, false) != ITask::TaskFailed; },
+                          [&] {
+                              // The build's log of this run may stay.
+                              const bool gone = target->designFileCount() <= 2
+                                  && !QFile::exists(folder + QStringLiteral("/out_0.txt"))
+                                  && !QFile::exists(folder + QStringLiteral("/out_%1.txt").arg(count - 1));
+                              if (!gone)
+                                  err << target->designFileCount() - 1 << " items stay in the design, "
+                                      << QDir(folder).entryList(QDir::Files).size() << " files on disk\n";
+                              return gone;
+                          },
+                          &whole[half])
+                      && met;
+                DesignManager::instance()->setExecutionStyle(style);
+            } else {
+                QStringList paths;
+                for (int i = 0; i < count; ++i)
+                    paths << folder + QStringLiteral("/out_%1.txt").arg(i);
+                target->addDesignFiles(paths);
+                QCoreApplication::processEvents();
+                QAction* remove = removeAction(target);
+                if (target->designFileCount() != count + 1 || !remove || !selectItems(target)) {
+                    err << "the design's view holds no " << count << " items to remove\n";
+                    return 1;
+                }
+                Answering answers(QStringLiteral(" Remove From This Design Only "));
+                met = watch(
+                          out, QStringLiteral("removing %1 items (Remove, the selected items)").arg(count),
+                          [&] {
+                              remove->trigger();
+                              return true;
+                          },
+                          [&] {
+                              // The top level lies beside them, in the same node.
+                              const bool gone = target->designFileCount() <= 1 && QFile::exists(paths.last());
+                              if (!gone)
+                                  err << target->designFileCount() - 1 << " items stay in the design ("
+                                      << target->designFiles().size() << " listed)\n";
+                              return gone;
+                          },
+                          &whole[half])
+                      && met;
+            }
+            closeDesign(target);
+        }
+        const double growth = whole[1] > 0 ? double(whole[0]) / double(whole[1]) : 0.0;
+        out << (overwrite ? "Overwrite" : "removing items") << ": " << files << " against " << files / 2
+            << " files took " << QString::number(growth, 'f', 2) << " times as long (target at most " << kGrowthTarget
+            << ")\n";
+        out.flush();
+        met = growth <= kGrowthTarget && met;
     }
     out << (met ? "all targets met\n" : "a target was missed\n");
     return met ? 0 : 1;

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void widgetSelectionFollowsActivity();
     void selectingManyRowsTurnsBetweenItsParts();
     void widgetDeletesWithConfirmation();
+    void deletingManySelectedItemsIsOneRemoval_data();
+    void deletingManySelectedItemsIsOneRemoval();
     void selectionLeavingTheViewIsAnnounced_data();
     void selectionLeavingTheViewIsAnnounced();
     void widgetFiltersAndExpands();
@@ -386,6 +388,60 @@ void tst_ObserverViews::widgetDeletesWithConfirmation()
     QCOMPARE(root.subjectNames(), QStringList({"two"}));
     widget.selectionDeleteAll();
     QCOMPARE(root.subjectCount(), 0);
+}
+
+// Thousands of selected items of two nodes deleted at once (a design's
+// Remove): every view over the tree builds it anew once, not once for each
+// item over what is left, while the long operation's window turns; so do
+// the items deleted by the node's Delete All.
+void tst_ObserverViews::deletingManySelectedItemsIsOneRemoval_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::newRow("the selected items") << false;
+    QTest::newRow("all items of the node") << true;
+}
+
+void tst_ObserverViews::deletingManySelectedItemsIsOneRemoval()
+{
+    QFETCH(bool, all);
+    TestSupport::ShownLongOperations shown;
+    TreeNode root(QStringLiteral("Root"));
+    TreeNode* hdl = root.addNode(QStringLiteral("hdl"));
+    TreeNode* docs = hdl->addNode(QStringLiteral("docs"));
+    QList<QObject*> doomed;
+    for (int i = 0; i < 3000; ++i)
+        doomed << (i % 2 ? docs : hdl)->addItem(QStringLiteral("f%1.vhd").arg(i));
+    QObject* kept = root.addItem(QStringLiteral("kept.vhd"));
+    ObserverWidget widget(ObserverWidget::TreeView);
+    QVERIFY(widget.setObserverContext(&root));
+    widget.initialize();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    // A second view of the same tree, as the workbench has beside the design's.
+    ObserverTreeModel other;
+    other.setObserverContext(&root);
+    QSignalSpy resets(&other, &QAbstractItemModel::modelReset);
+    QSignalSpy hdl_counts(hdl, &Core::Observer::numberOfSubjectsChanged);
+    widget.setConfirmDeletes(false);
+    TestSupport::EventLoopTurns turns;
+    if (all) {
+        widget.selectObject(hdl);
+        turns.start();
+        hdl->deleteAll(QStringLiteral("CoreGui::TreeItem"), true);
+        turns.stop();
+        QCOMPARE(resets.count(), 1);
+    } else {
+        widget.selectObjects(doomed);
+        QCOMPARE(widget.selectedObjects().size(), doomed.size());
+        turns.start();
+        widget.selectionDelete();
+        turns.stop();
+        QCOMPARE(resets.count(), 1);
+        QVERIFY2(turns.turns() >= 2, "the event loop did not turn while the items were deleted");
+    }
+    QCOMPARE(hdl_counts.count(), 1);
+    QCOMPARE(root.treeChildren(QStringLiteral("CoreGui::TreeItem")), QList<QObject*>({kept}));
+    QCOMPARE(childNames(&other, other.index(0, 0)), QStringList({"hdl", "kept.vhd"}));
 }
 
 void tst_ObserverViews::selectionLeavingTheViewIsAnnounced_data()
