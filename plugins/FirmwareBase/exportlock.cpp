@@ -214,6 +214,30 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
         const QString folder = QFileInfo(path).absolutePath();
         QString left;
         QString error;
+        if (QFileInfo(copy).isDir()) {
+            // A folder of the tool's work set aside whole: what that
+            // export's run made in its place is moved beside it in turn,
+            // never removed, and named.
+            if (isThere(path)) {
+                left = Core::FileBackup::freePath(path);
+                if (!QDir().rename(path, left)) {
+                    m_putBack << QStringLiteral("Could not put the former %1 back from %2 (%3): what is there now "
+                                                "cannot be moved to %4.")
+                                     .arg(path, copy, ended, left);
+                    continue;
+                }
+            }
+            if (!QDir().rename(copy, path)) {
+                m_putBack << QStringLiteral("Could not put the former %1 back from %2 (%3); it stays there.")
+                                 .arg(path, copy, ended);
+                continue;
+            }
+            QString sentence = QStringLiteral("Put the former %1 back from %2: %3.").arg(path, copy, ended);
+            if (!left.isEmpty())
+                sentence += QStringLiteral(" What stood there since is at %1.").arg(left);
+            m_putBack << sentence;
+            continue;
+        }
         // A link there now is replaced; what it points to is not copied.
         const bool link = QFileInfo(path).isSymLink();
         if (isThere(path)
@@ -320,8 +344,13 @@ QStringList ExportLock::putBackBeforeOpening(const QString& output_path, SetAsid
 
 bool ExportLock::waitsInCopy(const SetAside& entry)
 {
-    return QFileInfo(entry.copy).isFile() && !QFileInfo(entry.copy).isSymLink()
-           && !(isThere(entry.file) && Core::FileBackup::sameContent(entry.file, entry.copy));
+    const QFileInfo copy(entry.copy);
+    if (copy.isSymLink())
+        return false;
+    // A folder set aside whole waits there until it is back.
+    if (copy.isDir())
+        return !entry.copyStays;
+    return copy.isFile() && !(isThere(entry.file) && Core::FileBackup::sameContent(entry.file, entry.copy));
 }
 
 bool ExportLock::isLockFile(const QString& path)

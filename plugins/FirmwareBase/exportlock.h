@@ -28,7 +28,9 @@ namespace FirmwareBase {
 // written it: from a file of this user's that nobody else may write, of a
 // record's size and form, and only for the files the export sets aside
 // beside its output, each from one of its own kept copies there (x.bak,
-// x.bak2, ...). Anything else is ignored, said, and left where it is.
+// x.bak2, ...). A folder set aside whole (a tool's run folder) goes back the
+// same way; what stands at its place then is moved beside it, not removed.
+// Anything else is ignored, said, and left where it is.
 class FIRMWAREBASE_EXPORT ExportLock
 {
 public:

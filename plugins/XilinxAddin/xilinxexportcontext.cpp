@@ -195,6 +195,67 @@ bool XilinxReplacedFiles::setAside(const QString& path, QString* error)
     return true;
 }
 
+bool XilinxReplacedFiles::setAsideWork(const QString& path, QString* error)
+{
+    if (m_outer)
+        return m_outer->setAsideWork(path, error);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    for (const auto& work : std::as_const(m_work)) {
+        if (work.first == path)
+            return true;
+    }
+    const QString aside = Core::FileBackup::freePath(path);
+    // Recorded before it leaves its path: an export killed from here on has
+    // it put back by the next.
+    if (m_lock)
+        m_lock->recordSetAside(path, aside);
+    // A rename within the folder moves a run folder of any size at once, and
+    // a link as the link it is.
+    if (!QDir().rename(path, aside)) {
+        if (m_lock)
+            m_lock->recordSetAside(path, QString());
+        if (error)
+            *error = QStringLiteral("%1 cannot be set aside as %2.").arg(path, aside);
+        return false;
+    }
+    m_work.append(qMakePair(path, aside));
+    ITask::logMessageToTask(QStringLiteral("Set the former %1 aside at %2 until the project is made.").arg(path, aside),
+                            m_task, Logging::Logger::Info);
+    return true;
+}
+
+void XilinxReplacedFiles::removeReplacedWork()
+{
+    if (m_outer || m_work.isEmpty())
+        return;
+    QStringList removed;
+    for (const auto& [path, aside] : std::as_const(m_work)) {
+        QString error;
+        if (Core::GuardedRemoval::remove(aside, QFileInfo(aside).absolutePath(), &error)) {
+            removed << path;
+            if (m_lock)
+                m_lock->recordSetAside(path, QString());
+            continue;
+        }
+        const QString stays =
+            QStringLiteral("The former %1 could not be removed with the project it belonged to; it stays at %2: %3")
+                .arg(path, aside, error);
+        ITask::logMessageToTask(stays, m_task, Logging::Logger::Warning);
+        if (m_context)
+            m_context->note(stays);
+    }
+    m_work.clear();
+    if (removed.isEmpty())
+        return;
+    removed.sort();
+    const QString note = QStringLiteral("Replaced with the former project: %1.").arg(removed.join(QStringLiteral(", ")));
+    ITask::logMessageToTask(note, m_task, Logging::Logger::Info);
+    if (m_context)
+        m_context->note(note);
+}
+
 void XilinxReplacedFiles::dropSameCopies()
 {
     if (m_outer)
@@ -238,6 +299,31 @@ QStringList XilinxReplacedFiles::restoreExport()
 QStringList XilinxReplacedFiles::restoreKept()
 {
     QStringList restored;
+    // The tool's work goes back first, the last set aside first. What the
+    // failed run made in its place is its own and goes.
+    for (auto it = m_work.crbegin(); it != m_work.crend(); ++it) {
+        const QString& path = it->first;
+        const QString& aside = it->second;
+        const QString folder = QFileInfo(path).absolutePath();
+        QString error;
+        if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            && !Core::GuardedRemoval::remove(path, folder, &error)) {
+            ITask::logMessageToTask(
+                QStringLiteral("Failed to put the former %1 back: %2 It stays at: %3").arg(path, error, aside), m_task,
+                Logging::Logger::Error);
+            continue;
+        }
+        if (!QDir().rename(aside, path)) {
+            ITask::logMessageToTask(QStringLiteral("Failed to put the former %1 back: it stays at: %2").arg(path, aside),
+                                    m_task, Logging::Logger::Error);
+            continue;
+        }
+        restored << path;
+        if (m_lock)
+            m_lock->recordSetAside(path, QString());
+        ITask::logMessageToTask(QStringLiteral("Put the former %1 back.").arg(path), m_task, Logging::Logger::Info);
+    }
+    m_work.clear();
     for (auto it = m_kept.crbegin(); it != m_kept.crend(); ++it) {
         const QString& path = it->first;
         const QString& copy = it->second;

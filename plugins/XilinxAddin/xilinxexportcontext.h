@@ -139,6 +139,18 @@ public:
     // successful one drops the copy without a word. False, with the reason,
     // when it cannot be moved: nothing may then be done at path.
     bool setAside(const QString& path, QString* error);
+    // The tool's own work of the project the export replaces (its run and
+    // cache folders, its logs, what it keeps beside the project file) leaves
+    // its path for a free name beside it ("top.runs.bak"), moved as it is,
+    // never copied: a failed export puts it back whole, a successful one
+    // removes it and names it (removeReplacedWork). False, with the reason,
+    // when it cannot be moved: nothing may then be done at path.
+    bool setAsideWork(const QString& path, QString* error);
+    // After a successful export: the work set aside goes with the project it
+    // belonged to, each entry through the guarded removal confined to its
+    // folder; the answer names what went (and what could not go, and where
+    // it stays).
+    void removeReplacedWork();
     // After a failed export: the kept files back where they were. A record
     // that joined another leaves that to the outer one.
     void restore();
@@ -169,6 +181,8 @@ private:
     QStringList m_own;
     // Links at the paths written over, each with what it pointed to.
     QList<QPair<QString, QString>> m_links;
+    // The tool's work set aside (setAsideWork), each with the name it waits at.
+    QList<QPair<QString, QString>> m_work;
 };
 
 // Text helpers shared by every generated script.

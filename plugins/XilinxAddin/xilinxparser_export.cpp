@@ -96,25 +96,14 @@ QStringList projectFileNames(const QFileInfo& output)
     return names;
 }
 
-// The files beside its output that an export of the format sets aside: a
-// project's own files and its scripts; a script sets aside itself alone.
-FirmwareBase::ExportLock::SetAsideNames setAsideBy(int format, const QString& output_path)
-{
-    if (!isProject(format))
-        return {};
-    const QStringList names = projectFileNames(QFileInfo(output_path)) + scriptsOf(format);
-    return [names](const QString& name) { return names.contains(name); };
-}
-
 // What the export of a project writes into its folder, itself or through the
 // tool it starts: the project file and what the tool keeps beside it under
 // its name, the format's scripts, and the tool's own files named after the
 // project, its logs and its work folders. Only these are replaced with the
 // project; whatever else the folder holds (another tool's project, scripts
 // of another format, the user's notes) stays where it is.
-bool writtenByExport(const QFileInfo& entry, int format, const QFileInfo& output)
+bool writtenByExport(const QString& name, bool folder, int format, const QFileInfo& output)
 {
-    const QString name = entry.fileName();
     for (const QString& project_file : projectFileNames(output)) {
         if (name == project_file || name.startsWith(project_file + QLatin1Char('.')))
             return true;
@@ -122,7 +111,6 @@ bool writtenByExport(const QFileInfo& entry, int format, const QFileInfo& output
     if (scriptsOf(format).contains(name))
         return true;
     const QString project = output.baseName();
-    const bool folder = entry.isDir() && !entry.isSymLink();
     QStringList tool_files;
     QStringList tool_folders;
     QStringList logs;
@@ -155,6 +143,22 @@ bool writtenByExport(const QFileInfo& entry, int format, const QFileInfo& output
     return false;
 }
 
+// The entries beside its output that an export of the format sets aside: a
+// project's own files, its scripts and the tool's work; a script sets aside
+// itself alone. Told by the name alone: a folder of the tool's waits under
+// another name while it is set aside.
+FirmwareBase::ExportLock::SetAsideNames setAsideBy(int format, const QString& output_path)
+{
+    if (!isProject(format))
+        return {};
+    const QStringList names = projectFileNames(QFileInfo(output_path)) + scriptsOf(format);
+    const QFileInfo output(output_path);
+    return [names, format, output](const QString& name) {
+        return names.contains(name)
+            || writtenByExport(name, true, format, output) || writtenByExport(name, false, format, output);
+    };
+}
+
 // A copy an export kept of a file it wrote over ("x.bak", "x.bak2"), or the
 // lock of an export in progress: it stays when the project is replaced.
 bool isKeptBeside(const QFileInfo& entry)
@@ -171,7 +175,8 @@ QFileInfoList entriesOfProject(const QString& folder, int format, const QString&
     QFileInfoList entries;
     for (const QFileInfo& entry :
          QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!isKeptBeside(entry) && writtenByExport(entry, format, output))
+        if (!isKeptBeside(entry)
+            && writtenByExport(entry.fileName(), entry.isDir() && !entry.isSymLink(), format, output))
             entries << entry;
     }
     return entries;
@@ -314,6 +319,19 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
                              "them?");
         question.detailedText = QStringLiteral("Target folder: ") + folder + QStringLiteral("\nReplaced: ")
             + names.join(QStringLiteral(", "));
+        // The tool's own work is said in the box itself, not only in its
+        // details: an implemented run goes with the project it belongs to.
+        const QStringList own_files = projectFileNames(QFileInfo(output_path)) + scriptsOf(format);
+        QStringList work;
+        for (const QString& name : std::as_const(names)) {
+            if (!own_files.contains(name))
+                work << name;
+        }
+        if (!work.isEmpty())
+            question.informativeText =
+                QStringLiteral("The tool's own work of the former project goes with it: %1. It is put back if the "
+                               "export fails.")
+                    .arg(work.join(QStringLiteral(", ")));
         question.customButtons = QStringList{tr(" Overwrite Project "), tr(" No ")};
         question.defaultCustomButton = 1;
         question.buttons = QMessageBox::NoButton;
@@ -353,7 +371,8 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
     // What may hold the user's work is kept as a copy beside it first; then
     // what the export writes anew is removed, entry by entry, so that the
     // copies and everything else in the folder stay.
-    for (const QString& path : userWorkBeside(output_path, format)) {
+    const QStringList users_work = userWorkBeside(output_path, format);
+    for (const QString& path : users_work) {
         // An earlier export's script, unchanged since, is set aside rather
         // than removed: a failed export puts it back with the user's files.
         const bool own = Core::GeneratedFileStamp::isUnchanged(path);
@@ -365,12 +384,19 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
             return false;
         }
     }
+    // The rest is the tool's own work of the former project (its runs with
+    // their bitstreams, its caches and logs): set aside whole, so that a
+    // failed export puts it back as it was; a successful one removes it and
+    // says so.
     bool emptied = true;
     for (const QFileInfo& entry : entries) {
         // Set aside above: its path is free already.
         if (!QFileInfo::exists(entry.filePath()) && !QFileInfo(entry.filePath()).isSymLink())
             continue;
-        if (!Core::GuardedRemoval::remove(entry.filePath(), folder, &error)) {
+        // Kept as a copy above: the file leaves its path for the new one.
+        const bool kept = users_work.contains(entry.filePath());
+        if (kept ? !Core::GuardedRemoval::remove(entry.filePath(), folder, &error)
+                 : !replaced->setAsideWork(entry.filePath(), &error)) {
             emptied = false;
             break;
         }
@@ -473,10 +499,12 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
         return false;
     const bool written = writeFormat(design, file_path, kind, items, types, ise_environment, vivado_environment,
                                      options, task);
-    if (written)
+    if (written) {
         replaced.dropSameCopies();
-    else
+        replaced.removeReplacedWork();
+    } else {
         replaced.restore();
+    }
     if (!written && d->parseErrors.isEmpty()) {
         // Why, for the design manager's callers: the writer's task says it.
         const ITask* writer = findTask(taskNameToString(writerTask(kind)));

@@ -5,6 +5,8 @@
 #include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
@@ -102,6 +104,8 @@ private slots:
     void endedShellLeavesNoToolNorScratch();
     void endedProjectExportLeavesTheUsersProject_data();
     void endedProjectExportLeavesTheUsersProject();
+    void reexportSetsTheToolsWorkAside_data();
+    void reexportSetsTheToolsWorkAside();
 };
 
 void tst_XilinxExportShell::saveAsPrjAndIseProject()
@@ -480,6 +484,12 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
           "</project>\n"
         : "the user's project\n";
     const QString project = work.writeFile(QStringLiteral("out/x.") + suffix, users);
+    // The tool's work beside it: set aside with the project, back with it.
+    const QString run = work.writeFile(suffix == QLatin1String("xise") ? QStringLiteral("out/xst/work/hdllib.ref")
+                                                                       : QStringLiteral("out/x.runs/impl_1/x.bit"),
+                                       "the tool's work");
+    const QString runEntry = QFileInfo(project).path() + QLatin1Char('/')
+        + QDir(QFileInfo(project).path()).relativeFilePath(run).section(QLatin1Char('/'), 0, 0);
     const QString script = saveScript(work, QStringLiteral("x"), top, project);
     const bool opened = next == QLatin1String("open");
     const QString opening = work.writeFile(QStringLiteral("open.tcl"), "set project {" + project.toUtf8() + "}\n" + R"TCL(
@@ -534,6 +544,7 @@ quit 0
         QCOMPARE(shell.exitCode(), 128 + signal);
         QVERIFY2(output.contains(QLatin1String("was stopped: the program is ending.")), qPrintable(output));
         QCOMPARE(TestSupport::readFile(project), users);
+        QCOMPARE(TestSupport::readFile(run), QByteArray("the tool's work"));
         return;
     }
 
@@ -561,19 +572,158 @@ quit 0
         QVERIFY2(answer.contains(putBack), qPrintable(said));
         QCOMPARE(TestSupport::readFile(project), users);
         QVERIFY(!QFileInfo::exists(project + QStringLiteral(".bak")));
+        QCOMPARE(TestSupport::readFile(run), QByteArray("the tool's work"));
+        QVERIFY2(answer.contains(QStringLiteral("Put the former %1 back from %1.bak: ").arg(runEntry)),
+                 qPrintable(said));
         return;
     }
     if (next.endsWith(QLatin1String("fail"))) {
         QVERIFY2(said.contains(QStringLiteral("ANSWER 1: ")) && said.contains(putBack), qPrintable(said));
         QCOMPARE(TestSupport::readFile(project), users);
+        QCOMPARE(TestSupport::readFile(run), QByteArray("the tool's work"));
+        QVERIFY(!QFileInfo::exists(runEntry + QStringLiteral(".bak")));
         return;
     }
     // The answer names it; the new project keeps the user's as its copy.
     const QString answer = said.section(QStringLiteral("ANSWER 0: "), 1).section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(answer.contains(putBack), qPrintable(said));
     QVERIFY2(answer.contains(QStringLiteral("Kept a copy of the former %1 at: %1.bak").arg(project)), qPrintable(said));
+    QVERIFY2(answer.contains(QStringLiteral("Replaced with the former project: %1.").arg(runEntry)), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(runEntry + QStringLiteral(".bak")));
     QCOMPARE(TestSupport::readFile(project + QStringLiteral(".bak")), users);
     QVERIFY(TestSupport::readFile(project) != users);
+}
+
+namespace {
+
+// The files below folder, each by its path relative to it, with the md5 sum
+// of its content.
+QMap<QString, QByteArray> sums(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path),
+                     QCryptographicHash::hash(TestSupport::readFile(path), QCryptographicHash::Md5).toHex());
+    }
+    return files;
+}
+
+} // namespace
+
+void tst_XilinxExportShell::reexportSetsTheToolsWorkAside_data()
+{
+    QTest::addColumn<QString>("suffix");
+    // The tool's work an earlier export's tool laid beside the project: its
+    // entries, then a file in each (a folder's file below it).
+    QTest::addColumn<QStringList>("work");
+    QTest::addColumn<QString>("mode");
+    const QStringList vivado{"top.runs/impl_1/top.bit", "top.runs/synth_1/top.dcp", "top.cache/wt/project.wpc",
+                             "top.hw/hw.xml", ".Xil/session.txt", "vivado.log", "vivado.jou"};
+    const QStringList planahead{"top.runs/impl_1/top.bit", "top.data/wt/project.wdf", "top.cache/c.txt",
+                                "planAhead.log", "planAhead.jou"};
+    const QStringList ise{"top.gise", "iseconfig/top.xreport", "_xmsgs/xst.xmsgs", "xst/work/hdllib.ref"};
+    for (const bool fails : {false, true}) {
+        const char* how = fails ? "the tool fails" : "the tool succeeds";
+        QTest::addRow("Vivado, %s", how) << "xpr" << vivado << (fails ? "TRV_XILINX_MODE=fail" : "TRV_XILINX_MODE=");
+        QTest::addRow("PlanAhead, %s", how)
+            << "ppr" << planahead << (fails ? "TRV_XILINX_MODE=fail" : "TRV_XILINX_MODE=");
+        QTest::addRow("ISE, %s", how) << "xise" << ise << (fails ? "TRV_XTCLSH_MODE=fail" : "TRV_XTCLSH_MODE=");
+    }
+}
+
+// "design save" of a project over an earlier export of it, with the tool's
+// work (its runs with an implemented bitstream, caches, logs) beside the
+// project and a file of the user's: the work is set aside while the tool
+// runs. When the tool fails, every file of it is back as it was and the
+// answer says so; when it succeeds, the answer names what went with the
+// former project. The user's file stays either way, and nothing set aside
+// is left behind.
+void tst_XilinxExportShell::reexportSetsTheToolsWorkAside()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, work);
+    QFETCH(QString, mode);
+    TestSupport::TemporaryFolder scratch;
+    const QString xilinx = scratch.filePath(QStringLiteral("xilinx"));
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(xilinx);
+    const QString vivado = scratch.filePath(QStringLiteral("vivado"));
+    const QByteArray standin = TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8();
+    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
+                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' vivado \"$@\"\n");
+    XilinxTest::writeExecutable(xilinx + QStringLiteral("/PlanAhead/bin/planAhead"),
+                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' planahead \"$@\"\n");
+    // Each shell in a session of its own, with the same settings.
+    const auto session = [&](const QString& name) {
+        const QString path = scratch.filePath(name);
+        QSettings settings(path + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
+                          QVariantMap{{QStringLiteral("ISE 14.7"), ise}});
+        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"),
+                          QStringLiteral("ISE 14.7"));
+        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
+                          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}});
+        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"),
+                          QStringLiteral("Vivado 2013"));
+        return path;
+    };
+    const QString top = scratch.writeFile(QStringLiteral("src/top.vhd"), "--\n");
+    const QString folder = scratch.filePath(QStringLiteral("out"));
+    const QString project = folder + QStringLiteral("/top.") + suffix;
+    const QString script = saveScript(scratch, QStringLiteral("save"), top, project);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TRV_TOOL_LOG"), scratch.filePath(QStringLiteral("tool.log")));
+    const auto save = [&](const QString& name) {
+        QProcess shell;
+        shell.setProcessEnvironment(environment);
+        startShell(&shell, session(name), script);
+        if (!shell.waitForFinished(60000 * TestSupport::slowdown()))
+            shell.kill();
+        shell.waitForFinished();
+        const QString output = QString::fromUtf8(shell.readAll());
+        return output.contains(QLatin1String("ANSWER "))
+            ? output.section(QStringLiteral("ANSWER "), 1).section(QLatin1Char('\n'), 0, 0)
+            : output;
+    };
+    const QString first = save(QStringLiteral("first"));
+    QVERIFY2(first.startsWith(QLatin1String("0: ")), qPrintable(first));
+    // What the tool made of the project since, and the user's notes.
+    for (const QString& file : std::as_const(work))
+        scratch.writeFile(QStringLiteral("out/") + file, "the tool's work in " + file.toUtf8());
+    scratch.writeFile(QStringLiteral("out/notes.txt"), "the user's notes");
+    const QMap<QString, QByteArray> before = sums(folder);
+    QStringList entries;
+    for (const QString& file : std::as_const(work))
+        entries << folder + QLatin1Char('/') + file.section(QLatin1Char('/'), 0, 0);
+    entries.removeDuplicates();
+    entries.sort();
+
+    environment.insert(mode.section(QLatin1Char('='), 0, 0), mode.section(QLatin1Char('='), 1));
+    const QString answer = save(QStringLiteral("again"));
+    const QMap<QString, QByteArray> after = sums(folder);
+    QCOMPARE(after.value(QStringLiteral("notes.txt")), before.value(QStringLiteral("notes.txt")));
+    // Nothing set aside stays beside the project.
+    for (const QString& entry : std::as_const(entries))
+        QVERIFY2(!QFileInfo::exists(entry + QStringLiteral(".bak")), qPrintable(entry));
+    if (mode.endsWith(QLatin1String("fail"))) {
+        QVERIFY2(answer.startsWith(QLatin1String("1: ")), qPrintable(answer));
+        for (const QString& file : std::as_const(work))
+            QVERIFY2(after.value(file) == before.value(file), qPrintable(file + QStringLiteral(" is not back: ") + answer));
+        for (const QString& entry : std::as_const(entries))
+            QVERIFY2(answer.contains(entry), qPrintable(entry + QStringLiteral(" is not named: ") + answer));
+        QVERIFY2(answer.contains(QLatin1String("The former files are back in place: ")), qPrintable(answer));
+        return;
+    }
+    QVERIFY2(answer.startsWith(QLatin1String("0: ")), qPrintable(answer));
+    // Each entry named (ISE's stand-in keeps a state file of its own beside the project).
+    const QStringList named = answer.section(QStringLiteral("Replaced with the former project: "), 1)
+                                  .section(QStringLiteral(". "), 0, 0)
+                                  .split(QStringLiteral(", "));
+    for (const QString& entry : std::as_const(entries))
+        QVERIFY2(named.contains(entry) || named.contains(entry + QLatin1Char('.')), qPrintable(entry + QStringLiteral(" is not named: ") + answer));
+    for (const QString& file : std::as_const(work))
+        QVERIFY2(!after.contains(file) || after.value(file) != before.value(file), qPrintable(file));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_XilinxExportShell)

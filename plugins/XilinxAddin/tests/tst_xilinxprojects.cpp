@@ -437,10 +437,22 @@ void tst_XilinxProjects::dispatcher()
     if (answers.isEmpty())
         QVERIFY2(scripted.records().isEmpty(), qPrintable(scripted.askedTitles().join('\n')));
     for (const auto& record : scripted.records()) {
-        if (project && record.question.text.contains(QLatin1String("overwrite")))
+        if (project && record.question.text.contains(QLatin1String("overwrite"))) {
             QCOMPARE(record.question.detailedText.section(QStringLiteral("Replaced: "), 1).split(QStringLiteral(", ")),
                      (QStringList{"create_vivado_project.tcl", "disp.runs", "disp.xpr", "vivado.jou"}));
+            // The tool's work that goes is said in the box itself, before it goes.
+            QCOMPARE(record.question.informativeText,
+                     QStringLiteral("The tool's own work of the former project goes with it: disp.runs, vivado.jou. "
+                                    "It is put back if the export fails."));
+        }
     }
+    // The answer names what went with the former project.
+    if (result && project && (existing == QLatin1String("export") || existing == QLatin1String("foreign"))
+        && !(options & 0x800) && format != QLatin1String("Xilinx ISE Project"))
+        QVERIFY2(parser.lastParseNotes().contains(QStringLiteral("Replaced with the former project: %1/disp.runs, "
+                                                                 "%1/vivado.jou.")
+                                                      .arg(folder)),
+                 qPrintable(parser.lastParseNotes().join('\n')));
     if (existing == QLatin1String("file"))
         QCOMPARE(readText(output) == QLatin1String("old"), !result);
     // The user's other files stay where they are, whatever the export did.
