@@ -305,13 +305,17 @@ QStringList XilinxReplacedFiles::restoreKept()
         const QString& path = it->first;
         const QString& aside = it->second;
         const QString folder = QFileInfo(path).absolutePath();
-        QString error;
-        if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            && !Core::GuardedRemoval::remove(path, folder, &error)) {
-            ITask::logMessageToTask(
-                QStringLiteral("Failed to put the former %1 back: %2 It stays at: %3").arg(path, error, aside), m_task,
-                Logging::Logger::Error);
-            continue;
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            const Core::GuardedRemoval::Result made = Core::GuardedRemoval::remove(path, folder);
+            if (!made.success) {
+                ITask::logMessageToTask(QStringLiteral("Failed to put the former %1 back: %2 It stays at: %3")
+                                            .arg(path, made.summary(), aside),
+                                        m_task, Logging::Logger::Error);
+                continue;
+            }
+            ITask::logMessageToTask(QStringLiteral("Removed what the failed run made at %1 for the former one: %2")
+                                        .arg(path, made.summary()),
+                                    m_task, Logging::Logger::Info);
         }
         if (!QDir().rename(aside, path)) {
             ITask::logMessageToTask(QStringLiteral("Failed to put the former %1 back: it stays at: %2").arg(path, aside),

@@ -78,6 +78,8 @@ private slots:
     void failedExportPutsTheUsersFilesBack();
     void failedExportPutsTheEarlierScriptsBack_data();
     void failedExportPutsTheEarlierScriptsBack();
+    void failedRunMakesWayForTheFormerWork_data();
+    void failedRunMakesWayForTheFormerWork();
     void exportsNameWhatTheyLeaveOut_data();
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing_data();
@@ -812,6 +814,47 @@ void tst_XilinxProjects::failedExportPutsTheEarlierScriptsBack()
                                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr),
              qPrintable(parser.lastParseErrors().join(QLatin1Char('\n'))));
     QCOMPARE(QDir(folder).entryList(copies, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_XilinxProjects::failedRunMakesWayForTheFormerWork_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("Vivado") << "Xilinx Vivado Project" << "x.xpr" << "vivado.log";
+    QTest::newRow("PlanAhead") << "Xilinx PlanAhead Project" << "x.ppr" << "planAhead.log";
+}
+
+// A re-export whose tool writes a run and a log of its own where the former
+// project's stood, and then fails: the former run and log are back whole,
+// nothing of them waits beside, and the failed run's own are gone from
+// their places.
+void tst_XilinxProjects::failedRunMakesWayForTheFormerWork()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QString, log);
+    auto design = this->design(QStringLiteral("way"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString folder = design->workingFolderPath() + QStringLiteral("/out");
+    const QString output = folder + QLatin1Char('/') + file;
+    const auto options = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1);
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles, options, nullptr),
+             qPrintable(parser.lastParseErrors().join(QLatin1Char('\n'))));
+    const QStringList work{QStringLiteral("x.runs/impl_1/x.bit"), QStringLiteral("x.runs/synth_1/x.dcp"), log};
+    const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    for (const QString& name : work)
+        m_work.writeFile(relative + QLatin1Char('/') + name, "the former run's " + name.toUtf8());
+    qputenv("TRV_XILINX_MODE", "failwithwork");
+    QVERIFY(!parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles, options, nullptr));
+    for (const QString& name : work)
+        QCOMPARE(TestSupport::readFile(folder + QLatin1Char('/') + name), "the former run's " + name.toUtf8());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/x.runs/impl_1/new.bit")));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.bak*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    const QString said = parser.lastParseErrors().join(QLatin1Char(' '));
+    QVERIFY2(said.contains(folder + QStringLiteral("/x.runs")) && said.contains(folder + QLatin1Char('/') + log),
+             qPrintable(said));
 }
 
 void tst_XilinxProjects::exportsNameWhatTheyLeaveOut_data()
