@@ -14,6 +14,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 namespace Core {
 namespace Interfaces {
 class ITask;
@@ -69,9 +71,13 @@ public slots:
     // the import and said why: that is no failure to show again. Options
     // that ask to empty an existing working folder first ("Empty Directory
     // First") empty it here, before anything of the import is made in it.
+    // A folder that holds the file imported, or one of the files it names
+    // (named_files gives them, as absolute paths, when the folder is about to
+    // be emptied), is refused as it is, with the files it holds named.
     Interfaces::IDesign* createImportedDesign(DesignIdParameters design_id_parameters, QString* errorMsg,
                                               TervalonCore::DesignConstructor::ParserOptions parserOptions,
-                                              Core::Interfaces::ITask* task = nullptr, bool* decided = nullptr);
+                                              Core::Interfaces::ITask* task = nullptr, bool* decided = nullptr,
+                                              const std::function<QStringList()>& named_files = {});
     // The folder's entries (or, searching sub-folders, every file below it
     // that the filter list lets through) become the design's items; the
     // folder becomes its working folder. With a design given, the items join it.

@@ -3,6 +3,7 @@
 
 #include "designconstructor.h"
 #include "design.h"
+#include "designreadingstop.h"
 
 #include <emptying/folderemptying.h>
 #include <interfaces/designpropertynames.h>
@@ -14,11 +15,14 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <functional>
 
 namespace TervalonCore {
 
@@ -120,12 +124,35 @@ void renameImport(DesignIdParameters* parameters, const QString& name)
     parameters->name = name;
 }
 
+// At most this many of the input's files are named in a refusal.
+constexpr int kNamedInputFiles = 10;
+
+// The files of the list that lie in the folder root (a physical path), also
+// through a link; those that do not exist are nobody's loss.
+QStringList filesInside(const QString& root, const QStringList& files, bool* ended)
+{
+    QStringList inside;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        // A list of a million files takes a while to look at.
+        if ((i & 0xfff) == 0 && (Core::ProgramEnd::isRequested() || DesignReadingStop::isRequested())) {
+            *ended = true;
+            return inside;
+        }
+        const QString canonical = QFileInfo(files.at(i)).canonicalFilePath();
+        if (!canonical.isEmpty() && Core::PathSafety::isInside(root, canonical))
+            inside << QDir::toNativeSeparators(QDir::cleanPath(files.at(i)));
+    }
+    return inside;
+}
+
 // "Empty Directory First" for the folder an import will make its design in,
 // before the import takes anything there: the lock it takes on the design's
 // name would otherwise be the only thing left in a folder it could not empty,
-// and the design it makes could never be saved. The file being imported is
-// never deleted by its own import.
-bool emptyImportFolder(const QString& folder, const QString& source, QString* reason)
+// and the design it makes could never be saved. Neither the file being
+// imported nor a file that it names (which the design is about to take) is
+// ever deleted by its own import.
+bool emptyImportFolder(const QString& folder, const QString& source,
+                       const std::function<QStringList()>& named_files, QString* reason)
 {
     if (!QFileInfo(folder).isDir())
         return true;
@@ -135,6 +162,27 @@ bool emptyImportFolder(const QString& folder, const QString& source, QString* re
                                  "being imported. Choose another working folder.")
                       .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source));
         return false;
+    }
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    if (named_files && !QDir(root).isEmpty(everything)) {
+        bool ended = false;
+        const QStringList inside = filesInside(root, named_files(), &ended);
+        if (ended || Core::ProgramEnd::isRequested() || DesignReadingStop::isRequested()) {
+            *reason = Core::ProgramEnd::givenUpText(QStringLiteral("The import of %1").arg(source));
+            return false;
+        }
+        if (!inside.isEmpty()) {
+            QString named = inside.mid(0, kNamedInputFiles).join(QStringLiteral(", "));
+            if (inside.size() > kNamedInputFiles)
+                named += QStringLiteral(" and %1 more").arg(inside.size() - kNamedInputFiles);
+            *reason = QStringLiteral("The folder %1 was not emptied, and nothing in it was deleted: it holds %2 %3 "
+                                     "that %4 names, which the design would take: %5. Choose another working folder.")
+                          .arg(QDir::toNativeSeparators(folder))
+                          .arg(inside.size())
+                          .arg(inside.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"),
+                               QDir::toNativeSeparators(source), named);
+            return false;
+        }
     }
     FolderEmptying::Request request;
     request.folder = folder;
@@ -189,7 +237,8 @@ void releaseAbandonedImport(Interfaces::IDesign* design, const QString& design_f
 
 Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters parameters, QString* errorMsg,
                                                              ParserOptions options, Core::Interfaces::ITask* task,
-                                                             bool* decided)
+                                                             bool* decided,
+                                                             const std::function<QStringList()>& named_files)
 {
     QString ignored;
     if (!errorMsg)
@@ -220,7 +269,7 @@ Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters 
         QString open_elsewhere;
         if (empties_first && !design_file.isEmpty()
             && importConflict(parameters, QString(), &open_elsewhere).isEmpty()
-            && !emptyImportFolder(QFileInfo(design_file).path(), source, errorMsg)) {
+            && !emptyImportFolder(QFileInfo(design_file).path(), source, named_files, errorMsg)) {
             *decided = true;
             return nullptr;
         }

@@ -173,8 +173,10 @@ private:
     Core::Interfaces::ITask* startReaderTask(const QString& name, const QString& file_path, ParserOptions options,
                                              Core::Interfaces::ITask* parent, bool rename) const;
     // Creates the design of the record, null (reported) when it cannot.
+    // named_files gives the files the input names, which a folder emptied
+    // first must not hold.
     IDesign* createDesign(const TervalonCore::DesignIdParameters& parameters, ParserOptions options,
-                          Core::Interfaces::ITask* task) const;
+                          Core::Interfaces::ITask* task, const std::function<QStringList()>& named_files) const;
     void readWizard(QWizard* wizard, TervalonCore::NewDesignWizardPage* page,
                     TervalonCore::DesignIdParameters* parameters, ParserOptions* options) const;
     QString projectShellProgram() const;

@@ -89,6 +89,31 @@ QString topLevelEntityIn(const QuartusSettings& settings)
     return withoutLeadingSeparator(name);
 }
 
+// The files the settings name (file assignments, and HDL files that
+// another setting names), as absolute paths against folder, which the
+// import resolves them against. Read without a word to the user, for the
+// folder an import empties first.
+QStringList namedFilesOf(const QString& settings_file, const QString& folder)
+{
+    QuartusSettings settings;
+    QStringList files;
+    if (!settings.read(settings_file, folder))
+        return files;
+    FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
+    const QDir resolved(folder);
+    for (const QuartusAssignment& assignment : settings.assignments()) {
+        const QString& path = assignment.value;
+        if (assignment.command != QuartusAssignment::Global || path.isEmpty())
+            continue;
+        if (!QuartusSettings::isFileAssignment(assignment.name)
+            && (QuartusSettings::isProjectSetting(assignment.name) || !firmware->isDesignFile(QFileInfo(path).fileName())))
+            continue;
+        const QString below = FirmwareBase::inputPathBelowRoot(path, folder);
+        files << (FirmwareBase::isRelativeInputPath(below) ? resolved.absoluteFilePath(below) : below);
+    }
+    return files;
+}
+
 bool matchesTopLevel(const QString& file_path, const QString& top_level)
 {
     if (top_level.isEmpty())
@@ -602,7 +627,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
 }
 
 Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::createDesign(const TervalonCore::DesignIdParameters& parameters,
-                                                                   ParserOptions options, ITask* task) const
+                                                                   ParserOptions options, ITask* task,
+                                                                   const std::function<QStringList()>& named_files) const
 {
     QString error;
     TervalonCore::DesignIdParameters record = parameters;
@@ -625,7 +651,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::createDesign(const Terval
     // With the page's folder policy: a folder to be emptied first is emptied
     // before anything of the design is made in it.
     IDesign* design =
-        d->designConstructor->createImportedDesign(record, &error, d->folderOptions(options), nullptr, &decided);
+        d->designConstructor->createImportedDesign(record, &error, d->folderOptions(options), nullptr, &decided,
+                                                   named_files);
     if (!design && (decided || !d->designConstructor->validateConstructedDesign(design, task, error, options))) {
         d->parseErrors << error;
         return nullptr;
@@ -972,13 +999,6 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         readWizard(d->wizardTclScript, d->pageTclScriptDesign, &parameters, &options);
         search_architectures = d->scriptPreprocessor->addAllAvailableArchitectures();
     }
-    ITask* own = startBuilderTask(this, taskNameToString(ParsingQuartusTclScript), input, 4, options, task);
-    IDesign* design = createDesign(parameters, options, own);
-    if (!design) {
-        finishTask(own, ITask::TaskSuccessful);
-        return nullptr;
-    }
-    const ParserOptions reader_options = options | NestedOperation;
     // Verify on the preprocessing page reads a copy of the script in the
     // session folder: its relative paths and the settings files it sources
     // lie beside the script the page shows, as the import will read them.
@@ -986,6 +1006,15 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     const QString shown = d->scriptPreprocessor ? d->scriptPreprocessor->inputFilePath() : QString();
     if (!shown.isEmpty() && input == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
         relative_to = QFileInfo(shown).absolutePath();
+    ITask* own = startBuilderTask(this, taskNameToString(ParsingQuartusTclScript), input, 4, options, task);
+    // The script's sources are never emptied away before it is read.
+    IDesign* design = createDesign(parameters, options, own,
+                                   [&read_from, &relative_to]() { return namedFilesOf(read_from, relative_to); });
+    if (!design) {
+        finishTask(own, ITask::TaskSuccessful);
+        return nullptr;
+    }
+    const ParserOptions reader_options = options | NestedOperation;
     d->settingsFolder = relative_to;
     bool read = false;
     QString revision;
@@ -1111,7 +1140,10 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
     types = d->projectOptionsWidget->propertyTypeFlags();
 
     ITask* own = startBuilderTask(this, taskNameToString(ParsingQuartusProjectFile), input, 5, options, task);
-    IDesign* design = createDesign(parameters, options, own);
+    // The project's sources are never emptied away before they are read.
+    IDesign* design = createDesign(parameters, options, own, [&input]() {
+        return namedFilesOf(QuartusSettings::settingsFileForProject(input), QFileInfo(input).absolutePath());
+    });
     if (!design) {
         finishTask(own, ITask::TaskSuccessful);
         return nullptr;

@@ -465,6 +465,10 @@ bool addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
     for (const QPointer<DesignFile>& item : added)
         taken.insert(item.data());
     for (const QPointer<DesignFile>& item : std::as_const(items)) {
+        if (ending()) {
+            dropUntaken();
+            return false;
+        }
         if (!item || taken.contains(item.data()))
             continue;
         ParserTasks::log(task, QStringLiteral("File (%1) was not added to the design. %2").arg(item->filePath(), error),
@@ -477,6 +481,8 @@ bool addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
     bool top_found = false;
     const QString top_entity = top_name + QStringLiteral("_entity");
     for (const QPointer<DesignFile>& file : added) {
+        if (ending())
+            return false;
         if (!file || top_name.isEmpty() || !firmware->isDesignFile(file->fileName()))
             continue;
         const QString base = file->baseName();

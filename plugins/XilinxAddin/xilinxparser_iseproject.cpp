@@ -104,6 +104,36 @@ QSet<QString> simulationOnlyFiles(const QString& project)
     return files;
 }
 
+// The files an ISE project lists in its "files" elements, as absolute
+// paths: the project names them relative to its own folder. Read for the
+// folder an import empties first, before xtclsh is asked for them.
+QStringList listedFiles(const QString& project)
+{
+    QStringList files;
+    QByteArray bytes;
+    if (!Core::RegularFileReader::read(project, &bytes))
+        return files;
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    const QString text = Core::RegularFileReader::text(bytes);
+    QDomDocument document(QStringLiteral("project"));
+    if (!longLineRefusal(text, project).isEmpty() || !Core::XmlText::parse(&document, text))
+        return files;
+    const QDir folder = QFileInfo(project).absoluteDir();
+    const QString name_attribute = QStringLiteral("xil_pn:name");
+    for (QDomElement list = document.documentElement().firstChildElement(QStringLiteral("files")); !list.isNull();
+         list = list.nextSiblingElement(QStringLiteral("files"))) {
+        for (QDomElement file = list.firstChildElement(QStringLiteral("file")); !file.isNull();
+             file = file.nextSiblingElement(QStringLiteral("file"))) {
+            const QString name = QDir::fromNativeSeparators(file.attribute(name_attribute));
+            if (!name.isEmpty())
+                files << (FirmwareBase::isRelativeInputPath(name) ? folder.absoluteFilePath(name) : name);
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 QString XilinxParser::getIseProjectFileVersion(const QString& file_path, bool* success,
@@ -438,7 +468,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     bool decided = false;
     // With the page's folder policy: a folder to be emptied first is emptied
     // before anything of the design is made in it.
-    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, last, nullptr, &decided);
+    // The project's sources are never emptied away before they are read.
+    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, last, nullptr, &decided,
+                                                                [&project]() { return listedFiles(project); });
     if (!design && (decided || !d->designConstructor.validateConstructedDesign(design, own, error, options))) {
         addParseError(error);
         finish(own, ITask::TaskResultDependantOnLog, QString());

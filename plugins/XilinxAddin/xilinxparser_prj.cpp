@@ -327,11 +327,32 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         return nullptr;
     }
 
+    // Verify on the preprocessing page reads a copy of the list in the
+    // session folder: its relative entries name files beside the list the
+    // page shows, as the import will read them.
+    QString prj_folder = info.absolutePath();
+    const QString shown = d->preprocessor ? d->preprocessor->inputFilePath() : QString();
+    if (!shown.isEmpty() && info.absoluteFilePath() == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
+        prj_folder = QFileInfo(shown).absolutePath();
+
     QString error;
     bool decided = false;
     // With the page's folder policy: a folder to be emptied first is emptied
-    // before anything of the design is made in it.
-    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, last, nullptr, &decided);
+    // before anything of the design is made in it, and never when it holds
+    // one of the files the list names.
+    const auto named_files = [&files, &prj_folder]() {
+        FirmwareBase::ImportEndCheck ending;
+        QStringList paths;
+        paths.reserve(files.size());
+        const QDir folder(prj_folder);
+        for (auto it = files.constBegin(); it != files.constEnd() && !ending(); ++it) {
+            const QString path = FirmwareBase::inputPathBelowRoot(it.key(), prj_folder);
+            paths << (FirmwareBase::isRelativeInputPath(path) ? folder.absoluteFilePath(path) : path);
+        }
+        return paths;
+    };
+    IDesign* design =
+        d->designConstructor.createImportedDesign(parameters, &error, last, nullptr, &decided, named_files);
     if (!design && (decided || !d->designConstructor.validateConstructedDesign(design, nullptr, error, options))) {
         addParseError(error);
         return nullptr;
@@ -357,17 +378,18 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     }
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();
-    // Verify on the preprocessing page reads a copy of the list in the
-    // session folder: its relative entries name files beside the list the
-    // page shows, as the import will read them.
-    QString prj_folder = info.absolutePath();
-    const QString shown = d->preprocessor ? d->preprocessor->inputFilePath() : QString();
-    if (!shown.isEmpty() && info.absoluteFilePath() == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
-        prj_folder = QFileInfo(shown).absolutePath();
-    // A path that climbs above the root is kept as the system reads it.
+    // A path that climbs above the root is kept as the system reads it. Each
+    // pass over a list of a million files takes seconds: every one hears the
+    // end between its files, as the reading does between its lines.
+    FirmwareBase::ImportEndCheck ending;
     QMap<QString, QString> cleaned;
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        if (ending()) {
+            importGivenUp(prj, own, design, OutsideCycle);
+            return nullptr;
+        }
         cleaned.insert(FirmwareBase::inputPathBelowRoot(it.key(), prj_folder), it.value());
+    }
     files.swap(cleaned);
     QList<QPointer<DesignFile>> items;
     // Each variant, beside the file it was found for.
@@ -381,8 +403,13 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     if (add_architectures) {
         QStringList absolutes;
         absolutes.reserve(files.size());
-        for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+            if (ending()) {
+                importGivenUp(prj, own, design, OutsideCycle);
+                return nullptr;
+            }
             absolutes.append(prj_dir.absoluteFilePath(it.key()));
+        }
         variants_of = firmware->findArchitecturesForFiles(absolutes, FirmwareBase::importToBeGivenUp);
     }
     // Given up for the program's end (the design was never in a processing
@@ -475,6 +502,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             reportVariants(this, design, variants_beside, own);
             const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
             for (const QPointer<DesignFile>& item : std::as_const(items)) {
+                if (ending())
+                    return givenUp();
                 if (!item || item->design() != design)
                     continue;
                 const QString file_name = item->fileName();

@@ -19,8 +19,10 @@
 
 #include <corvexacore/regularfilereader.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QWizard>
 
@@ -66,16 +68,18 @@ struct Setting
     }
 };
 
-// "project set NAME VALUE ?SECONDARY? ?-process PROCESS?" at word k of the
-// command, or false when none starts there. A name written in quotes
-// ("Optimization Goal") is a process setting, of the process named or of
-// none; a bare one (family, top) a project setting, whose second value
-// (top's entity after its architecture) is kept.
-bool settingAt(const QList<TclWord>& words, qsizetype k, Setting* setting)
+// "project set NAME VALUE ?SECONDARY? ?-process PROCESS?", or false when the
+// command is none. A name written in quotes ("Optimization Goal") is a
+// process setting, of the process named or of none; a bare one (family,
+// top) a project setting, whose second value (top's entity after its
+// architecture) is kept. Tcl runs a command by its whole first word:
+// "--project set" is no setting but a command the shell does not know.
+bool settingOf(const TclCommand& command, Setting* setting)
 {
-    if (k + 2 >= words.size() || !words.at(k).text.endsWith(QLatin1String("project"))
-        || words.at(k + 1).text != QLatin1String("set"))
+    const QList<TclWord>& words = command.words;
+    if (words.size() < 3 || !command.is("project", "set"))
         return false;
+    const qsizetype k = 0;
     const TclWord& name = words.at(k + 2);
     setting->name = name.text;
     if (name.computed)
@@ -236,12 +240,39 @@ bool isIseCommand(const TclCommand& command)
 // however long it is.
 bool setsSetting(const TclCommand& command)
 {
-    for (qsizetype k = 0; k + 2 < command.words.size(); ++k) {
-        Setting setting;
-        if (settingAt(command.words, k, &setting))
-            return true;
+    return command.words.size() >= 3 && command.is("project", "set");
+}
+
+// A command whose first word ends in one of the ISE commands the readers take,
+// followed by its subcommand ("--xfile add", "foo_xfile add", "-project
+// set"): no command of ISE's shell, which stops at it as an unknown command.
+// What it names is not taken, and the note says so; the command's name, or
+// an empty text where it is none of these.
+QString lookalikeOf(const TclCommand& command, bool files)
+{
+    if (command.comment || command.words.size() < 2)
+        return QString();
+    const TclWord& name = command.words.at(0);
+    const QString& subcommand = command.words.at(1).text;
+    if (name.computed || name.braced)
+        return QString();
+    static const QList<std::pair<const char*, const char*>> file_commands{{"xfile", "add"}, {"lib_vhdl", "add_file"}};
+    static const QList<std::pair<const char*, const char*>> setting_commands{{"project", "set"}};
+    for (const auto& [word, sub] : files ? file_commands : setting_commands) {
+        if (name.text != QLatin1String(word) && name.text.endsWith(QLatin1String(word))
+            && subcommand == QLatin1String(sub))
+            return name.text;
     }
-    return false;
+    return QString();
+}
+
+QString lookalikeNote(const TclCommand& command, const QString& input, const QString& name)
+{
+    return QStringLiteral("Line %1 of %2 runs \"%3\", which is no command of ISE's Tcl shell (it stops there as an "
+                          "unknown command): not taken: %4.")
+        .arg(command.line)
+        .arg(input, TervalonCore::ItemNames::shown(RegularFileReader::excerpt(name)),
+             TervalonCore::ItemNames::shown(RegularFileReader::excerpt(command.shown())));
 }
 
 // Hands each command of a script that runs to take, as Tcl would run it
@@ -254,7 +285,9 @@ bool forEachScriptCommand(const XilinxParser* parser, const QString& text, const
                           const std::function<void(const TclCommand&)>& take)
 {
     FirmwareBase::TclScriptReading reading;
-    reading.takes = isIseCommand;
+    reading.takes = [](const TclCommand& command) {
+        return isIseCommand(command) || !lookalikeOf(command, true).isEmpty() || !lookalikeOf(command, false).isEmpty();
+    };
     reading.comments = true;
     reading.setsValue = setsSetting;
     return FirmwareBase::readTclScript(text, path, reading, take,
@@ -266,7 +299,7 @@ bool forEachScriptCommand(const XilinxParser* parser, const QString& text, const
 qsizetype fileAdditionAt(const QList<TclWord>& words)
 {
     for (qsizetype k = 0; k + 1 < words.size(); ++k) {
-        if (words.at(k).text.endsWith(QLatin1String("xfile")) && words.at(k + 1).text == QLatin1String("add"))
+        if (words.at(k).text == QLatin1String("xfile") && words.at(k + 1).text == QLatin1String("add"))
             return k;
     }
     return -1;
@@ -304,6 +337,56 @@ bool noteSourcesAndFolders(const XilinxParser* parser, const QString& text, cons
     for (const QString& note : std::as_const(notes))
         parser->addParseNote(note, task);
     return true;
+}
+
+// The files a script names in its "xfile add" commands that run, as absolute
+// paths, resolved as the import resolves them: against its last "Working
+// Directory", or its own folder. Read without a word to the user, for the
+// folder an import empties first; empty when the reading was given up for
+// the program's end.
+QStringList namedFilesOfScript(const QString& text, const QString& script)
+{
+    QStringList written;
+    QString working_directory;
+    FirmwareBase::TclScriptReading reading;
+    reading.takes = isIseCommand;
+    reading.setsValue = setsSetting;
+    const bool whole = FirmwareBase::readTclScript(
+        text, script, reading,
+        [&](const TclCommand& command) {
+            Setting setting;
+            if (settingOf(command, &setting)) {
+                if (setting.name.compare(QLatin1String("Working Directory"), Qt::CaseInsensitive) == 0
+                    && setting.computedPart.isEmpty())
+                    working_directory = setting.value;
+                return;
+            }
+            if (!command.is("xfile", "add"))
+                return;
+            for (qsizetype i = 2; i < command.words.size(); ++i) {
+                const TclWord& word = command.words.at(i);
+                if (!word.quoted && !word.braced && word.text.startsWith(QLatin1Char('-'))) {
+                    i += word.text == QLatin1String("-lib_vhdl") || word.text == QLatin1String("-view") ? 1 : 0;
+                    continue;
+                }
+                if (!word.computed && !word.text.isEmpty())
+                    written << word.text;
+            }
+        },
+        [](const QString&) {});
+    if (!whole)
+        return {};
+    const QString folder = QFileInfo(script).absolutePath();
+    const QString resolved = working_directory.isEmpty() || working_directory == QLatin1String(".")
+        ? folder
+        : QDir::cleanPath(QDir(folder).absoluteFilePath(working_directory));
+    QStringList files;
+    files.reserve(written.size());
+    for (const QString& each : std::as_const(written)) {
+        const QString path = FirmwareBase::inputPathBelowRoot(each, resolved);
+        files << (FirmwareBase::isRelativeInputPath(path) ? QDir(resolved).absoluteFilePath(path) : path);
+    }
+    return files;
 }
 
 } // namespace
@@ -485,17 +568,13 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
                              own);
             return;
         }
-        for (qsizetype k = 0; k + 1 < words.size(); ++k) {
-            if (words.at(k).text.endsWith(QLatin1String("lib_vhdl"))
-                && words.at(k + 1).text == QLatin1String("add_file")) {
-                moveToLibrary(command.line, words.mid(k + 2));
-                return;
-            }
-            if (words.at(k).text.endsWith(QLatin1String("xfile")) && words.at(k + 1).text == QLatin1String("add")) {
-                addFiles(command.line, words.mid(k + 2));
-                return;
-            }
-        }
+        // Tcl runs a command by its whole first word.
+        if (command.is("lib_vhdl", "add_file"))
+            moveToLibrary(command.line, words.mid(2));
+        else if (command.is("xfile", "add"))
+            addFiles(command.line, words.mid(2));
+        else if (const QString lookalike = lookalikeOf(command, true); !lookalike.isEmpty())
+            addParseNote(lookalikeNote(command, input, lookalike), own);
     });
     // Given up for the program's end: part of the script is no success, and
     // the import says so in its one line.
@@ -555,68 +634,78 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
     XilinxManager* manager = XilinxManager::instance();
     const QChar quote = QLatin1Char('"');
     const QString text = Core::RegularFileReader::text(bytes);
+    // The property each setting of a process last gave.
+    QHash<QString, QPointer<DesignProperty>> latest;
     const bool whole = forEachScriptCommand(this, text, input, own, [&](const TclCommand& command) {
         if (command.comment)
             return;
         const qsizetype line_number = command.line;
-        for (qsizetype k = 0; k < command.words.size(); ++k) {
-            Setting setting;
-            if (!settingAt(command.words, k, &setting))
-                continue;
-            if (setting.name.isEmpty() || setting.value.isEmpty())
-                continue;
-            // The design could not be saved with such a character in it.
-            const QString unholdable = FirmwareBase::unholdableInputWordNote(
-                where(line_number, setting), {setting.name, setting.value, setting.secondary, setting.process});
-            if (!unholdable.isEmpty()) {
-                addParseNote(unholdable, own);
-                continue;
-            }
-            // A name the script computes belongs to no group the reader knows.
-            if (setting.computedPart == QLatin1String("name")) {
-                addParseNote(computedNote(line_number, input, QStringLiteral("setting name"), setting.computedWord),
-                             own);
-                continue;
-            }
-            const Setting as_written = setting;
-            const XilinxManager::XilinxPropertyType group =
-                setting.process.compare(QLatin1String("Implement"), Qt::CaseInsensitive) == 0
-                    ? XilinxManager::PropertiesNone
-                    : classify(&setting, types);
-            if (group == XilinxManager::PropertiesNone) {
-                log(own, QStringLiteral("Skipping property ") + quote + setting.name + quote + QStringLiteral(" with value ")
-                             + quote + setting.value + quote
-                             + QStringLiteral(". It was not part of the processes for which properties were "
-                                              "requested. It is specified under process: ")
-                             + setting.process);
-                if (!skipped)
-                    continue;
-                if (as_written.process.isEmpty() || as_written.process == kProjectDeviceSettings)
-                    skipped->addProject(as_written.name);
-                else
-                    skipped->add(as_written.name, as_written.process);
-                continue;
-            }
-            // Taken as written, a word the script computes would become the
-            // design's part, top level or setting.
-            if (!setting.computedPart.isEmpty()) {
-                addParseNote(computedNote(line_number, input,
-                                          quote + as_written.name + quote + QLatin1Char(' ') + setting.computedPart,
-                                          setting.computedWord),
-                             own);
-                continue;
-            }
-            auto* property = new DesignProperty(setting.name, setting.value, nullptr);
-            property->propertyData().setIsReadOnly(true);
-            property->setVendor(QStringLiteral("Xilinx"));
-            property->setVendorVersion(QStringLiteral("Unknown"));
-            if (setting.hasSecondary)
-                Core::ObjectManager::setSharedProperty(property, QStringLiteral("Secondary Value"), setting.secondary);
-            properties.insert(QPointer<DesignProperty>(property), manager->categoryForIseImplementationPropertyType(group));
-            log(own, QStringLiteral("Successfully parsed property ") + quote + setting.name + quote
-                         + QStringLiteral(" with value ") + quote + setting.value + quote
-                         + QStringLiteral(". It is specified under process: ") + setting.process);
+        Setting setting;
+        if (!settingOf(command, &setting)) {
+            if (const QString lookalike = lookalikeOf(command, false); !lookalike.isEmpty())
+                addParseNote(lookalikeNote(command, input, lookalike), own);
+            return;
         }
+        if (setting.name.isEmpty() || setting.value.isEmpty())
+            return;
+        // The design could not be saved with such a character in it.
+        const QString unholdable = FirmwareBase::unholdableInputWordNote(
+            where(line_number, setting), {setting.name, setting.value, setting.secondary, setting.process});
+        if (!unholdable.isEmpty()) {
+            addParseNote(unholdable, own);
+            return;
+        }
+        // A name the script computes belongs to no group the reader knows.
+        if (setting.computedPart == QLatin1String("name")) {
+            addParseNote(computedNote(line_number, input, QStringLiteral("setting name"), setting.computedWord),
+                         own);
+            return;
+        }
+        const Setting as_written = setting;
+        const XilinxManager::XilinxPropertyType group =
+            setting.process.compare(QLatin1String("Implement"), Qt::CaseInsensitive) == 0
+                ? XilinxManager::PropertiesNone
+                : classify(&setting, types);
+        if (group == XilinxManager::PropertiesNone) {
+            log(own, QStringLiteral("Skipping property ") + quote + setting.name + quote + QStringLiteral(" with value ")
+                         + quote + setting.value + quote
+                         + QStringLiteral(". It was not part of the processes for which properties were "
+                                          "requested. It is specified under process: ")
+                         + setting.process);
+            if (!skipped)
+                return;
+            if (as_written.process.isEmpty() || as_written.process == kProjectDeviceSettings)
+                skipped->addProject(as_written.name);
+            else
+                skipped->add(as_written.name, as_written.process);
+            return;
+        }
+        // Taken as written, a word the script computes would become the
+        // design's part, top level or setting.
+        if (!setting.computedPart.isEmpty()) {
+            addParseNote(computedNote(line_number, input,
+                                      quote + as_written.name + quote + QLatin1Char(' ') + setting.computedPart,
+                                      setting.computedWord),
+                         own);
+            return;
+        }
+        auto* property = new DesignProperty(setting.name, setting.value, nullptr);
+        property->propertyData().setIsReadOnly(true);
+        property->setVendor(QStringLiteral("Xilinx"));
+        property->setVendorVersion(QStringLiteral("Unknown"));
+        if (setting.hasSecondary)
+            Core::ObjectManager::setSharedProperty(property, QStringLiteral("Secondary Value"), setting.secondary);
+        // A script that runs ends with the last value it sets.
+        QPointer<DesignProperty>& earlier = latest[setting.name.toLower() + QLatin1Char('\n') + setting.process];
+        if (earlier) {
+            properties.remove(earlier);
+            delete earlier.data();
+        }
+        earlier = property;
+        properties.insert(QPointer<DesignProperty>(property), manager->categoryForIseImplementationPropertyType(group));
+        log(own, QStringLiteral("Successfully parsed property ") + quote + setting.name + quote
+                     + QStringLiteral(" with value ") + quote + setting.value + quote
+                     + QStringLiteral(". It is specified under process: ") + setting.process);
     });
     // Given up for the program's end: part of the script is no success, and
     // the import says so in its one line.
@@ -698,7 +787,12 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     bool decided = false;
     // With the page's folder policy: a folder to be emptied first is emptied
     // before anything of the design is made in it.
-    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, last, nullptr, &decided);
+    // The script's sources are never emptied away before it is read.
+    const auto named_files = [&text, &script]() {
+        return namedFilesOfScript(Core::RegularFileReader::text(text), script);
+    };
+    IDesign* design =
+        d->designConstructor.createImportedDesign(parameters, &error, last, nullptr, &decided, named_files);
     if (!design && (decided || !d->designConstructor.validateConstructedDesign(design, own, error, options))) {
         addParseError(error);
         finish(own, ITask::TaskResultDependantOnLog, QString());

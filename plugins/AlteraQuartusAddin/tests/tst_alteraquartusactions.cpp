@@ -956,7 +956,9 @@ void tst_AlteraQuartusActions::menuImportEmptiesTheFolderFirst()
     m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
     const QString input = m_work.writeFile(row + QStringLiteral("/in/quote.tcl"),
                                            "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
-                                           "set_global_assignment -name VHDL_FILE ../src/top.vhd\n");
+                                           "set_global_assignment -name VHDL_FILE "
+                                               + EmptyFirstImport::sourceName(kind, m_work.filePath(row)).toUtf8()
+                                               + "\n");
     EmptyFirstImport::Scene scene;
     EmptyFirstImport::prepare(kind, m_work.filePath(row), input, &scene);
     if (QTest::currentTestFailed())

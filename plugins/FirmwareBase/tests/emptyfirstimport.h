@@ -64,7 +64,21 @@ inline void addRows()
     QTest::newRow("holding an open design's file")
         << "held" << none << "is the design file of the design \"Gamma\", which is open in this program";
     QTest::newRow("the input's own folder") << "input" << none << "the file being imported";
+    // The folder holds the sources the input names, by a path relative to
+    // it or by an absolute one: emptying it would delete what the design is
+    // about to take.
+    const char* sources = "holds 1 file that IN names, which the design would take: SRC/top.vhd.";
+    QTest::newRow("holding the sources the input names") << "sources" << none << sources;
+    QTest::newRow("holding the sources the input names absolute") << "sources absolute" << none << sources;
     QTest::newRow("the user keeps the files") << "plain" << int(QMessageBox::No) << "you kept its 1 file";
+}
+
+// How the input names its source root/src/top.vhd in the row of kind: from
+// its folder root/in, or by its absolute path.
+inline QString sourceName(const QString& kind, const QString& root)
+{
+    return kind == QLatin1String("sources absolute") ? root + QStringLiteral("/src/top.vhd")
+                                                     : QStringLiteral("../src/top.vhd");
 }
 
 // The folders of a row below root: the path typed on the page, the folder
@@ -92,8 +106,9 @@ inline void prepare(const QString& kind, const QString& root, const QString& inp
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     };
-    scene->physical = kind == QLatin1String("input") ? QFileInfo(input).absolutePath()
-                                                     : root + QStringLiteral("/") + kind + QStringLiteral("/work");
+    scene->physical = kind == QLatin1String("input")     ? QFileInfo(input).absolutePath()
+                      : kind.startsWith(QLatin1String("sources")) ? root + QStringLiteral("/src")
+                                                                  : root + QStringLiteral("/") + kind + QStringLiteral("/work");
     scene->typed = kind == QLatin1String("link") ? root + QStringLiteral("/work link") : scene->physical;
     write(scene->physical + QStringLiteral("/mine.txt"), "the user's own\n");
     scene->beside = QFileInfo(scene->physical).absolutePath() + QStringLiteral("/beside.txt");
@@ -153,12 +168,15 @@ inline void verify(const Scene& scene, int answer, const QString& refusal,
         return;
     }
     QVERIFY2(!design, qPrintable(design ? design->designFilePath() : QString()));
-    // Nothing was made there, not even the lock of the design's name.
+    // Nothing was made there, not even the lock of the design's name, and
+    // every file holds what it held.
     QCOMPARE(TestSupport::treeListing(scene.physical), scene.before);
     QVERIFY(!said.isEmpty());
     const Core::Question& box = said.last();
     QCOMPARE(box.text, QStringLiteral("No design was imported from %1.").arg(input));
-    QVERIFY2(box.informativeText.contains(refusal), qPrintable(box.informativeText));
+    const QString expected = QString(refusal).replace(QLatin1String("SRC"), scene.physical)
+                                 .replace(QLatin1String("IN"), input);
+    QVERIFY2(box.informativeText.contains(expected), qPrintable(box.informativeText));
     QVERIFY2(box.informativeText.contains(scene.physical), qPrintable(box.informativeText));
 }
 

@@ -2177,7 +2177,8 @@ void tst_XilinxImport::menuImportEmptiesTheFolderFirst()
     const QString root = m_work.filePath(QStringLiteral("emptyfirst%1").arg(++m_counter));
     m_work.writeFile(QFileInfo(root).fileName() + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
     const QString input = m_work.writeFile(QFileInfo(root).fileName() + QStringLiteral("/in/quote.tcl"),
-                                           "project set top top\nxfile add \"../src/top.vhd\"\n");
+                                           "project set top top\nxfile add \""
+                                               + EmptyFirstImport::sourceName(kind, root).toUtf8() + "\"\n");
     EmptyFirstImport::Scene scene;
     EmptyFirstImport::prepare(kind, root, input, &scene);
     if (QTest::currentTestFailed())

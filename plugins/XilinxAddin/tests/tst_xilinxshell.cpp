@@ -913,6 +913,46 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
                        "which may not be their compile order: the design has no top level for XST to start from."}
         << QStringList{"src/a.vhd=work", "src/b.vhd=work"} << QStringList() << QStringList{"top.prj", "IN/src/a.vhd"};
 
+    // Tcl runs a command by its whole first word: one that only ends in an
+    // ISE command's name is a command ISE's shell does not know, and what it
+    // names is in neither the design nor its exports.
+    const QString lookalike = "Line %1 of IN/top.tcl runs \"%2\", which is no command of ISE's Tcl shell (it stops "
+                              "there as an unknown command): not taken: %3.";
+    const QString ise_words = "project set top top\nxfile add src/top.vhd\n--xfile add src/b.vhd\n-xfile add src/b.vhd\n"
+                              "foo_xfile add src/a.vhd\n--project set top b\n-lib_vhdl add_file comms x src/top.vhd\n";
+    for (const char* output : {"top.prj", "ise/top.xise"})
+        QTest::addRow("ISE, command words Tcl does not run, exported to %s", output)
+            << QStringList{"top.tcl", ise_words}
+            << QStringList{lookalike.arg("3", "--xfile", "--xfile add src/b.vhd"),
+                           lookalike.arg("4", "-xfile", "-xfile add src/b.vhd"),
+                           lookalike.arg("5", "foo_xfile", "foo_xfile add src/a.vhd"),
+                           lookalike.arg("6", "--project", "--project set top b"),
+                           lookalike.arg("7", "-lib_vhdl", "-lib_vhdl add_file comms x src/top.vhd")}
+            << QStringList{"src/top.vhd=work"} << QStringList{"!b.vhd", "!a.vhd", "!COMMS"}
+            << (QString::fromLatin1(output) == QLatin1String("top.prj")
+                    ? QStringList{"top.prj", "vhdl work IN/src/top.vhd", "!b.vhd", "!a.vhd", "!comms"}
+                    : QStringList{"ise/top.xise", "project set top \"top\"", "!project set top \"b\""});
+    // A script that runs ends with the last value it sets.
+    QTest::newRow("ISE, the last of two settings wins")
+        << QStringList{"top.tcl", "project set top a\nproject set top top\nproject set family spartan6\n"
+                                  "project set family virtex6\nxfile add src/top.vhd src/a.vhd\n"}
+        << QStringList{"!\"Top\" property"} << QStringList{"src/a.vhd=work", "src/top.vhd=work"}
+        << QStringList{">virtex6<", "!spartan6"}
+        << QStringList{"ise/top.xise", "project set top \"top\"", "!project set top \"a\"",
+                       "project set family \"virtex6\"", "!spartan6"};
+    // The Quartus readers beside them: the whole command word, the last setting.
+    QTest::newRow("Quartus script, command words and the last of two settings")
+        << QStringList{"top.tcl", "set_global_assignment -name FAMILY \"Cyclone IV E\"\n" + family
+                                      + "set_global_assignment -name TOP_LEVEL_ENTITY a\n"
+                                        "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                        "set_global_assignment -name VHDL_FILE src/top.vhd\n"
+                                        "--set_global_assignment -name VHDL_FILE src/b.vhd\n"
+                                        "foo_set_global_assignment -name VHDL_FILE src/a.vhd\n"}
+        << QStringList{"!\"TOP_LEVEL_ENTITY\" property"} << QStringList{"src/top.vhd=work"}
+        << QStringList{"!b.vhd", "!a.vhd"}
+        << QStringList{"top.tcl", "TOP_LEVEL_ENTITY \"top\"", "!TOP_LEVEL_ENTITY \"a\"", "FAMILY \"Cyclone V\"",
+                       "!Cyclone IV", "!b.vhd", "!a.vhd"};
+
     // A settings file is read as Tcl: a line carried on, an escape undone.
     QTest::newRow("Quartus settings, lines carried on and an escaped dollar")
         << QStringList{"top.qpf", "PROJECT_REVISION = \"top\"\n", "top.qsf",
@@ -1307,7 +1347,8 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
     QTest::addColumn<QByteArray>("command"); // one command of the script; %1 stands for its number
     QTest::addColumn<int>("commands");
     QTest::addColumn<QByteArray>("tail");    // the lines after them
-    // When the signal comes: "reading", wait ms into it; "build", a quarter
+    // When the signal comes: "reading", wait ms into it; "later pass", wait
+    // ms after the mark; "build", a quarter
     // of the way into the making of the design after the reading, as long as
     // that took in an unsignalled run (told by mark, a note that the shell
     // writes as the last pass of the reading ends); "top level", as the
@@ -1350,6 +1391,12 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
         << "top.tcl" << QString() << QByteArray("project set top top\nproject set \"Working Directory\" \".\"\n")
         << QByteArray("xfile add src/f%1.vhd\n") << 50000 << QByteArray("# xfile add late.vhd\n") << "build" << 0
         << QStringLiteral("is a comment: not taken");
+    // The line that leaves its group short is named as the later passes
+    // begin: the first rewrites every name that climbs above the root.
+    QTest::newRow("PRJ list, while its names are rewritten")
+        << "top.prj" << QString() << QByteArray("vhdl work\n")
+        << QByteArray("vhdl work ../../../../../../../../s/f%1.vhd\n") << 1000000 << QByteArray() << "later pass"
+        << 300 << QStringLiteral("incomplete file group");
     // The line that leaves its group short is named once the design is
     // being made.
     QTest::newRow("PRJ list, while its design is made")
@@ -1503,6 +1550,8 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
                 return wait;
             if (moment == QLatin1String("top level"))
                 return so_far.opened.size() >= 4 ? so_far.opened.at(3) : -1;
+            if (moment == QLatin1String("later pass"))
+                return so_far.marked < 0 ? -1 : so_far.marked + wait;
             return so_far.marked < 0 ? -1 : so_far.marked + making / 4;
         },
         work, settings);
@@ -1518,7 +1567,8 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
     // third of the making, one of the readings. The rest of the ending takes
     // what it takes on a busy machine.
     const qint64 heard = run.givenUp - run.signalled;
-    const qint64 bound = moment == QLatin1String("reading") ? qMax(wait, 1000) * TestSupport::slowdown()
+    const qint64 bound = moment == QLatin1String("reading") || moment == QLatin1String("later pass")
+        ? qMax(wait, 1000) * TestSupport::slowdown()
         : moment == QLatin1String("build")                  ? making / 3
                                                             : run.opened.value(2) - run.opened.value(1);
     QVERIFY2(heard >= 0 && heard < bound,
