@@ -14,11 +14,11 @@ QtclConsole* QtclConsole::theInstance = nullptr;
 
 // The console's standard output and standard error.
 static Utf8Pieces channelPieces[2];
-static QtclConsole::ChannelDestination channelDestination;
+static bool programChannels = false;
 
-void QtclConsole::setChannelDestination(const ChannelDestination& destination)
+void QtclConsole::keepProgramChannels()
 {
-    channelDestination = destination;
+    programChannels = true;
 }
 
 static void showChannelText(const QString& text, bool error)
@@ -27,15 +27,18 @@ static void showChannelText(const QString& text, bool error)
         console->writeChannelOutput(text, error);
 }
 
-static int writeToConsole(const char* buffer, int count, int* errorCode, bool error)
+void QtclConsole::programChannelWritten(const char* bytes, int count, bool error)
 {
-    *errorCode = channelDestination.write ? channelDestination.write(buffer, count, error) : 0;
-    Tcl_SetErrno(*errorCode);
-    if (*errorCode != 0)
-        return -1;
-    const QString text = channelPieces[error ? 1 : 0].take(buffer, count);
+    const QString text = channelPieces[error ? 1 : 0].take(bytes, count);
     if (!text.isEmpty())
         showChannelText(text, error);
+}
+
+static int writeToConsole(const char* buffer, int count, int* errorCode, bool error)
+{
+    *errorCode = 0;
+    Tcl_SetErrno(0);
+    QtclConsole::programChannelWritten(buffer, count, error);
     return count;
 }
 
@@ -62,9 +65,9 @@ static int ConsoleError(ClientData, const char* buffer, int count, int* errorCod
 
 // A script may close them as tclsh's: what it writes afterwards finds no
 // channel of that name (the console itself stays).
-static int closeConsoleChannel(ClientData which, Tcl_Interp*)
+static int closeConsoleChannel(ClientData, Tcl_Interp*)
 {
-    return channelDestination.close ? channelDestination.close(std::intptr_t(which) == TCL_STDERR) : 0;
+    return 0;
 }
 
 static Tcl_ChannelType consoleOutputChannelType =
@@ -102,16 +105,12 @@ QtclConsole::~QtclConsole()
 
 void QtclConsole::installChannels()
 {
-    struct Std
-    {
-        Tcl_ChannelType* type;
-        const char* name;
-        int which;
-    };
-    const Std channels[] = {{&consoleOutputChannelType, "stdout", TCL_STDOUT},
-                            {&consoleErrorChannelType, "stderr", TCL_STDERR}};
-    for (const Std& std : channels)
-        installStandardChannel(m_interp, std.type, std.name, std.which);
+    if (programChannels)
+        return;
+    // Unbuffered: what a script writes shows as it is written.
+    registerStandardChannels(m_interp,
+                             {makeStandardChannel(&consoleOutputChannelType, "stdout", TCL_STDOUT, "none"),
+                              makeStandardChannel(&consoleErrorChannelType, "stderr", TCL_STDERR, "none")});
 }
 
 void QtclConsole::recordInterpreted(const QString& command, int resultCode)

@@ -5,8 +5,6 @@
 #include <QMutex>
 #include <QTextCursor>
 
-#include <functional>
-
 #include <tcl.h>
 
 namespace TclScripting {
@@ -41,17 +39,12 @@ public:
     // done after every command the console runs.
     static void showHeldChannelOutput();
 
-    // Where what the channels are handed goes too, for a console that
-    // stands in for a terminal (the shell's): write gets each piece as it
-    // was written, close hears that a script closed the channel; each
-    // answers 0, or the errno of its failure (a pipe whose reader has gone,
-    // a full disk), which fails the script's command as tclsh's would.
-    struct ChannelDestination
-    {
-        std::function<int(const char* bytes, int count, bool error)> write;
-        std::function<int(bool error)> close;
-    };
-    static void setChannelDestination(const ChannelDestination& destination);
+    // The program made the process's standard channels itself (the
+    // shell's, which write to its terminal) and keeps them: the console
+    // makes none and is told what they were handed, each piece as it was
+    // written. Called before the console exists.
+    static void keepProgramChannels();
+    static void programChannelWritten(const char* bytes, int count, bool error);
 
     // The console's own commands "history", "set_prompt" and "save_script".
     int showHistory(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);

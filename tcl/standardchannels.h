@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace TclScripting {
@@ -96,24 +97,48 @@ inline Tcl_ChannelType standardChannelType(const char* name, Tcl_DriverOutputPro
     return type;
 }
 
-// Makes a channel of the given type the interpreter's standard output or
-// error (which: TCL_STDOUT or TCL_STDERR, also handed to the type as its
-// instance data): unbuffered, so that every write reaches the type's output
-// as it is made, line feeds as they are, text encoded as UTF-8 whatever the
-// locale. Null when Tcl refused it.
-inline Tcl_Channel installStandardChannel(Tcl_Interp* interp, const Tcl_ChannelType* type, const char* name,
-                                          int which)
+// Makes a channel of the given type the process's standard input, output
+// or error (which: TCL_STDIN, TCL_STDOUT or TCL_STDERR, also handed to the
+// type as its instance data). Tcl holds it, as it holds the standard
+// channels it makes itself: an interpreter gets it as its own, and closing
+// it in a child interpreter lets go of the child's share alone, while
+// closing it where it was registered first closes it. Its buffering is the
+// given one ("line" as tclsh's input and output, "none" as its error); line
+// feeds stay as they are and text is UTF-8 whatever the locale. Null when
+// Tcl refused it.
+inline Tcl_Channel makeStandardChannel(const Tcl_ChannelType* type, const char* name, int which,
+                                       const char* buffering)
 {
-    Tcl_Channel channel =
-        Tcl_CreateChannel(type, name, reinterpret_cast<ClientData>(std::intptr_t(which)), TCL_WRITABLE);
+    // Tcl would make its own channel for a slot that was never set the
+    // first time it is asked for one; an empty slot it leaves empty.
+    Tcl_SetStdChannel(nullptr, which);
+    Tcl_Channel channel = Tcl_CreateChannel(type, name, reinterpret_cast<ClientData>(std::intptr_t(which)),
+                                            which == TCL_STDIN ? TCL_READABLE : TCL_WRITABLE);
     if (channel == nullptr)
         return nullptr;
-    Tcl_SetChannelOption(nullptr, channel, "-translation", "lf");
-    Tcl_SetChannelOption(nullptr, channel, "-buffering", "none");
+    if (which != TCL_STDIN)
+        Tcl_SetChannelOption(nullptr, channel, "-translation", "lf");
+    Tcl_SetChannelOption(nullptr, channel, "-buffering", buffering);
     Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
-    Tcl_RegisterChannel(interp, channel);
-    Tcl_SetStdChannel(channel, which);
+    // A channel made while its slot stands empty Tcl takes as the new one
+    // itself, and holds already.
+    if (Tcl_GetStdChannel(which) != channel) {
+        Tcl_RegisterChannel(nullptr, channel);
+        Tcl_SetStdChannel(channel, which);
+    }
     return channel;
+}
+
+// Registers the standard channels made with the interpreter, once all of
+// them are made: an interpreter's first channel brings it every standard
+// channel Tcl has, and one Tcl was asked for before it is set would be a
+// channel of Tcl's own, which stays in the interpreter beside it.
+inline void registerStandardChannels(Tcl_Interp* interp, std::initializer_list<Tcl_Channel> channels)
+{
+    for (Tcl_Channel channel : channels) {
+        if (channel != nullptr)
+            Tcl_RegisterChannel(interp, channel);
+    }
 }
 
 } // namespace TclScripting

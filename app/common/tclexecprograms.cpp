@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <string>
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
@@ -455,19 +456,40 @@ void wrapHidden(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* wrapper, b
 }
 
 // An interpreter that "interp create" makes runs what it is given as the
-// one it was made in: its programs are set up and waited for alike.
-int interpCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+// one it was made in: its programs are set up and waited for alike. Told by
+// a trace on leaving "interp" (its words: the command as called, its code,
+// its result and "leave"), which leaves the command as Tcl made it: a
+// coroutine yields through it ("interp invokehidden {} yield") as under
+// tclsh, which a command in its place would forbid.
+int interpLeft(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    const auto* command = static_cast<const Command*>(data);
-    const int code = command->proc(command->data, interp, objc, objv);
+    int code = TCL_ERROR;
+    int count = 0;
+    Tcl_Obj** words = nullptr;
+    if (objc != 5 || Tcl_GetIntFromObj(nullptr, objv[2], &code) != TCL_OK || code != TCL_OK
+        || Tcl_ListObjGetElements(nullptr, objv[1], &count, &words) != TCL_OK || count < 2)
+        return TCL_OK;
     // "create", or a prefix that names it alone.
     int length = 0;
-    const char* subcommand = objc > 1 ? Tcl_GetStringFromObj(objv[1], &length) : "";
-    if (code == TCL_OK && length >= 2 && length <= 6 && std::strncmp(subcommand, "create", length) == 0) {
-        if (Tcl_Interp* child = Tcl_GetChild(interp, Tcl_GetStringResult(interp)))
+    const char* subcommand = Tcl_GetStringFromObj(words[1], &length);
+    if (length >= 2 && length <= 6 && std::strncmp(subcommand, "create", std::size_t(length)) == 0) {
+        if (Tcl_Interp* child = Tcl_GetChild(interp, Tcl_GetString(objv[3])))
             wrapCommands(child);
     }
-    return code;
+    return TCL_OK;
+}
+
+constexpr const char kInterpLeft[] = "::tcl::TrvInterpLeft";
+
+void traceInterpreters(Tcl_Interp* interp)
+{
+    Tcl_CmdInfo info;
+    if (Tcl_GetCommandInfo(interp, kInterpLeft, &info) != 0)
+        return;
+    Tcl_CreateObjCommand(interp, kInterpLeft, &interpLeft, nullptr, nullptr);
+    Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
+    Tcl_Eval(interp, (std::string("trace add execution ::interp leave ") + kInterpLeft).c_str());
+    Tcl_RestoreInterpState(interp, state);
 }
 
 struct Wrapped
@@ -478,12 +500,11 @@ struct Wrapped
     ChannelUse use;
 };
 
-// Each command that starts programs, makes interpreters or can block on a
-// channel, in each of its forms.
+// Each command that starts programs or can block on a channel, in each of
+// its forms.
 const Wrapped wrappedCommands[] = {
     {"::exec", &startingCommand, true, ChannelUse::None},
     {"::open", &startingCommand, false, ChannelUse::None},
-    {"::interp", &interpCommand, false, ChannelUse::None},
     {"::close", &channelCommand, false, ChannelUse::Close},
     {"::tcl::chan::close", &channelCommand, false, ChannelUse::Close},
     {"::read", &channelCommand, false, ChannelUse::Read},
@@ -505,6 +526,7 @@ void wrapCommands(Tcl_Interp* interp)
         if (Tcl_IsSafe(interp))
             wrapHidden(interp, command.name, command.wrapper, command.exec, command.use);
     }
+    traceInterpreters(interp);
 }
 
 } // namespace

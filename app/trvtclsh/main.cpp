@@ -35,6 +35,7 @@
 #include <mutex>
 #include <poll.h>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,8 +171,28 @@ private:
 
 Terminal terminal;
 
+// What a script wrote to standard output waits in its channel's buffer for
+// its line end or its flush, as under tclsh, while what it writes to
+// standard error goes out at once; the shell's own output comes after what
+// waits. Only the thread that runs Tcl reaches its channels, once they are
+// there (asked for before, Tcl would make channels of its own).
+std::thread::id tcl_thread;
+bool channels_installed = false;
+
+void flushScriptOutput()
+{
+    static bool flushing = false;
+    if (!channels_installed || flushing || std::this_thread::get_id() != tcl_thread)
+        return;
+    flushing = true;
+    if (Tcl_Channel output = Tcl_GetStdChannel(TCL_STDOUT))
+        Tcl_Flush(output);
+    flushing = false;
+}
+
 void print(const QString& text)
 {
+    flushScriptOutput();
     terminal.writeOwn(text, false);
 }
 
@@ -219,6 +240,7 @@ bool isEchoOfRecentMessage(const QString& message)
 
 void printError(const QString& message)
 {
+    flushScriptOutput();
     static QMutex mutex;
     QMutexLocker locker(&mutex);
     if (isEchoOfRecentMessage(message))
@@ -237,13 +259,6 @@ void startMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
         std::abort();
 }
 
-// What scripts write to standard output and error, through the session's
-// console as before it: 0, or the errno of the write that failed.
-int writeTerminal(const char* bytes, int count, bool error)
-{
-    return terminal.writePiece(bytes, std::size_t(count), error);
-}
-
 // A script closed its standard input, output or error: the descriptor is
 // let go as tclsh lets it go (a reader of the shell's output sees its end,
 // a writer into its input that nobody reads), and stays taken by
@@ -259,26 +274,23 @@ int releaseStandardDescriptor(int descriptor)
     return failed;
 }
 
-// Standard output and standard error of Tcl, until the session's console
-// puts its own channels in their place; null once a script closed them.
-Tcl_Channel standard_channels[2] = {};
-// While the session's console puts its own channels in their place: the
-// descriptors stay.
-bool handing_channels_over = false;
+// The session's console, once there, is told what the channels wrote.
+void (*channel_observer)(const char* bytes, int count, bool error) = nullptr;
 
 int writeStandardChannel(ClientData data, const char* buffer, int count, int* errorCode)
 {
-    *errorCode = terminal.writePiece(buffer, std::size_t(count), intptr_t(data) == TCL_STDERR);
-    return *errorCode == 0 ? count : -1;
+    const bool error = intptr_t(data) == TCL_STDERR;
+    *errorCode = terminal.writePiece(buffer, std::size_t(count), error);
+    if (*errorCode != 0)
+        return -1;
+    if (channel_observer)
+        channel_observer(buffer, count, error);
+    return count;
 }
 
 int closeStandardChannel(ClientData data, Tcl_Interp*)
 {
-    const bool error = intptr_t(data) == TCL_STDERR;
-    standard_channels[error ? 1 : 0] = nullptr;
-    if (handing_channels_over)
-        return 0;
-    return releaseStandardDescriptor(error ? STDERR_FILENO : STDOUT_FILENO);
+    return releaseStandardDescriptor(intptr_t(data) == TCL_STDERR ? STDERR_FILENO : STDOUT_FILENO);
 }
 
 Tcl_ChannelType standard_channel_type =
@@ -367,36 +379,26 @@ Tcl_ChannelType makeType()
 
 Tcl_ChannelType type = makeType();
 
-void install(Tcl_Interp* interp)
+Tcl_Channel make()
 {
-    channel = Tcl_CreateChannel(&type, "stdin", nullptr, TCL_READABLE);
-    if (channel == nullptr)
-        return;
-    Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
-    Tcl_RegisterChannel(interp, channel);
-    Tcl_SetStdChannel(channel, TCL_STDIN);
+    channel = TclScripting::makeStandardChannel(&type, "stdin", TCL_STDIN, "line");
+    return channel;
 }
 
 } // namespace StandardInput
 
+// The interpreter's standard channels for the life of the shell, buffered
+// as tclsh's: the session's console does not put its own in their place,
+// so that a child interpreter made at any time writes where the shell's own
+// does.
 void installStandardChannels(Tcl_Interp* interp)
 {
-    StandardInput::install(interp);
-    standard_channels[0] = TclScripting::installStandardChannel(interp, &standard_channel_type, "stdout", TCL_STDOUT);
-    standard_channels[1] = TclScripting::installStandardChannel(interp, &standard_channel_type, "stderr", TCL_STDERR);
-}
-
-// The session's console puts its own channels in their place.
-void removeStandardChannels(Tcl_Interp* interp)
-{
-    handing_channels_over = true;
-    for (Tcl_Channel& channel : standard_channels) {
-        if (channel)
-            Tcl_UnregisterChannel(interp, channel);
-        channel = nullptr;
-    }
-    handing_channels_over = false;
-    Tcl_ResetResult(interp);
+    TclScripting::registerStandardChannels(
+        interp, {StandardInput::make(),
+                 TclScripting::makeStandardChannel(&standard_channel_type, "stdout", TCL_STDOUT, "line"),
+                 TclScripting::makeStandardChannel(&standard_channel_type, "stderr", TCL_STDERR, "none")});
+    tcl_thread = std::this_thread::get_id();
+    channels_installed = true;
 }
 
 struct Texts
@@ -562,7 +564,6 @@ bool startSession(QString* error)
         if (renameCommand(shell_interp, name, aside) == TCL_OK)
             held.append(name);
     }
-    removeStandardChannels(shell_interp);
     session = start(&session_start, error);
     for (int i = 0; i < held.size(); ++i) {
         const QString aside = QStringLiteral("%1::c%2").arg(QLatin1String(kHeldCommands)).arg(i);
@@ -936,10 +937,7 @@ int main(int argc, char* argv[])
     session_start.logFile = logFile;
     session_start.verbose = verbose;
     session_start.notifications = arguments.contains(QStringLiteral("-n"));
-    session_start.writeTerminal = &writeTerminal;
-    session_start.closeTerminal = [](bool error) {
-        return releaseStandardDescriptor(error ? STDERR_FILENO : STDOUT_FILENO);
-    };
+    session_start.observeChannels = [](void (*observer)(const char*, int, bool)) { channel_observer = observer; };
     session_start.printError = &printError;
     session_start.quit = &quitShell;
     session_start.endRequested = [] { return Programs::TerminationSignals::pendingSignal() != 0; };
@@ -969,6 +967,7 @@ int main(int argc, char* argv[])
             lastCode = commandLoop();
         }
     }
+    flushScriptOutput();
     bool allSaved = true;
     if (session) {
         allSaved = session->end();

@@ -175,13 +175,15 @@ public:
         // relative paths of the user's commands name files there.
         const int inFolder = Tcl_Eval(start.interp, "pwd");
         const QByteArray folder = Tcl_GetStringResult(start.interp);
+        // The interpreter writes to the shell's terminal through the
+        // program's channels, whoever made it (a child interpreter holds
+        // them as its own): the console shows what they were handed.
+        TclScripting::QtclConsole::keepProgramChannels();
+        start.observeChannels(&TclScripting::QtclConsole::programChannelWritten);
         m_tcl = new TclScripting::TclScriptManager(start.interp);
         if (inFolder == TCL_OK)
             m_tcl->execCommad(QStringLiteral("cd ") + TclScripting::tclQuoted(QString::fromUtf8(folder)));
         Tcl_ResetResult(start.interp);
-        // What the console's channels are handed reaches the terminal as
-        // it comes, and a write that fails there fails the script's command.
-        TclScripting::QtclConsole::setChannelDestination({start.writeTerminal, start.closeTerminal});
         // "quit" (and "exit") has closed the designs; the program ends the way
         // every other end goes.
         TclScripting::setQuitHandler(start.quit);

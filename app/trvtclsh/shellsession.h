@@ -28,12 +28,10 @@ struct ShellStart
     QString logFile;
     bool verbose = false;
     bool notifications = false;
-    // Writes what a script wrote to standard output or error to the
-    // terminal, as it was written (a piece of a line too): 0, or the errno
-    // of the write that failed.
-    std::function<int(const char* bytes, int count, bool error)> writeTerminal;
-    // A script closed its standard output or error: 0, or the errno.
-    std::function<int(bool error)> closeTerminal;
+    // The program's standard channels stay the interpreter's: what they
+    // are handed, after it reached the terminal, is told to the observer
+    // given here (the session's console), each piece as it was written.
+    std::function<void(void (*observer)(const char* bytes, int count, bool error))> observeChannels;
     // Prints a warning or error once, however many echoes reach it.
     std::function<void(const QString& message)> printError;
     // "quit" and "exit" of the command set end the shell through this.

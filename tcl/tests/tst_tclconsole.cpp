@@ -105,6 +105,7 @@ private slots:
     void continuedCommandsRunWhole_data();
     void continuedCommandsRunWhole();
     // Last: the console's standard output is gone after it.
+    void childInterpretersShareTheStandardChannels();
     void standardOutputClosesAsInTclsh();
     void cleanupTestCase();
 
@@ -566,6 +567,36 @@ void tst_TclConsole::continuedCommandsRunWhole()
 // A script may close the console's standard output as tclsh's: the close
 // succeeds, and what the script writes there afterwards finds no channel,
 // as under tclsh; the console itself stays.
+// A child interpreter, safe or not, writes where the console's own lines
+// do; closing a standard channel there lets go of the child's share alone,
+// as under tclsh, however many children do it.
+void tst_TclConsole::childInterpretersShareTheStandardChannels()
+{
+    QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
+    QSignalSpy errors(m_console, &QtclConsole::newErrorOutput);
+    type("interp create child; child eval {puts hi; puts stderr oops; puts [file channels]}");
+    QCOMPARE(told(output), QStringLiteral("hi\nstderr stdin stdout\n"));
+    QCOMPARE(told(errors), QStringLiteral("oops\n"));
+    m_manager->execCommad(QStringLiteral("interp create -safe safe; interp share {} stdout safe"));
+    QCOMPARE(m_manager->execCommad(QStringLiteral("safe eval {puts shared; close stdout}")), QString());
+    QVERIFY2(told(output).endsWith(QLatin1String("\nshared\n")), qPrintable(told(output)));
+    for (int i = 0; i < 8; ++i) {
+        int code = -1;
+        const QString closing = QStringLiteral("interp create c%1; c%1 eval {close stdout; close stderr; close stdin};"
+                                               " interp delete c%1").arg(i);
+        QCOMPARE(m_manager->execCommad(closing, &code), QString());
+        QCOMPARE(code, TCL_OK);
+    }
+    output.clear();
+    errors.clear();
+    m_manager->execCommad(
+        QStringLiteral("puts still; puts stderr also; child eval {puts again}; interp delete child; interp delete safe"));
+    QCOMPARE(told(output), QStringLiteral("still\nagain\n"));
+    QCOMPARE(told(errors), QStringLiteral("also\n"));
+    QCOMPARE(m_manager->execCommad(QStringLiteral("lsort [file channels std*]")),
+             QStringLiteral("stderr stdin stdout"));
+}
+
 void tst_TclConsole::standardOutputClosesAsInTclsh()
 {
     QCOMPARE(m_manager->execCommad(QStringLiteral("list [catch {close stdout} e] $e")), QStringLiteral("0 {}"));

@@ -87,6 +87,11 @@ private slots:
     void longLinesArePrintedWhole();
     void piecesOfALineArePrintedAsOneLine_data();
     void piecesOfALineArePrintedAsOneLine();
+    void standardOutputWaitsForItsLineAsInTclsh_data();
+    void standardOutputWaitsForItsLineAsInTclsh();
+    void childInterpretersShareTheStandardChannels_data();
+    void childInterpretersShareTheStandardChannels();
+    void coroutinesYieldThroughInterp();
     void piecesGoOutAsTheyAreWritten_data();
     void piecesGoOutAsTheyAreWritten();
     void backgroundProgramsGetTheShellsStandardStreams_data();
@@ -623,13 +628,15 @@ struct Printed
 };
 
 Printed runLines(const TestSupport::TemporaryFolder& session, const TestSupport::TemporaryFolder& work,
-                 const QByteArray& lines, bool fromInput, const QStringList& options = QStringList())
+                 const QByteArray& lines, bool fromInput, const QStringList& options = QStringList(),
+                 QProcess::ProcessChannelMode channels = QProcess::SeparateChannels)
 {
     QStringList arguments{QStringLiteral("-session_path"), session.path()};
     arguments += options;
     if (!fromInput)
         arguments += {QStringLiteral("-s"), work.writeFile(QStringLiteral("lines.tcl"), lines)};
     QProcess process;
+    process.setProcessChannelMode(channels);
     process.start(shellPath(), arguments);
     Printed printed;
     if (!process.waitForStarted(10000))
@@ -724,6 +731,89 @@ void tst_Trvtclsh::piecesOfALineArePrintedAsOneLine()
     QVERIFY2(!output.contains(QStringLiteral("abc")) && !output.contains(QStringLiteral("tw")), qPrintable(said));
     QVERIFY2(errors.split(QLatin1Char('\n')).contains(QStringLiteral("Result: 42")), qPrintable(errors));
     QVERIFY2(errors.split(QLatin1Char('\n')).contains(QStringLiteral("disk nearly full")), qPrintable(errors));
+}
+
+void tst_Trvtclsh::standardOutputWaitsForItsLineAsInTclsh_data()
+{
+    addScriptAndInputRows();
+}
+
+// With both streams on one pipe, what a script writes comes in tclsh's
+// order: a piece of standard output waits for its line or its flush, what
+// goes to standard error goes out at once.
+void tst_Trvtclsh::standardOutputWaitsForItsLineAsInTclsh()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(bool, fromInput);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QByteArray lines = first + "\n"
+                             "puts -nonewline {Result: }; puts stderr E1; puts 42\n"
+                             "puts -nonewline a; flush stdout; puts stderr E2; puts b\n";
+    const Printed printed = runLines(session, work, lines, fromInput, {}, QProcess::MergedChannels);
+    QCOMPARE(printed.exitCode, 0);
+    const QString said = printed.output.join(QLatin1Char('\n'));
+    QVERIFY2(said.contains(QLatin1String("\nE1\nResult: 42\n")), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("\naE2\nb\n")), qPrintable(said));
+}
+
+void tst_Trvtclsh::childInterpretersShareTheStandardChannels_data()
+{
+    addScriptAndInputRows();
+    // Made before the session started, used through its console.
+    QTest::newRow("a child made before the session")
+        << QByteArray("interp create early; designs list; early eval {puts early; close stdout}") << true;
+}
+
+// A child interpreter, safe or not, writes to the shell's standard output
+// and error, buffered as tclsh's, and holds them as tclsh's children do:
+// closing them there lets go of the child's share alone, however many
+// children do it, and the shell reads, writes and ends as before.
+void tst_Trvtclsh::childInterpretersShareTheStandardChannels()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(bool, fromInput);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QByteArray lines =
+        first + "\n"
+        "interp create child\n"
+        "child eval {puts hi; puts stderr oops; puts [chan configure stdout -buffering]; puts [file channels]}\n"
+        "for {set i 0} {$i < 8} {incr i} {interp create c$i; c$i eval {close stdout; close stderr; close stdin};"
+        " interp delete c$i}\n"
+        "interp create -safe safe; interp share {} stdout safe; safe eval {puts shared; close stdout}\n"
+        "puts [lsort [file channels]]; child eval {puts again; puts stderr also}\n"
+        "puts [chan configure stdin -buffering]/[chan configure stderr -buffering]\n";
+    const Printed printed = runLines(session, work, lines, fromInput);
+    QVERIFY2(printed.exitCode == 0, qPrintable(printed.output.join(QLatin1Char('\n')) + printed.errors));
+    const QStringList& output = printed.output;
+    const QString said = output.join(QLatin1Char('|'));
+    for (const QString& expected : {QStringLiteral("hi"), QStringLiteral("line"), QStringLiteral("shared"),
+                                    QStringLiteral("stderr stdin stdout"), QStringLiteral("again"),
+                                    QStringLiteral("line/none")})
+        QVERIFY2(output.contains(expected), qPrintable(expected + QStringLiteral(" not a line of: ") + said));
+    QVERIFY2(output.indexOf(QStringLiteral("again")) > output.indexOf(QStringLiteral("shared")), qPrintable(said));
+    QVERIFY2(!first.contains("early") || output.contains(QStringLiteral("early")), qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("file")), qPrintable(said));
+    const QStringList errors = printed.errors.split(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QStringLiteral("oops")) && errors.contains(QStringLiteral("also")),
+             qPrintable(printed.errors));
+}
+
+// A coroutine yields through "interp" as under tclsh, in a child that the
+// shell set up as its own (its programs started and ended alike).
+void tst_Trvtclsh::coroutinesYieldThroughInterp()
+{
+    TestSupport::TemporaryFolder session;
+    const Run run = runShell({QStringLiteral("-session_path"), session.path()},
+                             "set i [interp create]; $i hide yield\n"
+                             "$i eval {coroutine demo interp invokehidden {} yield ok}\n"
+                             "$i eval {set g [interp create]; $g hide yield;"
+                             " $g eval {coroutine inner interp invokehidden {} yield deeper}}\n"
+                             "$i eval demo; $i eval {$g eval inner; interp delete $g}; interp delete $i\n");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>ok\n")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>deeper\n")), qPrintable(run.output));
 }
 
 namespace {
