@@ -354,9 +354,11 @@ int main(int argc, char* argv[])
 
     Programs::ProgramSetup::setApplicationIdentity(QStringLiteral("Tervalon Workspace"));
     const QStringList arguments = Programs::ProgramSetup::argumentList(argc, argv);
-    print(QStringLiteral("Launched with arguments: ") + arguments.join(QLatin1Char(',')));
+    // A line of its own: what a program started from the workbench writes
+    // to the same standard output starts a line of its own too.
+    print(QStringLiteral("Launched with arguments: ") + arguments.join(QLatin1Char(',')) + QLatin1Char('\n'));
     if (arguments.size() == 2 && arguments.at(1) == QLatin1String("-h")) {
-        print(QStringLiteral("\n") + Programs::CommandLine::usage(QString::fromLocal8Bit(argv[0])));
+        print(Programs::CommandLine::usage(QString::fromLocal8Bit(argv[0])));
         return 0;
     }
 

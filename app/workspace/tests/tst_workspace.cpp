@@ -1114,8 +1114,8 @@ void tst_Workspace::tclProgramHoldsOnlyStandardDescriptors()
         // The program says when it has settled: what it holds then is what
         // it got (a program that is just starting opens and closes its own
         // files).
-        script.write("after 500 {\n    exec sh -c {echo $$ > \"$0.part\"; mv \"$0.part\" \"$0\"; sleep " + seconds
-                     + "} {" + started.toUtf8() + "} &\n}\n");
+        script.write("after 500 {\n    exec sh -c {echo $$ > \"$0.part\"; echo from the background;"
+                     " mv \"$0.part\" \"$0\"; sleep " + seconds + "} {" + started.toUtf8() + "} &\n}\n");
     }
     const auto sleeping = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
     qint64 pid = 0;
@@ -1150,6 +1150,10 @@ void tst_Workspace::tclProgramHoldsOnlyStandardDescriptors()
 
     QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
+    // Its line stands on a line of its own, after the workbench's first.
+    const QStringList printed = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QVERIFY2(printed.first().startsWith(QLatin1String("Launched with arguments: ")), qPrintable(printed.join('|')));
+    QVERIFY2(printed.contains(QStringLiteral("from the background")), qPrintable(printed.join('|')));
     // The web engine's helpers end once the workbench has: nothing of the
     // workbench's but the user's program (the shell and its sleep) is left.
     const auto sorted = [](QList<qint64> pids) {
