@@ -10,6 +10,7 @@
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
@@ -199,6 +200,42 @@ bool SigasiParser::createSigasiProject(IDesign* design)
     const QString project = projectFilePath(design);
     const QString mapping = mappingFilePath(design);
     bool update_existing = false;
+    // The former project's files set aside by an overwrite, each with its copy.
+    QList<QPair<QString, QString>> former;
+    const auto putBack = [&](Core::Task* on) {
+        for (const auto& [path, copy] : std::as_const(former)) {
+            QString error;
+            if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                && !Core::GuardedRemoval::removeFile(path, design->workingFolderPath(), &error)) {
+                log(tr("Failed to put the former %1 back: %2 It stays at: %3").arg(path, error, copy), on,
+                    Logger::Error);
+                continue;
+            }
+            if (QFile::rename(copy, path))
+                log(tr("The former %1 is back in place.").arg(path), on);
+            else
+                log(tr("Failed to put the former %1 back: it stays at: %2").arg(path, copy), on, Logger::Error);
+        }
+        former.clear();
+    };
+    // Once the new project is made: a copy holding what the new file holds
+    // is none of the user's former work and goes; the others are named.
+    const auto settle = [&](bool made) {
+        if (!made) {
+            putBack(task);
+            return;
+        }
+        for (const auto& [path, copy] : std::as_const(former)) {
+            QString error;
+            if (Core::FileBackup::sameContent(path, copy)
+                && Core::GuardedRemoval::removeFile(copy, design->workingFolderPath(), &error))
+                continue;
+            const QString note = Core::FileBackup::keptCopyNote(path, copy) + QLatin1Char('.');
+            log(note, task);
+            m_notes.append(note);
+        }
+        former.clear();
+    };
     if (QFile::exists(mapping) || QFile::exists(project)) {
         const int answer = ask(QMessageBox::Question, tr(kTitle),
                                tr("Your design's working folder already contains a Sigasi project. Do you want to "
@@ -207,22 +244,28 @@ bool SigasiParser::createSigasiProject(IDesign* design)
                                {tr(" Overwrite Project (Make sure its closed first) "), tr(" Sync Project ")},
                                tr("Working folder path: ") + design->workingFolderPath());
         if (answer == 0) {
-            // Only the two project files go, through the guarded removal. A
-            // link at either name stays until the new file replaces it, which
-            // names it.
-            const QString root = design->workingFolderPath();
-            QString error;
-            const auto gone = [&](const QString& path) {
-                return !QFile::exists(path) || QFileInfo(path).isSymLink()
-                       || Core::GuardedRemoval::removeFile(path, root, &error);
+            // Only the two project files leave their names, each moved to a
+            // copy beside it (moved, so that a full disk cannot stop it): a
+            // new project that cannot be made puts them back, one that is
+            // made names the copies. A link at either name stays until the
+            // new file replaces it, which names it.
+            const auto aside = [&](const QString& path) {
+                if (!QFile::exists(path) || QFileInfo(path).isSymLink())
+                    return true;
+                const QString copy = Core::FileBackup::freePath(path);
+                if (!QFile::rename(path, copy))
+                    return false;
+                former.append(qMakePair(path, copy));
+                return true;
             };
-            const bool project_gone = gone(project);
+            const bool project_gone = aside(project);
             if (!project_gone)
                 log(tr("Failed to remove existing project file: ") + project, task, Logger::Error);
-            const bool mapping_gone = gone(mapping);
-            if (!mapping_gone)
+            const bool mapping_gone = project_gone && aside(mapping);
+            if (project_gone && !mapping_gone)
                 log(tr("Failed to remove existing mapping file: ") + mapping, task, Logger::Error);
             if (!project_gone || !mapping_gone) {
+                putBack(task);
                 ask(QMessageBox::Critical, tr(kTitle),
                     tr("Failed to remove existing Sigasi project in your design's working folder. Project parsing "
                        "will be aborted."));
@@ -240,9 +283,11 @@ bool SigasiParser::createSigasiProject(IDesign* design)
             return false;
         }
     }
-    if (!update_existing && !copyTemplates(design, task))
+    if (!update_existing && !copyTemplates(design, task)) {
+        putBack(task);
         return false;
-    return fillProject(design, update_existing, task);
+    }
+    return fillProject(design, update_existing, task, settle);
 }
 
 bool SigasiParser::copyTemplates(IDesign* design, Core::Task* task)
@@ -289,7 +334,8 @@ bool SigasiParser::copyTemplates(IDesign* design, Core::Task* task)
     return true;
 }
 
-bool SigasiParser::fillProject(IDesign* design, bool update_existing, Core::Task* task)
+bool SigasiParser::fillProject(IDesign* design, bool update_existing, Core::Task* task,
+                               const std::function<void(bool)>& settled)
 {
     design->setBusy(true, QString(), true);
     const bool project_written = syncToSigasiProjectFile(design, task);
@@ -297,6 +343,8 @@ bool SigasiParser::fillProject(IDesign* design, bool update_existing, Core::Task
     const bool mappings_written = exportLibraryMappingsToSigasi(design, update_existing, task);
     addSubTask(task);
     const bool done = project_written && mappings_written;
+    if (settled)
+        settled(done);
     const QString app = QCoreApplication::applicationName();
     reportNotesAndFailures(task);
     const QString notes = m_notes.join(QLatin1Char('\n'));

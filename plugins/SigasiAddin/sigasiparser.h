@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QAction;
 
 namespace Core {
@@ -78,7 +80,10 @@ public slots:
 private:
     Core::Task* activeTask(const QString& name) const;
     bool copyTemplates(TervalonCore::Interfaces::IDesign* design, Core::Task* task);
-    bool fillProject(TervalonCore::Interfaces::IDesign* design, bool update_existing, Core::Task* task);
+    // settled, when given, learns whether the project was made before its
+    // end is told.
+    bool fillProject(TervalonCore::Interfaces::IDesign* design, bool update_existing, Core::Task* task,
+                     const std::function<void(bool)>& settled = {});
     bool syncFromSigasi(TervalonCore::Interfaces::IDesign* design, Core::Task* task);
 
     // Said at a command's end in its message and in the Session Log, beside

@@ -88,6 +88,7 @@ private slots:
     void brokenMappingIsNoSuccess();
     void syncFromSigasiTakesFilesAndName();
     void missingFilesAreReported();
+    void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void projectNeverWritesThroughALink_data();
     void projectNeverWritesThroughALink();
@@ -356,8 +357,14 @@ void tst_SigasiProject::existingProjectQuestion()
     // user is told so instead of being told it worked.
     QCOMPARE(done, copied);
     const QString shown = answers.records().last().question.text;
-    if (copied)
+    if (copied) {
         QCOMPARE(shown, message.arg(QCoreApplication::applicationName()));
+        // The former mapping stays as a copy beside the new one, named in the message.
+        QCOMPARE(TestSupport::readFile(m_working + ".library_mapping.xml.bak"), before);
+        QVERIFY2(answers.records().last().question.informativeText.contains(
+                     QStringLiteral("Kept a copy of the former %1.library_mapping.xml at: ").arg(m_working)),
+                 qPrintable(answers.records().last().question.informativeText));
+    }
     else
         QVERIFY2(shown.startsWith(QStringLiteral("The Sigasi project in your design's working folder could not be "
                                                  "brought up to date")),
@@ -429,8 +436,23 @@ void tst_SigasiProject::missingFilesAreReported()
 
 // A working folder the program may not write to: the old files stay as they
 // were and the command does not claim success.
+void tst_SigasiProject::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("answer");
+    // How the message that tells the failure begins.
+    QTest::addColumn<QString>("told");
+    QTest::newRow("sync") << 1
+                          << "The Sigasi project in your design's working folder could not be brought up to date: "
+                             "neither";
+    // Overwrite sets the former files aside first: the new ones cannot be
+    // written, and the former are back.
+    QTest::newRow("overwrite") << 0 << "Failed to create a copy of template project file.";
+}
+
 void tst_SigasiProject::failedWriteKeepsTheOldFile()
 {
+    QFETCH(int, answer);
+    QFETCH(QString, told);
     // The working folder lies on a disk that is full when the project is
     // brought up to date.
     TestSupport::FullDisk disk;
@@ -448,8 +470,10 @@ void tst_SigasiProject::failedWriteKeepsTheOldFile()
     DesignFile* added = m_design->addDesignFile(source, QString(), nullptr, false);
     QVERIFY(added);
     added->setCategoryString(QStringLiteral("lib"), QStringLiteral("::"));
-    const QByteArray project = TestSupport::readFile(QStringLiteral(":/scripts/.project"));
-    const QByteArray mapping = TestSupport::readFile(QStringLiteral(":/scripts/.library_mapping.xml"));
+    // The user's own project, not the templates'.
+    const QByteArray project = TestSupport::readFile(QStringLiteral(":/scripts/.project")) + "<!-- the user's -->\n";
+    const QByteArray mapping =
+        TestSupport::readFile(QStringLiteral(":/scripts/.library_mapping.xml")) + "<!-- the user's -->\n";
     for (const auto& [name, contents] : {std::pair{QStringLiteral("/.project"), project},
                                          std::pair{QStringLiteral("/.library_mapping.xml"), mapping}}) {
         QFile file(working + name);
@@ -458,14 +482,15 @@ void tst_SigasiProject::failedWriteKeepsTheOldFile()
     }
     QVERIFY(disk.fill());
     TestSupport::ScriptedAnswers answers;
-    answers.answerCustomButton(1);
+    answers.answerCustomButton(answer);
     const bool done = m_parser->createSigasiProject(m_design.get());
     disk.release();
     QVERIFY(!done);
     QCOMPARE(TestSupport::readFile(working + QStringLiteral("/.project")), project);
     QCOMPARE(TestSupport::readFile(working + QStringLiteral("/.library_mapping.xml")), mapping);
-    QVERIFY(answers.records().last().question.text.startsWith(
-        QStringLiteral("The Sigasi project in your design's working folder could not be brought up to date: neither")));
+    QVERIFY2(answers.records().last().question.text.startsWith(told),
+             qPrintable(answers.records().last().question.text));
+    QCOMPARE(QDir(working).entryList({QStringLiteral("*.bak*")}, QDir::Files | QDir::Hidden), QStringList());
     m_design.reset();
 }
 
