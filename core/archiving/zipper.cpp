@@ -432,9 +432,9 @@ bool Zipper::startProgram(const QStringList& arguments)
     }
     QDir().mkpath(sessionPath());
     Core::ProcessTree::start(d->process.get(), QString::fromLatin1(ProgramName), arguments, QIODevice::ReadWrite);
-    if (!d->process->waitForStarted(StartTimeoutMs))
-        return recordError(QStringLiteral("Zipper could not start 7za: ")
-                           + d->process->errorString());
+    QString notStarted;
+    if (!Core::ProcessTree::waitForStarted(d->process.get(), StartTimeoutMs, &notStarted))
+        return recordError(QStringLiteral("Zipper could not start 7za: ") + notStarted);
     // An archive that asks for a password reads it from here: it gets none
     // instead of waiting forever.
     d->process->closeWriteChannel();

@@ -222,9 +222,10 @@ IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QSt
     // The client and what it starts (ssh for svn+ssh) end with this program.
     Core::ProcessTree::bindToThisProgram(&process);
     Core::ProcessTree::start(&process, program, arguments, QIODevice::ReadWrite);
-    if (!process.waitForStarted(timeoutMs)) {
+    QString notStarted;
+    if (!Core::ProcessTree::waitForStarted(&process, timeoutMs, &notStarted)) {
         result.errorText = QObject::tr("%1: the program \"%2\" could not be started: %3")
-                               .arg(taskName, program, process.errorString());
+                               .arg(taskName, program, notStarted);
         if (task)
             Core::Interfaces::ITask::logMessageToTask(result.errorText, task, Logging::Logger::Error);
         return result;

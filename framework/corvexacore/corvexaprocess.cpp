@@ -258,6 +258,12 @@ void CorvexaProcess::handleFinished(int exitCode, QProcess::ExitStatus status)
         emitLines(QProcess::StandardOutput, true);
         emitLines(QProcess::StandardError, true);
     }
+    // A server one step starts for the next does not outlive its step: the
+    // log says what went with the run.
+    const QStringList ended = ProcessTree::takeEndedPrograms(m_process);
+    if (!ended.isEmpty())
+        logMessage(tr("%1 ended and left programs running, which were ended with its run: %2")
+                       .arg(m_program, ended.join(QStringLiteral("; "))));
     if (!m_running)
         return;
     m_running = false;

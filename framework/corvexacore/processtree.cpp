@@ -7,22 +7,23 @@
 #include "toolruns.h"
 #include "toolwatchdog.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <new>
 #include <fcntl.h>
+#include <poll.h>
+#include <utility>
 #include <vector>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -43,21 +44,9 @@ namespace {
 const char kBoundProperty[] = "trvProcessTreeBound";
 const char kRunRootProperty[] = "trvProcessTreeRunRoot";
 const char kProblemProperty[] = "trvProcessTreeProblem";
+const char kReportProperty[] = "trvProcessTreeReport";
 
-// What kept a run's root from starting, written by the child that was to
-// be the root (where it cannot reach this program's memory) and read once
-// the start has returned.
-struct RootFailures
-{
-    enum What { None, NoProcessForTheTool, NotStarted };
-    std::atomic<unsigned> count{0};
-    std::atomic<int> what{None};
-    std::atomic<int> error{0};
-};
-static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
-              "the child writes into memory shared with this program without locks");
-
-// The run root program (trv-runroot) and the environment it starts with,
+// The run root program (trv-runroot),
 // found once: beside the programs, which are in the folder "bin" beside
 // this library's folder, or in the program's own folder. Kept to the very
 // end: a child forked at any time reads it between fork and exec.
@@ -68,9 +57,37 @@ struct RunRootProgram
     // path (a build that links it anew, a file removed meanwhile); -1 where
     // it could not be held.
     int descriptor = -1;
+    // Nothing of the tool's environment: only how a sanitizer build's
+    // checks are to report, so that the root reports as the rest does.
     std::vector<QByteArray> variables;
     std::vector<char*> environment;
-    RootFailures* failures = nullptr;
+};
+
+// One start of a bound program through its run root, made ready before the
+// start: the root's command line and the tool's environment, which the
+// child that becomes the root reads between fork and exec, and the pipe on
+// which the root says how the start went and what it ended.
+struct RootStart
+{
+    int read = -1;
+    int write = -1; // the root's end, open across its exec
+    // The tool's environment, which the root reads once it runs, so that
+    // the root itself shows no mark of the run's.
+    int environment = -1;
+    QByteArrayList texts;
+    std::vector<char*> arguments;
+    // Written by the child: the signals blocked and ignored as it starts.
+    char blocked[24] = {};
+    char ignored[24] = {};
+    char report[24] = {};
+    char variables[24] = {};
+    ~RootStart()
+    {
+        for (const int descriptor : {read, write, environment}) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+    }
 };
 
 QString thisLibraryFolder()
@@ -100,12 +117,6 @@ const RunRootProgram& runRootProgram()
         }
         if (!found->path.isEmpty())
             found->descriptor = ::open(found->path.constData(), O_PATH | O_CLOEXEC);
-        if (found->path.isEmpty())
-            qWarning("%s was not found beside the programs (%s): what a tool's programs leave behind once the "
-                     "tool has ended ends only with this program.",
-                     RunRoot::programName, qPrintable(candidates.join(QStringLiteral(", "))));
-        // Nothing of the tool's environment: only how a sanitizer build's
-        // checks are to report, so that the root reports as the rest does.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             if (const char* value = ::getenv(name))
                 found->variables.push_back(QByteArray(name) + '=' + value);
@@ -113,68 +124,73 @@ const RunRootProgram& runRootProgram()
         for (QByteArray& variable : found->variables)
             found->environment.push_back(variable.data());
         found->environment.push_back(nullptr);
-        void* shared = ::mmap(nullptr, sizeof(RootFailures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (shared != MAP_FAILED)
-            found->failures = new (shared) RootFailures;
+        if (found->path.isEmpty())
+            qWarning("%s was not found beside the programs (%s): what a tool's programs leave behind once the "
+                     "tool has ended ends only with this program.",
+                     RunRoot::programName, qPrintable(candidates.join(QStringLiteral(", "))));
         return found;
     }();
     return *program;
 }
 
-// In the process that was to be the run root when the run cannot have one:
-// the run ends before it began, the tool with it (it may have started
-// already), and the process task sees a start that failed. It cannot wait
-// for the tool in the root's stead: until it has started a program or
-// ended, the thread that started it waits (QProcess starts it so). Only
-// async-signal-safe calls: this is still a copy of the program.
-[[noreturn]] void endTheRunUnrooted(const RunRootProgram& root, pid_t tool, RootFailures::What what, int error)
+// Writes the signals of the set as a hexadecimal mask (bit n - 1 for signal
+// n), as the run root reads them. Only async-signal-safe calls.
+void writeMask(char* text, const sigset_t& set)
 {
-    if (tool > 0)
-        ::kill(tool, SIGKILL);
-    if (root.failures) {
-        root.failures->error.store(error);
-        root.failures->what.store(what);
-        root.failures->count.fetch_add(1);
+    unsigned long long mask = 0;
+    for (int signal = 1; signal < NSIG && signal <= 64; ++signal) {
+        if (sigismember(&set, signal) == 1)
+            mask |= 1ULL << (signal - 1);
+    }
+    static const char digits[] = "0123456789abcdef";
+    int count = 0;
+    char reversed[16];
+    do {
+        reversed[count++] = digits[mask & 0xf];
+        mask >>= 4;
+    } while (mask != 0);
+    for (int at = 0; at < count; ++at)
+        text[at] = reversed[count - 1 - at];
+    text[count] = '\0';
+}
+
+// Says on the start's pipe why the run ended before it began, and ends.
+[[noreturn]] void endTheRunUnrooted(const RootStart& start, int error)
+{
+    char line[48] = "noroot ";
+    int length = 7;
+    length += ProcessTable::writeNumber(line + length, (unsigned long long)error);
+    line[length++] = '\n';
+    while (::write(start.write, line, size_t(length)) < 0 && errno == EINTR) {
     }
     ::_exit(127);
 }
 
 // In the child between fork and exec, after it has made the run's session:
-// it forks the tool, which returns here to be started by the process task
-// (a failed start reports through the task's own channel), and becomes the
-// run root itself. Only async-signal-safe calls.
-void startRunRoot(const RunRootProgram& root)
+// it becomes the run root, which starts the tool as its own child. The
+// child shares this program's memory (the process library starts it so),
+// and copies nothing of it. Only async-signal-safe calls.
+[[noreturn]] void startRunRoot(const RunRootProgram& root, RootStart& start)
 {
-    const pid_t self = ::getpid();
-    const pid_t tool = ::_Fork();
-    if (tool == 0) {
-        // A process group of its own, which a signal to the run reaches at
-        // once; it ends with its root.
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != self)
-            ::_exit(127);
-        return;
+    // The tool starts with the signals blocked and ignored that it would
+    // have had as the child itself; the root blocks every signal it takes
+    // from here on, so that none sent meanwhile is lost.
+    sigset_t blocked;
+    ::sigprocmask(SIG_SETMASK, nullptr, &blocked);
+    sigset_t ignored;
+    sigemptyset(&ignored);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current = {};
+        if (signal != SIGKILL && signal != SIGSTOP && ::sigaction(signal, nullptr, &current) == 0
+            && !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN)
+            sigaddset(&ignored, signal);
     }
-    // No process to be had for the tool: a run the watchdog was told has a
-    // root would have none that ends what it leaves.
-    if (tool < 0)
-        endTheRunUnrooted(root, 0, RootFailures::NoProcessForTheTool, errno);
-    ::setpgid(tool, tool);
+    writeMask(start.blocked, blocked);
+    writeMask(start.ignored, ignored);
     const sigset_t taken = RunRoot::takenSignals();
     ::sigprocmask(SIG_BLOCK, &taken, nullptr);
-    // Nothing of the tool's standard input, output and error stays open in
-    // the root: they close when the tool and its programs close them.
-    const int nothing = ::open("/dev/null", O_RDWR);
-    if (nothing >= 0) {
-        for (int standard = 0; standard <= 2; ++standard)
-            ::dup2(nothing, standard);
-        if (nothing > 2)
-            ::close(nothing);
-    }
-    char toolId[24];
-    toolId[ProcessTable::writeNumber(toolId, (unsigned long long)tool)] = '\0';
-    char* arguments[] = {const_cast<char*>(RunRoot::programName), toolId, nullptr};
+    ::fcntl(start.write, F_SETFD, 0);
+    ::fcntl(start.environment, F_SETFD, 0);
 #if defined(__SANITIZE_ADDRESS__)
     // Until the exec this child runs on the stack of the thread that started
     // it, in memory it shares with the program (QProcess starts it so): the
@@ -183,13 +199,15 @@ void startRunRoot(const RunRootProgram& root)
     __asan_handle_no_return();
 #endif
     if (root.descriptor >= 0)
-        ::fexecve(root.descriptor, arguments, root.environment.data());
-    ::execve(root.path.constData(), arguments, root.environment.data());
-    endTheRunUnrooted(root, tool, RootFailures::NotStarted, errno);
+        ::fexecve(root.descriptor, start.arguments.data(), const_cast<char**>(root.environment.data()));
+    ::execve(root.path.constData(), start.arguments.data(), const_cast<char**>(root.environment.data()));
+    endTheRunUnrooted(start, errno);
 }
 
-// In the child between fork and exec: only async-signal-safe calls.
-void startOwnTree(pid_t parent, const RunRootProgram& root)
+// In the child between fork and exec: only async-signal-safe calls. With a
+// start made ready for a root, the child becomes the root; else the process
+// library starts the program itself.
+void startOwnTree(pid_t parent, const RunRootProgram& root, RootStart* start)
 {
     takeCaughtSignalsByDefault();
     keepOnlyStandardDescriptors();
@@ -199,7 +217,7 @@ void startOwnTree(pid_t parent, const RunRootProgram& root)
     // this program: a daemon that forked twice and cleared its environment
     // stays below the root, where it is the run's by descent, mark or not.
     // Kept across the exec.
-    const bool rooted = !root.path.isEmpty();
+    const bool rooted = start != nullptr;
     if (rooted)
         ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     if (!ToolWatchdog::tell(rooted ? 'R' : 'S', ::getpid(), ProcessTable::ownStartTime())) {
@@ -211,7 +229,7 @@ void startOwnTree(pid_t parent, const RunRootProgram& root)
             ::_exit(127);
     }
     if (rooted)
-        startRunRoot(root);
+        startRunRoot(root, *start);
 }
 
 bool isBound(const QProcess* process)
@@ -219,18 +237,193 @@ bool isBound(const QProcess* process)
     return process->property(kBoundProperty).toBool();
 }
 
-// Starts the program with the mark in its environment, which every program
-// it starts inherits; the caller's environment for the program stays as it
-// was for the next start.
-void startMarked(QProcess* process, const QString& program, const QStringList& arguments, QIODevice::OpenMode mode,
-                 const char* markName, const QByteArray& markValue)
+// The program's environment with the mark in it, which every program it
+// starts inherits.
+QProcessEnvironment markedEnvironment(const QProcess* process, const char* markName, const QByteArray& markValue)
 {
     const QProcessEnvironment given = process->processEnvironment();
     QProcessEnvironment marked = given.inheritsFromParent() ? QProcessEnvironment::systemEnvironment() : given;
     marked.insert(QString::fromLatin1(markName), QString::fromLatin1(markValue));
-    process->setProcessEnvironment(marked);
+    return marked;
+}
+
+// Starts the program in the environment; the caller's environment for the
+// program stays as it was for the next start.
+void startIn(QProcess* process, const QProcessEnvironment& environment, const QString& program,
+             const QStringList& arguments, QIODevice::OpenMode mode)
+{
+    const QProcessEnvironment given = process->processEnvironment();
+    process->setProcessEnvironment(environment);
     process->start(program, arguments, mode);
     process->setProcessEnvironment(given);
+}
+
+// The program as the process library would run it: a name without a folder
+// is looked for in the search path.
+QString resolvedProgram(const QString& program)
+{
+    if (program.contains(QLatin1Char('/')))
+        return program;
+    const QString found = QStandardPaths::findExecutable(program);
+    return found.isEmpty() ? program : found;
+}
+
+// A pipe whose ends are no standard descriptor, which the child's own set-up
+// of its standard input, output and error would replace.
+bool makeReportPipe(RootStart* start)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    for (int& end : ends) {
+        if (end > 2)
+            continue;
+        const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
+        ::close(end);
+        end = moved;
+    }
+    start->read = ends[0];
+    start->write = ends[1];
+    return start->read >= 0 && start->write >= 0;
+}
+
+// The root's command line (see runroot.cpp), and the tool's environment in
+// a file of memory the root reads; false when that cannot be had.
+bool prepareRootStart(RootStart* start, const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment)
+{
+    QByteArray variables;
+    for (const QString& variable : environment.toStringList())
+        variables += variable.toLocal8Bit() + '\0';
+    start->environment = int(::syscall(SYS_memfd_create, "trv-tool-environment", MFD_CLOEXEC));
+    if (start->environment >= 0 && start->environment <= 2) {
+        const int moved = ::fcntl(start->environment, F_DUPFD_CLOEXEC, 3);
+        ::close(start->environment);
+        start->environment = moved;
+    }
+    if (start->environment < 0)
+        return false;
+    for (qsizetype at = 0; at < variables.size();) {
+        const ssize_t written = ::write(start->environment, variables.constData() + at, size_t(variables.size() - at));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+    }
+    start->report[ProcessTable::writeNumber(start->report, (unsigned long long)start->write)] = '\0';
+    start->variables[ProcessTable::writeNumber(start->variables, (unsigned long long)start->environment)] = '\0';
+    const QByteArray path = QFile::encodeName(resolvedProgram(program));
+    start->texts << QByteArray(RunRoot::programName) << path << path;
+    for (const QString& argument : arguments)
+        start->texts << argument.toLocal8Bit();
+    for (int at = 0; at < int(start->texts.size()); ++at) {
+        if (at == 1) {
+            for (char* text : {start->report, start->variables, start->blocked, start->ignored})
+                start->arguments.push_back(text);
+        }
+        start->arguments.push_back(start->texts[at].data());
+    }
+    start->arguments.push_back(nullptr);
+    return true;
+}
+
+// The root's first line, how the start went: waits until the root has said
+// it or has gone, which closes the pipe. The rest of what was read stays in
+// rest.
+QByteArray readFirstLine(int descriptor, QByteArray* rest)
+{
+    QByteArray text;
+    QElapsedTimer waited;
+    waited.start();
+    constexpr int kLongestMs = 30000;
+    while (!text.contains('\n') && waited.elapsed() < kLongestMs) {
+        pollfd ready{descriptor, POLLIN, 0};
+        const int count = ::poll(&ready, 1, int(kLongestMs - waited.elapsed()));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        char chunk[256];
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(chunk, got);
+    }
+    const qsizetype end = text.indexOf('\n');
+    if (end < 0)
+        return QByteArray();
+    *rest = text.mid(end + 1);
+    return text.left(end);
+}
+
+// The read end of a rooted start's pipe, kept with the process until what
+// the root said of the run's end is taken, or the process goes.
+class RootReport : public QObject
+{
+public:
+    RootReport(int descriptor, const QByteArray& read, QObject* parent)
+        : QObject(parent)
+        , m_descriptor(descriptor)
+        , m_read(read)
+    {}
+    ~RootReport() override { ::close(m_descriptor); }
+
+    // Everything the root wrote: it has ended, and nothing else holds the pipe.
+    QByteArray takeAll()
+    {
+        ::fcntl(m_descriptor, F_SETFL, ::fcntl(m_descriptor, F_GETFL) | O_NONBLOCK);
+        char chunk[4096];
+        while (true) {
+            const ssize_t got = ::read(m_descriptor, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            m_read.append(chunk, got);
+        }
+        return std::exchange(m_read, QByteArray());
+    }
+
+private:
+    int m_descriptor;
+    QByteArray m_read;
+};
+
+RootReport* rootReport(const QProcess* process)
+{
+    return static_cast<RootReport*>(process->property(kReportProperty).value<QObject*>());
+}
+
+void dropRootReport(QProcess* process)
+{
+    delete rootReport(process);
+    process->setProperty(kReportProperty, QVariant());
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why the run ended before its tool began, from the root's first line (or
+// the child's that was to become the root); empty when the tool runs.
+QString problemOfStart(const QByteArray& line, const QString& program, const RunRootProgram& root)
+{
+    const QList<QByteArray> words = line.split(' ');
+    const int error = words.value(1).toInt();
+    if (words.value(0) == "started")
+        return QString();
+    if (words.value(0) == "failed")
+        return error == EAGAIN || error == ENOMEM
+            ? QStringLiteral("no process could be made for it (%1)").arg(errorText(error))
+            : QStringLiteral("%1: %2").arg(resolvedProgram(program), errorText(error));
+    if (words.value(0) == "noroot")
+        return QStringLiteral("%1 could not be started from %2 (%3)")
+            .arg(QString::fromLatin1(RunRoot::programName), QFile::decodeName(root.path), errorText(error));
+    return QStringLiteral("its run root %1 ended before it could start it").arg(QFile::decodeName(root.path));
 }
 
 } // namespace
@@ -240,7 +433,7 @@ void ProcessTree::bindToThisProgram(QProcess* process)
     process->setProperty(kBoundProperty, true);
     const pid_t parent = ::getpid();
     const RunRootProgram& root = runRootProgram();
-    process->setChildProcessModifier([parent, &root]() { startOwnTree(parent, root); });
+    process->setChildProcessModifier([parent, &root]() { startOwnTree(parent, root, nullptr); });
 }
 
 void ProcessTree::release(QProcess* process)
@@ -263,33 +456,83 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
         // What it leaves to this program while a run lives stays: it is
         // marked as this program's own, for all it starts.
         ToolRuns::ownProgramStarting();
-        startMarked(process, program, arguments, mode, ToolRuns::ownMarkName(), ToolWatchdog::owner());
+        startIn(process, markedEnvironment(process, ToolRuns::ownMarkName(), ToolWatchdog::owner()), program,
+                arguments, mode);
         return;
     }
+    dropRootReport(process);
+    process->setProperty(kProblemProperty, QVariant());
     bool restarted = false;
     if (ToolWatchdog::ensure(&restarted) && restarted)
         ToolRuns::tellWatchdogAgain();
     // Every program of the run inherits the mark, also one that leaves the
-    // run's session and is left by its parent; the caller's environment for
-    // the program stays as it was for the next start.
+    // run's session and is left by its parent.
     const quint64 run = ToolRuns::nextRun();
     const RunRootProgram& rootProgram = runRootProgram();
-    const unsigned failedBefore = rootProgram.failures ? rootProgram.failures->count.load() : 0;
-    startMarked(process, program, arguments, mode, ToolRuns::markName(), ToolRuns::markValue(run));
+    const QProcessEnvironment environment = markedEnvironment(process, ToolRuns::markName(), ToolRuns::markValue(run));
+    RootStart rootStart;
+    const bool rooted = !rootProgram.path.isEmpty() && makeReportPipe(&rootStart)
+        && prepareRootStart(&rootStart, program, arguments, environment);
+    if (rooted) {
+        const pid_t parent = ::getpid();
+        RootStart* const prepared = &rootStart;
+        process->setChildProcessModifier(
+            [parent, &rootProgram, prepared]() { startOwnTree(parent, rootProgram, prepared); });
+    }
+    startIn(process, environment, program, arguments, mode);
     const qint64 root = process->processId();
     process->setProperty(kRunRootProperty, root);
-    process->setProperty(kProblemProperty, QVariant());
-    if (rootProgram.failures && rootProgram.failures->count.load() != failedBefore) {
-        const int error = rootProgram.failures->error.load();
-        const QString problem = rootProgram.failures->what.load() == RootFailures::NoProcessForTheTool
-            ? QStringLiteral("no process could be made for it (%1)").arg(QString::fromLocal8Bit(std::strerror(error)))
-            : QStringLiteral("%1 could not be started from %2 (%3)")
-                  .arg(QString::fromLatin1(RunRoot::programName), QFile::decodeName(rootProgram.path),
-                       QString::fromLocal8Bit(std::strerror(error)));
-        process->setProperty(kProblemProperty, problem);
-        qWarning("The run of %s was ended before it began: %s.", qPrintable(program), qPrintable(problem));
+    if (rooted) {
+        bindToThisProgram(process);
+        ::close(std::exchange(rootStart.write, -1));
+        ::close(std::exchange(rootStart.environment, -1));
+        QByteArray rest;
+        const QByteArray said = readFirstLine(rootStart.read, &rest);
+        const QString problem = problemOfStart(said, program, rootProgram);
+        if (problem.isEmpty()) {
+            auto* report = new RootReport(std::exchange(rootStart.read, -1), rest, process);
+            process->setProperty(kReportProperty, QVariant::fromValue<QObject*>(report));
+        } else {
+            process->setProperty(kProblemProperty, problem);
+            qWarning("The run of %s was ended before it began: %s.", qPrintable(program), qPrintable(problem));
+        }
     }
-    ToolRuns::follow(pid_t(root), run, !rootProgram.path.isEmpty());
+    ToolRuns::follow(pid_t(root), run, rooted);
+}
+
+bool ProcessTree::waitForStarted(QProcess* process, int ms, QString* why)
+{
+    QString problem = startProblem(process);
+    if (problem.isEmpty() && process->waitForStarted(ms))
+        return true;
+    if (problem.isEmpty()) {
+        problem = process->errorString();
+    } else {
+        // Its run ended before it began: what started of it (the root) is
+        // gone, and its start and end say nothing to the process's users.
+        const QSignalBlocker quiet(process);
+        process->waitForFinished(1000);
+    }
+    if (why)
+        *why = problem;
+    return false;
+}
+
+QStringList ProcessTree::takeEndedPrograms(QProcess* process)
+{
+    RootReport* report = rootReport(process);
+    if (!report || process->state() != QProcess::NotRunning)
+        return QStringList();
+    const QByteArray said = report->takeAll();
+    dropRootReport(process);
+    QStringList ended;
+    for (const QByteArray& line : said.split('\n')) {
+        if (line.startsWith("ended "))
+            ended << QString::fromLocal8Bit(line.mid(6)).trimmed();
+        else if (line.startsWith("more "))
+            ended << QStringLiteral("and %1 more").arg(QString::fromLatin1(line.mid(5)).toInt());
+    }
+    return ended;
 }
 
 QString ProcessTree::startProblem(const QProcess* process)

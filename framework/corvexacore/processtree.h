@@ -22,7 +22,9 @@ namespace Core {
 // small program of ours that leads a session of its own, adopts what the
 // tool's programs leave and ends it when the tool ends, so that the tool
 // waits for its own children only; the process task sees the root, which
-// ends as the tool ended. The run, marked as one run of this program's, is
+// ends as the tool ended. The process library's child becomes the root at
+// once and the root starts the tool: nothing copies this program, so a
+// start costs the same however much it holds. The run, marked as one run of this program's, is
 // followed while anything of it lives (ToolRuns): what stays in the
 // session, and what leaves it, known by id and start time. A small watchdog
 // process (ToolWatchdog), started with the first bound tool, learns the same
@@ -44,9 +46,18 @@ public:
     static void start(QProcess* process, const QString& program, const QStringList& arguments,
                       QIODevice::OpenMode mode = QIODevice::ReadWrite);
     // Why the last start of a bound program ended its run before the
-    // program could begin (its run root could not be had), or empty: the
-    // process then ends as a program that could not be run does (127).
+    // program could begin (the program could not be run, its run root could
+    // not be had), or empty: the process then ends as a program that could
+    // not be run does (127).
     static QString startProblem(const QProcess* process);
+    // Waits at most ms for the program of the last start to run; false, with
+    // why (the start's problem or the process's error), when it does not.
+    static bool waitForStarted(QProcess* process, int ms, QString* why);
+    // Once the bound program's run has ended: what the run left running when
+    // the program ended, which its root ended, each as its id and command
+    // line ("4242 python3 server.py"), the last perhaps "and 3 more"; empty
+    // when it left nothing. Taken once.
+    static QStringList takeEndedPrograms(QProcess* process);
 
     // Sends the signal to every program of the run of the bound program
     // started as pid, also once that program itself has ended, while

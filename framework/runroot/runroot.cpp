@@ -1,20 +1,38 @@
-// trv-runroot <tool's process id>
+// trv-runroot <report> <environment> <blocked> <ignored> <program> <argument 0> [arguments ...]
 //
 // The root of one tool run (see corvexacore/runroot.h): the process that
-// forked the tool becomes this program, a child subreaper in the run's
-// session with the signals it handles blocked, its standard input, output
-// and error on /dev/null, and the tool as its child.
+// this program's process library started becomes this program at once, a
+// child subreaper in the run's session with the signals it handles blocked,
+// and it starts the tool (program, with its arguments from argument 0 on)
+// as its child, in the environment the descriptor environment holds (its
+// variables, each ended by a zero byte): the root itself carries nothing of
+// it, no mark of the run's either. It starts nothing but the tool: a copy of a program this
+// small costs next to nothing, where a copy of the program that started the
+// run costs what that program holds. Until its tool runs it keeps the
+// tool's standard input, output and error; then they are on /dev/null.
+//
+// What it says goes to the descriptor report, a line each: "started <id>"
+// once the tool runs, or "failed <errno>" when it could not be started; then
+// "ended <id> <command line>" for what the run left running when the tool
+// ended, which it ends ("more <count>" past the first few). blocked and
+// ignored are the signals (hexadecimal masks, bit n - 1 for signal n) that
+// the tool is to start with blocked and ignored, as its starter had them.
 
 #include "corvexacore/processtable.h"
 #include "corvexacore/runroot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using Core::ProcessTable;
 
@@ -29,12 +47,17 @@ constexpr int kKilledMs = 2000;
 // How often what is left is looked at again while it ends: the end of a
 // program that is no child of the root tells the root nothing.
 constexpr int kLookMs = 50;
+// The report stays far below what a pipe holds unread: the program reads it
+// once the root has ended.
+constexpr size_t kNamedAtMost = 40;
+constexpr size_t kCommandLineAtMost = 160;
 
 struct Run
 {
     pid_t tool = 0;
     bool toolEnded = false;
     int toolStatus = 0;
+    int report = -1;
     // The programs of the run asked to end already, so that none is asked twice.
     ProcessTable::Programs asked;
 };
@@ -51,6 +74,45 @@ bool isEnding(int signal)
     return signal == SIGTERM || signal == SIGINT || signal == SIGHUP || signal == SIGQUIT;
 }
 
+void tell(const Run& run, const char* text, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(run.report, text, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return; // nobody reads it any more: the run goes on regardless
+        text += written;
+        length -= size_t(written);
+    }
+}
+
+void tellNumber(const Run& run, const char* word, long long number)
+{
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%s %lld\n", word, number);
+    tell(run, line, size_t(length));
+}
+
+bool readNumber(const char* text, int base, unsigned long long* number)
+{
+    char* end = nullptr;
+    errno = 0;
+    *number = std::strtoull(text, &end, base);
+    return errno == 0 && end && end != text && *end == '\0';
+}
+
+sigset_t signalsOfMask(unsigned long long mask)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal = 1; signal < NSIG && signal <= 64; ++signal) {
+        if (mask & (1ULL << (signal - 1)))
+            sigaddset(&signals, signal);
+    }
+    return signals;
+}
+
 // The signals the root takes in turn (all blocked), each with its default
 // action, so that none of them is dropped for having been ignored by the
 // program that started the run.
@@ -64,8 +126,99 @@ sigset_t takenSignals()
     return signals;
 }
 
+// The variables the descriptor holds, each ended by a zero byte, as an
+// environment; the descriptor is closed. Kept to the root's end.
+std::vector<char*> readEnvironment(int descriptor)
+{
+    static std::vector<char> text;
+    char chunk[65536];
+    ::lseek(descriptor, 0, SEEK_SET);
+    while (true) {
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.insert(text.end(), chunk, chunk + got);
+    }
+    ::close(descriptor);
+    text.push_back('\0');
+    std::vector<char*> environment;
+    for (size_t at = 0; at + 1 < text.size(); at += std::strlen(&text[at]) + 1) {
+        if (text[at] != '\0')
+            environment.push_back(&text[at]);
+    }
+    environment.push_back(nullptr);
+    return environment;
+}
+
+// Starts the tool as a child of its own process group that dies with the
+// root, with the signal mask and the ignored signals its starter had; the
+// error that kept it from starting, 0 when it runs. The child shares the
+// root's memory until the exec (vfork) and makes async-signal-safe calls
+// only.
+pid_t startTool(char* program, char** arguments, char* const* environment, const sigset_t& blocked,
+                const sigset_t& ignored, int* error)
+{
+    *error = 0;
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) {
+        *error = errno;
+        return -1;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    const pid_t tool = ::fork(); // the address checks do not follow a shared child
+#else
+    const pid_t tool = ::vfork();
+#endif
+    if (tool == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            if (sigismember(&ignored, signal) == 1)
+                ::signal(signal, SIG_IGN);
+        }
+        ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
+        ::execve(program, arguments, environment);
+        const int failed = errno;
+        while (::write(status[1], &failed, sizeof failed) < 0 && errno == EINTR) {
+        }
+        ::_exit(127);
+    }
+    if (tool < 0)
+        *error = errno;
+    ::close(status[1]);
+    if (tool > 0) {
+        // Either end of the pipe closes at the exec; an error comes first.
+        int failed = 0;
+        ssize_t got = 0;
+        while ((got = ::read(status[0], &failed, sizeof failed)) < 0 && errno == EINTR) {
+        }
+        if (got == ssize_t(sizeof failed))
+            *error = failed;
+        ::setpgid(tool, tool);
+    }
+    ::close(status[0]);
+    return tool;
+}
+
+// Nothing of the tool's standard input, output and error stays open in the
+// root: they close when the tool and its programs close them.
+void letGoOfStandardDescriptors()
+{
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0)
+        return;
+    for (int standard = 0; standard <= 2; ++standard)
+        ::dup2(nothing, standard);
+    if (nothing > 2)
+        ::close(nothing);
+}
+
 // Reaps every child that has ended: the tool, and what the run's programs
-// left to the root. False once the root has no child left at all.
+// left to the root. False once the root has no child left at all: what a
+// program of the run leaves when it ends becomes the root's child, so with
+// none nothing of the run is left.
 bool reapChildren(Run& run)
 {
     while (true) {
@@ -96,14 +249,45 @@ ProcessTable::Programs runningBelow(const ProcessTable& table)
     return running;
 }
 
-// A signal sent to the root goes on to every program of its run.
-void passOn(Run& run, int signal)
+// Whether the process is one of the run's (the root among them): its
+// parents lead to the root, or it stays in the run's session. One that has
+// gone already cannot tell, and counts as not of the run.
+bool isOfTheRun(pid_t pid)
 {
+    const pid_t self = ::getpid();
+    for (int depth = 0; depth < 256 && pid > 1; ++depth) {
+        if (pid == self)
+            return true;
+        ProcessTable::Process process;
+        if (!ProcessTable::readProcess(pid, &process))
+            return false;
+        if (process.session == self)
+            return true;
+        pid = process.parent;
+    }
+    return false;
+}
+
+// A signal sent to the root. One a program of the run sends it is a child's
+// to its parent (a daemon's "ready"), and the root, its parent, takes it.
+// An ending signal from outside (the program stopping the run, the user)
+// goes on to every program of the run; any other to the tool alone, as it
+// went to the tool when the tool was the program's child.
+void answer(Run& run, const siginfo_t& info)
+{
+    const int signal = info.si_signo;
+    const bool sentByAProgram = info.si_code == SI_USER || info.si_code == SI_QUEUE || info.si_code == SI_TKILL;
+    if (sentByAProgram && info.si_pid != ::getppid() && isOfTheRun(info.si_pid))
+        return;
+    if (!isEnding(signal)) {
+        if (!run.toolEnded)
+            ::kill(run.tool, signal);
+        return;
+    }
     const ProcessTable table = ProcessTable::read();
     const ProcessTable::Programs programs = runningBelow(table);
     table.signalTogether(programs, signal);
-    if (isEnding(signal))
-        run.asked.insert(programs.begin(), programs.end());
+    run.asked.insert(programs.begin(), programs.end());
 }
 
 // Waits at most ms (-1: no limit) for a signal and answers it; the children
@@ -119,22 +303,70 @@ void takeSignal(Run& run, const sigset_t& signals, int ms)
         signal = ::sigtimedwait(&signals, &info, &wait);
     }
     if (signal > 0 && signal != SIGCHLD)
-        passOn(run, signal);
+        answer(run, info);
     reapChildren(run);
 }
 
-// Once the tool has ended: what is left of the run is asked to end (what a
-// signal to the run asked already is not asked again), and killed once the
-// grace has passed.
+// The program's command line, its arguments apart by blanks, shortened.
+void tellEnded(const Run& run, pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/cmdline", int(pid));
+    char commandLine[kCommandLineAtMost + 1] = {};
+    ssize_t length = 0;
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        while ((length = ::read(descriptor, commandLine, kCommandLineAtMost)) < 0 && errno == EINTR) {
+        }
+        ::close(descriptor);
+    }
+    length = std::max<ssize_t>(length, 0);
+    while (length > 0 && commandLine[length - 1] == '\0')
+        --length;
+    for (ssize_t at = 0; at < length; ++at) {
+        if (commandLine[at] == '\0' || commandLine[at] == '\n')
+            commandLine[at] = ' ';
+    }
+    char line[kCommandLineAtMost + 64];
+    const int written = std::snprintf(line, sizeof line, "ended %d %.*s\n", int(pid), int(length), commandLine);
+    tell(run, line, std::min(size_t(written), sizeof line - 1));
+}
+
+// Names what the run left running, the older first.
+void tellWhatIsLeft(const Run& run, const ProcessTable& table, const ProcessTable::Programs& left)
+{
+    std::vector<const ProcessTable::Process*> programs;
+    for (const auto& program : left) {
+        if (const ProcessTable::Process* process = table.find(program.first, program.second))
+            programs.push_back(process);
+    }
+    std::sort(programs.begin(), programs.end(),
+              [](const ProcessTable::Process* a, const ProcessTable::Process* b) { return a->start < b->start; });
+    for (size_t at = 0; at < programs.size() && at < kNamedAtMost; ++at)
+        tellEnded(run, programs[at]->pid);
+    if (programs.size() > kNamedAtMost)
+        tellNumber(run, "more", (long long)(programs.size() - kNamedAtMost));
+}
+
+// Once the tool has ended: what is left of the run is named, asked to end
+// (what a signal to the run asked already is not asked again), and killed
+// once the grace has passed. A run that left nothing costs no look at the
+// process table.
 void endWhatIsLeft(Run& run, const sigset_t& signals)
 {
+    bool named = false;
     const long long asking = nowMs() + kGraceMs;
     while (nowMs() < asking) {
-        reapChildren(run);
+        if (!reapChildren(run))
+            return;
         const ProcessTable table = ProcessTable::read();
         const ProcessTable::Programs left = runningBelow(table);
         if (left.empty())
             return;
+        if (!named) {
+            tellWhatIsLeft(run, table, left);
+            named = true;
+        }
         ProcessTable::Programs unasked;
         for (const auto& program : left) {
             const auto asked = run.asked.find(program.first);
@@ -147,7 +379,8 @@ void endWhatIsLeft(Run& run, const sigset_t& signals)
     }
     const long long killing = nowMs() + kKilledMs;
     while (nowMs() < killing) {
-        reapChildren(run);
+        if (!reapChildren(run))
+            return;
         const ProcessTable table = ProcessTable::read();
         const ProcessTable::Programs left = runningBelow(table);
         if (left.empty())
@@ -175,31 +408,39 @@ void endWhatIsLeft(Run& run, const sigset_t& signals)
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
-bool readToolId(const char* text, pid_t* tool)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || !end || *end != '\0' || value <= 0)
-        return false;
-    *tool = pid_t(value);
-    return *tool == value;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Run run;
-    if (argc != 2 || !readToolId(argv[1], &run.tool))
+    unsigned long long report = 0;
+    unsigned long long variables = 0;
+    unsigned long long blocked = 0;
+    unsigned long long ignored = 0;
+    if (argc < 7 || !readNumber(argv[1], 10, &report) || report < 3 || report > 1U << 30
+        || !readNumber(argv[2], 10, &variables) || variables < 3 || variables > 1U << 30
+        || !readNumber(argv[3], 16, &blocked) || !readNumber(argv[4], 16, &ignored))
         return 127;
+    Run run;
+    run.report = int(report);
+    const std::vector<char*> environment = readEnvironment(int(variables));
+    // The report is the root's alone: the tool and what it starts never hold it.
+    ::fcntl(run.report, F_SETFD, FD_CLOEXEC);
     const sigset_t signals = takenSignals();
     ::sigprocmask(SIG_BLOCK, &signals, nullptr);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    int error = 0;
+    run.tool = startTool(argv[5], argv + 6, environment.data(), signalsOfMask(blocked), signalsOfMask(ignored),
+                         &error);
+    letGoOfStandardDescriptors();
+    if (run.tool <= 0 || error != 0) {
+        tellNumber(run, "failed", error != 0 ? error : EAGAIN);
+        reapChildren(run);
+        return 127;
+    }
+    tellNumber(run, "started", run.tool);
     while (!run.toolEnded) {
-        // The tool is no child of this one: nothing to pass on.
         if (!reapChildren(run) && !run.toolEnded)
-            return 127;
+            return 127; // the tool is no child of this one: nothing to pass on
         if (!run.toolEnded)
             takeSignal(run, signals, -1);
     }

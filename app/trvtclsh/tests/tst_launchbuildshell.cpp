@@ -168,8 +168,16 @@ void tst_LaunchBuildShell::toolWaitingForAllItsChildrenEndsWithItsWork()
     const bool daemonStarted =
         QRegularExpression(QStringLiteral("daemon [1-9]")).match(QString::fromUtf8(log)).hasMatch();
     QVERIFY2(daemonStarted && log.contains("no child left"), log.constData());
-    // The run ended once what it left had ended.
+    // The run ended once what it left had ended, and the build's log names
+    // what was ended with it (a server one step starts for the next does
+    // not outlive its step).
     QCOMPARE(daemon(), QList<qint64>());
+    const QString daemonId =
+        QRegularExpression(QStringLiteral("daemon ([1-9][0-9]*)")).match(QString::fromUtf8(log)).captured(1);
+    const QRegularExpression named(
+        QStringLiteral("left programs running, which were ended with its run: %1 (setsid )?sleep %2")
+            .arg(daemonId, QRegularExpression::escape(QString::fromLatin1(seconds))));
+    QVERIFY2(QString::fromUtf8(log).contains(named), log.constData());
     shell.endInput();
     QCOMPARE(shell.finish(), 0);
 }

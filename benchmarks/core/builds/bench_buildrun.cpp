@@ -1,11 +1,15 @@
 // Times a build of many short custom-command steps beside a shell loop that
 // runs the same commands, first with the core alone and then with every
 // plug-in loaded as the programs load them (their providers and extensions
-// are asked around each step), and measures the CPU the build itself uses
-// while a long tool runs. Each figure is the median of alternating runs of
-// the build and the loop. Prints figures; asserts nothing.
+// are asked around each step), then with a large design open (the program
+// holds far more memory) and beside many processes of the machine's, where
+// a step's cost is to stay what it was; and measures the CPU the build
+// itself uses while a long tool runs. Each figure is the median of
+// alternating runs of the build and the loop. Prints figures; asserts
+// nothing.
 //
 //     bench_buildrun [steps=100] [program=/bin/true] [sleep seconds=2] [runs=5]
+//                    [design files=100000] [processes=1200]
 
 #include <builds/buildconfiguration.h>
 #include <builds/buildstepcustomcommand.h>
@@ -28,8 +32,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 using TervalonCore::BuildConfiguration;
 
@@ -106,6 +112,54 @@ void compareWithLoop(BuildConfiguration* configuration, int steps, const QString
     std::fflush(stdout);
 }
 
+// A design of count files, written into folder, held open beside the build.
+void openLargeDesign(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    paths.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/f%1.vhd").arg(i);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            paths << path;
+    }
+    auto* design = new TervalonCore::Design(QStringLiteral("large"), QStringLiteral("bench.large"));
+    design->setWorkingFolderPath(folder, true, TervalonCore::Interfaces::IDesign::UseFolderAsIs, false);
+    design->addDesignFiles(paths, nullptr, false, true, false);
+    TervalonCore::DesignManager::instance()->addDesign(design, true);
+}
+
+// The resident memory of this process, in MB.
+long residentMegabytes()
+{
+    QFile file(QStringLiteral("/proc/self/statm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.value(1).toLong() * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+// count sleeping processes in a process group of their own, which the
+// caller ends by the group's id; 0 when they could not be had.
+pid_t startSleepers(int count)
+{
+    auto* sleepers = new QProcess;
+    sleepers->setChildProcessModifier([] { ::setpgid(0, 0); });
+    sleepers->start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("i=0; while [ $i -lt %1 ]; do sleep 3600 & i=$((i+1)); done; echo ready; wait")
+                         .arg(count)});
+    if (!sleepers->waitForStarted(10000) || !sleepers->waitForReadyRead(120000))
+        return 0;
+    return pid_t(sleepers->processId());
+}
+
+int processCount()
+{
+    return int(QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[1-9]*")}, QDir::Dirs).size());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -117,6 +171,8 @@ int main(int argc, char* argv[])
     const QString program = args.size() > 2 ? args.at(2) : QStringLiteral("/bin/true");
     const QString sleepSeconds = args.size() > 3 ? args.at(3) : QStringLiteral("2");
     const int runs = args.size() > 4 ? std::max(1, args.at(4).toInt()) : 5;
+    const int designFiles = args.size() > 5 ? args.at(5).toInt() : 100000;
+    const int processes = args.size() > 6 ? args.at(6).toInt() : 1200;
 
     QTemporaryDir work;
     TestSupport::startBenchmarkSession(work);
@@ -140,6 +196,18 @@ int main(int argc, char* argv[])
     plugins->initialize();
     std::printf("%d plug-ins loaded\n", int(plugins->activePlugins().size()));
     compareWithLoop(&many, steps, program, runs, "every plug-in");
+
+    const long before = residentMegabytes();
+    openLargeDesign(work.filePath(QStringLiteral("large")), designFiles);
+    std::printf("a design of %d files open: %ld MB resident (%ld MB before)\n", designFiles, residentMegabytes(),
+                before);
+    compareWithLoop(&many, steps, program, runs, "large design open");
+
+    const pid_t sleepers = startSleepers(processes);
+    std::printf("beside %d processes (%d on the machine)\n", sleepers > 0 ? processes : 0, processCount());
+    compareWithLoop(&many, steps, program, runs, "beside many processes");
+    if (sleepers > 0)
+        ::kill(-sleepers, SIGKILL);
 
     QElapsedTimer timer;
     BuildConfiguration waiting(QStringLiteral("Waiting"));

@@ -48,7 +48,9 @@ private slots:
     void exitDecidesResult_data();
     void exitDecidesResult();
     void argumentsArePassedIntact();
+    void signalToTheRunsIdReachesTheTool_data();
     void signalToTheRunsIdReachesTheTool();
+    void signalToItsParentStaysWithTheRoot();
     void stopEndsTheRun_data();
     void stopEndsTheRun();
     void usersProgramStaysWhenARunStops();
@@ -162,20 +164,65 @@ void tst_Process::argumentsArePassedIntact()
 
 // The id the process task knows a run by stands for its tool: a signal sent
 // to it (as a user sends one from a process list) reaches the tool, and the
-// tool's end is the run's.
+// tool's end is the run's. An ending signal reaches every program of the
+// run; any other the tool alone, as it did when the tool was this program's
+// child.
+void tst_Process::signalToTheRunsIdReachesTheTool_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("childHearsIt");
+    QTest::newRow("ending (HUP)") << int(SIGHUP) << true;
+    QTest::newRow("another (USR1)") << int(SIGUSR1) << false;
+}
+
 void tst_Process::signalToTheRunsIdReachesTheTool()
 {
-    TestSupport::installStandInProgram("trv-hangs-up", "#!/bin/sh\ntrap 'echo got HUP; exit 4' HUP\necho started\n"
-                                                       "while :; do sleep 0.1; done\n");
-    CorvexaProcess process("Hanging up");
+    QFETCH(int, signal);
+    QFETCH(bool, childHearsIt);
+    const QByteArray name = signal == SIGHUP ? "HUP" : "USR1";
+    TestSupport::installStandInProgram(
+        "trv-hears-signals",
+        "#!/bin/sh\ntrap 'echo tool got " + name + "; exit 4' " + name + "\n"
+        "sh -c 'trap \"echo child got " + name + "; exit 0\" " + name + "; while :; do sleep 0.05; done' &\n"
+        "sleep 0.3\necho started\nwhile :; do sleep 0.05; done\n");
+    CorvexaProcess process("Hearing signals");
     QSignalSpy out(&process, &CorvexaProcess::newStandardOutputMessage);
-    QVERIFY(process.startProcess("trv-hangs-up", {}));
+    QVERIFY(process.startProcess("trv-hears-signals", {}));
     QVERIFY(out.wait(10000));
-    QCOMPARE(::kill(pid_t(process.process()->processId()), SIGHUP), 0);
+    QCOMPARE(::kill(pid_t(process.process()->processId()), signal), 0);
     QVERIFY(process.waitForDone(10000));
-    QCOMPARE(out.last().first().toString(), QStringLiteral("got HUP"));
+    QStringList lines;
+    for (const QList<QVariant>& said : out)
+        lines.append(said.first().toString());
+    QVERIFY2(lines.contains("tool got " + name), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("child got " + name) == childHearsIt, qPrintable(lines.join('\n')));
     QCOMPARE(process.process()->exitCode(), 4);
     QCOMPARE(process.result(), ITask::TaskFailed);
+}
+
+// A program of the run that has become its root's child (a daemon whose
+// parent ended) and signals its parent, as a daemon says it is ready, signals
+// the root: the tool, whose default for the signal is to end, does not hear
+// it, nor does any other program of the run.
+void tst_Process::signalToItsParentStaysWithTheRoot()
+{
+    TestSupport::installStandInProgram(
+        "trv-ready-daemon",
+        "#!/bin/sh\n"
+        "( sh -c 'sleep 0.3; parent=$(cut -d\" \" -f4 /proc/$$/stat); kill -USR1 $parent; echo sent to $parent' & )\n"
+        "sleep 1.5\necho tool lived\n");
+    CorvexaProcess process("Ready daemon");
+    QSignalSpy out(&process, &CorvexaProcess::newStandardOutputMessage);
+    QVERIFY(process.startProcess("trv-ready-daemon", {}));
+    const qint64 root = process.process()->processId();
+    QVERIFY(process.waitForDone(20000));
+    QStringList lines;
+    for (const QList<QVariant>& said : out)
+        lines.append(said.first().toString());
+    QVERIFY2(lines.contains(QStringLiteral("sent to %1").arg(root)), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains(QStringLiteral("tool lived")), qPrintable(lines.join('\n')));
+    QCOMPARE(process.process()->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.result(), ITask::TaskSuccessful);
 }
 
 void tst_Process::stopEndsTheRun_data()
@@ -301,8 +348,15 @@ void tst_Process::toolWaitsForItsOwnChildrenOnly()
              qPrintable(lines.join('\n')));
     QVERIFY2(lines.contains(QStringLiteral("no child left")), qPrintable(lines.join('\n')));
     QCOMPARE(process.result(), ITask::TaskSuccessful);
-    // The run root has ended, once what the run left had ended.
+    // The run root has ended, once what the run left had ended, and the log
+    // names what went with the run.
     QCOMPARE(daemon(), QList<qint64>());
+    const QString daemonId = lines.filter(QRegularExpression(QStringLiteral("^daemon [1-9]"))).value(0).mid(7);
+    // Named as it ran then: setsid may not have become sleep yet.
+    const QRegularExpression named(QStringLiteral("which were ended with its run: %1 (setsid )?sleep %2$")
+                                       .arg(daemonId, QRegularExpression::escape(QString::fromLatin1(seconds))),
+                                   QRegularExpression::MultilineOption);
+    QVERIFY2(process.logText().contains(named), qPrintable(process.logText()));
 }
 
 // A tool, and a program the user opens, get standard input, output and
