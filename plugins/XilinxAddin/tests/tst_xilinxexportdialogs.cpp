@@ -925,6 +925,9 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     if (former) {
         m_work.writeFile(relative + QStringLiteral("/menufail.xpr"), "former project");
         m_work.writeFile(relative + QStringLiteral("/create_vivado_project.tcl"), "# my own\n");
+        // Vivado's own work of the former project.
+        m_work.writeFile(relative + QStringLiteral("/menufail.runs/impl_1/menufail.bit"), "implemented");
+        m_work.writeFile(relative + QStringLiteral("/vivado.jou"), "journal");
     }
     TestSupport::ScriptedAnswers answers;
     if (former)
@@ -941,6 +944,11 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     QVERIFY(shown);
     const QList<TestSupport::ScriptedAnswers::Record> asked = answers.records();
     QCOMPARE(asked.size(), former ? 2 : 1);
+    // Asked before, the user learns what of Vivado's work goes.
+    if (former)
+        QCOMPARE(asked.first().question.informativeText,
+                 QStringLiteral("The tool's own work of the former project goes with it: menufail.runs, vivado.jou. It "
+                                "is put back if the export fails."));
     const Core::Question& message = asked.last().question;
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
@@ -950,15 +958,23 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
                        "Left in %3: %4.")
             .arg(out, vivado + QStringLiteral("/bin/vivado"), folder, left);
     if (former)
-        why += QStringLiteral(" The former files are back in place: %1/create_vivado_project.tcl, %1/menufail.xpr.")
+        why += QStringLiteral(" The former files are back in place: %1/create_vivado_project.tcl, %1/menufail.runs, "
+                              "%1/menufail.xpr, %1/vivado.jou.")
                    .arg(folder);
     QCOMPARE(message.informativeText, why);
     QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 %2")
                                                        .arg(out, why)),
              qPrintable(errors.messages().join('\n')));
     // What the message names is what the folder holds, beside the user's files.
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{"add_vivado_files.tcl", "create_vivado_project.tcl", "menufail.xpr", "notes.txt"}));
+    QStringList files{"add_vivado_files.tcl", "create_vivado_project.tcl", "menufail.xpr", "notes.txt"};
+    if (former)
+        files << QStringLiteral("vivado.jou");
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+    if (former) {
+        QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/menufail.runs/impl_1/menufail.bit")),
+                 QStringLiteral("implemented"));
+        QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/vivado.jou")), QStringLiteral("journal"));
+    }
     QCOMPARE(XilinxExportTest::readText(out), former ? QStringLiteral("former project") : QString());
     QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/create_vivado_project.tcl")).startsWith("# my own"),
              former);
