@@ -14,7 +14,9 @@ tables of the build.
 prints each distinct chain of functions once, with how many reports showed
 it. --product does so too and leaves out the reports whose innermost frame
 of this tree is a test's or a benchmark's own (a test that sleeps, waits
-for a program or makes its fixture).
+for a program or makes its fixture). --busy leaves out the turns where the
+main thread was on a processor for less than half the time: it waited (for
+a program, the disk) or the machine was busy with other work.
 """
 
 import os
@@ -23,6 +25,9 @@ import subprocess
 import sys
 from collections import OrderedDict, defaultdict
 
+# A line table names the tree it was compiled in, which for objects the
+# compiler cache handed back may be another checkout of this tree.
+OURS = re.compile(r"^(?:/.*?/)?((?:app|benchmarks|build|core|framework|plugins|tcl|tests)/.*)$")
 FRAME = re.compile(r"^  #(\d+) (\S+)\+0x([0-9a-f]+)(?: (.*))?$")
 
 
@@ -32,9 +37,16 @@ def read_reports(path):
         for line in log:
             line = line.rstrip("\n")
             if line.startswith("Event loop held "):
-                reports.append({"head": line, "frames": [], "end": ""})
+                pid = re.search(r", pid (\d+):", line)
+                reports.append({"head": line, "frames": [], "end": "", "pid": pid.group(1) if pid else ""})
             elif line.startswith("held ") and reports:
-                reports[-1]["end"] = line
+                # The programs of a suite write side by side: the line
+                # belongs to the last report of its program.
+                pid = re.search(r"pid (\d+)$", line)
+                for report in reversed(reports):
+                    if pid and report["pid"] == pid.group(1):
+                        report["end"] = line
+                        break
             elif reports:
                 match = FRAME.match(line)
                 if match:
@@ -66,24 +78,29 @@ def name_frames(reports):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     product = "--product" in sys.argv[1:]
+    busy = "--busy" in sys.argv[1:]
     ours = product or "--ours" in sys.argv[1:]
     if len(args) != 1:
         sys.exit(__doc__)
-    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     reports = read_reports(args[0])
     names = name_frames(reports)
     seen = OrderedDict()
     for report in reports:
+        if busy:
+            spent = re.search(r"held ([0-9.]+) s .*on a processor ([0-9.]+) s", report["head"])
+            if spent and float(spent.group(2)) < float(spent.group(1)) / 2:
+                continue
         lines = []
         functions = []
         innermost = None
         for index, module, offset, exported in report["frames"]:
             key = (module, offset - 1 if index > 1 else offset)
             function, place = names.get(key, (exported or "??", "??:0"))
-            if ours and not place.startswith(top):
+            mine = OURS.match(place) if place.startswith("/") else None
+            if ours and not mine:
                 continue
-            where = os.path.relpath(place, top) if place.startswith(top) else place
-            if innermost is None and place.startswith(top):
+            where = mine.group(1) if mine else place
+            if innermost is None and mine:
                 innermost = where
             lines.append("  #%d %s  %s" % (index, function, where))
             functions.append(function)

@@ -476,7 +476,11 @@ bool Design::leanFileText(const QString& text, QString* lean) const
     lean->clear();
     lean->reserve(text.size() / 8);
     const QString placeholder_start = QStringLiteral("<?") + entryPlaceholderTarget() + QStringLiteral(" 0:");
+    qsizetype tokens = 0;
     while (!reader.atEnd()) {
+        // A design of a hundred thousand files takes a second to pass over.
+        if ((++tokens & 0x3ff) == 0)
+            Core::LongOperation::keepAlive();
         const QXmlStreamReader::TokenType token = reader.readNext();
         switch (token) {
         case QXmlStreamReader::StartElement:

@@ -1,5 +1,6 @@
 #include "designreadingstop.h"
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/programend.h>
 
 namespace TervalonCore {
@@ -21,6 +22,9 @@ void DesignReadingStop::setCheck(const std::function<bool()>& check_function)
 
 bool DesignReadingStop::isRequested()
 {
+    // The reading asks at its steps: there the window of the long operation
+    // it runs in lives on.
+    Core::LongOperation::keepAlive();
     // The end, once requested, is heard on every road: the workbench sets it
     // the moment a termination signal arrives, whatever its stack holds.
     if (Core::ProgramEnd::isRequested())

@@ -13,7 +13,8 @@ namespace TervalonCore {
 // reading is done. The end requested (Core::ProgramEnd) is heard in either
 // program; a program may say how to tell earlier still (the shell: a signal
 // that arrived), once, before anything is read. The reading asks at its
-// steps, on any thread.
+// steps, on any thread; on the main thread each ask is a step of the long
+// operation under way as well.
 class TERVALONCORE_EXPORT DesignReadingStop
 {
 public:

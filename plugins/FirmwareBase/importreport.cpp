@@ -160,8 +160,14 @@ bool importToBeGivenUp()
     return Core::ProgramEnd::isRequested() || TervalonCore::DesignReadingStop::isRequested();
 }
 
+ImportEndCheck::ImportEndCheck()
+    : m_operation(QStringLiteral("Importing files"))
+{
+}
+
 bool ImportEndCheck::operator()()
 {
+    m_operation.step();
     if (!m_heard && (m_steps++ & 0xfff) == 0)
         m_heard = importToBeGivenUp();
     return m_heard;

@@ -2,6 +2,8 @@
 
 #include "firmwarebase_global.h"
 
+#include <corvexacore/longoperation.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -71,13 +73,17 @@ FIRMWAREBASE_EXPORT bool importToBeGivenUp();
 // The same, asked at each step of a loop over the many files of an input
 // (making them, adding them, looking for what is missing): the end is asked
 // every few thousand steps, and once it is heard every later step answers
-// true, so that a long loop stops between its files at little cost.
+// true, so that a long loop stops between its files at little cost. The loop
+// is a long operation while the check lives: at its steps the window lives
+// on.
 class FIRMWAREBASE_EXPORT ImportEndCheck
 {
 public:
+    ImportEndCheck();
     bool operator()();
 
 private:
+    Core::LongOperation m_operation;
     qsizetype m_steps = 0;
     bool m_heard = false;
 };

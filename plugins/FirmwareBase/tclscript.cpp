@@ -3,6 +3,7 @@
 #include <designs/designreadingstop.h>
 #include <items/itemnames.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/regularfilereader.h>
 
 #include <QHash>
@@ -654,6 +655,10 @@ bool readTclScript(const QString& text, const QString& path, const TclScriptRead
                    const std::function<void(const TclCommand&)>& take,
                    const std::function<void(const QString&)>& note)
 {
+    // A script of a million commands takes seconds: the window lives on at
+    // the reading's steps (DesignReadingStop).
+    Core::LongOperation reading_script(path.isEmpty() ? QStringLiteral("Reading a Tcl script")
+                                                      : QStringLiteral("Reading %1").arg(path));
     // A line longer than any script's is left out; the others keep their
     // numbers.
     QString kept;
@@ -675,6 +680,7 @@ bool readTclScript(const QString& text, const QString& path, const TclScriptRead
 
 bool tclScriptHolds(const QString& text, const std::function<bool(const TclCommand&)>& takes)
 {
+    Core::LongOperation looking(QStringLiteral("Looking into a Tcl script"));
     TclScriptReading reading;
     reading.takes = takes;
     const std::function<void(const TclCommand&)> take = [](const TclCommand&) {};

@@ -11,6 +11,7 @@
 
 #include <corvexacore/cachekeys.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
 #include <corvexacore/xmltext.h>
@@ -216,12 +217,16 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
                       &doc, task, &m_failures))
         return false;
     const QString working = design->workingFolderPath();
+    // A design of many thousand files takes seconds: the window lives on at
+    // each file and entry.
+    Core::LongOperation exporting(tr("Exporting the library mappings to %1").arg(QDir::toNativeSeparators(path)));
 
     // The design's HDL files inside the working folder, and the node folder
     // of each: the first file met in a folder gives the folder its library.
     QMap<QString, QString> entries;
     QSet<QString> folders;
     for (DesignFile* file : design->designFiles(QString(), false, true)) {
+        exporting.step();
         if (!file || !Core::FileUtils::pathStartsWith(file->actualFilePath(), working, Qt::CaseInsensitive)
             || !isHdlFile(file))
             continue;
@@ -243,6 +248,7 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
     // every library; the design's own keep theirs.
     Core::FileUtils finder(false);
     for (const QFileInfo& found : finder.findFilesUnderDir(working, QStringLiteral("*.*"))) {
+        exporting.step();
         const QString location = nativeClean(QDir(working).relativeFilePath(found.absoluteFilePath()));
         if (!entries.contains(location) && isHdlFileName(found.fileName()))
             entries.insert(location, notMapped());
@@ -258,6 +264,7 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
             by_path[Core::comparablePath(it.key(), Qt::CaseInsensitive)].append(it.key());
         for (QDomElement element = root.firstChildElement(QLatin1String(kMappings)); !element.isNull();
              element = element.nextSiblingElement(QLatin1String(kMappings))) {
+            exporting.step();
             const QString location = element.attribute(QLatin1String(kLocation));
             if (location.isEmpty())
                 continue;
@@ -273,6 +280,7 @@ bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_ex
         }
     }
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        exporting.step();
         QDomElement element = doc.createElement(QLatin1String(kMappings));
         root.appendChild(element);
         element.setAttribute(QLatin1String(kLocation), it.key());
@@ -295,9 +303,13 @@ bool SigasiParser::importLibraryMappingsFromSigasi(IDesign* design, Core::Task* 
     if (!readDocument(mapping, importTexts(), &doc, task, &m_failures))
         return false;
     const QString working = design->workingFolderPath();
+    // A design of many thousand files takes seconds: the window lives on at
+    // each file and entry.
+    Core::LongOperation importing(tr("Importing the library mappings of %1").arg(QDir::toNativeSeparators(mapping)));
     // The design's HDL files, each with the path the mapping names it by.
     QList<QPair<QPointer<DesignFile>, QString>> pending;
     for (DesignFile* file : design->designFiles(QString(), false, true)) {
+        importing.step();
         if (file && !file->isLink() && isHdlFile(file))
             pending.append({file, nativeClean(file->relativeFilePathToDir(working))});
     }
@@ -317,6 +329,7 @@ bool SigasiParser::importLibraryMappingsFromSigasi(IDesign* design, Core::Task* 
     const QDomElement root = doc.documentElement();
     for (QDomElement element = root.firstChildElement(QLatin1String(kMappings)); !element.isNull();
          element = element.nextSiblingElement(QLatin1String(kMappings))) {
+        importing.step();
         if (!element.hasAttribute(QLatin1String(kLocation)) || !element.hasAttribute(QLatin1String(kLibrary)))
             continue;
         const QString location = element.attribute(QLatin1String(kLocation));
@@ -335,6 +348,7 @@ bool SigasiParser::importLibraryMappingsFromSigasi(IDesign* design, Core::Task* 
     // Files without a mapping of their own take the deepest mapped folder
     // that holds them (whole path components only), else "work".
     for (const auto& [file, relative] : std::as_const(pending)) {
+        importing.step();
         if (!file || mapped.contains(relative))
             continue;
         QString library = QStringLiteral("work");
@@ -360,6 +374,7 @@ bool SigasiParser::importLibraryMappingsFromSigasi(IDesign* design, Core::Task* 
     if (tree)
         tree->startTreeProcessingCycle();
     for (const Change& change : std::as_const(changes)) {
+        importing.step();
         if (!change.file)
             continue;
         if (!change.own) {
@@ -388,9 +403,11 @@ bool SigasiParser::areProjectsInSync(IDesign* design, Core::Task* task) const
         return false;
     const QString working = design->workingFolderPath();
     bool in_sync = true;
+    Core::LongOperation comparing(tr("Comparing the library mappings with the design"));
     const QDomElement root = doc.documentElement();
     for (QDomElement element = root.firstChildElement(QLatin1String(kMappings)); !element.isNull();
          element = element.nextSiblingElement(QLatin1String(kMappings))) {
+        comparing.step();
         if (!element.hasAttribute(QLatin1String(kLocation)) || !element.hasAttribute(QLatin1String(kLibrary)))
             continue;
         const QString absolute = working + QDir::separator() + element.attribute(QLatin1String(kLocation));

@@ -24,6 +24,7 @@
 #include <corvexacore/task.h>
 #include <testsupport/fulldisk.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/operationtexts.h>
 
 #include <QAction>
 #include <QDirIterator>
@@ -170,6 +171,8 @@ private slots:
     void missingSettingsFile();
     void importProject();
     void importScript();
+    void importTurnsTheEventLoop_data();
+    void importTurnsTheEventLoop();
     void refusedInputsGiveNoDesign_data();
     void refusedInputsGiveNoDesign();
     void importNeverWritesOverAnExistingDesign();
@@ -469,6 +472,51 @@ void tst_AlteraQuartusParser::importScript()
     QVERIFY(!design->containsDesignProperty(QStringLiteral("SEED")));
     QVERIFY2(warningsText().contains(QStringLiteral("SEED, 1 location assignment (pin).")), qPrintable(warningsText()));
     QCOMPARE(TestSupport::readFile(folder + QStringLiteral("/alpha.tcl")), before);
+}
+
+void tst_AlteraQuartusParser::importTurnsTheEventLoop_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("script") << "tcl";
+    QTest::newRow("project") << "qpf";
+}
+
+// An import reads its settings and makes their files as long operations:
+// the window names each while it lasts, and timers wait for its end, in the
+// workbench as in the shell's designs add.
+void tst_AlteraQuartusParser::importTurnsTheEventLoop()
+{
+    QFETCH(QString, kind);
+    const int files = 300;
+    QByteArray settings;
+    QStringList names;
+    for (int i = 0; i < files; ++i) {
+        names << QStringLiteral("src/unit_%1.vhd").arg(i);
+        settings += "set_global_assignment -name VHDL_FILE " + names.last().toUtf8() + "\n";
+    }
+    QString input = receivedProject(settings, names);
+    if (kind == QLatin1String("tcl")) {
+        // The same settings as a script beside the project.
+        const QString script = QFileInfo(input).absolutePath() + QStringLiteral("/turns.tcl");
+        QVERIFY(QFile::copy(input.chopped(3) + QStringLiteral("qsf"), script));
+        input = script;
+    }
+
+    IDesign* design = nullptr;
+    int timeouts = -1;
+    const QStringList texts = TestSupport::operationTexts(
+        [&] {
+            design = TervalonCore::DesignManager::instance()->addDesignFromFile(
+                input, QString(), TervalonCore::AllDesignItems, kSilent, nullptr, false);
+        },
+        &timeouts);
+    QVERIFY(design);
+    QCOMPARE(fileNames(design).size(), files + 1);
+    // The reading of the settings, and the making of their files.
+    const QString settings_file = kind == QLatin1String("tcl") ? input : input.chopped(3) + QStringLiteral("qsf");
+    QVERIFY2(texts.contains(QStringLiteral("Reading ") + settings_file), qPrintable(texts.join('\n')));
+    QVERIFY2(texts.contains(QStringLiteral("Importing files")), qPrintable(texts.join('\n')));
+    QCOMPARE(timeouts, 0);
 }
 
 // A file that cannot be read, or that sets nothing, gives no design: the

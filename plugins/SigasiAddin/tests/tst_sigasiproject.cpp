@@ -17,6 +17,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/operationtexts.h>
 #include <testsupport/fulldisk.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
@@ -95,6 +96,8 @@ private slots:
     void syncOverALinkSaysWhy_data();
     void syncOverALinkSaysWhy();
     void largeMappingSyncsBothWays();
+    void mappingWorkTurnsTheEventLoop_data();
+    void mappingWorkTurnsTheEventLoop();
     void syncGivenUpForTheProgramsEnd_data();
     void syncGivenUpForTheProgramsEnd();
 
@@ -659,6 +662,49 @@ void tst_SigasiProject::largeMappingSyncsBothWays()
     QCOMPARE(libraries.value(QStringLiteral("lib/d1/f1.vhd")), QStringList{"folder1"});
     QVERIFY2(imported + exported < 30000 * TestSupport::slowdown(),
              qPrintable(QStringLiteral("imported in %1 ms, exported in %2 ms").arg(imported).arg(exported)));
+}
+
+void tst_SigasiProject::mappingWorkTurnsTheEventLoop_data()
+{
+    QTest::addColumn<QString>("work");
+    // What the window names meanwhile, followed by the mapping file's path.
+    QTest::addColumn<QString>("named");
+    QTest::newRow("export") << "export" << "Exporting the library mappings to ";
+    QTest::newRow("import") << "import" << "Importing the library mappings of ";
+    QTest::newRow("sync check") << "check" << "Comparing the library mappings with the design";
+}
+
+// The library mappings of a design are exported, imported and compared as a
+// long operation over its files and the mapping's entries: the window names
+// it while it lasts, and timers wait for its end.
+void tst_SigasiProject::mappingWorkTurnsTheEventLoop()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, named);
+    QByteArray mapping = "<LibraryMappings>\n";
+    for (int i = 0; i < 50; ++i) {
+        const QString relative = QStringLiteral("wf/lib/f%1.vhd").arg(i);
+        QVERIFY(addFile(relative, QStringLiteral("old")));
+        mapping += "<Mappings Location=\"lib/f" + QByteArray::number(i) + ".vhd\" Library=\"new\"/>\n";
+    }
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), mapping + "</LibraryMappings>\n");
+
+    bool answer = false;
+    int timeouts = -1;
+    const QStringList texts = TestSupport::operationTexts(
+        [&] {
+            if (work == QLatin1String("export"))
+                answer = m_parser->exportLibraryMappingsToSigasi(m_design.get(), true, nullptr);
+            else if (work == QLatin1String("import"))
+                answer = m_parser->importLibraryMappingsFromSigasi(m_design.get(), nullptr);
+            else
+                answer = !m_parser->areProjectsInSync(m_design.get(), nullptr);
+        },
+        &timeouts);
+    QVERIFY(answer);
+    const QString path = m_working + QStringLiteral(".library_mapping.xml");
+    QVERIFY2(texts.contains(work == QLatin1String("check") ? named : named + path), qPrintable(texts.join('\n')));
+    QCOMPARE(timeouts, 0);
 }
 
 void tst_SigasiProject::syncGivenUpForTheProgramsEnd_data()

@@ -23,6 +23,7 @@
 #include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/operationtexts.h>
 #include <testsupport/opencounter.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/permissionshold.h>
@@ -170,6 +171,7 @@ private slots:
     void cleanup();
 
     void tclScriptHeadless();
+    void tclScriptImportTurnsTheEventLoop();
     void tclScriptWizardChoosesWhatIsImported();
     void tclScriptWizardCancelled();
     void prjHeadless();
@@ -357,6 +359,28 @@ void tst_XilinxImport::tclScriptHeadless()
     QVERIFY(!design->designFilePath().startsWith(folder));
     QCOMPARE(snapshot(folder), before);
     QVERIFY(m_parser->lastImportOptions().testFlag(IDesignParser::CreateWorkingFolder));
+}
+
+// An ISE Tcl script is read, and its files made, as long operations: the
+// window names each while it lasts, and timers wait for its end.
+void tst_XilinxImport::tclScriptImportTurnsTheEventLoop()
+{
+    const int files = 300;
+    QByteArray script = "project new turns.xise\nproject set family \"Virtex5\"\n";
+    for (int i = 0; i < files; ++i)
+        script += "xfile add \"src/unit_" + QByteArray::number(i) + ".vhd\"\n";
+    script += "project close\n";
+    const QString path = m_work.writeFile(QStringLiteral("turns/turns.tcl"), script);
+
+    IDesign* design = nullptr;
+    int timeouts = -1;
+    const QStringList texts =
+        TestSupport::operationTexts([&] { design = import(path, QStringLiteral("Xilinx ISE Tcl Script")); }, &timeouts);
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeFiles(design).size(), files);
+    QVERIFY2(texts.contains(QStringLiteral("Reading ") + path), qPrintable(texts.join('\n')));
+    QVERIFY2(texts.contains(QStringLiteral("Importing files")), qPrintable(texts.join('\n')));
+    QCOMPARE(timeouts, 0);
 }
 
 // The wizard's "Import Options" page decides what this very import takes;
