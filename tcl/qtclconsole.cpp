@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstring>
 
 namespace TclScripting {
 
@@ -63,17 +64,100 @@ static int ConsoleError(ClientData, const char* buffer, int count, int* errorCod
     return writeToConsole(buffer, count, errorCode, true);
 }
 
-// A script may close them as tclsh's: what it writes afterwards finds no
-// channel of that name (the console itself stays).
+// The workbench's console keeps its channels for the program's life (the
+// shell keeps its own, which a script closes as tclsh's): a close that
+// reaches them is refused.
 static int closeConsoleChannel(ClientData, Tcl_Interp*)
 {
-    return 0;
+    return EINVAL;
 }
 
 static Tcl_ChannelType consoleOutputChannelType =
     standardChannelType("console1", &ConsoleOutput, &closeConsoleChannel);
 static Tcl_ChannelType consoleErrorChannelType =
     standardChannelType("console2", &ConsoleError, &closeConsoleChannel);
+
+namespace {
+
+// Whether the channel is one of the console's, or stacked on one.
+bool standsOnConsoleChannel(Tcl_Channel channel)
+{
+    for (Tcl_Channel below = channel; below != nullptr; below = Tcl_GetStackedChannel(below)) {
+        const Tcl_ChannelType* type = Tcl_GetChannelType(below);
+        if (type == &consoleOutputChannelType || type == &consoleErrorChannelType)
+            return true;
+    }
+    return false;
+}
+
+// Whether the word is a prefix of the direction, as close reads it.
+bool namesDirection(Tcl_Obj* word, const char* direction)
+{
+    int length = 0;
+    const char* text = Tcl_GetStringFromObj(word, &length);
+    return length > 0 && std::size_t(length) <= std::strlen(direction) && std::strncmp(text, direction, length) == 0;
+}
+
+// A command of Tcl's that can take a channel out of the interpreter, and
+// what it was before the console kept its channels from it.
+struct ChannelTaker
+{
+    enum Kind { Close, Pop };
+    Kind kind;
+    Tcl_ObjCmdProc* proc;
+    ClientData data;
+    Tcl_CmdDeleteProc* deleteProc;
+    ClientData deleteData;
+};
+
+void forgetChannelTaker(ClientData data)
+{
+    const auto* taker = static_cast<const ChannelTaker*>(data);
+    if (taker->deleteProc != nullptr)
+        taker->deleteProc(taker->deleteData);
+    delete taker;
+}
+
+// Whether the command's words would take a console channel away: close
+// whole or of its write side (the only one it has), or a pop with nothing
+// stacked on it, which closes it.
+bool takesConsoleChannel(const ChannelTaker& taker, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc < 2 || objc > 3)
+        return false;
+    const Tcl_Channel channel = Tcl_GetChannel(interp, Tcl_GetString(objv[1]), nullptr);
+    Tcl_ResetResult(interp);
+    if (channel == nullptr || !standsOnConsoleChannel(channel))
+        return false;
+    if (taker.kind == ChannelTaker::Pop)
+        return objc == 2 && Tcl_GetStackedChannel(channel) == nullptr;
+    return objc == 2 || namesDirection(objv[2], "write");
+}
+
+int keepConsoleChannel(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const auto* taker = static_cast<const ChannelTaker*>(data);
+    if (!takesConsoleChannel(*taker, interp, objc, objv))
+        return taker->proc(taker->data, interp, objc, objv);
+    Tcl_SetErrno(EINVAL);
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(Tcl_PosixError(interp), -1));
+    return TCL_ERROR;
+}
+
+void keepChannelsFrom(Tcl_Interp* interp, const char* name, ChannelTaker::Kind kind)
+{
+    Tcl_CmdInfo info;
+    if (Tcl_GetCommandInfo(interp, name, &info) == 0 || info.objProc == nullptr || info.objProc == &keepConsoleChannel)
+        return;
+    auto* taker = new ChannelTaker{kind, info.objProc, info.objClientData, info.deleteProc, info.deleteData};
+    info.objProc = &keepConsoleChannel;
+    info.objClientData = taker;
+    info.deleteProc = &forgetChannelTaker;
+    info.deleteData = taker;
+    Tcl_SetCommandInfo(interp, name, &info);
+}
+
+} // namespace
 
 QtclConsole* QtclConsole::getInstance(QWidget* parent, const QString& welcomeText)
 {
@@ -111,6 +195,12 @@ void QtclConsole::installChannels()
     registerStandardChannels(m_interp,
                              {makeStandardChannel(&consoleOutputChannelType, "stdout", TCL_STDOUT, "none"),
                               makeStandardChannel(&consoleErrorChannelType, "stderr", TCL_STDERR, "none")});
+    // Every way a script has to close a channel in the interpreter of the
+    // console's commands; an interpreter it makes shares the channels, and
+    // closes its own share alone.
+    keepChannelsFrom(m_interp, "::close", ChannelTaker::Close);
+    keepChannelsFrom(m_interp, "::tcl::chan::close", ChannelTaker::Close);
+    keepChannelsFrom(m_interp, "::tcl::chan::pop", ChannelTaker::Pop);
 }
 
 void QtclConsole::recordInterpreted(const QString& command, int resultCode)

@@ -104,9 +104,9 @@ private slots:
     void longLinesRunWhole();
     void continuedCommandsRunWhole_data();
     void continuedCommandsRunWhole();
-    // Last: the console's standard output is gone after it.
     void childInterpretersShareTheStandardChannels();
-    void standardOutputClosesAsInTclsh();
+    void standardChannelsStayForTheProgramsLife_data();
+    void standardChannelsStayForTheProgramsLife();
     void cleanupTestCase();
 
 private:
@@ -564,9 +564,6 @@ void tst_TclConsole::continuedCommandsRunWhole()
         QCOMPARE(m_manager->execCommad(check), expected);
 }
 
-// A script may close the console's standard output as tclsh's: the close
-// succeeds, and what the script writes there afterwards finds no channel,
-// as under tclsh; the console itself stays.
 // A child interpreter, safe or not, writes where the console's own lines
 // do; closing a standard channel there lets go of the child's share alone,
 // as under tclsh, however many children do it.
@@ -597,13 +594,36 @@ void tst_TclConsole::childInterpretersShareTheStandardChannels()
              QStringLiteral("stderr stdin stdout"));
 }
 
-void tst_TclConsole::standardOutputClosesAsInTclsh()
+void tst_TclConsole::standardChannelsStayForTheProgramsLife_data()
 {
-    QCOMPARE(m_manager->execCommad(QStringLiteral("list [catch {close stdout} e] $e")), QStringLiteral("0 {}"));
-    QCOMPARE(m_manager->execCommad(QStringLiteral("list [catch {puts after} e] $e")),
-             QStringLiteral("1 {can not find channel named \"stdout\"}"));
-    type("puts stderr {still shown}");
+    QTest::addColumn<QByteArray>("close");
+    QTest::addColumn<QByteArray>("channel");
+    QTest::newRow("close stdout") << QByteArray("close stdout") << QByteArray("stdout");
+    QTest::newRow("close stderr") << QByteArray("close stderr") << QByteArray("stderr");
+    QTest::newRow("chan close") << QByteArray("chan close stdout") << QByteArray("stdout");
+    // Its only side: Tcl closes the channel whole.
+    QTest::newRow("close of the write side") << QByteArray("close stdout w") << QByteArray("stdout");
+    // With nothing stacked on it, a pop closes it.
+    QTest::newRow("chan pop") << QByteArray("chan pop stderr") << QByteArray("stderr");
+    QTest::newRow("close under another name")
+        << QByteArray("rename close shut; catch {shut stdout} e o; rename shut close; return -options $o $e")
+        << QByteArray("stdout");
+}
+
+// The workbench's console keeps its standard output and error for the
+// program's life: a script's close is refused as invalid, and what the
+// session writes there afterwards (a line typed, a start-up script's, a
+// scripted action's log) is still shown.
+void tst_TclConsole::standardChannelsStayForTheProgramsLife()
+{
+    QFETCH(QByteArray, close);
+    QFETCH(QByteArray, channel);
+    type("list [catch {" + close + "} e] $e $::errorCode");
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("1 {invalid argument} {POSIX EINVAL {invalid argument}}"));
+    QSignalSpy output(m_console, channel == "stdout" ? &QtclConsole::newConsoleOutput : &QtclConsole::newErrorOutput);
+    type("puts " + channel + " {still shown}");
     QCOMPARE(blockText(*m_console, 1), QStringLiteral("still shown"));
+    QCOMPARE(told(output), QStringLiteral("still shown\n"));
 }
 
 void tst_TclConsole::cleanupTestCase()
