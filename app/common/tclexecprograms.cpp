@@ -342,20 +342,30 @@ void forgetPipeline(ClientData channel)
     pipelinePrograms().erase(static_cast<Tcl_Channel>(channel));
 }
 
+// Tcl's own pid command, as the interpreter the program made first had
+// it before it ran anything of the user's: a script's "proc pid", or a pid
+// renamed away, is never what finds a pipeline's programs.
+struct TclPid
+{
+    Tcl_ObjCmdProc* proc = nullptr;
+    ClientData data = nullptr;
+};
+
+TclPid tclPid;
+
 const std::vector<Known>& programsOf(Tcl_Interp* interp, Tcl_Channel channel, Tcl_Obj* name)
 {
     const auto known = pipelinePrograms().find(channel);
     if (known != pipelinePrograms().end())
         return known->second;
     std::vector<Known> programs;
-    Tcl_CmdInfo pid;
-    if (Tcl_GetCommandInfo(interp, "::pid", &pid) != 0 && pid.objProc != nullptr) {
+    if (tclPid.proc != nullptr) {
         Tcl_Obj* pidWord = Tcl_NewStringObj("pid", -1);
         Tcl_IncrRefCount(pidWord);
         Tcl_Obj* const words[2] = {pidWord, name};
         Tcl_Obj** ids = nullptr;
         int count = 0;
-        if (pid.objProc(pid.objClientData, interp, 2, words) == TCL_OK
+        if (tclPid.proc(tclPid.data, interp, 2, words) == TCL_OK
             && Tcl_ListObjGetElements(nullptr, Tcl_GetObjResult(interp), &count, &ids) == TCL_OK) {
             for (int i = 0; i < count; ++i) {
                 int id = 0;
@@ -534,7 +544,10 @@ void wrapCommands(Tcl_Interp* interp)
 void install(Tcl_Interp* interp)
 {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [interp] {
+        Tcl_CmdInfo pid;
+        if (Tcl_GetCommandInfo(interp, "::pid", &pid) != 0)
+            tclPid = {pid.objProc, pid.objClientData};
         void* memory = ::mmap(nullptr, sizeof(Waited), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (memory != MAP_FAILED)
             waited = new (memory) Waited;

@@ -102,6 +102,7 @@ private slots:
     void writesThatFailFailTheScript();
     void closedStandardOutputEndsForItsReader_data();
     void closedStandardOutputEndsForItsReader();
+    void pipelinesAreFollowedThroughTclsOwnPid();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -1134,6 +1135,29 @@ void tst_Trvtclsh::closedStandardOutputEndsForItsReader()
     QVERIFY2(errors.contains(QLatin1String("closed")) && errors.contains(QLatin1String("went on")),
              qPrintable(errors));
     QVERIFY2(!errors.contains(QLatin1String("close failed")), qPrintable(errors));
+}
+
+// The shell follows the programs of a command pipeline it waits on with
+// Tcl's own pid, never with what a script named pid: each blocking command
+// on a fresh pipeline, which is when the shell first looks for them,
+// leaves the script's procedure alone, as tclsh does.
+void tst_Trvtclsh::pipelinesAreFollowedThroughTclsOwnPid()
+{
+    TestSupport::TemporaryFolder work;
+    const QString script = work.writeFile(
+        QStringLiteral("pid.tcl"),
+        "proc pid {args} { lappend ::called $args; return 424242 }\n"
+        "set ::called {}\n"
+        "set p [open {|cat >/dev/null} w]; puts $p line; close $p\n"
+        "set p [open {|cat >/dev/null} w]; flush $p; close $p\n"
+        "set p [open {|echo read}]; set r [read $p]; close $p\n"
+        "set p [open {|echo gets}]; gets $p g; close $p\n"
+        "close [open {|true}]\n"
+        "set p [open {|cat} r+]; close $p write; close $p\n"
+        "puts \"called=$::called $g [string trim $r]\"\n");
+    const Run run = runShell({QStringLiteral("-session_path"), m_session.path(), QStringLiteral("-s"), script});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QLatin1String("called= gets read\n")), qPrintable(run.output));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)
