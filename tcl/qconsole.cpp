@@ -87,6 +87,49 @@ void QConsole::writePrompt(const QString& prompt)
     document()->setUndoRedoEnabled(true);
 }
 
+QConsole::WaitingPrompt QConsole::takeWaitingPrompt()
+{
+    WaitingPrompt waiting;
+    const QTextBlock block = document()->lastBlock();
+    if (block.blockNumber() != m_promptParagraph || block.blockNumber() == 0)
+        return waiting;
+    waiting.taken = true;
+    waiting.text = block.text();
+    waiting.format = block.begin() != block.end() ? block.begin().fragment().charFormat() : currentCharFormat();
+    const int position = textCursor().position();
+    if (!textCursor().hasSelection() && position >= block.position())
+        waiting.cursor = position - block.position();
+    document()->setUndoRedoEnabled(false);
+    // With the paragraph break before it: the line above is the last again.
+    QTextCursor line(document());
+    line.setPosition(block.position() - 1);
+    line.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    line.removeSelectedText();
+    document()->setUndoRedoEnabled(true);
+    return waiting;
+}
+
+void QConsole::putBackWaitingPrompt(const WaitingPrompt& waiting)
+{
+    if (!waiting.taken)
+        return;
+    document()->setUndoRedoEnabled(false);
+    QTextCursor line(document());
+    line.movePosition(QTextCursor::End);
+    QTextCharFormat typed = waiting.format;
+    typed.setForeground(m_commandColor);
+    line.insertBlock(QTextBlockFormat(), typed);
+    const int start = line.position();
+    line.insertText(waiting.text, typed);
+    m_promptParagraph = line.blockNumber();
+    if (waiting.cursor >= 0) {
+        line.setPosition(start + waiting.cursor);
+        setTextCursor(line);
+    }
+    setCurrentCharFormat(typed);
+    document()->setUndoRedoEnabled(true);
+}
+
 // The command is the whole paragraph, however the console wraps it on
 // screen: a command longer than a line shown runs, recalls and completes whole.
 QTextCursor QConsole::currentCommandCursor() const

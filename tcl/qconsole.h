@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QStringList>
+#include <QTextCharFormat>
 #include <QTextEdit>
 
 namespace TclScripting {
@@ -61,6 +62,20 @@ protected:
     virtual QStringList suggestCommand(const QString& command, QString& prefix);
     // What interpretCommand of a subclass calls once a command was interpreted.
     void recordCommand(const QString& command, int resultCode);
+
+    // The prompt line the console waits at, with what the user typed after
+    // it. Output that comes meanwhile (a timer's, a program's running in the
+    // background) stands above it: the line is taken out while the output
+    // is written and put back below it as it was, the cursor where it was.
+    struct WaitingPrompt
+    {
+        bool taken = false;
+        QString text;
+        QTextCharFormat format; // the prompt's, in the console's font
+        int cursor = -1;        // in the line, or -1 when the cursor was elsewhere
+    };
+    WaitingPrompt takeWaitingPrompt();
+    void putBackWaitingPrompt(const WaitingPrompt& prompt);
 
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

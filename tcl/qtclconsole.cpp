@@ -4,10 +4,17 @@
 #include "commandsmanager.h"
 #include "standardchannels.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace TclScripting {
 
@@ -28,6 +35,134 @@ static void showChannelText(const QString& text, bool error)
         console->writeChannelOutput(text, error);
 }
 
+// What the programs a script starts write to the console's standard output
+// or error (exec with ">@stdout", "2>@stderr", or in the background): a
+// pipe each, whose write end the programs get in place of the channel, and
+// a thread that keeps them drained, so that a program writing more than a
+// pipe holds never waits on the console while the console waits for it.
+// The console shows what came before each write of a script's, after each
+// command, and as it comes while the event loop runs. Made on the first
+// program that asks; never destroyed: a program may outlive the console.
+class ProgramOutput
+{
+public:
+    static ProgramOutput* instance(bool make)
+    {
+        static ProgramOutput* output = nullptr;
+        static std::once_flag once;
+        if (make)
+            std::call_once(once, [] {
+                auto* made = new ProgramOutput;
+                if (made->m_pipes[0][1] >= 0 && made->m_pipes[1][1] >= 0)
+                    output = made;
+            });
+        return output;
+    }
+
+    // The descriptor a program writes into instead of the channel.
+    int descriptor(bool error) const { return m_pipes[error ? 1 : 0][1]; }
+
+    // What the programs wrote that the console has not shown yet.
+    QString take(bool error)
+    {
+        std::lock_guard<std::mutex> locked(m_mutex);
+        const int which = error ? 1 : 0;
+        readAvailable(which);
+        const QString text = m_pieces[which].take(m_read[which].constData(), int(m_read[which].size()));
+        m_read[which].clear();
+        return text;
+    }
+
+private:
+    ProgramOutput()
+    {
+        for (int (&ends)[2] : m_pipes) {
+            if (::pipe2(ends, O_CLOEXEC) != 0) {
+                ends[0] = ends[1] = -1;
+                return;
+            }
+            ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        }
+        std::thread([this] { drain(); }).detach();
+    }
+
+    // With the mutex held: whether anything came.
+    bool readAvailable(int which)
+    {
+        char buffer[65536];
+        bool came = false;
+        for (;;) {
+            const ssize_t count = ::read(m_pipes[which][0], buffer, sizeof buffer);
+            if (count > 0) {
+                m_read[which].append(buffer, count);
+                came = true;
+            } else if (count < 0 && errno == EINTR) {
+                continue;
+            } else {
+                return came;
+            }
+        }
+    }
+
+    void drain()
+    {
+        pollfd ends[2] = {{m_pipes[0][0], POLLIN, 0}, {m_pipes[1][0], POLLIN, 0}};
+        for (;;) {
+            if (::poll(ends, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            bool announce = false;
+            {
+                std::lock_guard<std::mutex> locked(m_mutex);
+                for (int which = 0; which < 2; ++which) {
+                    const bool waiting = !m_read[which].isEmpty();
+                    if (readAvailable(which) && !waiting)
+                        announce = true;
+                }
+            }
+            // One turn of the console's for what came meanwhile, however
+            // many pieces it is.
+            QCoreApplication* application = QCoreApplication::instance();
+            if (announce && application != nullptr)
+                QMetaObject::invokeMethod(
+                    application, [] { QtclConsole::showProgramOutput(); }, Qt::QueuedConnection);
+        }
+    }
+
+    int m_pipes[2][2] = {{-1, -1}, {-1, -1}};
+    std::mutex m_mutex;
+    QByteArray m_read[2];
+    Utf8Pieces m_pieces[2];
+};
+
+void QtclConsole::showProgramOutput()
+{
+    ProgramOutput* output = ProgramOutput::instance(false);
+    if (output == nullptr)
+        return;
+    for (const bool error : {false, true}) {
+        const QString text = output->take(error);
+        if (!text.isEmpty())
+            showChannelText(text, error);
+    }
+}
+
+// A program started from the interpreter writes where the channel does:
+// into the console (the shell keeps channels of its own, whose programs
+// get the shell's descriptors, as under tclsh).
+static int consoleProgramDescriptor(ClientData which, int direction, ClientData* handle)
+{
+    if (direction != TCL_WRITABLE)
+        return TCL_ERROR;
+    ProgramOutput* output = ProgramOutput::instance(true);
+    if (output == nullptr)
+        return TCL_ERROR;
+    *handle = reinterpret_cast<ClientData>(std::intptr_t(output->descriptor(std::intptr_t(which) == TCL_STDERR)));
+    return TCL_OK;
+}
+
 void QtclConsole::programChannelWritten(const char* bytes, int count, bool error)
 {
     const QString text = channelPieces[error ? 1 : 0].take(bytes, count);
@@ -37,6 +172,8 @@ void QtclConsole::programChannelWritten(const char* bytes, int count, bool error
 
 static int writeToConsole(const char* buffer, int count, int* errorCode, bool error)
 {
+    // What a program the script started wrote before this stands above it.
+    QtclConsole::showProgramOutput();
     *errorCode = 0;
     Tcl_SetErrno(0);
     QtclConsole::programChannelWritten(buffer, count, error);
@@ -72,10 +209,15 @@ static int closeConsoleChannel(ClientData, Tcl_Interp*)
     return EINVAL;
 }
 
-static Tcl_ChannelType consoleOutputChannelType =
-    standardChannelType("console1", &ConsoleOutput, &closeConsoleChannel);
-static Tcl_ChannelType consoleErrorChannelType =
-    standardChannelType("console2", &ConsoleError, &closeConsoleChannel);
+static Tcl_ChannelType consoleChannelType(const char* name, Tcl_DriverOutputProc* output)
+{
+    Tcl_ChannelType type = standardChannelType(name, output, &closeConsoleChannel);
+    type.getHandleProc = &consoleProgramDescriptor;
+    return type;
+}
+
+static Tcl_ChannelType consoleOutputChannelType = consoleChannelType("console1", &ConsoleOutput);
+static Tcl_ChannelType consoleErrorChannelType = consoleChannelType("console2", &ConsoleError);
 
 namespace {
 
@@ -210,6 +352,7 @@ void QtclConsole::recordInterpreted(const QString& command, int resultCode)
 
 void QtclConsole::writeChannelOutput(const QString& text, bool error)
 {
+    const WaitingPrompt waiting = m_interpreting ? WaitingPrompt() : takeWaitingPrompt();
     setTextColor(error ? m_errorColor : m_outputColor);
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
@@ -235,6 +378,7 @@ void QtclConsole::writeChannelOutput(const QString& text, bool error)
         m_openLineEnd.movePosition(QTextCursor::End);
         m_openLineEnd.setKeepPositionOnInsert(true);
     }
+    putBackWaitingPrompt(waiting);
     if (error)
         logErrorOutput(text);
     else
@@ -267,8 +411,11 @@ QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
     // The console never ends the process through Tcl's own exit.
     if (line == QLatin1String("exit"))
         line = tr("dbgExit");
+    m_interpreting = true;
     *resultCode = Tcl_Eval(m_interp, line.toUtf8().constData());
+    showProgramOutput();
     showHeldChannelOutput();
+    m_interpreting = false;
     const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(m_interp)));
     recordCommand(line, *resultCode);
     m_interpretMutex.unlock();

@@ -38,6 +38,9 @@ public:
     // Shows what the channels hold of a character that a write left split;
     // done after every command the console runs.
     static void showHeldChannelOutput();
+    // Shows what the programs that scripts started from the console wrote
+    // to its standard output and error and it has not shown yet.
+    static void showProgramOutput();
 
     // The program made the process's standard channels itself (the
     // shell's, which write to its terminal) and keeps them: the console
@@ -67,6 +70,9 @@ private:
 
     Tcl_Interp* m_interp = nullptr;
     QMutex m_interpretMutex;
+    // While a line is interpreted: its output goes below it, not above the
+    // prompt the console waits at.
+    bool m_interpreting = false;
     // Where the line that output left open ends, while it is open.
     QTextCursor m_openLineEnd;
 

@@ -6,6 +6,7 @@
 #include <logging/logger.h>
 #include <tclscriptmanager.h>
 
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
 #include <QApplication>
@@ -105,6 +106,9 @@ private slots:
     void continuedCommandsRunWhole_data();
     void continuedCommandsRunWhole();
     void childInterpretersShareTheStandardChannels();
+    void programsWriteIntoTheConsole_data();
+    void programsWriteIntoTheConsole();
+    void backgroundProgramsWriteIntoTheConsole();
     void standardChannelsStayForTheProgramsLife_data();
     void standardChannelsStayForTheProgramsLife();
     void cleanupTestCase();
@@ -592,6 +596,80 @@ void tst_TclConsole::childInterpretersShareTheStandardChannels()
     QCOMPARE(told(errors), QStringLiteral("also\n"));
     QCOMPARE(m_manager->execCommad(QStringLiteral("lsort [file channels std*]")),
              QStringLiteral("stderr stdin stdout"));
+}
+
+// The console's text from the block on the prompt line of the last typed
+// command to the block before the prompt that follows it.
+QStringList outputOfLastCommand(const QTextEdit& edit)
+{
+    QStringList blocks;
+    for (int fromEnd = 1; fromEnd < edit.document()->blockCount(); ++fromEnd) {
+        const QString text = blockText(edit, fromEnd);
+        if (text.startsWith(QLatin1String("tervalon > ")))
+            break;
+        blocks.prepend(text);
+    }
+    return blocks;
+}
+
+void tst_TclConsole::programsWriteIntoTheConsole_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("shown"); // below the command, the result last
+    QTest::addColumn<QString>("told");      // standard output, as the listeners hear it
+    QTest::newRow("standard output and error")
+        << QByteArray("exec sh -c {echo out; echo err >&2} >@stdout 2>@stderr; set done 1")
+        << QStringList{"out", "err", "1"} << QStringLiteral("out\n");
+    QTest::newRow("both into standard error")
+        << QByteArray("exec sh -c {echo out; echo err >&2} >&@stderr") << QStringList{"out", "err"} << QString();
+    QTest::newRow("before and after the script's own")
+        << QByteArray("puts first; exec echo second >@stdout; puts third")
+        << QStringList{"first", "second", "third"} << QStringLiteral("first\nsecond\nthird\n");
+    QTest::newRow("a pipeline opened from the console")
+        << QByteArray("close [open {|sh -c {echo piped} >@stdout} w]") << QStringList{"piped"}
+        << QStringLiteral("piped\n");
+    // More than a pipe holds: the program never waits for the console.
+    QTest::newRow("much output")
+        << QByteArray("exec sh -c {yes abcdefghijklmnopqrstuvwxyz | head -n 20000; echo end} >@stdout; string length x")
+        << (QStringList() << QVector<QString>(20000, QStringLiteral("abcdefghijklmnopqrstuvwxyz")).toList() << "end"
+                          << "1")
+        << QString(QString(QStringLiteral("abcdefghijklmnopqrstuvwxyz\n")).repeated(20000) + "end\n");
+}
+
+// What a program started from the console writes to its standard output
+// or error reaches the console, in that channel's colour, where the
+// program wrote it: before the command's result and among the script's own
+// lines; and the listeners (a scripted action's log) hear it.
+void tst_TclConsole::programsWriteIntoTheConsole()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, told);
+    QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
+    type(line.constData());
+    QCOMPARE(outputOfLastCommand(*m_console), shown);
+    QCOMPARE(::told(output), told);
+    if (line.contains("2>@stderr")) {
+        QCOMPARE(blockColour(*m_console, 3), QColor(Qt::blue));
+        QCOMPARE(blockColour(*m_console, 2), QColor(Qt::red));
+    }
+}
+
+// A program started in the background writes into the console as it goes,
+// while the console waits for the next command.
+void tst_TclConsole::backgroundProgramsWriteIntoTheConsole()
+{
+    QSignalSpy errors(m_console, &QtclConsole::newErrorOutput);
+    type("exec sh -c {sleep 0.5; echo later; echo warning >&2} &");
+    QTest::keyClicks(m_console, "set y");
+    QTRY_COMPARE_WITH_TIMEOUT(::told(errors), QStringLiteral("warning\n"), 10000 * TestSupport::slowdown());
+    QVERIFY2(m_console->toPlainText().contains(QLatin1String("\nlater\n")), qPrintable(m_console->toPlainText()));
+    QCOMPARE(blockColour(*m_console, 1), QColor(Qt::red));
+    // The console waits below it, with what the user began to type.
+    QCOMPARE(blockText(*m_console, 0), QStringLiteral("tervalon > set y"));
+    type(" 7");
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("7"));
+    QCOMPARE(blockText(*m_console, 2), QStringLiteral("tervalon > set y 7"));
 }
 
 void tst_TclConsole::standardChannelsStayForTheProgramsLife_data()

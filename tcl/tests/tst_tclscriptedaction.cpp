@@ -36,6 +36,7 @@ private slots:
     void initTestCase();
     void init();
     void scriptOutputReachesItsLogWindow();
+    void programsAndAClosedStandardOutputReachTheLog();
     void failingScriptIsAFailedRun();
     void withoutLogWindow();
     void refusedRuns();
@@ -124,6 +125,34 @@ void tst_TclScriptedAction::scriptOutputReachesItsLogWindow()
     QVERIFY(tool->logWidget());
     delete window;
     delete tool->logWidget();
+}
+
+// The log comes from the console's channels: what the script's programs
+// write there reaches it, and so does what the script writes after it
+// tried to close its standard output.
+void tst_TclScriptedAction::programsAndAClosedStandardOutputReachTheLog()
+{
+    auto script = action(QStringLiteral("programs.tcl"),
+                         "catch {close stdout}\n"
+                         "exec sh -c {echo from-program; echo program-warned >&2} >@stdout 2>@stderr\n"
+                         "puts after\n");
+    QVERIFY(script);
+    bool ok = false;
+    QString error;
+    const QList<Logged> logged = run(script.get(), &ok, &error);
+    QVERIFY(ok);
+    const QString engine = script->logEngineName();
+    QStringList lines;
+    QStringList errors;
+    for (const Logged& entry : logged) {
+        if (entry.engine == engine && entry.type == Logging::Logger::Info)
+            lines << entry.message;
+        if (entry.engine == engine && entry.type == Logging::Logger::Error)
+            errors << entry.message;
+    }
+    QCOMPARE(lines, (QStringList{"from-program", "after"}));
+    QCOMPARE(errors, QStringList{"program-warned"});
+    delete script->logWidget();
 }
 
 void tst_TclScriptedAction::failingScriptIsAFailedRun()

@@ -1098,9 +1098,9 @@ void tst_Workspace::buildToolWaitingForAllItsChildrenEndsWithItsWork()
 
 // A program that Tcl's exec starts in the background from the workbench (its
 // console, a start-up script, a scripted action) gets the workbench's
-// standard input, output and error and nothing else of it, and is the
-// user's: it runs on after the workbench has ended, and nothing of the
-// workbench (the web engine's helpers) waits for it.
+// standard input, the console's standard output and error, and nothing
+// else of it, and is the user's: it runs on after the workbench has ended,
+// and nothing of the workbench (the web engine's helpers) waits for it.
 void tst_Workspace::tclProgramHoldsOnlyStandardDescriptors()
 {
     Home home;
@@ -1136,24 +1136,29 @@ void tst_Workspace::tclProgramHoldsOnlyStandardDescriptors()
     std::sort(descriptors.begin(), descriptors.end(),
               [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     QCOMPARE(descriptors, QStringList({"0", "1", "2"}));
-    // The workbench's own standard input, output and error, as tclsh gives
-    // them: what it prints in the background is not lost, nor written into
-    // the first file it opens.
+    // The workbench's own standard input; what it prints goes into the
+    // console rather than to wherever the workbench's own output goes (a
+    // terminal, or nowhere), and is neither lost nor written into the first
+    // file it opens.
     const auto target = [](qint64 process, const QString& descriptor) {
         char name[512];
         const QByteArray link = QStringLiteral("/proc/%1/fd/%2").arg(process).arg(descriptor).toLocal8Bit();
         const ssize_t length = ::readlink(link.constData(), name, sizeof name);
         return length > 0 ? QByteArray(name, length) : QByteArray();
     };
-    for (const QString& descriptor : std::as_const(descriptors))
-        QCOMPARE(target(pid, descriptor), target(process.processId(), descriptor));
+    QCOMPARE(target(pid, "0"), target(process.processId(), "0"));
+    for (const char* descriptor : {"1", "2"}) {
+        QVERIFY2(target(pid, descriptor).startsWith("pipe:"), target(pid, descriptor).constData());
+        QVERIFY(target(pid, descriptor) != target(process.processId(), descriptor));
+    }
 
     QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
-    // Its line stands on a line of its own, after the workbench's first.
+    // Its line went into the console, not after the workbench's own first
+    // line on the workbench's standard output.
     const QStringList printed = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'));
     QVERIFY2(printed.first().startsWith(QLatin1String("Launched with arguments: ")), qPrintable(printed.join('|')));
-    QVERIFY2(printed.contains(QStringLiteral("from the background")), qPrintable(printed.join('|')));
+    QVERIFY2(!printed.contains(QStringLiteral("from the background")), qPrintable(printed.join('|')));
     // The web engine's helpers end once the workbench has: nothing of the
     // workbench's but the user's program (the shell and its sleep) is left.
     const auto sorted = [](QList<qint64> pids) {
