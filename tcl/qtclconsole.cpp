@@ -244,7 +244,7 @@ bool namesDirection(Tcl_Obj* word, const char* direction)
 // what it was before the console kept its channels from it.
 struct ChannelTaker
 {
-    enum Kind { Close, Pop };
+    enum Kind { Close, Pop, Transfer };
     Kind kind;
     Tcl_ObjCmdProc* proc;
     ClientData data;
@@ -261,10 +261,22 @@ void forgetChannelTaker(ClientData data)
 }
 
 // Whether the command's words would take a console channel away: close
-// whole or of its write side (the only one it has), or a pop with nothing
-// stacked on it, which closes it.
+// whole or of its write side (the only one it has), a pop with nothing
+// stacked on it, which closes it, or a transfer to another interpreter.
 bool takesConsoleChannel(const ChannelTaker& taker, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
+    // interp transfer path channel path: out of this interpreter, named
+    // by an empty path, into another.
+    if (taker.kind == ChannelTaker::Transfer) {
+        int length = 0;
+        const char* subcommand = objc == 5 ? Tcl_GetStringFromObj(objv[1], &length) : "";
+        if (length < 2 || std::strncmp(subcommand, "transfer", std::size_t(length)) != 0
+            || Tcl_GetCharLength(objv[2]) != 0)
+            return false;
+        const Tcl_Channel channel = Tcl_GetChannel(interp, Tcl_GetString(objv[3]), nullptr);
+        Tcl_ResetResult(interp);
+        return channel != nullptr && standsOnConsoleChannel(channel);
+    }
     if (objc < 2 || objc > 3)
         return false;
     const Tcl_Channel channel = Tcl_GetChannel(interp, Tcl_GetString(objv[1]), nullptr);
@@ -343,6 +355,7 @@ void QtclConsole::installChannels()
     keepChannelsFrom(m_interp, "::close", ChannelTaker::Close);
     keepChannelsFrom(m_interp, "::tcl::chan::close", ChannelTaker::Close);
     keepChannelsFrom(m_interp, "::tcl::chan::pop", ChannelTaker::Pop);
+    keepChannelsFrom(m_interp, "::interp", ChannelTaker::Transfer);
 }
 
 void QtclConsole::recordInterpreted(const QString& command, int resultCode)

@@ -683,6 +683,9 @@ void tst_TclConsole::standardChannelsStayForTheProgramsLife_data()
     QTest::newRow("close of the write side") << QByteArray("close stdout w") << QByteArray("stdout");
     // With nothing stacked on it, a pop closes it.
     QTest::newRow("chan pop") << QByteArray("chan pop stderr") << QByteArray("stderr");
+    QTest::newRow("handed to another interpreter")
+        << QByteArray("interp create taker; try {interp transfer {} stdout taker} finally {interp delete taker}")
+        << QByteArray("stdout");
     QTest::newRow("close under another name")
         << QByteArray("rename close shut; catch {shut stdout} e o; rename shut close; return -options $o $e")
         << QByteArray("stdout");
