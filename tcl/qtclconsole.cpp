@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace TclScripting {
@@ -240,34 +241,36 @@ bool namesDirection(Tcl_Obj* word, const char* direction)
     return length > 0 && std::size_t(length) <= std::strlen(direction) && std::strncmp(text, direction, length) == 0;
 }
 
-// A command of Tcl's that can take a channel out of the interpreter, and
-// what it was before the console kept its channels from it.
-struct ChannelTaker
+// How a command of Tcl's can take a channel out of the interpreter.
+enum class Taking { Close, Pop, Transfer };
+
+// A command that can close a channel, as it was before the console kept
+// its channels from it.
+struct ChannelCloser
 {
-    enum Kind { Close, Pop, Transfer };
-    Kind kind;
+    Taking taking;
     Tcl_ObjCmdProc* proc;
     ClientData data;
     Tcl_CmdDeleteProc* deleteProc;
     ClientData deleteData;
 };
 
-void forgetChannelTaker(ClientData data)
+void forgetChannelCloser(ClientData data)
 {
-    const auto* taker = static_cast<const ChannelTaker*>(data);
-    if (taker->deleteProc != nullptr)
-        taker->deleteProc(taker->deleteData);
-    delete taker;
+    const auto* closer = static_cast<const ChannelCloser*>(data);
+    if (closer->deleteProc != nullptr)
+        closer->deleteProc(closer->deleteData);
+    delete closer;
 }
 
 // Whether the command's words would take a console channel away: close
 // whole or of its write side (the only one it has), a pop with nothing
 // stacked on it, which closes it, or a transfer to another interpreter.
-bool takesConsoleChannel(const ChannelTaker& taker, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+bool takesConsoleChannel(Taking taking, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     // interp transfer path channel path: out of this interpreter, named
     // by an empty path, into another.
-    if (taker.kind == ChannelTaker::Transfer) {
+    if (taking == Taking::Transfer) {
         int length = 0;
         const char* subcommand = objc == 5 ? Tcl_GetStringFromObj(objv[1], &length) : "";
         if (length < 2 || std::strncmp(subcommand, "transfer", std::size_t(length)) != 0
@@ -283,32 +286,61 @@ bool takesConsoleChannel(const ChannelTaker& taker, Tcl_Interp* interp, int objc
     Tcl_ResetResult(interp);
     if (channel == nullptr || !standsOnConsoleChannel(channel))
         return false;
-    if (taker.kind == ChannelTaker::Pop)
+    if (taking == Taking::Pop)
         return objc == 2 && Tcl_GetStackedChannel(channel) == nullptr;
     return objc == 2 || namesDirection(objv[2], "write");
 }
 
-int keepConsoleChannel(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int refuseTaking(Tcl_Interp* interp)
 {
-    const auto* taker = static_cast<const ChannelTaker*>(data);
-    if (!takesConsoleChannel(*taker, interp, objc, objv))
-        return taker->proc(taker->data, interp, objc, objv);
     Tcl_SetErrno(EINVAL);
     Tcl_SetObjResult(interp, Tcl_NewStringObj(Tcl_PosixError(interp), -1));
     return TCL_ERROR;
 }
 
-void keepChannelsFrom(Tcl_Interp* interp, const char* name, ChannelTaker::Kind kind)
+int keepConsoleChannel(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const auto* closer = static_cast<const ChannelCloser*>(data);
+    if (takesConsoleChannel(closer->taking, interp, objc, objv))
+        return refuseTaking(interp);
+    return closer->proc(closer->data, interp, objc, objv);
+}
+
+void keepChannelsFrom(Tcl_Interp* interp, const char* name, Taking taking)
 {
     Tcl_CmdInfo info;
     if (Tcl_GetCommandInfo(interp, name, &info) == 0 || info.objProc == nullptr || info.objProc == &keepConsoleChannel)
         return;
-    auto* taker = new ChannelTaker{kind, info.objProc, info.objClientData, info.deleteProc, info.deleteData};
+    auto* closer = new ChannelCloser{taking, info.objProc, info.objClientData, info.deleteProc, info.deleteData};
     info.objProc = &keepConsoleChannel;
-    info.objClientData = taker;
-    info.deleteProc = &forgetChannelTaker;
-    info.deleteData = taker;
+    info.objClientData = closer;
+    info.deleteProc = &forgetChannelCloser;
+    info.deleteData = closer;
     Tcl_SetCommandInfo(interp, name, &info);
+}
+
+// Told by a trace on entering "interp" (its words: the command as called
+// and "enter"), which leaves the command as Tcl made it: a coroutine yields
+// through it ("interp invokehidden {} yield") as under tclsh, which a
+// command in its place would forbid. An error here keeps it from running.
+int interpEntered(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    int count = 0;
+    Tcl_Obj** words = nullptr;
+    if (objc != 3 || Tcl_ListObjGetElements(nullptr, objv[1], &count, &words) != TCL_OK
+        || !takesConsoleChannel(Taking::Transfer, interp, count, words))
+        return TCL_OK;
+    return refuseTaking(interp);
+}
+
+constexpr const char kInterpEntered[] = "::tcl::TrvKeepConsoleChannels";
+
+void keepChannelsFromTransfers(Tcl_Interp* interp)
+{
+    Tcl_CreateObjCommand(interp, kInterpEntered, &interpEntered, nullptr, nullptr);
+    Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
+    Tcl_Eval(interp, (std::string("trace add execution ::interp enter ") + kInterpEntered).c_str());
+    Tcl_RestoreInterpState(interp, state);
 }
 
 } // namespace
@@ -352,10 +384,10 @@ void QtclConsole::installChannels()
     // Every way a script has to close a channel in the interpreter of the
     // console's commands; an interpreter it makes shares the channels, and
     // closes its own share alone.
-    keepChannelsFrom(m_interp, "::close", ChannelTaker::Close);
-    keepChannelsFrom(m_interp, "::tcl::chan::close", ChannelTaker::Close);
-    keepChannelsFrom(m_interp, "::tcl::chan::pop", ChannelTaker::Pop);
-    keepChannelsFrom(m_interp, "::interp", ChannelTaker::Transfer);
+    keepChannelsFrom(m_interp, "::close", Taking::Close);
+    keepChannelsFrom(m_interp, "::tcl::chan::close", Taking::Close);
+    keepChannelsFrom(m_interp, "::tcl::chan::pop", Taking::Pop);
+    keepChannelsFromTransfers(m_interp);
 }
 
 void QtclConsole::recordInterpreted(const QString& command, int resultCode)

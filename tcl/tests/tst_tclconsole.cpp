@@ -111,6 +111,7 @@ private slots:
     void backgroundProgramsWriteIntoTheConsole();
     void standardChannelsStayForTheProgramsLife_data();
     void standardChannelsStayForTheProgramsLife();
+    void coroutinesYieldThroughInterp();
     void cleanupTestCase();
 
 private:
@@ -705,6 +706,15 @@ void tst_TclConsole::standardChannelsStayForTheProgramsLife()
     type("puts " + channel + " {still shown}");
     QCOMPARE(blockText(*m_console, 1), QStringLiteral("still shown"));
     QCOMPARE(told(output), QStringLiteral("still shown\n"));
+}
+
+// The console keeps its channels from "interp transfer" without standing
+// in interp's place: a coroutine yields through it as under tclsh.
+void tst_TclConsole::coroutinesYieldThroughInterp()
+{
+    QCOMPARE(m_manager->execCommad(QStringLiteral("interp hide {} yield; coroutine demo interp invokehidden {} yield ok")),
+             QStringLiteral("ok"));
+    QCOMPARE(m_manager->execCommad(QStringLiteral("demo; interp expose {} yield; info commands demo")), QString());
 }
 
 void tst_TclConsole::cleanupTestCase()
