@@ -323,6 +323,17 @@ void tellEnded(const Run& run, pid_t pid)
     length = std::max<ssize_t>(length, 0);
     while (length > 0 && commandLine[length - 1] == '\0')
         --length;
+    if (length == 0) {
+        // Between fork and exec a program shows no command line: its name.
+        std::snprintf(path, sizeof path, "/proc/%d/comm", int(pid));
+        const int comm = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (comm >= 0) {
+            while ((length = ::read(comm, commandLine, kCommandLineAtMost)) < 0 && errno == EINTR) {
+            }
+            ::close(comm);
+            length = std::max<ssize_t>(length, 0);
+        }
+    }
     for (ssize_t at = 0; at < length; ++at) {
         if (commandLine[at] == '\0' || commandLine[at] == '\n')
             commandLine[at] = ' ';

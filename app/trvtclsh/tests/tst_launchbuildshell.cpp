@@ -175,8 +175,7 @@ void tst_LaunchBuildShell::toolWaitingForAllItsChildrenEndsWithItsWork()
     const QString daemonId =
         QRegularExpression(QStringLiteral("daemon ([1-9][0-9]*)")).match(QString::fromUtf8(log)).captured(1);
     const QRegularExpression named(
-        QStringLiteral("left programs running, which were ended with its run: %1 (setsid )?sleep %2")
-            .arg(daemonId, QRegularExpression::escape(QString::fromLatin1(seconds))));
+        QStringLiteral("left programs running, which were ended with its run: %1 \\S").arg(daemonId));
     QVERIFY2(QString::fromUtf8(log).contains(named), log.constData());
     shell.endInput();
     QCOMPARE(shell.finish(), 0);

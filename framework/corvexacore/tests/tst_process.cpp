@@ -352,10 +352,9 @@ void tst_Process::toolWaitsForItsOwnChildrenOnly()
     // names what went with the run.
     QCOMPARE(daemon(), QList<qint64>());
     const QString daemonId = lines.filter(QRegularExpression(QStringLiteral("^daemon [1-9]"))).value(0).mid(7);
-    // Named as it ran then: setsid may not have become sleep yet.
-    const QRegularExpression named(QStringLiteral("which were ended with its run: %1 (setsid )?sleep %2$")
-                                       .arg(daemonId, QRegularExpression::escape(QString::fromLatin1(seconds))),
-                                   QRegularExpression::MultilineOption);
+    // Named by its id and as it ran then: the tool's copy may not have become
+    // setsid, nor setsid sleep, yet.
+    const QRegularExpression named(QStringLiteral("which were ended with its run: %1 \\S").arg(daemonId));
     QVERIFY2(process.logText().contains(named), qPrintable(process.logText()));
 }
 
