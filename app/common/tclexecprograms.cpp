@@ -465,41 +465,81 @@ void wrapHidden(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* wrapper, b
     Tcl_ResetResult(interp);
 }
 
-// An interpreter that "interp create" makes runs what it is given as the
-// one it was made in: its programs are set up and waited for alike. Told by
-// a trace on leaving "interp" (its words: the command as called, its code,
-// its result and "leave"), which leaves the command as Tcl made it: a
+// "interp" stays as Tcl made it, under a name of its own, and the command
+// in its place hands it every call. An interpreter that "interp create"
+// makes runs what it is given as the one it was made in: its programs are
+// set up and waited for alike. A script that runs in an interpreter (eval,
+// invokehidden) is handed on without a C call of ours between, so that a
 // coroutine yields through it ("interp invokehidden {} yield") as under
-// tclsh, which a command in its place would forbid.
-int interpLeft(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+// tclsh; a call that cannot run a script goes to Tcl's command directly,
+// whose messages then name "interp" as the script called it.
+constexpr const char kTclInterp[] = "::tcl::TrvInterp";
+
+bool isSubcommand(Tcl_Obj* word, const char* name)
 {
-    int code = TCL_ERROR;
-    int count = 0;
-    Tcl_Obj** words = nullptr;
-    if (objc != 5 || Tcl_GetIntFromObj(nullptr, objv[2], &code) != TCL_OK || code != TCL_OK
-        || Tcl_ListObjGetElements(nullptr, objv[1], &count, &words) != TCL_OK || count < 2)
-        return TCL_OK;
-    // "create", or a prefix that names it alone.
     int length = 0;
-    const char* subcommand = Tcl_GetStringFromObj(words[1], &length);
-    if (length >= 2 && length <= 6 && std::strncmp(subcommand, "create", std::size_t(length)) == 0) {
-        if (Tcl_Interp* child = Tcl_GetChild(interp, Tcl_GetString(objv[3])))
-            wrapCommands(child);
-    }
-    return TCL_OK;
+    const char* text = Tcl_GetStringFromObj(word, &length);
+    // At least two letters: one is shared by several of interp's subcommands.
+    return length >= 2 && std::size_t(length) <= std::strlen(name) && std::strncmp(text, name, std::size_t(length)) == 0;
 }
 
-constexpr const char kInterpLeft[] = "::tcl::TrvInterpLeft";
+int releaseWords(ClientData data[], Tcl_Interp*, int result)
+{
+    auto** words = static_cast<Tcl_Obj**>(data[0]);
+    const int count = int(std::intptr_t(data[1]));
+    for (int i = 0; i < count; ++i)
+        Tcl_DecrRefCount(words[i]);
+    Tcl_Free(reinterpret_cast<char*>(words));
+    return result;
+}
 
-void traceInterpreters(Tcl_Interp* interp)
+int interpNre(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const auto* command = static_cast<const Command*>(data);
+    // eval and invokehidden need an interpreter and a word more; with fewer
+    // Tcl's command says so itself.
+    if (objc >= 4 && (isSubcommand(objv[1], "eval") || isSubcommand(objv[1], "invokehidden"))) {
+        auto** words = reinterpret_cast<Tcl_Obj**>(Tcl_Alloc(unsigned(sizeof(Tcl_Obj*)) * unsigned(objc)));
+        words[0] = Tcl_NewStringObj(kTclInterp, -1);
+        for (int i = 1; i < objc; ++i)
+            words[i] = objv[i];
+        for (int i = 0; i < objc; ++i)
+            Tcl_IncrRefCount(words[i]);
+        Tcl_NRAddCallback(interp, &releaseWords, words, reinterpret_cast<ClientData>(std::intptr_t(objc)), nullptr,
+                          nullptr);
+        return Tcl_NREvalObjv(interp, objc, words, TCL_EVAL_INVOKE);
+    }
+    const int code = command->proc(command->data, interp, objc, objv);
+    if (code == TCL_OK && objc > 1 && isSubcommand(objv[1], "create")) {
+        if (Tcl_Interp* child = Tcl_GetChild(interp, Tcl_GetStringResult(interp)))
+            wrapCommands(child);
+    }
+    return code;
+}
+
+int interpCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    return Tcl_NRCallObjProc(interp, &interpNre, data, objc, objv);
+}
+
+void forgetInterpCommand(ClientData data)
+{
+    delete static_cast<Command*>(data);
+}
+
+void standInForInterp(Tcl_Interp* interp)
 {
     Tcl_CmdInfo info;
-    if (Tcl_GetCommandInfo(interp, kInterpLeft, &info) != 0)
+    if (Tcl_GetCommandInfo(interp, kTclInterp, &info) != 0 || Tcl_GetCommandInfo(interp, "::interp", &info) == 0
+        || info.objProc == nullptr)
         return;
-    Tcl_CreateObjCommand(interp, kInterpLeft, &interpLeft, nullptr, nullptr);
     Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
-    Tcl_Eval(interp, (std::string("trace add execution ::interp leave ") + kInterpLeft).c_str());
+    const bool aside = Tcl_Eval(interp, (std::string("rename ::interp ") + kTclInterp).c_str()) == TCL_OK;
     Tcl_RestoreInterpState(interp, state);
+    if (!aside)
+        return;
+    auto* command = new Command{info.objProc, info.objClientData, nullptr, nullptr, false, ChannelUse::None};
+    Tcl_NRCreateCommand(interp, "::interp", &interpCommand, &interpNre, command, &forgetInterpCommand);
 }
 
 struct Wrapped
@@ -511,7 +551,7 @@ struct Wrapped
 };
 
 // Each command that starts programs or can block on a channel, in each of
-// its forms.
+// its forms ("interp", which makes interpreters, has a command in its place).
 const Wrapped wrappedCommands[] = {
     {"::exec", &startingCommand, true, ChannelUse::None},
     {"::open", &startingCommand, false, ChannelUse::None},
@@ -536,7 +576,7 @@ void wrapCommands(Tcl_Interp* interp)
         if (Tcl_IsSafe(interp))
             wrapHidden(interp, command.name, command.wrapper, command.exec, command.use);
     }
-    traceInterpreters(interp);
+    standInForInterp(interp);
 }
 
 } // namespace

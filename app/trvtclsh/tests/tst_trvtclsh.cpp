@@ -91,7 +91,7 @@ private slots:
     void standardOutputWaitsForItsLineAsInTclsh();
     void childInterpretersShareTheStandardChannels_data();
     void childInterpretersShareTheStandardChannels();
-    void coroutinesYieldThroughInterp();
+    void interpAnswersAsInTclsh();
     void piecesGoOutAsTheyAreWritten_data();
     void piecesGoOutAsTheyAreWritten();
     void backgroundProgramsGetTheShellsStandardStreams_data();
@@ -801,20 +801,27 @@ void tst_Trvtclsh::childInterpretersShareTheStandardChannels()
              qPrintable(printed.errors));
 }
 
-// A coroutine yields through "interp" as under tclsh, in a child that the
-// shell set up as its own (its programs started and ended alike).
-void tst_Trvtclsh::coroutinesYieldThroughInterp()
+// "interp" answers as tclsh's does, in a child that the shell set up as its
+// own (its programs started and ended alike): a coroutine yields through it,
+// a recursion limit counts the levels a script uses, its messages name it.
+void tst_Trvtclsh::interpAnswersAsInTclsh()
 {
     TestSupport::TemporaryFolder session;
-    const Run run = runShell({QStringLiteral("-session_path"), session.path()},
-                             "set i [interp create]; $i hide yield\n"
-                             "$i eval {coroutine demo interp invokehidden {} yield ok}\n"
-                             "$i eval {set g [interp create]; $g hide yield;"
-                             " $g eval {coroutine inner interp invokehidden {} yield deeper}}\n"
-                             "$i eval demo; $i eval {$g eval inner; interp delete $g}; interp delete $i\n");
+    const Run run = runShell(
+        {QStringLiteral("-session_path"), session.path()},
+        "set i [interp create]; $i hide yield\n"
+        "$i eval {coroutine demo interp invokehidden {} yield ok}\n"
+        "$i eval {set g [interp create]; $g hide yield; $g eval {coroutine inner interp invokehidden {} yield deeper}}\n"
+        "$i eval demo; $i eval {$g eval inner; interp delete $g}; interp delete $i\n"
+        "interp create r; r eval {list [catch {eval {eval {eval {interp recursionlimit {} 2; set x ok}}}} m] $m}\n"
+        "list [catch {interp eval} m] $m\n"
+        "list [catch {interp invokehidden {} nothere} m] $m\n");
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.output.contains(QLatin1String("tervalon>ok\n")), qPrintable(run.output));
-    QVERIFY2(run.output.contains(QLatin1String("tervalon>deeper\n")), qPrintable(run.output));
+    for (const char* answer : {"tervalon>ok\n", "tervalon>deeper\n",
+                               "tervalon>1 {falling back due to new recursion limit}\n",
+                               "tervalon>1 {wrong # args: should be \"interp eval path arg ?arg ...?\"}\n",
+                               "tervalon>1 {invalid hidden command name \"nothere\"}\n"})
+        QVERIFY2(run.output.contains(QLatin1String(answer)), qPrintable(answer + run.output));
 }
 
 namespace {
