@@ -277,9 +277,61 @@ int releaseStandardDescriptor(int descriptor)
 // The session's console, once there, is told what the channels wrote.
 void (*channel_observer)(const char* bytes, int count, bool error) = nullptr;
 
+bool endRequested();
+
+// The ending unwinds the whole evaluation, a command that a timer started
+// too: Tcl takes that for the command's background error, cannot run its
+// handler in the unwinding either, and reports so on standard error, in
+// three pieces (its heading, the handler's error "eval unwound" with its
+// trace, a line end). That report is the ending's own and is left out;
+// any other report, and all a script writes, goes out as it comes.
+class EndingReports
+{
+public:
+    // The pieces to write now, in place of the one Tcl handed over.
+    QList<QByteArray> take(const char* buffer, int count)
+    {
+        const QByteArray piece(buffer, count);
+        if (m_leavingOut) {
+            m_leavingOut = piece != "\n";
+            return {};
+        }
+        if (!m_heading.isEmpty()) {
+            QByteArray heading;
+            std::swap(heading, m_heading);
+            if (piece.startsWith("eval unwound\n")) {
+                m_leavingOut = true;
+                return {};
+            }
+            return {heading, piece};
+        }
+        if (endRequested() && piece == "error in background error handler:\n") {
+            m_heading = piece;
+            return {};
+        }
+        return {piece};
+    }
+
+private:
+    QByteArray m_heading;
+    bool m_leavingOut = false;
+};
+
+EndingReports ending_reports;
+
 int writeStandardChannel(ClientData data, const char* buffer, int count, int* errorCode)
 {
     const bool error = intptr_t(data) == TCL_STDERR;
+    if (error) {
+        for (const QByteArray& piece : ending_reports.take(buffer, count)) {
+            *errorCode = terminal.writePiece(piece.constData(), std::size_t(piece.size()), true);
+            if (*errorCode != 0)
+                return -1;
+            if (channel_observer)
+                channel_observer(piece.constData(), int(piece.size()), true);
+        }
+        return count;
+    }
     *errorCode = terminal.writePiece(buffer, std::size_t(count), error);
     if (*errorCode != 0)
         return -1;

@@ -126,6 +126,8 @@ private slots:
     void everyEndSavesAndShutsDown_data();
     void everyEndSavesAndShutsDown();
     void secondSignalEndsAtOnce();
+    void endDuringATimersCommandPrintsNoTrace_data();
+    void endDuringATimersCommandPrintsNoTrace();
     void signalDuringForegroundExecStopsItsProgram_data();
     void signalDuringForegroundExecStopsItsProgram();
     void signalIgnoredAtTheStartStaysIgnored_data();
@@ -237,6 +239,49 @@ void tst_ShellEnding::secondSignalEndsAtOnce()
     QTest::qWait(300);
     shell.signal(SIGTERM);
     QCOMPARE(shell.finish(10000), -2);
+}
+
+void tst_ShellEnding::endDuringATimersCommandPrintsNoTrace_data()
+{
+    QTest::addColumn<int>("signal"); // 0: the timer's command quits with status 3
+    QTest::addColumn<QByteArray>("timer"); // what the timer runs; it prints BUSY first
+    QTest::addColumn<bool>("session");     // the session has started (a design command ran)
+    QTest::newRow("SIGTERM, a busy loop") << int(SIGTERM) << QByteArray("puts BUSY; while 1 {incr ::i}") << false;
+    QTest::newRow("SIGTERM, a busy loop, through the session's console")
+        << int(SIGTERM) << QByteArray("puts BUSY; while 1 {incr ::i}") << true;
+    QTest::newRow("SIGINT, a proc waiting for an exec") << int(SIGINT) << QByteArray("waits") << true;
+    QTest::newRow("quit") << 0 << QByteArray("puts BUSY; quit 3") << true;
+}
+
+// The shell ends while a command that a Tcl timer started runs: its whole
+// evaluation is unwound as any command's, and nothing of that reaches
+// standard error (no trace of Tcl's background error handling), while what
+// the script itself writes there still does.
+void tst_ShellEnding::endDuringATimersCommandPrintsNoTrace()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArray, timer);
+    QFETCH(bool, session);
+    TestSupport::TemporaryFolder folder;
+    ShellRun::prepareSession(folder);
+    TestSupport::ProcessMark mark;
+    ShellRun::Session shell;
+    shell.setEnvironment(mark.environment());
+    QVERIFY(shell.start({QStringLiteral("-session_path"), folder.path()}));
+    if (session)
+        shell.command("designs list");
+    shell.command("proc waits {} {puts BUSY; exec sleep 40}");
+    shell.command("puts stderr {before the end}");
+    shell.send("after 200 {" + timer + "}; vwait forever");
+    QVERIFY2(shell.waitForOutput(QStringLiteral("BUSY"), 30000), qPrintable(shell.output()));
+    if (signal != 0)
+        shell.signal(signal);
+    QCOMPARE(shell.finish(30000), signal != 0 ? 128 + signal : 3);
+    const QString errors = shell.errors();
+    QVERIFY2(errors.contains(QLatin1String("before the end")), qPrintable(errors));
+    for (const char* trace : {"background error", "unwound", "Bgerror", "while executing"})
+        QVERIFY2(!errors.contains(QLatin1String(trace)), qPrintable(errors));
+    QCOMPARE(mark.processes(), QList<qint64>());
 }
 
 void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
