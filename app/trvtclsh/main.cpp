@@ -687,6 +687,9 @@ void prepareInterpreter(Tcl_Interp* interp)
     // The command set is there from the start, for scripts that look before
     // they call: its commands stand in for the set's until one of them runs.
     for (const char* name : TclScripting::sessionCommandNames) {
+        // The shell's history is Tcl's own, as tclsh's: it needs no session.
+        if (qstrcmp(name, "history") == 0)
+            continue;
         const QByteArray global = QByteArray("::") + name;
         if (qstrcmp(name, "quit") == 0 || qstrcmp(name, "exit") == 0)
             Tcl_CreateObjCommand(interp, global.constData(), &quitCommand, nullptr, nullptr);
@@ -880,6 +883,9 @@ int commandLoop()
     QString command;
     bool quit = false;
     while (!endRequested() && readCommand(&command, &quit) && !quit) {
+        // Each command read enters Tcl's history before it runs, as in tclsh.
+        Tcl_RecordAndEval(shell_interp, command.toUtf8().constData(), TCL_NO_EVAL);
+        Tcl_ResetResult(shell_interp);
         const QString result = execute(command, &lastCode);
         processPostedEvents();
         // "quit" has said what it had to; a cancelled command has nothing to say.

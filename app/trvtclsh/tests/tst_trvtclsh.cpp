@@ -92,6 +92,8 @@ private slots:
     void childInterpretersShareTheStandardChannels_data();
     void childInterpretersShareTheStandardChannels();
     void interpAnswersAsInTclsh();
+    void historyIsTclsOwn_data();
+    void historyIsTclsOwn();
     void piecesGoOutAsTheyAreWritten_data();
     void piecesGoOutAsTheyAreWritten();
     void backgroundProgramsGetTheShellsStandardStreams_data();
@@ -822,6 +824,34 @@ void tst_Trvtclsh::interpAnswersAsInTclsh()
                                "tervalon>1 {wrong # args: should be \"interp eval path arg ?arg ...?\"}\n",
                                "tervalon>1 {invalid hidden command name \"nothere\"}\n"})
         QVERIFY2(run.output.contains(QLatin1String(answer)), qPrintable(answer + run.output));
+}
+
+void tst_Trvtclsh::historyIsTclsOwn_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("before the session") << QByteArray("set x 1") << QStringList();
+    QTest::newRow("through the session's console") << QByteArray("designs list") << QStringList();
+    QTest::newRow("a session started with the shell") << QByteArray("set x 1") << QStringList{"-v"};
+}
+
+// The shell's history is Tcl's own, as in tclsh: each command read enters
+// it before it runs, and its subcommands answer as Tcl's.
+void tst_Trvtclsh::historyIsTclsOwn()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QStringList, options);
+    TestSupport::TemporaryFolder session;
+    const Run run = runShell(QStringList{QStringLiteral("-session_path"), session.path()} + options,
+                             first + "\nhistory keep 5\nhistory\nhistory event -1\n"
+                                     "history add {puts added}\nhistory redo -1\n",
+                             QProcess::SeparateChannels);
+    QCOMPARE(run.exitCode, 0);
+    const QString listed = QStringLiteral("tervalon>     1  %1\n     2  history keep 5\n     3  history\n")
+                               .arg(QString::fromUtf8(first));
+    QVERIFY2(run.output.contains(listed), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>history\n")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("added\n")), qPrintable(run.output));
 }
 
 namespace {
