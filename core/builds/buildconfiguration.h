@@ -310,6 +310,7 @@ private:
     struct BuildRun;
     bool prepareTargetFolder(BuildRun& run);
     void keepOverwriteLines(BuildRun& run, const BuildTargetOverwrite& overwrite);
+    void stopAtTarget(const QString& target, const QString& why);
     void rememberFilesFoundInTarget(const QString& target);
     void runStepLists(BuildRun& run);
     void runOneStep(BuildRun& run, BuildStepList* list, Interfaces::BuildStep* step);

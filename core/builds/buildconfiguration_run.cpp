@@ -257,8 +257,14 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
     // A folder a build never removes keeps no list of what builds wrote.
     run.recordsTarget =
         QFileInfo(run.target).isDir() && !isProtectedTarget(run.target, design()->workingFolderPath());
-    if (run.recordsTarget)
-        run.usersInTarget = BuildTargetOverwrite(design(), run.target, buildLogFilePath()).usersFiles();
+    if (run.recordsTarget) {
+        const BuildTargetOverwrite users(design(), run.target, buildLogFilePath());
+        if (users.stopped()) {
+            stopAtTarget(run.target, QString());
+            return TaskFailed;
+        }
+        run.usersInTarget = users.usersFiles();
+    }
 
     // From here on everything logged to the task also goes to the log file.
     const QString logPath = buildLogFilePath();
@@ -468,7 +474,12 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
         }
         BuildTargetOverwrite overwrite(design(), target, buildLogFilePath());
         QString error;
-        if (!overwrite.run(&error))
+        const bool overwritten = !overwrite.stopped() && overwrite.run(&error);
+        if (overwrite.stopped()) {
+            stopAtTarget(target, error);
+            return false;
+        }
+        if (!overwritten)
             run.targetLines.emplaceBack(Logger::Warning, QStringLiteral("Failed to remove target path. Will continue "
                                                                         "to use it as is: ")
                                                              + target + QLatin1Char(' ') + error);
@@ -478,8 +489,13 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
 
     // What Overwrite would delete is looked for only where it may delete.
     std::optional<BuildTargetOverwrite> overwrite;
-    if (!guarded)
+    if (!guarded) {
         overwrite.emplace(design(), target, buildLogFilePath());
+        if (overwrite->stopped()) {
+            stopAtTarget(target, QString());
+            return false;
+        }
+    }
     Core::Question question;
     question.icon = QMessageBox::Question;
     question.title = tr("Target Path Exists");
@@ -508,6 +524,10 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
     }
     QString error;
     while (!overwrite->run(&error)) {
+        if (overwrite->stopped()) {
+            stopAtTarget(target, error);
+            return false;
+        }
         Core::Question retry;
         retry.icon = QMessageBox::Question;
         retry.title = tr("Failed To Remove Target Path");
@@ -531,6 +551,15 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
     }
     keepOverwriteLines(run, *overwrite);
     return true;
+}
+
+// A stop while the target was looked at or overwritten ends the build
+// before its first step, as stopped; why names what stayed.
+void BuildConfiguration::stopAtTarget(const QString& target, const QString& why)
+{
+    stopTask(QStringLiteral("Build stopped%1 while its target path was prepared: %2%3")
+                 .arg(Core::ProgramEnd::stopCause(), target, why.isEmpty() ? QString() : QStringLiteral(". ") + why),
+             Logger::Error);
 }
 
 void BuildConfiguration::keepOverwriteLines(BuildRun& run, const BuildTargetOverwrite& overwrite)

@@ -6,6 +6,8 @@
 #include <operations/designcleanparameters.h>
 
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/longoperation.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/writtenfilesrecord.h>
 
 #include <QCoreApplication>
@@ -74,9 +76,19 @@ void BuildTargetOverwrite::survey()
     m_made.clear();
     m_others.clear();
     m_listed.clear();
+    // A target of tens of thousands of files takes a while to sort: the
+    // window paints, and a stop (the user's, the program's end) leaves the
+    // lists unfinished, which stopped() says.
+    Core::LongOperation surveying(overwriteTr("Looking at what builds wrote in %1")
+                                      .arg(QDir::toNativeSeparators(m_target)),
+                                  Core::LongOperation::CanStop);
     Cleaner cleaner;
     QSet<QString> items;
     for (const auto& item : cleaner.getCleanItemsInDesign(m_design, cleanParameters())) {
+        if (!surveying.step()) {
+            m_stopped = true;
+            return;
+        }
         if (item && item->exists())
             items.insert(physical(item->actualFilePath()));
     }
@@ -86,7 +98,12 @@ void BuildTargetOverwrite::survey()
     record.read(&written);
     const QString log = m_log.isEmpty() ? QString() : physical(m_log);
     const QString root = Core::GuardedRemoval::physicalPath(m_target);
-    for (const QString& relative : record.filesBelow()) {
+    const QStringList below = record.filesBelow();
+    if (surveying.stopped()) {
+        m_stopped = true;
+        return;
+    }
+    for (const QString& relative : below) {
         const QString file = root + QLatin1Char('/') + relative;
         if (items.contains(file)) {
             m_made << file;
@@ -144,17 +161,26 @@ QString BuildTargetOverwrite::details() const
 
 bool BuildTargetOverwrite::run(QString* error)
 {
+    // Stopped, what was not reached stays where it is, and the lines name
+    // what went and what stayed.
+    Core::LongOperation overwriting(overwriteTr("Overwrite: deleting what builds wrote in %1")
+                                        .arg(QDir::toNativeSeparators(m_target)),
+                                    Core::LongOperation::CanStop);
+    m_stopped = false;
     survey();
     m_removedLine.clear();
     m_keptLine.clear();
     QString summary;
     bool cleaned = true;
-    if (m_generated) {
+    if (m_generated && !m_stopped) {
         Cleaner cleaner;
         cleaned = cleaner.cleanDesign(m_design, cleanParameters(), &summary);
+        m_stopped = cleaner.wasStopped();
     }
-    const Core::WrittenFilesRecord::Removal removal =
-        Core::WrittenFilesRecord(m_target, recordPath(m_target)).remove(m_listed);
+    Core::WrittenFilesRecord::Removal removal;
+    if (!m_stopped)
+        removal = Core::WrittenFilesRecord(m_target, recordPath(m_target)).remove(m_listed);
+    m_stopped = m_stopped || overwriting.stopped();
 
     QStringList removed;
     QStringList left;
@@ -172,6 +198,15 @@ bool BuildTargetOverwrite::run(QString* error)
                          .arg(QDir::toNativeSeparators(m_target))
                          .arg(m_others.size())
                          .arg(named(m_others, QStringLiteral(", ")));
+    if (m_stopped) {
+        if (error)
+            *error = overwriteTr("The Overwrite was stopped%1; %2 of the %3 files that builds wrote stay in the "
+                                 "target path.")
+                         .arg(Core::ProgramEnd::stopCause())
+                         .arg(left.size())
+                         .arg(m_made.size());
+        return false;
+    }
     if (cleaned && left.isEmpty())
         return true;
     if (error)

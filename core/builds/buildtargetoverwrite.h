@@ -33,6 +33,10 @@ public:
     // the target; true when all of it is gone. error names what could not be
     // deleted. What went and what stayed: removedLine() and keptLine().
     bool run(QString* error);
+    // Whether the last survey (the constructor's or run()'s) or run() was
+    // stopped, by the user, the build's Stop or the program's end: the lists
+    // are unfinished, and what run() did not reach stays.
+    bool stopped() const { return m_stopped; }
     // After run(): one line naming what went, one naming what stayed; either
     // is empty when there was nothing to name.
     QString removedLine() const { return m_removedLine; }
@@ -62,6 +66,7 @@ private:
     // the target.
     QStringList m_listed;
     bool m_generated = false;
+    bool m_stopped = false;
     QString m_removedLine;
     QString m_keptLine;
 };

@@ -10,6 +10,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/wildcardmatcher.h>
 
@@ -165,6 +166,9 @@ QList<DesignFile*> Design::matchFiles(QList<DesignFile*> files, const QString& m
     QList<DesignFile*> matched;
     FolderNames folders;
     for (DesignFile* file : files) {
+        // A clean of a large design matches tens of thousands of files;
+        // under a long operation the window paints meanwhile.
+        Core::LongOperation::keepAlive();
         if (matchesFile(file, match_text, match_flags, filters, path_display, &folders))
             matched.append(file);
     }

@@ -7,7 +7,10 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/removalcycle.h>
 #include <corvexacore/task.h>
 #include <logging/logger.h>
 
@@ -312,11 +315,21 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
         task = findTask(QLatin1String(kCleanTaskName));
         task->startTask(-1, QString(), Logging::Logger::Info);
     }
+    m_stopped = false;
+    // Tens of thousands of items (what builds wrote in a target) take a
+    // while: the window paints, and the user, the task's Stop and the
+    // program's end may stop the clean between two items. What was not
+    // reached stays in the design and on disk.
+    Core::LongOperation cleaning(tr("Cleaning design \"%1\"").arg(design->designName()), Core::LongOperation::CanStop,
+                                 task ? qobject_cast<Core::Task*>(task->objectBase()) : nullptr);
     design->startProcessingCycle();
     QStringList undeleted;
     QStringList outside;
+    int kept_unreached = 0;
     const QString working_folder = design->workingFolderPath();
     {
+        // The nodes that lose the items announce it once, at the end.
+        Core::RemovalCycle removal(items);
         // The run asks once for all; the user's setting stays as it is.
         AbstractDesignLinkedItem::FirmwareRepositoryWarningOff warning_off;
         ITask::logMessageToTask(tr("Cleanup will be done in path: ") + cleanupFolder(design, parameters),
@@ -325,7 +338,19 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
                                     .arg(items.size())
                                     .arg(design->designName()),
                                 task, Logging::Logger::Info);
-        for (const QPointer<AbstractDesignLinkedItem>& item : items) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QPointer<AbstractDesignLinkedItem>& item = items.at(i);
+            if (!cleaning.step(i, items.size())) {
+                m_stopped = true;
+                kept_unreached = int(items.size() - i);
+                ITask::logMessageToTask(QStringLiteral("Cleanup was stopped%1: %2 of the %3 items were not cleaned and "
+                                                       "stay in the design and on disk.")
+                                            .arg(Core::ProgramEnd::stopCause())
+                                            .arg(kept_unreached)
+                                            .arg(items.size()),
+                                        task, Logging::Logger::Warning);
+                break;
+            }
             if (!item)
                 continue;
             const QString path = item->actualFilePath();
@@ -372,7 +397,13 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
             for (const QString& path : std::as_const(outside))
                 *result += path + QLatin1Char('\n');
         }
-        if (!parameters.deletePhysicalItems) {
+        if (m_stopped) {
+            *result += QStringLiteral("The cleanup of design \"%1\" was stopped%2: %3 of its %4 items were not "
+                                      "cleaned and stay in the design and on disk.\n")
+                           .arg(name, Core::ProgramEnd::stopCause())
+                           .arg(kept_unreached)
+                           .arg(items.size());
+        } else if (!parameters.deletePhysicalItems) {
             *result += QStringLiteral("Successfully cleaned up design \"%1\" (no were deleted from your PC)\n")
                            .arg(name);
         } else if (!undeleted.isEmpty()) {
@@ -392,7 +423,7 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
     QString error;
     if (!design->saveDesign(&error))
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
-    return undeleted.isEmpty();
+    return undeleted.isEmpty() && !m_stopped;
 }
 
 } // namespace TervalonCore

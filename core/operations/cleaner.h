@@ -28,13 +28,18 @@ public:
     explicit Cleaner(QObject* parent = nullptr);
 
     // Appends the run's summary to result when given; never clears it. False
-    // when the user cancelled or an item could not be deleted from disk (its
+    // when the user cancelled, the run was stopped (wasStopped(): the items
+    // not reached stay) or an item could not be deleted from disk (its
     // reference then stays in the design).
     virtual bool cleanDesign(Interfaces::IDesign* design, DesignCleanParameters parameters,
                              QString* result = nullptr);
     // The items a grouping run would clean, in cleaning order.
     virtual QList<QPointer<AbstractDesignLinkedItem>> getCleanItemsInDesign(
         Interfaces::IDesign* design, DesignCleanParameters parameters);
+
+    // Whether the last run was stopped (by the user, its task's Stop or the
+    // program's end) before it cleaned every item.
+    bool wasStopped() const { return m_stopped; }
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
@@ -43,6 +48,8 @@ private:
     QList<QPointer<AbstractDesignLinkedItem>> itemsToClean(Interfaces::IDesign* design,
                                                            const DesignCleanParameters& parameters);
     bool confirm(const QList<QPointer<AbstractDesignLinkedItem>>& items) const;
+
+    bool m_stopped = false;
 };
 
 } // namespace TervalonCore

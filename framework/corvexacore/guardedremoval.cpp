@@ -2,6 +2,7 @@
 
 #include "filekindlisting.h"
 #include "fileutils.h"
+#include "longoperation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,6 +114,8 @@ QStringList GuardedRemoval::entriesBelow(const QString& folder, QStringList* emp
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     QDirIterator it(root, all, QDirIterator::Subdirectories);
     while (it.hasNext()) {
+        // A build's target holds tens of thousands of files.
+        LongOperation::keepAlive();
         const QFileInfo entry(it.next());
         if (entry.isSymLink() || !entry.isDir())
             files << entry.filePath();

@@ -100,7 +100,7 @@ Observer::~Observer()
         QMutexLocker locker(&generations.mutex);
         generations.counts.remove(this);
     }
-    const QList<QObject*> subjects = m_subjects;
+    const QList<QObject*> subjects = subjectList();
     m_subjects.clear();
     m_subjectSet.clear();
     ++g_subjectsGeneration;
@@ -210,6 +210,10 @@ bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* e
     // configuration made from a template) would otherwise count as the
     // observer's earlier state, and its listeners would never hear of it.
     const bool was_modified = !import_cycle && isModified();
+    // An object made where a removed one was may come back before the list
+    // has let go of the removed one.
+    if (m_leftSubjects.contains(obj))
+        subjectList();
     m_subjects.append(obj);
     m_subjectSet.insert(obj);
     ++g_subjectsGeneration;
@@ -263,7 +267,7 @@ bool Observer::detachSubject(QObject* obj, QString* error)
 void Observer::detachAll()
 {
     startProcessingCycle();
-    const QList<QObject*> subjects = m_subjects;
+    const QList<QObject*> subjects = subjectList();
     for (QObject* obj : subjects)
         detachSubject(obj);
     endProcessingCycle(true);
@@ -291,10 +295,25 @@ quint64 observerSubjectsGeneration()
     return g_subjectsGeneration.load();
 }
 
+const QList<QObject*>& Observer::subjectList() const
+{
+    if (!m_leftSubjects.isEmpty()) {
+        m_subjects.removeIf([this](QObject* obj) { return m_leftSubjects.contains(obj); });
+        m_leftSubjects.clear();
+    }
+    return m_subjects;
+}
+
 // Forgets obj: its place in the list and its registry entry.
 void Observer::removeSubjectRecord(QObject* obj)
 {
-    m_subjects.removeOne(obj);
+    // In a cycle the list lets go of what left all at once, when it is next
+    // read: one subject taken out of the middle of tens of thousands moves
+    // all that follow it.
+    if (isProcessingCycleActive())
+        m_leftSubjects.insert(obj);
+    else
+        m_subjects.removeOne(obj);
     m_subjectSet.remove(obj);
     ++g_subjectsGeneration;
     noteObserverTreeChange(this);
@@ -353,12 +372,12 @@ void Observer::deleteAll(const QString& base_class_name, bool recursive)
 
 int Observer::subjectCount(const QString& base_class_name) const
 {
-    return base_class_name.isEmpty() ? m_subjects.count() : subjectReferences(base_class_name).count();
+    return base_class_name.isEmpty() ? subjectList().count() : subjectReferences(base_class_name).count();
 }
 
 QObject* Observer::subjectAt(int index) const
 {
-    return m_subjects.value(index);
+    return subjectList().value(index);
 }
 
 bool Observer::contains(const QObject* obj) const
@@ -368,7 +387,7 @@ bool Observer::contains(const QObject* obj) const
 
 QObject* Observer::subjectReference(const QString& name, Qt::CaseSensitivity cs) const
 {
-    for (QObject* obj : m_subjects) {
+    for (QObject* obj : subjectList()) {
         if (obj->objectName().compare(name, cs) == 0)
             return obj;
     }
@@ -378,10 +397,10 @@ QObject* Observer::subjectReference(const QString& name, Qt::CaseSensitivity cs)
 QList<QObject*> Observer::subjectReferences(const QString& base_class_name) const
 {
     if (base_class_name.isEmpty())
-        return m_subjects;
+        return subjectList();
     QList<QObject*> result;
     ClassMatcher matcher(base_class_name);
-    for (QObject* obj : m_subjects) {
+    for (QObject* obj : subjectList()) {
         if (matcher.matches(obj))
             result.append(obj);
     }
@@ -401,7 +420,7 @@ void Observer::collectTree(const Observer* node, ClassMatcher* matcher, int limi
 {
     if (depth == 0)
         return;
-    for (QObject* obj : node->m_subjects) {
+    for (QObject* obj : node->subjectList()) {
         if (limit >= 0 && result->count() >= limit)
             return;
         if (matcher->matches(obj))
@@ -568,7 +587,7 @@ void Observer::toggleSubjectEventFiltering(bool enabled)
     if (m_subjectEventFiltering == enabled)
         return;
     m_subjectEventFiltering = enabled;
-    for (QObject* obj : m_subjects) {
+    for (QObject* obj : subjectList()) {
         if (enabled)
             obj->installEventFilter(this);
         else
@@ -619,7 +638,7 @@ void Observer::handleSubjectModified(bool modified)
 
 bool Observer::subjectsModified() const
 {
-    for (QObject* obj : m_subjects) {
+    for (QObject* obj : subjectList()) {
         Interfaces::IModificationNotifier* notifier = modificationNotifierOf(obj);
         if (notifier && notifier->isModified())
             return true;
@@ -641,7 +660,7 @@ void Observer::setModificationState(bool new_state, NotificationTargets notifica
     const bool was_modified = m_modified || subjectsModified();
     m_modified = new_state;
     if (notification_targets & NotifySubjects) {
-        for (QObject* obj : m_subjects) {
+        for (QObject* obj : subjectList()) {
             if (Interfaces::IModificationNotifier* notifier = modificationNotifierOf(obj))
                 notifier->setModificationState(new_state, NotifySubjects, force_notifications);
         }
@@ -657,7 +676,7 @@ Observer::ExportResultFlags Observer::exportXml(QDomDocument* doc, QDomElement* 
     if (!doc || !object_node)
         return Failed;
     ExportResultFlags result = Complete;
-    for (QObject* obj : m_subjects) {
+    for (QObject* obj : subjectList()) {
         auto* exportable = reinterpret_cast<Interfaces::IExportable*>(obj->qt_metacast(kExportableId));
         if (!exportable || !exportable->isExportable())
             continue;
@@ -763,7 +782,7 @@ void Observer::notifySubjectPropertyChanged(QObject* obj, const QString& name,
 QList<CorvexaCategory> Observer::subjectCategories() const
 {
     QList<CorvexaCategory> categories;
-    for (QObject* obj : m_subjects) {
+    for (QObject* obj : subjectList()) {
         const QVariant value =
             ObjectManager::getMultiContextPropertyValue(obj, QStringLiteral("cvx.core.CategoryMap"), m_id);
         CorvexaCategory category;
@@ -782,7 +801,7 @@ void Observer::refreshViewsData(bool broadcast)
     emit refreshViewsDataRequested();
     if (!broadcast)
         return;
-    for (QObject* obj : m_subjects) {
+    for (QObject* obj : subjectList()) {
         if (auto* sub = qobject_cast<Observer*>(obj); sub && sub != this)
             sub->refreshViewsData(true);
     }

@@ -197,8 +197,13 @@ private:
     void collectTree(const Observer* node, ClassMatcher* matcher, int limit, int depth,
                      QList<QObject*>* result) const;
 
+    // The subjects in order, with those that left during a cycle until the
+    // list is next read.
+    const QList<QObject*>& subjectList() const;
+
     const int m_id;
-    QList<QObject*> m_subjects;
+    mutable QList<QObject*> m_subjects;
+    mutable QSet<QObject*> m_leftSubjects;
     QSet<QObject*> m_subjectSet;
     QList<QPointer<AbstractSubjectFilter>> m_filters;
     QPointer<SubjectTypeFilter> m_typeFilter;

@@ -1,6 +1,7 @@
 #include "writtenfilesrecord.h"
 
 #include "guardedremoval.h"
+#include "longoperation.h"
 #include "regularfilereader.h"
 #include "safefilewriter.h"
 
@@ -38,6 +39,7 @@ QStringList WrittenFilesRecord::filesBelow() const
     const QDir base(root);
     QStringList files;
     for (const QString& file : GuardedRemoval::entriesBelow(root)) {
+        LongOperation::keepAlive();
         if (file != record)
             files << base.relativeFilePath(file);
     }
@@ -70,6 +72,9 @@ WrittenFilesRecord::Removal WrittenFilesRecord::remove(const QStringList& files)
     const QString root = GuardedRemoval::physicalPath(m_folder);
     QSet<QString> emptied;
     for (const QString& file : files) {
+        // Stopped, what is not reached stays: the caller names what is left.
+        if (!LongOperation::keepAlive())
+            break;
         const QString path = root + QLatin1Char('/') + file;
         if (!isThere(path))
             continue;
@@ -99,6 +104,7 @@ bool WrittenFilesRecord::write(const QStringList& kept, QString* error) const
     const QSet<QString> users(kept.cbegin(), kept.cend());
     QByteArray text;
     for (const QString& file : filesBelow()) {
+        LongOperation::keepAlive();
         if (!users.contains(file) && !file.contains(QLatin1Char('\n')))
             text += file.toUtf8() + '\n';
     }

@@ -11,8 +11,11 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/corvexaprocess.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/removalcycle.h>
 #include <corvexagui/configurationwidget.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -194,17 +197,49 @@ void StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles()
         Core::Questions::warning(nullptr, tr("Delete Refused"), refusal);
         return;
     }
-    design->startProcessingCycle();
-    for (const QPointer<DesignFile>& file : std::as_const(files)) {
-        if (!file)
-            continue;
-        // Deleted as the user chose, inside the working folder only; an item
-        // linked from elsewhere goes no further than its own file.
-        if (delete_from_disk && file->exists() && !file->removeFromComputer(true))
-            continue;
-        delete file.data();
+    // Tens of thousands of files take a while: the window paints, the views
+    // hear of the removal once, and a stop (the user's, the program's end)
+    // leaves the files not reached in the design and on disk.
+    int deleted = 0;
+    int unreached = 0;
+    {
+        Core::LongOperation removing(tr("Removing %1 file(s) from design \"%2\"").arg(files.size()).arg(design->designName()),
+                                     Core::LongOperation::CanStop);
+        design->startProcessingCycle();
+        {
+            Core::RemovalCycle removal(files);
+            for (qsizetype i = 0; i < files.size(); ++i) {
+                if (!removing.step(i, files.size())) {
+                    unreached = int(files.size() - i);
+                    break;
+                }
+                const QPointer<DesignFile>& file = files.at(i);
+                if (!file)
+                    continue;
+                // Deleted as the user chose, inside the working folder only; an
+                // item linked from elsewhere goes no further than its own file.
+                if (delete_from_disk && file->exists()) {
+                    if (!file->removeFromComputer(true))
+                        continue;
+                    ++deleted;
+                }
+                delete file.data();
+            }
+        }
+        design->endProcessingCycle(true);
     }
-    design->endProcessingCycle(true);
+    if (unreached > 0)
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Warning,
+            tr("Removing the files of the current view was stopped%1: %2 of the %3 files stay in design \"%4\".")
+                .arg(Core::ProgramEnd::stopCause())
+                .arg(unreached)
+                .arg(files.size())
+                .arg(design->designName()));
+    // The design file stops naming what left the disk at once.
+    QString error;
+    if (deleted > 0 && !design->saveDesign(&error))
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, error);
 }
 
 } // namespace Plugins

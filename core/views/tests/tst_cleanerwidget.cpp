@@ -14,8 +14,11 @@
 #include <corvexagui/corvexaapplication.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
+#include <corvexagui/longoperationdialog.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/eventloopturns.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
 
 #include <QCheckBox>
@@ -65,6 +68,7 @@ private slots:
     void readOnlyDesignSaysWhy();
     void designGoneLeavesTheDialogInert();
     void firmwareRepositoryWarningIsOffForTheRunOnly();
+    void stopInTheOperationWindowKeepsWhatWasNotReached();
 
 private:
     QString file(const QString& relative, bool generated);
@@ -289,6 +293,46 @@ void tst_CleanerWidget::firmwareRepositoryWarningIsOffForTheRunOnly()
     QVERIFY(!source->removeFromComputer(false));
     QCOMPARE(answers.askedTitles().last(), QStringLiteral("Firmware Repository"));
     QVERIFY(QFileInfo::exists(m_source));
+}
+
+// Many generated files cleaned from the dialog: the clean runs in the long
+// operation's window, and its Stop, clicked while it runs, ends it between
+// two items. What it reached is gone from the design and the disk, the rest
+// stays in both, and so do the user's files.
+void tst_CleanerWidget::stopInTheOperationWindowKeepsWhatWasNotReached()
+{
+    QStringList generated{m_bit, m_rpt};
+    for (int i = 0; i < 300; ++i)
+        generated << file(QStringLiteral("out/gen_%1.txt").arg(i), true);
+    control<QPushButton>(m_dialog.get(), "btnRefresh")->click();
+    QCOMPARE(listed().size(), generated.size());
+
+    TestSupport::ShownLongOperations shown;
+    TestSupport::EventLoopTurns turns;
+    bool clicked = false;
+    turns.onTurn = [&](int turn) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        QPushButton* stop = window ? window->findChild<QPushButton*>(QStringLiteral("btnStop")) : nullptr;
+        if (!clicked && turn >= 40 && stop && stop->isVisible() && stop->isEnabled()) {
+            clicked = true;
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+    };
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    turns.start();
+    QTest::mouseClick(control<QPushButton>(m_dialog.get(), "btnClean"), Qt::LeftButton);
+    turns.stop();
+    QVERIFY(clicked);
+
+    int gone = 0;
+    for (const QString& path : std::as_const(generated)) {
+        const bool referenced = m_design->hasFileAtPath(path);
+        QCOMPARE(QFileInfo::exists(path), referenced);
+        gone += referenced ? 0 : 1;
+    }
+    QVERIFY2(gone > 0 && gone < generated.size(), qPrintable(QString::number(gone)));
+    QVERIFY(QFileInfo::exists(m_unrelated) && QFileInfo::exists(m_source));
 }
 
 TRV_TEST_MAIN(tst_CleanerWidget)
