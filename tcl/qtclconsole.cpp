@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -69,10 +70,23 @@ public:
         std::lock_guard<std::mutex> locked(m_mutex);
         const int which = error ? 1 : 0;
         readAvailable(which);
-        const QString text = m_pieces[which].take(m_read[which].constData(), int(m_read[which].size()));
+        QString text;
+        if (m_leftOut[which] > 0) {
+            text = QCoreApplication::translate("TclScripting::QtclConsole",
+                                               "[%n bytes of the program's output left out]\n", nullptr,
+                                               int(qMin<qint64>(m_leftOut[which], INT_MAX)));
+            m_leftOut[which] = 0;
+        }
+        text += m_pieces[which].take(m_read[which].constData(), int(m_read[which].size()));
         m_read[which].clear();
         return text;
     }
+
+    // What waits to be shown is bounded, as a terminal's lines are: a
+    // program that writes without end while the console waits for it (exec
+    // yes >@stdout) costs the workbench no more memory than this, and the
+    // console shows the end of what it wrote, saying how much it left out.
+    static constexpr qsizetype Held = 8 << 20;
 
 private:
     ProgramOutput()
@@ -97,12 +111,28 @@ private:
             if (count > 0) {
                 m_read[which].append(buffer, count);
                 came = true;
+                if (m_read[which].size() > Held)
+                    leaveOutTheStart(which);
             } else if (count < 0 && errno == EINTR) {
                 continue;
             } else {
                 return came;
             }
         }
+    }
+
+    // Keeps the last half of what waits, from a line's start.
+    void leaveOutTheStart(int which)
+    {
+        QByteArray& read = m_read[which];
+        qsizetype cut = read.size() - Held / 2;
+        const qsizetype lineStart = read.indexOf('\n', cut);
+        if (lineStart >= 0)
+            cut = lineStart + 1;
+        m_leftOut[which] += cut;
+        read.remove(0, cut);
+        // A character the cut split would show as a broken one.
+        m_pieces[which] = Utf8Pieces();
     }
 
     void drain()
@@ -135,6 +165,7 @@ private:
     int m_pipes[2][2] = {{-1, -1}, {-1, -1}};
     std::mutex m_mutex;
     QByteArray m_read[2];
+    qint64 m_leftOut[2] = {0, 0};
     Utf8Pieces m_pieces[2];
 };
 

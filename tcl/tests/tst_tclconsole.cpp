@@ -109,6 +109,7 @@ private slots:
     void programsWriteIntoTheConsole_data();
     void programsWriteIntoTheConsole();
     void backgroundProgramsWriteIntoTheConsole();
+    void outputBeyondTheBoundIsLeftOutFromItsStart();
     void standardChannelsStayForTheProgramsLife_data();
     void standardChannelsStayForTheProgramsLife();
     void coroutinesYieldThroughInterp();
@@ -671,6 +672,31 @@ void tst_TclConsole::backgroundProgramsWriteIntoTheConsole()
     type(" 7");
     QCOMPARE(blockText(*m_console, 1), QStringLiteral("7"));
     QCOMPARE(blockText(*m_console, 2), QStringLiteral("tervalon > set y 7"));
+}
+
+// A program that writes more than the console holds while it waits for
+// it (without end, as "exec yes >@stdout") costs the workbench no more
+// memory than the bound: the console shows the end of what it wrote, and
+// says how much it left out.
+void tst_TclConsole::outputBeyondTheBoundIsLeftOutFromItsStart()
+{
+    const QString line = QStringLiteral("0123456789").repeated(100);
+    const int lines = 13000;
+    QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
+    type(QStringLiteral("exec sh -c {yes %1 | head -n %2; echo end} >@stdout").arg(line).arg(lines).toUtf8().constData());
+    const QStringList shown = outputOfLastCommand(*m_console);
+    QVERIFY(!shown.isEmpty());
+    static const QRegularExpression note(QStringLiteral("^\\[(\\d+) bytes of the program's output left out\\]$"));
+    const QRegularExpressionMatch leftOut = note.match(shown.first());
+    QVERIFY2(leftOut.hasMatch(), qPrintable(shown.first()));
+    QCOMPARE(shown.last(), QStringLiteral("end"));
+    const qint64 written = qint64(lines) * (line.size() + 1) + 4;
+    const qint64 kept = qint64(shown.size() - 2) * (line.size() + 1) + 4;
+    QVERIFY2(kept < 9 << 20, qPrintable(QString::number(kept)));
+    QCOMPARE(leftOut.captured(1).toLongLong() + kept, written);
+    for (const QString& text : shown.mid(1, shown.size() - 2))
+        QCOMPARE(text, line);
+    QVERIFY(told(output).startsWith(shown.first() + QLatin1Char('\n') + line + QLatin1Char('\n')));
 }
 
 void tst_TclConsole::standardChannelsStayForTheProgramsLife_data()
