@@ -6,6 +6,7 @@
 #include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/processtree.h>
@@ -719,6 +720,7 @@ bool Zipper::mergeExtracted(const QString& from, const QString& into, const QStr
     const QFileInfoList entries =
         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
+        Core::LongOperation::keepAlive();
         const QString target = into + QLatin1Char('/') + entry.fileName();
         const QFileInfo existing(target);
         if (!occupied(existing)) {
@@ -776,6 +778,9 @@ bool Zipper::extract(const QString& input_file, const QString& destination_path,
     if (!runFinishedWell(QStringLiteral("The zip extraction process failed with error code ")))
         return false;
     QStringList left;
+    // A folder of many thousand files: the window lives on at each.
+    Core::LongOperation merging(QStringLiteral("Putting the unpacked files in place in %1")
+                                    .arg(QDir::toNativeSeparators(destination_path)));
     if (staging && !mergeExtracted(unpacked, QDir(destination_path).absolutePath(), destination_path, &left)) {
         logMessage(LogError, d->lastErrorMsg);
         return false;
@@ -934,10 +939,13 @@ QStringList entriesBelow(const QString& folder)
 {
     QStringList result;
     const QDir root(folder);
+    Core::LongOperation listing(QStringLiteral("Listing %1").arg(QDir::toNativeSeparators(folder)));
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
+    while (it.hasNext()) {
+        listing.step();
         result.append(root.relativeFilePath(it.next()));
+    }
     return result;
 }
 
@@ -1050,7 +1058,9 @@ bool Zipper::copy(CopyKind kind, const QString& source_path, const QString& dest
 void Zipper::copyLinksAsMade(const QString& source_path, const QString& copy_path)
 {
     const IgnoreMatcher ignore(d->ignoreList);
+    Core::LongOperation copying(QStringLiteral("Copying the links of %1").arg(QDir::toNativeSeparators(source_path)));
     for (const QString& entry : entriesBelow(source_path)) {
+        copying.step();
         const QString original = source_path + QLatin1Char('/') + entry;
         const QString text = Core::FileUtils::linkText(original);
         if (text.isEmpty() || ignore.ignores(entry))
@@ -1076,7 +1086,9 @@ bool Zipper::verifyCopy(const QString& source_path, const QString& copy_path, QS
 {
     const IgnoreMatcher ignore(d->ignoreList);
     const QStringList entries = entriesBelow(source_path);
+    Core::LongOperation checking(QStringLiteral("Checking the copy of %1").arg(QDir::toNativeSeparators(source_path)));
     for (const QString& entry : entries) {
+        checking.step();
         if (ignore.ignores(entry))
             continue;
         const QFileInfo original(source_path + QLatin1Char('/') + entry);
@@ -1104,7 +1116,10 @@ bool Zipper::removeMovedSource(const QString& source_path, const QStringList& mo
     if (everything)
         return Core::GuardedRemoval::remove(source_path, source_path, nullptr);
     bool removedAll = true;
+    Core::LongOperation removing(QStringLiteral("Removing the moved files of %1")
+                                     .arg(QDir::toNativeSeparators(source_path)));
     for (const QString& entry : moved) {
+        removing.step();
         const QString path = source_path + QLatin1Char('/') + entry;
         const QFileInfo info(path);
         if (info.isDir() && !info.isSymLink()) {

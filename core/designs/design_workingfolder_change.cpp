@@ -15,6 +15,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
 
@@ -302,9 +303,13 @@ static QStringList clashingEntries(const QString& from, const QString& into)
 {
     QStringList clashes;
     const QDir source(from);
+    // A working folder of many thousand files: the window lives on at each.
+    Core::LongOperation comparing(QStringLiteral("Comparing %1 with %2")
+                                      .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(into)));
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
+        comparing.step();
         const QFileInfo entry(it.next());
         const QString relative = source.relativeFilePath(entry.filePath());
         const QFileInfo there(into + QLatin1Char('/') + relative);

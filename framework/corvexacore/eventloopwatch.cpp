@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QObject>
 #include <QThread>
@@ -81,7 +82,12 @@ QString frameText(int index, void* address)
         return text + QStringLiteral("0x%1").arg(quintptr(address), 0, 16);
     const auto* symbol = static_cast<const ElfW(Sym)*>(entry);
     const quintptr offset = quintptr(address) - quintptr(info.dli_fbase);
-    text += QString::fromLocal8Bit(info.dli_fname) + QStringLiteral("+0x%1").arg(offset, 0, 16);
+    // The program itself is named as it was started ("./bench"), which
+    // means nothing from another folder.
+    QString module = QString::fromLocal8Bit(info.dli_fname);
+    if (!module.startsWith(QLatin1Char('/')))
+        module = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    text += module + QStringLiteral("+0x%1").arg(offset, 0, 16);
     // Hidden functions have no symbol of their own: the nearest exported one
     // before them would name the wrong function.
     const bool named = symbol && info.dli_sname && info.dli_saddr

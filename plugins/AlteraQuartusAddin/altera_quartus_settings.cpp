@@ -9,6 +9,7 @@
 #include <items/designfile.h>
 #include <items/itemnames.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/programend.h>
@@ -661,9 +662,11 @@ QStringList QuartusSettings::projectRevisions(const QString& project_path, QStri
     QStringList skipped;
     const QString ignored = QStringLiteral(" The line is ignored.");
     const QString text = Core::RegularFileReader::text(bytes);
+    Core::LongOperation reading(QStringLiteral("Reading %1").arg(QDir::toNativeSeparators(project_path)));
     Core::RegularFileReader::forEachLine(
         text,
         [&](qsizetype number, QStringView line) {
+            reading.step();
             const QRegularExpressionMatch match = revision.match(line.trimmed());
             if (!match.hasMatch())
                 return;

@@ -16,6 +16,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <testsupport/foreignlock.h>
+#include <testsupport/operationtexts.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -134,6 +135,7 @@ private slots:
     void folderMovesWithItsContents_data();
     void folderMovesWithItsContents();
     void useAsIsKeepsTheTargetsFiles();
+    void moveIntoAFolderNamesItsWork();
     void refusedChangesTouchNothing_data();
     void refusedChangesTouchNothing();
     void folderOfADesignThatCannotBeSavedStays_data();
@@ -337,6 +339,32 @@ void tst_DesignWorkingFolder::useAsIsKeepsTheTargetsFiles()
     QCOMPARE(readFile(target + QStringLiteral("/readme.txt")), QByteArray("the user's\n"));
     QCOMPARE(readFile(target + QStringLiteral("/src/top.vhd")), QByteArray("entity top is end;\n"));
     QVERIFY(!QFileInfo::exists(old_folder));
+}
+
+// A move into a folder that already holds files goes over every file of
+// both: each pass is a long operation that the window names while it lasts.
+void tst_DesignWorkingFolder::moveIntoAFolderNamesItsWork()
+{
+    const QString old_folder = scratch(QStringLiteral("Alpha"));
+    Design* design = designIn(QStringLiteral("Alpha"), old_folder);
+    QVERIFY(design);
+    for (int i = 0; i < 20; ++i)
+        writeFileWithFolders(old_folder + QStringLiteral("/src/unit_%1.vhd").arg(i), "entity e is end;\n");
+    const QString target = scratch(QStringLiteral("Shared"));
+    writeFileWithFolders(target + QStringLiteral("/readme.txt"), "the user's\n");
+    bool moved = false;
+    const QStringList texts = TestSupport::operationTexts(
+        [&] { moved = design->setWorkingFolderPath(target, true, IDesign::UseFolderAsIs, false); });
+    QVERIFY(moved);
+    QCOMPARE(readFile(target + QStringLiteral("/readme.txt")), QByteArray("the user's\n"));
+    QVERIFY(QFileInfo::exists(target + QStringLiteral("/src/unit_19.vhd")));
+    const auto named = [&texts](const QString& start) {
+        return std::any_of(texts.cbegin(), texts.cend(), [&start](const QString& text) { return text.startsWith(start); });
+    };
+    // The look for files the move would replace, the check of the copy and
+    // the removal of what was moved.
+    QVERIFY2(named(QStringLiteral("Comparing ") + old_folder), qPrintable(texts.join('\n')));
+    QVERIFY2(named(QStringLiteral("Checking the copy of ")), qPrintable(texts.join('\n')));
 }
 
 void tst_DesignWorkingFolder::refusedChangesTouchNothing_data()

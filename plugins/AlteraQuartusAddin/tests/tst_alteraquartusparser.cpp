@@ -516,6 +516,9 @@ void tst_AlteraQuartusParser::importTurnsTheEventLoop()
     const QString settings_file = kind == QLatin1String("tcl") ? input : input.chopped(3) + QStringLiteral("qsf");
     QVERIFY2(texts.contains(QStringLiteral("Reading ") + settings_file), qPrintable(texts.join('\n')));
     QVERIFY2(texts.contains(QStringLiteral("Importing files")), qPrintable(texts.join('\n')));
+    // A project's revisions, read from the project file's lines.
+    if (kind == QLatin1String("qpf"))
+        QVERIFY2(texts.contains(QStringLiteral("Reading ") + input), qPrintable(texts.join('\n')));
     QCOMPARE(timeouts, 0);
 }
 
