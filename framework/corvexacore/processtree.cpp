@@ -479,7 +479,12 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
         process->setChildProcessModifier(
             [parent, &rootProgram, prepared]() { startOwnTree(parent, rootProgram, prepared); });
     }
-    startIn(process, environment, program, arguments, mode);
+    // A rooted start's child becomes the root, which starts the tool in the
+    // environment made ready for it: the process library's is not used.
+    if (rooted)
+        process->start(program, arguments, mode);
+    else
+        startIn(process, environment, program, arguments, mode);
     const qint64 root = process->processId();
     process->setProperty(kRunRootProperty, root);
     if (rooted) {

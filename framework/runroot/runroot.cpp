@@ -115,12 +115,12 @@ sigset_t signalsOfMask(unsigned long long mask)
 
 // The signals the root takes in turn (all blocked), each with its default
 // action, so that none of them is dropped for having been ignored by the
-// program that started the run.
-sigset_t takenSignals()
+// program that started the run (the exec has reset those it caught).
+sigset_t takenSignals(const sigset_t& ignored)
 {
     const sigset_t signals = Core::RunRoot::takenSignals();
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (sigismember(&signals, signal) == 1)
+        if (sigismember(&signals, signal) == 1 && sigismember(&ignored, signal) == 1)
             ::signal(signal, SIG_DFL);
     }
     return signals;
@@ -436,12 +436,12 @@ int main(int argc, char** argv)
     const std::vector<char*> environment = readEnvironment(int(variables));
     // The report is the root's alone: the tool and what it starts never hold it.
     ::fcntl(run.report, F_SETFD, FD_CLOEXEC);
-    const sigset_t signals = takenSignals();
+    const sigset_t ignoredSignals = signalsOfMask(ignored);
+    const sigset_t signals = takenSignals(ignoredSignals);
     ::sigprocmask(SIG_BLOCK, &signals, nullptr);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     int error = 0;
-    run.tool = startTool(argv[5], argv + 6, environment.data(), signalsOfMask(blocked), signalsOfMask(ignored),
-                         &error);
+    run.tool = startTool(argv[5], argv + 6, environment.data(), signalsOfMask(blocked), ignoredSignals, &error);
     letGoOfStandardDescriptors();
     if (run.tool <= 0 || error != 0) {
         tellNumber(run, "failed", error != 0 ? error : EAGAIN);
