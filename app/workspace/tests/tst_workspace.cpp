@@ -260,6 +260,7 @@ class tst_Workspace : public QObject
 
 private slots:
     void helpPrintsTheUsageAndTouchesNothing();
+    void childInterpretersShareTheStandardChannels();
     void helpWithoutADisplay();
     void rootWithABrowserModeStarts();
     void startLoadsPluginsAndClosesInOrder();
@@ -337,6 +338,45 @@ static void prepareNightlyRun(const Home& home, const QString& path, const QStri
                  + beforeBuild
                  + (afterBuild.isEmpty() ? "    build run true\n" : "    set failed [catch {build run true} answer]\n")
                  + afterBuild + "}\n");
+}
+
+// A start-up script whose child interpreters close their standard channels,
+// as a configuration or plug-in evaluated in one may, leaves the workbench's
+// own as they were, however many do it, and the workbench ends as asked.
+void tst_Workspace::childInterpretersShareTheStandardChannels()
+{
+    Home home;
+    const QString result = home.path() + "/result";
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    {
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("after 500 {\n"
+                     "    interp create child\n"
+                     "    child eval {puts {from the child}; puts stderr {child error}}\n"
+                     "    for {set i 0} {$i < 8} {incr i} {\n"
+                     "        interp create c$i; c$i eval {close stdout; close stderr; close stdin}; interp delete c$i\n"
+                     "    }\n"
+                     "    set f [open {" + result.toUtf8() + ".part} w]\n"
+                     "    puts $f [list [lsort [file channels std*]] [catch {puts still} e] [child eval {lsort [file channels]}]]\n"
+                     "    close $f\n"
+                     "    file rename {" + result.toUtf8() + ".part} {" + result.toUtf8() + "}\n"
+                     "    quit 0\n"
+                     "}\n");
+    }
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    QVERIFY(process.waitForStarted());
+    QVERIFY2(waitForFile(&process, result), readAll(home.sessionLogPath()).constData());
+    if (!process.waitForFinished(StartTimeout)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(readAll(result), QByteArray("{stderr stdin stdout} 0 {stderr stdin stdout}\n"));
 }
 
 void tst_Workspace::helpPrintsTheUsageAndTouchesNothing()
