@@ -43,9 +43,13 @@ protected:
 
 private:
     void handleStopClicked();
+    // Shows the text whole: the window as high as its lines need, a path
+    // too long for a line shortened in its middle.
+    void showText();
 
     Ui::LongOperationDialog* m_ui;
     bool m_stopping = false;
+    QString m_text;
 };
 
 } // namespace CoreGui

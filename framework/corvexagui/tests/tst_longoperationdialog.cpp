@@ -50,6 +50,8 @@ private slots:
     void uncountedWorkShowsThatItLives();
     void inputWaitingForTheWindowComesAsTheWorkEnds();
     void operationAfterAHeldLoopTurnsAtOnce();
+    void longTextIsShownWhole_data();
+    void longTextIsShownWhole();
 
 private:
     static CoreGui::LongOperationDialog* window()
@@ -480,6 +482,83 @@ void tst_LongOperationDialog::operationAfterAHeldLoopTurnsAtOnce()
     };
     QCOMPARE(turnsAtFirstStep(0), 0);
     QVERIFY2(turnsAtFirstStep(1100) > 0, "the first step waited for a whole interval");
+}
+
+// The texts the operations give name long paths: the window shows every
+// line of them, none cut at its top, bottom or side, also when a longer text
+// follows a short one in the shown window; a path too long for any window
+// keeps its start and its file name, and the tool tip names it whole.
+void tst_LongOperationDialog::longTextIsShownWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString folder = QStringLiteral("/home/ana.example/.local/share/Ostrel/TervalonWorkspace/designs/General/"
+                                          "firmware_team_alpha_board_rev_c/working_copies/nightly");
+    QTest::newRow("saving a design")
+        << QStringLiteral("Saving design \"Alpha\" to %1/Alpha.tvd.xml").arg(folder);
+    QTest::newRow("generated files")
+        << QStringLiteral("Processing the generated files in %1/out/synthesis/generated_ip_cores_and_netlists of "
+                          "the build configuration \"Nightly Implementation\" of the design \"Alpha\"")
+               .arg(folder);
+    QTest::newRow("lines of short words")
+        << QStringLiteral("Processing the generated files in /data/My Firmware/Board Rev C/Nightly Build/out of the "
+                          "build configuration \"Nightly Implementation\" of the design \"Alpha\", which wrote "
+                          "them in its last run of the synthesis and the implementation steps");
+    QTest::newRow("path longer than the screen")
+        << QStringLiteral("Saving design \"Alpha\" to %1/Alpha.tvd.xml").arg(folder.repeated(12));
+}
+
+void tst_LongOperationDialog::longTextIsShownWhole()
+{
+    QFETCH(QString, text);
+    QString problem;
+    bool looked = false;
+    TestSupport::EventLoopTurns turns;
+    turns.onTurn = [&](int) {
+        CoreGui::LongOperationDialog* shown = window();
+        if (!shown || !shown->isVisible())
+            return;
+        auto* label = shown->findChild<QLabel*>(QStringLiteral("lblText"));
+        if (label->toolTip().isEmpty() && label->text() != text)
+            return;
+        looked = true;
+        const QFontMetrics metrics(label->font());
+        const QRect room = label->contentsRect();
+        if (label->height() < label->heightForWidth(label->width()))
+            problem = QStringLiteral("%1 lines' height in %2").arg(label->heightForWidth(label->width())).arg(label->height());
+        else if (!shown->rect().contains(label->geometry()))
+            problem = QStringLiteral("the text stands outside the window");
+        for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("[ \n]")))) {
+            if (metrics.horizontalAdvance(word) > room.width())
+                problem = QStringLiteral("\"%1\" is wider than the window").arg(word);
+        }
+        // A word shortened keeps its start and its end around the ellipsis.
+        const QStringList words = text.split(QLatin1Char(' '));
+        const QStringList shown_words = label->text().split(QLatin1Char(' '));
+        bool kept = words.size() == shown_words.size() && (label->text() == text || label->toolTip() == text);
+        for (qsizetype i = 0; kept && i < words.size(); ++i) {
+            const QString& word = shown_words.at(i);
+            const qsizetype cut = word.indexOf(QChar(0x2026));
+            kept = word == words.at(i)
+                || (cut > 4 && words.at(i).startsWith(word.left(cut)) && words.at(i).endsWith(word.mid(cut + 1))
+                    && word.size() - cut > 4);
+        }
+        if (!kept)
+            problem = QStringLiteral("shortened to \"%1\"").arg(label->text());
+    };
+    turns.start();
+    {
+        LongOperation operation(QStringLiteral("Saving"));
+        operation.step(0, 3);
+        QTRY_VERIFY(window() && window()->isVisible());
+        operation.setText(text);
+        for (int i = 0; i < 20 && !looked; ++i) {
+            operation.step(1, 3);
+            QThread::msleep(5);
+        }
+    }
+    turns.stop();
+    QVERIFY(looked);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 TRV_TEST_MAIN(tst_LongOperationDialog)
