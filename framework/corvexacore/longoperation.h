@@ -96,6 +96,19 @@ public:
     static bool keepAlive();
     // Whether an operation is under way on this thread.
     static bool isUnderway();
+    // Lets go of a large list a slice at a time, serving the event loop in
+    // between as keepAlive() does: freeing a million items takes a while
+    // too. A list shared with another is only let go of.
+    template<typename List>
+    static void releaseInSlices(List& list)
+    {
+        constexpr qsizetype slice = 4096;
+        while (list.isDetached() && list.size() > slice) {
+            list.resize(list.size() - slice);
+            keepAlive();
+        }
+        list = List();
+    }
     // Runs work that waits on the system (a file synced to the disk) and
     // touches nothing of this thread's: while an operation under way keeps
     // the window alive, in a thread of its own, the event loop turning

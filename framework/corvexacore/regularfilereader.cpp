@@ -1,5 +1,7 @@
 #include "regularfilereader.h"
 
+#include "longoperation.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -12,6 +14,8 @@
 namespace Core {
 
 namespace {
+
+constexpr qint64 kReadSlice = 4 * 1024 * 1024;
 
 QString systemReason(int code)
 {
@@ -107,7 +111,12 @@ bool RegularFileReader::readFile(const QString& path, QByteArray* bytes, QString
                 break;
             bytes->resize(qsizetype(qMin<qint64>(total * 2 + 4096, maximumSize + 1)));
         }
-        const ssize_t got = ::read(file.fd, bytes->data() + total, size_t(bytes->size() - total));
+        // A file of tens of megabytes is read a few megabytes at a time, the
+        // window of an operation under way kept painted in between.
+        if (total > 0)
+            LongOperation::keepAlive();
+        const ssize_t got = ::read(file.fd, bytes->data() + total,
+                                   size_t(qMin<qint64>(bytes->size() - total, kReadSlice)));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {

@@ -1,18 +1,30 @@
 #include "codeeditorwidget.h"
 
 #include "searchboxwidget.h"
+#include "shownblockshighlighter.h"
 #include "ui_codeeditorwidget.h"
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QSet>
+#include <QStringDecoder>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
 namespace CoreGui {
+
+namespace {
+
+// A file is read and laid into the text this much at a time.
+constexpr qint64 kLoadSlice = 256 * 1024;
+
+} // namespace
 
 CodeEditorWidget::CodeEditorWidget(int action_flags, int display_flags, QWidget* parent)
     : QWidget(parent), ui(new Ui::CodeEditorWidget), m_actionFlags(action_flags), m_displayFlags(display_flags)
@@ -60,8 +72,53 @@ bool CodeEditorWidget::loadFile(const QString& file_path, QString* error)
             *error = tr("The file \"%1\" could not be read: %2").arg(file_path, file.errorString());
         return false;
     }
-    ui->txtEditor->setPlainText(QString::fromUtf8(file.readAll()));
-    ui->txtEditor->document()->setModified(false);
+    // A vendor tool's script of a million lines takes seconds to lay out:
+    // it is read, then laid in, a slice at a time, the window painted and
+    // the work shown in between. The load runs to its end: a part of a file
+    // shown as the file could be saved over it.
+    const qint64 size = file.size();
+    const qint64 total = 2 * size;
+    Core::LongOperation loading(tr("Loading %1").arg(QFileInfo(file_path).fileName()));
+    QByteArray content;
+    if (size > 0)
+        content.reserve(size);
+    for (;;) {
+        const QByteArray slice = file.read(kLoadSlice);
+        if (slice.isEmpty())
+            break;
+        content += slice;
+        loading.step(content.size(), total);
+    }
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = tr("The file \"%1\" could not be read: %2").arg(file_path, file.errorString());
+        return false;
+    }
+    QTextDocument* document = ui->txtEditor->document();
+    ui->txtEditor->clear();
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString pending;
+    for (qsizetype at = 0; at < content.size(); at += kLoadSlice) {
+        pending += decoder.decode(QByteArrayView(content.constData() + at, qMin(kLoadSlice, content.size() - at)));
+        // Cut after a line end, so that a "\r\n" never becomes two.
+        const qsizetype cut = pending.lastIndexOf(QLatin1Char('\n')) + 1;
+        if (cut > 0) {
+            end.movePosition(QTextCursor::End);
+            end.insertText(pending.left(cut));
+            pending.remove(0, cut);
+        }
+        loading.step(size + qMin(content.size(), at + kLoadSlice), total);
+    }
+    pending += decoder.decode(QByteArrayView());
+    if (!pending.isEmpty()) {
+        end.movePosition(QTextCursor::End);
+        end.insertText(pending);
+    }
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    ui->txtEditor->moveCursor(QTextCursor::Start);
     m_fileName = file_path;
     return true;
 }
@@ -123,12 +180,20 @@ void CodeEditorWidget::highlightWords(const QStringList& words, const QBrush& br
     m_wordSelections.clear();
     m_highlightedWords.clear();
     QTextDocument* document = ui->txtEditor->document();
+    // Each word is a pass over the text: over a long script the window
+    // stays painted meanwhile.
+    Core::LongOperation marking(tr("Marking %n name(s) in the text", nullptr, int(words.size())));
+    QSet<QString> marked;
+    qint64 done = 0;
     for (const QString& word : words) {
-        if (word.isEmpty() || m_highlightedWords.contains(word))
+        marking.step(done++, words.size());
+        if (word.isEmpty() || marked.contains(word))
             continue;
+        marked.insert(word);
         m_highlightedWords.append(word);
         for (QTextCursor found = document->find(word, 0, QTextDocument::FindCaseSensitively); !found.isNull();
              found = document->find(word, found, QTextDocument::FindCaseSensitively)) {
+            marking.step(done, words.size());
             QTextEdit::ExtraSelection selection;
             selection.cursor = found;
             selection.format.setBackground(brush);
@@ -153,6 +218,10 @@ void CodeEditorWidget::setSyntaxHighlighter(QSyntaxHighlighter* highlighter)
     m_highlighter = highlighter;
     if (m_highlighter) {
         m_highlighter->setParent(this);
+        // A highlighter that can colour only what is shown follows the
+        // view, so that a long text loads without a pass over every line.
+        if (auto* shown = qobject_cast<ShownBlocksHighlighter*>(m_highlighter))
+            shown->followView(ui->txtEditor);
         m_highlighter->setDocument(ui->txtEditor->document());
     }
 }

@@ -1,6 +1,8 @@
 #include "searchboxwidget.h"
 #include "ui_searchboxwidget.h"
 
+#include <corvexacore/longoperation.h>
+
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -220,11 +222,15 @@ int SearchBoxWidget::replaceAll()
     if (!m_editor || m_editor->isReadOnly() || currentSearchString().isEmpty())
         return 0;
     QTextDocument* document = m_editor->document();
+    // Over a script of a million lines this is a long loop: the window
+    // stays painted. It runs to its end, so that one undo takes it back.
+    Core::LongOperation replacing(tr("Replacing \"%1\"").arg(currentSearchString()));
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     int count = 0;
     QTextCursor found(document);
     for (;;) {
+        replacing.step(found.position(), document->characterCount());
         found = regExpression()
             ? document->find(searchExpression(),
                              found, findFlags(false))

@@ -23,6 +23,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/programend.h>
@@ -554,6 +555,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
         return givenUp(nullptr);
     QString project_name;
     {
+        // A script of a million commands takes seconds to judge, before
+        // the wizard shows: the window stays painted and names the work.
+        Core::LongOperation judging(tr("Reading %1").arg(QFileInfo(file_path).fileName()));
         QuartusSettings settings;
         const QString refusal = quartusInputRefusal(file_path, is_project, &settings);
         if (FirmwareBase::importToBeGivenUp())

@@ -185,6 +185,11 @@ QString QuartusAssignment::valueText() const
     return parts.join(QLatin1Char(' '));
 }
 
+QuartusSettings::~QuartusSettings()
+{
+    Core::LongOperation::releaseInSlices(m_assignments);
+}
+
 bool QuartusSettings::read(const QString& path, const QString& project_folder, QString* error)
 {
     m_assignments.clear();

@@ -62,6 +62,14 @@ struct ALTERAQUARTUSADDIN_EXPORT QuartusAssignment
 class ALTERAQUARTUSADDIN_EXPORT QuartusSettings
 {
 public:
+    QuartusSettings() = default;
+    QuartusSettings(const QuartusSettings&) = default;
+    QuartusSettings(QuartusSettings&&) = default;
+    QuartusSettings& operator=(const QuartusSettings&) = default;
+    QuartusSettings& operator=(QuartusSettings&&) = default;
+    // A million assignments are let go of a slice at a time.
+    ~QuartusSettings();
+
     // Reads path and what it sources. False with the reason when path itself
     // cannot be read, and when the reading was given up for the program's end
     // (FirmwareBase::importToBeGivenUp()): what it holds then is only part of

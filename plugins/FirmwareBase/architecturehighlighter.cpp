@@ -22,7 +22,7 @@ QTextCharFormat boldFormat(const QColor& color)
 } // namespace
 
 ArchitectureHighlighter::ArchitectureHighlighter(QTextDocument* document)
-    : QSyntaxHighlighter(document)
+    : CoreGui::ShownBlocksHighlighter(document)
 {
     QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("FirmwareDesigns/ColorConventions"));
@@ -36,15 +36,23 @@ ArchitectureHighlighter::ArchitectureHighlighter(QTextDocument* document)
         m_rules.append({QRegularExpression(name), device});
     m_rules.append({QRegularExpression(QStringLiteral("rtl")), rtl});
     m_rules.append({QRegularExpression(QStringLiteral("sim")), sim});
+    // The rules match without regard to case: their copies that do are made
+    // and compiled once here, not for every line (a pattern whose options
+    // change is compiled anew at its next match).
+    for (const HighlightingRule& rule : std::as_const(m_rules)) {
+        QRegularExpression matcher = rule.pattern;
+        matcher.setPatternOptions(matcher.patternOptions() | QRegularExpression::CaseInsensitiveOption);
+        matcher.optimize();
+        m_matchers.append(matcher);
+    }
 }
 
 ArchitectureHighlighter::~ArchitectureHighlighter() = default;
 
-void ArchitectureHighlighter::highlightBlock(const QString& text)
+void ArchitectureHighlighter::highlightShownBlock(const QString& text)
 {
-    for (const HighlightingRule& rule : std::as_const(m_rules)) {
-        QRegularExpression pattern = rule.pattern;
-        pattern.setPatternOptions(pattern.patternOptions() | QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype i = 0; i < m_rules.size(); ++i) {
+        const QRegularExpression& pattern = m_matchers.at(i);
         // An invalid pattern colours nothing; an empty match colours
         // nothing and the search moves on past it, so no pattern stalls.
         if (!pattern.isValid())
@@ -53,7 +61,7 @@ void ArchitectureHighlighter::highlightBlock(const QString& text)
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
             if (match.capturedLength() > 0)
-                setFormat(int(match.capturedStart()), int(match.capturedLength()), rule.format);
+                setFormat(int(match.capturedStart()), int(match.capturedLength()), m_rules.at(i).format);
         }
     }
 }

@@ -2,8 +2,9 @@
 
 #include "firmwarebase_global.h"
 
+#include <corvexagui/shownblockshighlighter.h>
+
 #include <QRegularExpression>
-#include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <QVector>
 
@@ -12,8 +13,9 @@ namespace FirmwareBase {
 // Colours the architecture parts of file names in a project script: every
 // known architecture name, "rtl" and "sim", each in bold in its own colour
 // from the local settings, matched without regard to case. The colours are
-// read once; a user that wants new colours builds a new highlighter.
-class FIRMWAREBASE_EXPORT ArchitectureHighlighter : public QSyntaxHighlighter
+// read once; a user that wants new colours builds a new highlighter. In an
+// editor it colours the lines shown, so that a large script loads at once.
+class FIRMWAREBASE_EXPORT ArchitectureHighlighter : public CoreGui::ShownBlocksHighlighter
 {
     Q_OBJECT
 
@@ -30,10 +32,11 @@ public:
     QVector<HighlightingRule> rules() const { return m_rules; }
 
 protected:
-    void highlightBlock(const QString& text) override;
+    void highlightShownBlock(const QString& text) override;
 
 private:
     QVector<HighlightingRule> m_rules;
+    QVector<QRegularExpression> m_matchers;
 };
 
 } // namespace FirmwareBase

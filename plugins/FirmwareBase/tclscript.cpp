@@ -164,7 +164,8 @@ public:
     QList<TclCommand> read(QStringView text, qsizetype first_line, int depth, const TclVariables& variables)
     {
         QList<TclCommand> taken;
-        for (const TclCommand& command : commandsOf(text, first_line, &variables, &m_stopped)) {
+        QList<TclCommand> commands = commandsOf(text, first_line, &variables, &m_stopped);
+        for (const TclCommand& command : std::as_const(commands)) {
             // Taking a million commands takes seconds too: the end is heard
             // between them.
             if (!m_stopped && (++m_commandsRead & 0xfff) == 0 && TervalonCore::DesignReadingStop::isRequested())
@@ -203,6 +204,7 @@ public:
             else
                 noteScriptsNotRun(command, text, depth);
         }
+        Core::LongOperation::releaseInSlices(commands);
         return taken;
     }
 
@@ -239,6 +241,8 @@ public:
         QList<TclCommand> commands;
         for (const TclWord& word : tclWords(text, variables, stopped)) {
             if (word.startsCommand || commands.isEmpty()) {
+                if ((commands.size() & 0xfff) == 0xfff)
+                    Core::LongOperation::keepAlive();
                 commands.append(TclCommand());
                 commands.last().line = first_line + word.line;
             }
@@ -674,7 +678,8 @@ bool readTclScript(const QString& text, const QString& path, const TclScriptRead
     }
     const QStringView script = kept.isNull() ? QStringView(text) : QStringView(kept);
     ScriptWalker walker(reading, script, path, take, note);
-    walker.read(script, 1, 0, TclVariables());
+    QList<TclCommand> taken = walker.read(script, 1, 0, TclVariables());
+    Core::LongOperation::releaseInSlices(taken);
     return !walker.stopped();
 }
 

@@ -1,12 +1,56 @@
 #include <corvexagui/codeeditorwidget.h>
+#include <corvexagui/longoperationdialog.h>
 #include <corvexagui/searchboxwidget.h>
+#include <corvexagui/shownblockshighlighter.h>
+#include <testsupport/eventloopturns.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
 using CoreGui::CodeEditorWidget;
+using CoreGui::ShownBlocksHighlighter;
+
+namespace {
+
+// Makes every line it colours bold, and counts them.
+class BoldLines : public ShownBlocksHighlighter
+{
+public:
+    using ShownBlocksHighlighter::ShownBlocksHighlighter;
+    int coloured = 0;
+
+protected:
+    void highlightShownBlock(const QString& text) override
+    {
+        ++coloured;
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        setFormat(0, int(text.size()), bold);
+    }
+};
+
+QByteArray numberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "set_global_assignment -name VHDL_FILE src/entity_" + QByteArray::number(i) + "_sim.vhd\n";
+    return text;
+}
+
+bool isBold(const QTextBlock& block)
+{
+    const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+    return !formats.isEmpty() && formats.first().format.fontWeight() == QFont::Bold;
+}
+
+} // namespace
 
 class tst_CodeEditorWidget : public QObject
 {
@@ -16,6 +60,9 @@ private slots:
     void readOnlyViewOfAFile();
     void unreadableFileKeepsTheText();
     void editableWithoutFindBar();
+    void largeFileLoadsWhileTheWindowLives_data();
+    void largeFileLoadsWhileTheWindowLives();
+    void shownLinesAreColouredAsTheyAreShown();
 };
 
 void tst_CodeEditorWidget::readOnlyViewOfAFile()
@@ -74,6 +121,95 @@ void tst_CodeEditorWidget::editableWithoutFindBar()
     widget.setReadOnly(true);
     QTest::keyClicks(widget.codeEditor(), QStringLiteral("d"));
     QCOMPARE(widget.toPlainText(), QStringLiteral("abc"));
+}
+
+// A script of many lines is laid in while the window is painted and the
+// operation's window names the load; the text is the file's, as a single
+// read would give it, whatever falls at the edge of a read: a line end of
+// two characters, a character of three bytes.
+void tst_CodeEditorWidget::largeFileLoadsWhileTheWindowLives_data()
+{
+    QTest::addColumn<int>("padding");
+    // The seven bytes of "ab✓\r\n" repeated after 0 to 6 bytes: each of
+    // them falls once at the edge of a read.
+    for (int padding = 0; padding < 7; ++padding)
+        QTest::addRow("%d byte(s) first", padding) << padding;
+}
+
+void tst_CodeEditorWidget::largeFileLoadsWhileTheWindowLives()
+{
+    QFETCH(int, padding);
+    QByteArray content(padding, 'p');
+    while (content.size() < 3 * 256 * 1024)
+        content += "ab\xE2\x9C\x93\r\n";
+    content += "last line without its end";
+    TestSupport::TemporaryFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("big.tcl"), content);
+    QPlainTextEdit read_at_once;
+    read_at_once.setPlainText(QString::fromUtf8(content));
+
+    const TestSupport::ShownLongOperations shown;
+    CodeEditorWidget widget;
+    widget.setPlainText(QStringLiteral("before"));
+    widget.show();
+    TestSupport::EventLoopTurns turns;
+    QString window_text;
+    turns.onTurn = [&window_text](int) {
+        if (auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget()))
+            window_text = window->findChild<QLabel*>(QStringLiteral("lblText"))->text();
+    };
+    turns.start();
+    QString error;
+    QVERIFY2(widget.loadFile(path, &error), qPrintable(error));
+    turns.stop();
+    QVERIFY2(turns.turns() >= 4, qPrintable(QString::number(turns.turns())));
+    QCOMPARE(window_text, QStringLiteral("Loading big.tcl"));
+    QCOMPARE(widget.codeEditor()->blockCount(), read_at_once.blockCount());
+    QCOMPARE(widget.toPlainText(), read_at_once.toPlainText());
+    // Loaded, not edited: nothing to undo or save, the cursor at the start.
+    QVERIFY(!widget.isModified());
+    QVERIFY(!widget.codeEditor()->document()->isUndoAvailable());
+    QCOMPARE(widget.codeEditor()->textCursor().position(), 0);
+    QCOMPARE(widget.fileName(), path);
+}
+
+// A highlighter that follows the editor colours the lines shown and a
+// margin, not the hundred thousand others; those it gets as the user
+// scrolls to them. Without a view it colours every line.
+void tst_CodeEditorWidget::shownLinesAreColouredAsTheyAreShown()
+{
+    TestSupport::TemporaryFolder folder;
+    const int lines = 100000;
+    const QString path = folder.writeFile(QStringLiteral("script.tcl"), numberedLines(lines));
+    CodeEditorWidget widget;
+    auto* highlighter = new BoldLines;
+    widget.setSyntaxHighlighter(highlighter);
+    widget.resize(500, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(widget.loadFile(path));
+    QTextDocument* document = widget.codeEditor()->document();
+    QTRY_VERIFY(isBold(document->firstBlock()));
+    QVERIFY(ShownBlocksHighlighter::isColoured(document->firstBlock()));
+    QVERIFY(!isBold(document->lastBlock().previous()));
+    QVERIFY2(highlighter->coloured < 1000, qPrintable(QString::number(highlighter->coloured)));
+
+    // Dragged to the end: the last lines are coloured, the middle is not.
+    QScrollBar* bar = widget.codeEditor()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(isBold(document->lastBlock().previous()));
+    QVERIFY(!isBold(document->findBlockByNumber(lines / 2)));
+    QVERIFY2(highlighter->coloured < 2000, qPrintable(QString::number(highlighter->coloured)));
+    // A line typed where the user is gets its colour at once.
+    widget.codeEditor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(widget.codeEditor(), QStringLiteral("typed"));
+    QVERIFY(isBold(document->lastBlock()));
+
+    QTextDocument preview;
+    preview.setPlainText(QString::fromLatin1(numberedLines(50)));
+    BoldLines everything(&preview);
+    QTRY_COMPARE(everything.coloured, 51);
+    QVERIFY(isBold(preview.lastBlock().previous()));
 }
 
 TRV_TEST_MAIN(tst_CodeEditorWidget)

@@ -20,9 +20,13 @@
 
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
+#include <corvexagui/longoperationdialog.h>
+#include <corvexagui/shownblockshighlighter.h>
 #include <testsupport/desktopopens.h>
+#include <testsupport/eventloopturns.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/shownlongoperations.h>
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTimer>
 #include <QWizard>
 #include <QtTest>
@@ -132,6 +137,7 @@ private slots:
     void scriptWizardReadsEditedScript();
     void scriptWizardCancelKeepsFile();
     void scriptWizardVerifiesLikeTheImport();
+    void scriptWizardShowsALargeScriptAsItLoads();
     void projectWizardTakesItsOptions();
     void projectWizardDefaultsKeepTopLevel();
     void projectWizardSaysWhySettingsCannotBeRead();
@@ -682,6 +688,54 @@ void tst_AlteraQuartusActions::scriptWizardVerifiesLikeTheImport()
     QCOMPARE(results, (QStringList{"<font color='green'>All files are valid.</font>",
                                    "<font color='red'>Your script contains 1 file(s) that does not exist.</font>"}));
     QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+}
+
+// Import > Altera Quartus Tcl Script with a script of 200,000 commands: after
+// the file dialog the window is painted while the script view loads it,
+// the operation's window names the load, and the page shows the whole
+// script with the lines in view coloured, not every line of it.
+void tst_AlteraQuartusActions::scriptWizardShowsALargeScriptAsItLoads()
+{
+    const int commands = 200000;
+    QByteArray text = "set_global_assignment -name TOP_LEVEL_ENTITY top_sim\n";
+    for (int i = 0; i < commands; ++i)
+        text += "set_global_assignment -name VHDL_FILE src/entity_" + QByteArray::number(i) + "_sim.vhd\n";
+    const QString script = m_work.writeFile(QStringLiteral("in/large/large.tcl"), text);
+    const TestSupport::ShownLongOperations shown;
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(script);
+    TestSupport::EventLoopTurns turns;
+    int loading_turns = 0;
+    turns.onTurn = [&loading_turns](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        if (window && window->findChild<QLabel*>(QStringLiteral("lblText"))->text() == QLatin1String("Loading large.tcl"))
+            ++loading_turns;
+    };
+    int lines = 0;
+    bool first_coloured = false;
+    bool last_coloured = true;
+    turns.start();
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            turns.stop();
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            auto* editor = wizard->currentPage()->findChild<QPlainTextEdit*>();
+            QVERIFY(editor);
+            lines = editor->blockCount();
+            QTRY_VERIFY(CoreGui::ShownBlocksHighlighter::isColoured(editor->document()->firstBlock()));
+            first_coloured = true;
+            last_coloured = CoreGui::ShownBlocksHighlighter::isColoured(editor->document()->lastBlock().previous());
+            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    turns.stop();
+    QVERIFY2(loading_turns > 2, qPrintable(QString::number(loading_turns)));
+    QCOMPARE(lines, commands + 2);
+    QVERIFY(first_coloured);
+    QVERIFY(!last_coloured);
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QCOMPARE(TestSupport::readFile(script), text);
 }
 
 // Import > Altera Quartus Project: the options page decides what is read.
