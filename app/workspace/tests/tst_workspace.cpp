@@ -279,6 +279,7 @@ private slots:
     void buildToolHoldsOnlyStandardDescriptors();
     void buildToolWaitingForAllItsChildrenEndsWithItsWork();
     void tclProgramHoldsOnlyStandardDescriptors();
+    void tclPipelinesAreFollowedThroughTclsOwnPid();
     void signalDuringTclCommandEndsWithinMoments_data();
     void signalDuringTclCommandEndsWithinMoments();
 };
@@ -1208,6 +1209,29 @@ void tst_Workspace::tclProgramHoldsOnlyStandardDescriptors()
     const QList<qint64> users = sorted(QList<qint64>{pid} + sleeping());
     QCOMPARE(users.size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(sorted(mark.processes()), users, 10000);
+}
+
+// The workbench follows the programs of a command pipeline its Tcl waits on
+// with Tcl's own pid, never with what a script named pid.
+void tst_Workspace::tclPipelinesAreFollowedThroughTclsOwnPid()
+{
+    Home home;
+    const QString answer = home.path() + "/answer";
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    {
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("proc pid {args} { lappend ::called $args; return 1 }\n"
+                     "set ::called {}\n"
+                     "set p [open {|echo read}]; set r [read $p]; close $p\n"
+                     "close [open {|true}]\n"
+                     "set f [open {" + answer.toUtf8() + ".part} w]; puts $f \"called=$::called [string trim $r]\"; close $f\n"
+                     "file rename {" + answer.toUtf8() + ".part} {" + answer.toUtf8() + "}\n");
+    }
+    QProcess process;
+    QVERIFY2(startUntilMade(&process, home.environment(), answer), readAll(home.sessionLogPath()).constData());
+    QCOMPARE(readAll(answer), QByteArray("called= read\n"));
+    QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
 }
 
 void tst_Workspace::signalDuringTclCommandEndsWithinMoments_data()
