@@ -19,6 +19,7 @@
 #include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
@@ -146,10 +147,14 @@ bool DesignLocalizeRun::run()
 
     if (m_fileOptions != 0)
         prepareLocalizedDesign();
+    // Each item is copied, or asked about: the window lives on between them.
+    Core::LongOperation localizing(localizeTr("Localizing design ") + quoted(name));
+    qint64 done = 0;
     if (m_items.testFlag(ItemFolders)) {
         const QList<DesignFolder*> folders = m_design->designFolders();
         for (const QPointer<DesignFolder>& folder :
             QList<QPointer<DesignFolder>>(folders.cbegin(), folders.cend())) {
+            localizing.step(done++, steps);
             if (folder)
                 localizeFolder(folder);
         }
@@ -158,6 +163,7 @@ bool DesignLocalizeRun::run()
         const QList<DesignFile*> files = m_design->designFiles(QString(), false, true);
         for (const QPointer<DesignFile>& file :
             QList<QPointer<DesignFile>>(files.cbegin(), files.cend())) {
+            localizing.step(done++, steps);
             if (file)
                 localizeFile(file);
         }

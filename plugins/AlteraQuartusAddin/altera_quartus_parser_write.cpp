@@ -22,6 +22,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
@@ -588,8 +589,10 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
     // Each file's assignment, found once: finding it may ask the type
     // database and the disk.
     QHash<const DesignFile*, QString> kinds;
+    Core::LongOperation writing(QStringLiteral("Writing the files of design ") + design->designName());
     for (DesignFile* file : FirmwareBase::ExportFileSelection::candidates(
              design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated), match)) {
+        writing.step();
         const QString kind = quartusFileAssignment(file);
         if (isQuartusProjectFile(file->actualFilePath())
             || (!kind.isEmpty() && !QuartusSettings::isFileAssignment(kind) && written_settings.contains(kind.toUpper())))
@@ -613,6 +616,7 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
     QString lines;
     QSet<QString> seen;
     for (DesignFile* file : selection.written()) {
+        writing.step();
         const QString actual = file->actualFilePath();
         if (seen.contains(actual))
             continue;

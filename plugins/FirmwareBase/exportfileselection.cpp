@@ -4,6 +4,8 @@
 
 #include <items/designfile.h>
 
+#include <corvexacore/longoperation.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -19,6 +21,9 @@ QList<DesignFile*> ExportFileSelection::candidates(
     QList<DesignFile*> files;
     if (!design)
         return files;
+    // Every file of the design is weighed, some against the disk: the
+    // window lives on between them.
+    Core::LongOperation choosing(QStringLiteral("Choosing the files to export"));
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QList<DesignFile*> sources = firmware->sourceFilesInDesign(design, filter,
         FirmwareDesignManager::SourceTypeAll, architecture_match, QString(), Qt::MatchWildcard,
@@ -26,6 +31,7 @@ QList<DesignFile*> ExportFileSelection::candidates(
     const QSet<DesignFile*> selected(sources.cbegin(), sources.cend());
     for (DesignFile* file : design->matchFiles(QString(), QString(), Qt::MatchWildcard, filter,
              CoreGui::TreeFileItem::DisplayActualFilePath)) {
+        choosing.step();
         if (!file)
             continue;
         if (firmware->fileFirmwareSourceType(file) == FirmwareDesignManager::SourceTypeNone
@@ -38,12 +44,14 @@ QList<DesignFile*> ExportFileSelection::candidates(
 ExportFileSelection::ExportFileSelection(
     const QList<DesignFile*>& files, const Rules& rules, const QStringList& own_outputs)
 {
+    Core::LongOperation choosing(QStringLiteral("Choosing the files to export"));
     QSet<QString> own;
     for (const QString& path : own_outputs) {
         if (!path.isEmpty())
             own.insert(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     }
     for (DesignFile* file : files) {
+        choosing.step();
         if (!file || own.contains(QDir::cleanPath(file->actualFilePath())))
             continue;
         const QFileInfo info(file->actualFilePath());

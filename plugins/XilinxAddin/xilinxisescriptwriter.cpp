@@ -8,6 +8,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 
 #include <QDir>
@@ -114,7 +115,9 @@ QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString
     QString text = sectionHeading(QStringLiteral("Design Files"));
     QStringList libraries;
     QList<TervalonCore::DesignFile*> constraints;
+    Core::LongOperation writing(QStringLiteral("Writing the files of design ") + design->designName());
     for (TervalonCore::DesignFile* file : selection.written()) {
+        writing.step();
         const FirmwareDesignManager::FirmwareSourceType type = firmware->fileFirmwareSourceType(file);
         if (!(type & FirmwareDesignManager::SourceTypeHDL)) {
             constraints.append(file);

@@ -13,6 +13,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/scratchfolder.h>
@@ -117,7 +118,9 @@ QString XilinxPrjWriter::listText(const FirmwareBase::ExportFileSelection& selec
 {
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     QString text;
+    Core::LongOperation writing(QStringLiteral("Writing the list of files"));
     for (TervalonCore::DesignFile* file : selection.written()) {
+        writing.step();
         const QString path = file->actualFilePath();
         // A list has one file per line and quotes a path with blanks: a line
         // break or a quote in a name would make another name of it.

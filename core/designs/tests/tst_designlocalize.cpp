@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/operationtexts.h>
 #include <testsupport/testmain.h>
 
 using namespace TervalonCore;
@@ -57,6 +58,7 @@ private slots:
     void overwriteWaitsForCompleteCopy();
     void folderOverwriteLeavesAFileInTheWay();
     void movedFolderTakesItsFiles();
+    void localizingNamesItsWork();
 
 private:
     QString path(const QString& relative) const { return nativePath(m_files->filePath(relative)); }
@@ -557,6 +559,17 @@ void tst_DesignLocalize::movedFolderTakesItsFiles()
     QCOMPARE(m_folder->actualFilePath(), path(QStringLiteral("dest/docs")));
     QCOMPARE(note->actualFilePath(), path(QStringLiteral("dest/docs/sub/note.txt")));
     QCOMPARE(readFile(note->actualFilePath()), QByteArray("note"));
+}
+
+// A localization copies or asks about each item in turn: it is a long
+// operation that the window names while it lasts.
+void tst_DesignLocalize::localizingNamesItsWork()
+{
+    bool localized = false;
+    const QStringList texts = TestSupport::operationTexts(
+        [&] { localized = localize(path(QStringLiteral("dest")), IDesign::ExistingFolderAbort); });
+    QVERIFY(localized);
+    QVERIFY2(texts.contains(QStringLiteral("Localizing design \"gather\"")), qPrintable(texts.join('\n')));
 }
 
 TRV_TEST_MAIN(tst_DesignLocalize)

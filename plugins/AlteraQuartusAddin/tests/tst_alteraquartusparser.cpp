@@ -178,6 +178,7 @@ private slots:
     void importNeverWritesOverAnExistingDesign();
     void latin1SettingsNameTheirFiles();
     void scriptGoldenText();
+    void exportNamesItsWork();
     void quotedValuesStayWords();
     void projectThroughQuartusSh();
     void replacingKeepsForeignFiles();
@@ -618,6 +619,24 @@ void tst_AlteraQuartusParser::latin1SettingsNameTheirFiles()
     QVERIFY2(design, qPrintable(TervalonCore::DesignManager::instance()->lastParseError()));
     QCOMPARE(fileNames(design), QStringList{cafe});
     QVERIFY(design->designFiles().first()->exists());
+}
+
+// A script's files are chosen and written one by one as a long operation:
+// the window names it while it lasts.
+void tst_AlteraQuartusParser::exportNamesItsWork()
+{
+    auto design = exportDesign(QStringLiteral("Named"));
+    QVERIFY(design);
+    const QString out = m_work.filePath(QStringLiteral("out/named/named.tcl"));
+    bool written = false;
+    const QStringList texts = TestSupport::operationTexts([&] {
+        written = m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
+                                              TervalonCore::ItemFiles, Altera_Quartus_Parser::ParserOptions(0x0201),
+                                              nullptr);
+    });
+    QVERIFY(written);
+    QVERIFY2(texts.contains(QStringLiteral("Choosing the files to export")), qPrintable(texts.join('\n')));
+    QVERIFY2(texts.contains(QStringLiteral("Writing the files of design Named")), qPrintable(texts.join('\n')));
 }
 
 void tst_AlteraQuartusParser::scriptGoldenText()

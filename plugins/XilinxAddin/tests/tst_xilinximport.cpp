@@ -172,6 +172,8 @@ private slots:
 
     void tclScriptHeadless();
     void tclScriptImportTurnsTheEventLoop();
+    void exportNamesItsWork_data();
+    void exportNamesItsWork();
     void tclScriptWizardChoosesWhatIsImported();
     void tclScriptWizardCancelled();
     void prjHeadless();
@@ -381,6 +383,43 @@ void tst_XilinxImport::tclScriptImportTurnsTheEventLoop()
     QVERIFY2(texts.contains(QStringLiteral("Reading ") + path), qPrintable(texts.join('\n')));
     QVERIFY2(texts.contains(QStringLiteral("Importing files")), qPrintable(texts.join('\n')));
     QCOMPARE(timeouts, 0);
+}
+
+void tst_XilinxImport::exportNamesItsWork_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("suffix");
+    // What the window names while the files are written.
+    QTest::addColumn<QString>("writing");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "tcl" << "Writing the files of design named";
+    QTest::newRow("project script") << "Xilinx Project Script" << "prj" << "Writing the list of files";
+}
+
+// An export chooses and writes the design's files one by one as long
+// operations: the window names each while it lasts.
+void tst_XilinxImport::exportNamesItsWork()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, suffix);
+    QFETCH(QString, writing);
+    QByteArray script = "project new named.xise\n";
+    for (int i = 0; i < 20; ++i)
+        script += "xfile add \"src/unit_" + QByteArray::number(i) + ".vhd\"\n";
+    const QString folder = QStringLiteral("named_") + suffix;
+    for (int i = 0; i < 20; ++i)
+        m_work.writeFile(folder + QStringLiteral("/src/unit_%1.vhd").arg(i), "--");
+    IDesign* design = import(m_work.writeFile(folder + QStringLiteral("/named.tcl"), script),
+                             QStringLiteral("Xilinx ISE Tcl Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    const QString out = m_work.filePath(folder + QStringLiteral("/out/named.") + suffix);
+    bool written = false;
+    const QStringList texts = TestSupport::operationTexts([&] {
+        written = m_parser->parseDesignToFile(design, out, format, TervalonCore::ItemFiles,
+                                              IDesignParser::DesignParserOption(0x201), nullptr);
+    });
+    QVERIFY2(written, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QVERIFY2(texts.contains(QStringLiteral("Choosing the files to export")), qPrintable(texts.join('\n')));
+    QVERIFY2(texts.contains(writing), qPrintable(texts.join('\n')));
 }
 
 // The wizard's "Import Options" page decides what this very import takes;
