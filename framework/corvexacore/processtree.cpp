@@ -410,7 +410,7 @@ QString errorText(int error)
 
 // Why the run ended before its tool began, from the root's first line (or
 // the child's that was to become the root); empty when the tool runs.
-QString problemOfStart(const QByteArray& line, const QString& program, const RunRootProgram& root)
+QString problemOfStart(const QByteArray& line, const RunRootProgram& root)
 {
     const QList<QByteArray> words = line.split(' ');
     const int error = words.value(1).toInt();
@@ -419,7 +419,7 @@ QString problemOfStart(const QByteArray& line, const QString& program, const Run
     if (words.value(0) == "failed")
         return error == EAGAIN || error == ENOMEM
             ? QStringLiteral("no process could be made for it (%1)").arg(errorText(error))
-            : QStringLiteral("%1: %2").arg(resolvedProgram(program), errorText(error));
+            : errorText(error);
     if (words.value(0) == "noroot")
         return QStringLiteral("%1 could not be started from %2 (%3)")
             .arg(QString::fromLatin1(RunRoot::programName), QFile::decodeName(root.path), errorText(error));
@@ -493,7 +493,7 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
         ::close(std::exchange(rootStart.environment, -1));
         QByteArray rest;
         const QByteArray said = readFirstLine(rootStart.read, &rest);
-        const QString problem = problemOfStart(said, program, rootProgram);
+        const QString problem = problemOfStart(said, rootProgram);
         if (problem.isEmpty()) {
             auto* report = new RootReport(std::exchange(rootStart.read, -1), rest, process);
             process->setProperty(kReportProperty, QVariant::fromValue<QObject*>(report));

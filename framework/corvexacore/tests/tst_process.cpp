@@ -10,6 +10,8 @@
 #include <QtTest>
 #include <testsupport/testmain.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
@@ -58,6 +60,7 @@ private slots:
     void toolWaitsForItsOwnChildrenOnly();
     void programsGetOnlyStandardDescriptors_data();
     void programsGetOnlyStandardDescriptors();
+    void missingProgramFailsToStart_data();
     void missingProgramFailsToStart();
     void runRootThatGoesAfterItWasFound_data();
     void runRootThatGoesAfterItWasFound();
@@ -381,16 +384,33 @@ void tst_Process::programsGetOnlyStandardDescriptors()
     QCOMPARE(process.process()->readAllStandardOutput(), QByteArray("0\n1\n2\n"));
 }
 
+// A program that cannot be run fails to start, saying why, also now that
+// the run's root starts it.
+void tst_Process::missingProgramFailsToStart_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("not there") << "trv-no-such-program" << QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString unrunnable = TestSupport::installStandInProgram("trv-not-runnable", "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(unrunnable, QFile::ReadOwner | QFile::WriteOwner);
+    QTest::newRow("not runnable") << unrunnable << QString::fromLocal8Bit(std::strerror(EACCES));
+}
+
 void tst_Process::missingProgramFailsToStart()
 {
+    QFETCH(QString, program);
+    QFETCH(QString, why);
     CorvexaProcess process("Running nothing");
     QSignalSpy completed(&process, &Core::Task::taskCompleted);
-    QVERIFY(!process.startProcess("trv-no-such-program", {"x"}));
+    QSignalSpy output(&process, &CorvexaProcess::newStandardOutputMessage);
+    QVERIFY(!process.startProcess(program, {"x"}));
     QCOMPARE(completed.count(), 1);
     QCOMPARE(process.state(), ITask::TaskCompleted); // nobody waits on a busy task
     QCOMPARE(process.result(), ITask::TaskFailed);
-    QVERIFY(process.lastErrorMessages(1).first().contains("trv-no-such-program"));
+    const QString said = process.lastErrorMessages(1).value(0);
+    QVERIFY2(said.contains(program) && said.contains(why), qPrintable(said));
     QVERIFY(process.waitForDone(0));
+    QCOMPARE(process.process()->state(), QProcess::NotRunning);
 }
 
 void tst_Process::runRootThatGoesAfterItWasFound_data()
