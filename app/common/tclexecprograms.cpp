@@ -471,8 +471,8 @@ void wrapHidden(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* wrapper, b
 // set up and waited for alike. A script that runs in an interpreter (eval,
 // invokehidden) is handed on without a C call of ours between, so that a
 // coroutine yields through it ("interp invokehidden {} yield") as under
-// tclsh; a call that cannot run a script goes to Tcl's command directly,
-// whose messages then name "interp" as the script called it.
+// tclsh, at the cost of one nesting level; every other call goes to Tcl's
+// command directly. Tcl's messages name "interp" as the script called it.
 constexpr const char kTclInterp[] = "::tcl::TrvInterp";
 
 bool isSubcommand(Tcl_Obj* word, const char* name)
@@ -483,31 +483,12 @@ bool isSubcommand(Tcl_Obj* word, const char* name)
     return length >= 2 && std::size_t(length) <= std::strlen(name) && std::strncmp(text, name, std::size_t(length)) == 0;
 }
 
-int releaseWords(ClientData data[], Tcl_Interp*, int result)
-{
-    auto** words = static_cast<Tcl_Obj**>(data[0]);
-    const int count = int(std::intptr_t(data[1]));
-    for (int i = 0; i < count; ++i)
-        Tcl_DecrRefCount(words[i]);
-    Tcl_Free(reinterpret_cast<char*>(words));
-    return result;
-}
-
 int interpNre(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const auto* command = static_cast<const Command*>(data);
-    // eval and invokehidden need an interpreter and a word more; with fewer
-    // Tcl's command says so itself.
-    if (objc >= 4 && (isSubcommand(objv[1], "eval") || isSubcommand(objv[1], "invokehidden"))) {
-        auto** words = reinterpret_cast<Tcl_Obj**>(Tcl_Alloc(unsigned(sizeof(Tcl_Obj*)) * unsigned(objc)));
-        words[0] = Tcl_NewStringObj(kTclInterp, -1);
-        for (int i = 1; i < objc; ++i)
-            words[i] = objv[i];
-        for (int i = 0; i < objc; ++i)
-            Tcl_IncrRefCount(words[i]);
-        Tcl_NRAddCallback(interp, &releaseWords, words, reinterpret_cast<ClientData>(std::intptr_t(objc)), nullptr,
-                          nullptr);
-        return Tcl_NREvalObjv(interp, objc, words, TCL_EVAL_INVOKE);
+    if (objc > 1 && (isSubcommand(objv[1], "eval") || isSubcommand(objv[1], "invokehidden"))) {
+        if (Tcl_Command tcls = Tcl_FindCommand(interp, kTclInterp, nullptr, TCL_GLOBAL_ONLY))
+            return Tcl_NRCmdSwap(interp, tcls, objc, objv, 0);
     }
     const int code = command->proc(command->data, interp, objc, objv);
     if (code == TCL_OK && objc > 1 && isSubcommand(objv[1], "create")) {
