@@ -127,20 +127,27 @@ void renameImport(DesignIdParameters* parameters, const QString& name)
 // At most this many of the input's files are named in a refusal.
 constexpr int kNamedInputFiles = 10;
 
-// The files of the list that lie in the folder root (a physical path), also
-// through a link; those that do not exist are nobody's loss.
-QStringList filesInside(const QString& root, const QStringList& files, bool* ended)
+// The files of the list that lie in folder, whose physical path is root:
+// named through it or through a link to it, or a link that lies in it; those
+// that do not exist are nobody's loss.
+QStringList filesInside(const QString& folder, const QString& root, const QStringList& files, bool* ended)
 {
     QStringList inside;
+    const QString typed = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     for (qsizetype i = 0; i < files.size(); ++i) {
         // A list of a million files takes a while to look at.
         if ((i & 0xfff) == 0 && (Core::ProgramEnd::isRequested() || DesignReadingStop::isRequested())) {
             *ended = true;
             return inside;
         }
-        const QString canonical = QFileInfo(files.at(i)).canonicalFilePath();
-        if (!canonical.isEmpty() && Core::PathSafety::isInside(root, canonical))
-            inside << QDir::toNativeSeparators(QDir::cleanPath(files.at(i)));
+        const QString file = QDir::cleanPath(files.at(i));
+        const QFileInfo info(file);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        const QString canonical = info.canonicalFilePath();
+        if (Core::PathSafety::isInside(root, file) || Core::PathSafety::isInside(typed, file)
+            || (!canonical.isEmpty() && Core::PathSafety::isInside(root, canonical)))
+            inside << QDir::toNativeSeparators(file);
     }
     return inside;
 }
@@ -166,7 +173,7 @@ bool emptyImportFolder(const QString& folder, const QString& source,
     const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     if (named_files && !QDir(root).isEmpty(everything)) {
         bool ended = false;
-        const QStringList inside = filesInside(root, named_files(), &ended);
+        const QStringList inside = filesInside(folder, root, named_files(), &ended);
         if (ended || Core::ProgramEnd::isRequested() || DesignReadingStop::isRequested()) {
             *reason = Core::ProgramEnd::givenUpText(QStringLiteral("The import of %1").arg(source));
             return false;

@@ -369,19 +369,23 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     if (own)
         own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),
                        tr("Parsing File: ") + name);
+    // Each pass over a list of a million files takes seconds: every one hears
+    // the end between its files, as the reading does between its lines.
+    FirmwareBase::ImportEndCheck ending;
     // What reading found is logged once the task runs, so that its log keeps
     // it; what it could not take is part of the answer too.
     for (const auto& message : std::as_const(pending)) {
+        if (ending()) {
+            importGivenUp(prj, own, design, OutsideCycle);
+            return nullptr;
+        }
         log(own, message.first, message.second);
         if (message.second == Logger::Warning)
             d->parseNotes.append(message.first);
     }
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();
-    // A path that climbs above the root is kept as the system reads it. Each
-    // pass over a list of a million files takes seconds: every one hears the
-    // end between its files, as the reading does between its lines.
-    FirmwareBase::ImportEndCheck ending;
+    // A path that climbs above the root is kept as the system reads it.
     QMap<QString, QString> cleaned;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         if (ending()) {

@@ -147,13 +147,15 @@ private slots:
     void menuImportNamesWhatItLeavesOut();
     void menuImportEmptiesTheFolderFirst_data();
     void menuImportEmptiesTheFolderFirst();
+    void menuProjectImportKeepsTheNamedSources_data();
+    void menuProjectImportKeepsTheNamedSources();
     void importWithoutWizardTakesNoEarlierPolicy();
 
 private:
     // Import > Altera Quartus Tcl Script (the file dialog answered by the
     // test) with "Empty Directory First" chosen for folder; the policy the
     // page showed.
-    QString importEmptyingFirst(const QString& folder);
+    QString importEmptyingFirst(const QString& folder, const QString& format = Altera_Quartus_Parser::tclScriptFormat());
 
     QAction* action(const char* category, const QString& format) const;
     IDesign* activeDesign(const QString& name);
@@ -977,7 +979,7 @@ void tst_AlteraQuartusActions::menuImportNamesWhatItLeavesOut()
     QVERIFY(log.messages().contains(QStringLiteral("Successfully parsed design from input file: ") + input));
 }
 
-QString tst_AlteraQuartusActions::importEmptyingFirst(const QString& folder)
+QString tst_AlteraQuartusActions::importEmptyingFirst(const QString& folder, const QString& format)
 {
     QString policy;
     whenModal<QWizard>(
@@ -987,7 +989,7 @@ QString tst_AlteraQuartusActions::importEmptyingFirst(const QString& folder)
             QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
             QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
         },
-        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); });
+        [&]() { action("Input Parsers", format)->trigger(); });
     return policy;
 }
 
@@ -1028,6 +1030,43 @@ void tst_AlteraQuartusActions::menuImportEmptiesTheFolderFirst()
             design = open;
     }
     EmptyFirstImport::verify(scene, answer, refusal, answers, input, QStringLiteral("quote"), design);
+}
+
+void tst_AlteraQuartusActions::menuProjectImportKeepsTheNamedSources_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("settings naming the source relative") << "sources";
+    QTest::newRow("settings naming the source absolute") << "sources absolute";
+}
+
+// Import > Altera Quartus Project with "Empty Directory First" chosen for the
+// folder that holds a source its settings name: refused before anything is
+// deleted or made, the source named, every file there as it was.
+void tst_AlteraQuartusActions::menuProjectImportKeepsTheNamedSources()
+{
+    QFETCH(QString, kind);
+    const QString row = QStringLiteral("namedsources%1").arg(++m_count);
+    const QString root = m_work.filePath(row);
+    m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
+    const QString input = m_work.writeFile(row + QStringLiteral("/in/quote.qpf"), "PROJECT_REVISION = \"quote\"\n");
+    m_work.writeFile(row + QStringLiteral("/in/quote.qsf"),
+                     "set_global_assignment -name TOP_LEVEL_ENTITY top\nset_global_assignment -name VHDL_FILE "
+                         + EmptyFirstImport::sourceName(kind, root).toUtf8() + "\n");
+    EmptyFirstImport::Scene scene;
+    EmptyFirstImport::prepare(kind, root, input, &scene);
+    if (QTest::currentTestFailed())
+        return;
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    QCOMPARE(importEmptyingFirst(scene.typed, Altera_Quartus_Parser::projectFormat()),
+             QStringLiteral("Empty Directory First"));
+    IDesign* design = nullptr;
+    for (IDesign* open : DesignManager::instance()->openDesigns()) {
+        if (open->designName() == QLatin1String("quote"))
+            design = open;
+    }
+    EmptyFirstImport::verify(scene, QMessageBox::NoButton, EmptyFirstImport::sourcesRefusal(), answers, input,
+                             QStringLiteral("quote"), design);
 }
 
 // The folder policy of one import's wizard is not the next import's: a

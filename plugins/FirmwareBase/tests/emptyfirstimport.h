@@ -50,6 +50,13 @@ inline QString chooseEmptyFirst(QWizard* wizard, const QString& folder)
     return combo->isVisibleTo(page) ? combo->currentText() : QString();
 }
 
+// What the import's message says of a folder that holds the source the input
+// names (IN the input, SRC the folder).
+inline const char* sourcesRefusal()
+{
+    return "holds 1 file that IN names, which the design would take: SRC/top.vhd.";
+}
+
 inline void addRows()
 {
     QTest::addColumn<QString>("kind");
@@ -67,7 +74,7 @@ inline void addRows()
     // The folder holds the sources the input names, by a path relative to
     // it or by an absolute one: emptying it would delete what the design is
     // about to take.
-    const char* sources = "holds 1 file that IN names, which the design would take: SRC/top.vhd.";
+    const char* sources = sourcesRefusal();
     QTest::newRow("holding the sources the input names") << "sources" << none << sources;
     QTest::newRow("holding the sources the input names absolute") << "sources absolute" << none << sources;
     QTest::newRow("the user keeps the files") << "plain" << int(QMessageBox::No) << "you kept its 1 file";

@@ -235,6 +235,8 @@ private slots:
     void menuImportNamesWhatItLeavesOut();
     void menuImportEmptiesTheFolderFirst_data();
     void menuImportEmptiesTheFolderFirst();
+    void menuImportKeepsTheNamedSources_data();
+    void menuImportKeepsTheNamedSources();
     void exampleWizardCancelledKeepsTheEnvironment();
     void failedExampleUnpackLeavesNothing();
 
@@ -2272,6 +2274,79 @@ void tst_XilinxImport::menuImportEmptiesTheFolderFirst()
             manager->closeOpenDesign(design->designId());
     });
     EmptyFirstImport::verify(scene, answer, refusal, answers, input, QStringLiteral("quote"), design);
+}
+
+void tst_XilinxImport::menuImportKeepsTheNamedSources_data()
+{
+    QTest::addColumn<QString>("input"); // prj or xise
+    QTest::addColumn<QString>("kind");  // how it names its source
+    for (const char* input : {"prj", "xise"}) {
+        QTest::addRow("%s naming the source relative", input) << input << "sources";
+        QTest::addRow("%s naming the source absolute", input) << input << "sources absolute";
+    }
+}
+
+// Import > Xilinx Project Script and Import > Xilinx ISE Project with "Empty
+// Directory First" chosen for the folder that holds a source the input
+// names: refused before anything is deleted or made, the source named,
+// every file there as it was.
+void tst_XilinxImport::menuImportKeepsTheNamedSources()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, kind);
+    const QString row = QStringLiteral("namedsources%1").arg(++m_counter);
+    const QString root = m_work.filePath(row);
+    m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
+    const QByteArray name = EmptyFirstImport::sourceName(kind, root).toUtf8();
+    QString path;
+    void (XilinxParser::*read)() = &XilinxParser::handle_actionReadXilinxPrjScript;
+    if (input == QLatin1String("prj")) {
+        path = m_work.writeFile(row + QStringLiteral("/in/quote.prj"), "vhdl work " + name + "\n");
+    } else {
+        const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root + QStringLiteral("/ise"),
+                                                                       QStringLiteral("13.4"));
+        XilinxTest::setEnvironments({{QStringLiteral("ISE 13.4"), ise}}, {}, QStringLiteral("ISE 13.4"));
+        XilinxManager::instance()->notifyIseEnvironmentsChanged();
+        path = m_work.writeFile(row + QStringLiteral("/in/quote.xise"),
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project xmlns:xil_pn=\"http://"
+                                "www.xilinx.com/XMLSchema\"><version xil_pn:ise_version=\"13.4\" "
+                                "xil_pn:schema_version=\"2\"/><files><file xil_pn:name=\""
+                                    + name + "\" xil_pn:type=\"FILE_VHDL\"/></files></project>\n");
+        XilinxTest::ProjectState state;
+        state.files = {QString::fromUtf8(name)};
+        XilinxTest::writeProjectState(path, state);
+        read = &XilinxParser::handle_actionReadXilinxIseProject;
+    }
+    EmptyFirstImport::Scene scene;
+    EmptyFirstImport::prepare(kind, root, path, &scene);
+    if (QTest::currentTestFailed())
+        return;
+    QString policy;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard =
+            input == QLatin1String("prj") ? m_parser->prjImportWizard() : m_parser->iseProjectImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        policy = EmptyFirstImport::chooseEmptyFirst(wizard, scene.typed);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(path);
+    (m_parser->*read)();
+    QCOMPARE(policy, QStringLiteral("Empty Directory First"));
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design = nullptr;
+    for (IDesign* open : manager->openDesigns()) {
+        if (open->designName() == QLatin1String("quote"))
+            design = open;
+    }
+    const auto close = qScopeGuard([&] {
+        if (design)
+            manager->closeOpenDesign(design->designId());
+    });
+    EmptyFirstImport::verify(scene, QMessageBox::NoButton, EmptyFirstImport::sourcesRefusal(), answers, path,
+                             QStringLiteral("quote"), design);
 }
 
 void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()

@@ -1348,7 +1348,7 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
     QTest::addColumn<int>("commands");
     QTest::addColumn<QByteArray>("tail");    // the lines after them
     // When the signal comes: "reading", wait ms into it; "later pass", wait
-    // ms after the mark; "build", a quarter
+    // ms after the mark (heard within a second); "build", a quarter
     // of the way into the making of the design after the reading, as long as
     // that took in an unsignalled run (told by mark, a note that the shell
     // writes as the last pass of the reading ends); "top level", as the
@@ -1391,12 +1391,14 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
         << "top.tcl" << QString() << QByteArray("project set top top\nproject set \"Working Directory\" \".\"\n")
         << QByteArray("xfile add src/f%1.vhd\n") << 50000 << QByteArray("# xfile add late.vhd\n") << "build" << 0
         << QStringLiteral("is a comment: not taken");
-    // The line that leaves its group short is named as the later passes
-    // begin: the first rewrites every name that climbs above the root.
-    QTest::newRow("PRJ list, while its names are rewritten")
-        << "top.prj" << QString() << QByteArray("vhdl work\n")
-        << QByteArray("vhdl work ../../../../../../../../s/f%1.vhd\n") << 1000000 << QByteArray() << "later pass"
-        << 300 << QStringLiteral("incomplete file group");
+    // The line that leaves its group short is named as the passes after the
+    // reading begin: one logs what the reading found, one rewrites every name
+    // that climbs above the root, one looks for variants, one makes the files.
+    for (const int wait : {300, 1500, 4000})
+        QTest::addRow("PRJ list, %d ms into its later passes", wait)
+            << "top.prj" << QString() << QByteArray("vhdl work\n")
+            << QByteArray("vhdl work ../../../../../../../../s/f%1.vhd\n") << 1000000 << QByteArray() << "later pass"
+            << wait << QStringLiteral("incomplete file group");
     // The line that leaves its group short is named once the design is
     // being made.
     QTest::newRow("PRJ list, while its design is made")
@@ -1567,8 +1569,8 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
     // third of the making, one of the readings. The rest of the ending takes
     // what it takes on a busy machine.
     const qint64 heard = run.givenUp - run.signalled;
-    const qint64 bound = moment == QLatin1String("reading") || moment == QLatin1String("later pass")
-        ? qMax(wait, 1000) * TestSupport::slowdown()
+    const qint64 bound = moment == QLatin1String("reading") ? qMax(wait, 1000) * TestSupport::slowdown()
+        : moment == QLatin1String("later pass")             ? 1000 * TestSupport::slowdown()
         : moment == QLatin1String("build")                  ? making / 3
                                                             : run.opened.value(2) - run.opened.value(1);
     QVERIFY2(heard >= 0 && heard < bound,
