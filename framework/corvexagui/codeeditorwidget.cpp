@@ -15,7 +15,11 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QSyntaxHighlighter>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace CoreGui {
 
@@ -23,6 +27,8 @@ namespace {
 
 // A file is read and laid into the text this much at a time.
 constexpr qint64 kLoadSlice = 256 * 1024;
+// Marks set on the lines above and below those shown.
+constexpr int kMarkedMargin = 200;
 
 } // namespace
 
@@ -38,6 +44,9 @@ CodeEditorWidget::CodeEditorWidget(int action_flags, int display_flags, QWidget*
                 &CodeEditorWidget::highlightCurrentLine);
         highlightCurrentLine();
     }
+
+    connect(ui->txtEditor->verticalScrollBar(), &QScrollBar::valueChanged, this, &CodeEditorWidget::followShownMarks);
+    connect(ui->txtEditor, &QPlainTextEdit::updateRequest, this, &CodeEditorWidget::followShownMarks);
 
     if (display_flags & DisplaySearchBox) {
         const int options = SearchBoxWidget::CaseSensitive | SearchBoxWidget::WholeWordsOnly | SearchBoxWidget::RegEx;
@@ -56,6 +65,10 @@ CodeEditorWidget::CodeEditorWidget(int action_flags, int display_flags, QWidget*
 
 CodeEditorWidget::~CodeEditorWidget()
 {
+    // The view's last updates, as it goes with this widget, are not this
+    // widget's to follow.
+    disconnect(ui->txtEditor->verticalScrollBar(), nullptr, this, nullptr);
+    disconnect(ui->txtEditor, nullptr, this, nullptr);
     delete ui;
 }
 
@@ -175,30 +188,80 @@ void CodeEditorWidget::setModified(bool modified)
     ui->txtEditor->document()->setModified(modified);
 }
 
+namespace {
+
+// What stands between the parts of a path or a script's words.
+bool separatesNames(QChar c)
+{
+    static const QString separators = QStringLiteral("/\\\"'{}[]();,<>|=:");
+    return c.isSpace() || separators.contains(c);
+}
+
+bool holdsSeparator(const QString& word)
+{
+    return std::any_of(word.cbegin(), word.cend(), separatesNames);
+}
+
+} // namespace
+
 void CodeEditorWidget::highlightWords(const QStringList& words, const QBrush& brush)
 {
     m_wordSelections.clear();
     m_highlightedWords.clear();
     QTextDocument* document = ui->txtEditor->document();
-    // Each word is a pass over the text: over a long script the window
-    // stays painted meanwhile.
-    Core::LongOperation marking(tr("Marking %n name(s) in the text", nullptr, int(words.size())));
-    QSet<QString> marked;
-    qint64 done = 0;
+    QSet<QString> whole_names;
+    QStringList other_words;
     for (const QString& word : words) {
-        marking.step(done++, words.size());
-        if (word.isEmpty() || marked.contains(word))
+        if (word.isEmpty() || whole_names.contains(word) || other_words.contains(word))
             continue;
-        marked.insert(word);
         m_highlightedWords.append(word);
-        for (QTextCursor found = document->find(word, 0, QTextDocument::FindCaseSensitively); !found.isNull();
-             found = document->find(word, found, QTextDocument::FindCaseSensitively)) {
-            marking.step(done, words.size());
-            QTextEdit::ExtraSelection selection;
-            selection.cursor = found;
-            selection.format.setBackground(brush);
-            m_wordSelections.append(selection);
+        if (holdsSeparator(word))
+            other_words.append(word);
+        else
+            whole_names.insert(word);
+    }
+    const auto mark = [&](const QTextCursor& found) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = found;
+        selection.format.setBackground(brush);
+        m_wordSelections.append(selection);
+    };
+    // Thousands of file names over a script of a million lines: a name
+    // that is a whole part of a path or a word is found in one reading of
+    // the text, not in one reading per name, and the window stays painted.
+    Core::LongOperation marking(tr("Marking %n name(s) in the text", nullptr, int(m_highlightedWords.size())));
+    const qint64 blocks = document->blockCount();
+    qint64 done = 0;
+    if (!whole_names.isEmpty()) {
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            marking.step(done++, blocks + other_words.size());
+            const QString text = block.text();
+            qsizetype start = 0;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && !separatesNames(text.at(i)))
+                    continue;
+                if (i > start && whole_names.contains(text.mid(start, i - start))) {
+                    QTextCursor found(block);
+                    found.setPosition(block.position() + int(start));
+                    found.setPosition(block.position() + int(i), QTextCursor::KeepAnchor);
+                    mark(found);
+                }
+                start = i + 1;
+            }
         }
+    }
+    // A word that spans parts is looked for as it is, wherever it stands.
+    for (const QString& word : std::as_const(other_words)) {
+        marking.step(done++, blocks + other_words.size());
+        for (QTextCursor found = document->find(word, 0, QTextDocument::FindCaseSensitively); !found.isNull();
+             found = document->find(word, found, QTextDocument::FindCaseSensitively))
+            mark(found);
+    }
+    if (!other_words.isEmpty()) {
+        std::sort(m_wordSelections.begin(), m_wordSelections.end(),
+                  [](const QTextEdit::ExtraSelection& a, const QTextEdit::ExtraSelection& b) {
+                      return a.cursor.selectionStart() < b.cursor.selectionStart();
+                  });
     }
     applyExtraSelections();
 }
@@ -274,8 +337,40 @@ void CodeEditorWidget::applyExtraSelections()
         line.cursor.clearSelection();
         selections.append(line);
     }
-    selections += m_wordSelections;
+    // The marks of the lines shown and about them: a view given a million
+    // marks would look at each of them for every line it paints.
+    const int top = ui->txtEditor->cursorForPosition(QPoint(0, 0)).blockNumber();
+    const int bottom = ui->txtEditor->cursorForPosition(QPoint(0, ui->txtEditor->viewport()->height())).blockNumber();
+    m_marksTop = top;
+    if (!m_wordSelections.isEmpty()) {
+        QTextDocument* document = ui->txtEditor->document();
+        const QTextBlock first = document->findBlockByNumber(qMax(0, top - kMarkedMargin));
+        const QTextBlock last = document->findBlockByNumber(bottom + kMarkedMargin);
+        const int from = first.isValid() ? first.position() : 0;
+        const int to = last.isValid() ? last.position() + last.length() : document->characterCount();
+        auto at = std::lower_bound(m_wordSelections.cbegin(), m_wordSelections.cend(), from,
+                                   [](const QTextEdit::ExtraSelection& selection, int position) {
+                                       return selection.cursor.selectionStart() < position;
+                                   });
+        for (; at != m_wordSelections.cend() && at->cursor.selectionStart() < to; ++at)
+            selections.append(*at);
+    }
     ui->txtEditor->setExtraSelections(selections);
+}
+
+void CodeEditorWidget::followShownMarks()
+{
+    if (m_wordSelections.isEmpty() || m_marksDue)
+        return;
+    m_marksDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_marksDue = false;
+        const int top = ui->txtEditor->cursorForPosition(QPoint(0, 0)).blockNumber();
+        // Only when other lines came into view: setting the marks updates
+        // the view, which would call this again.
+        if (qAbs(top - m_marksTop) > kMarkedMargin / 2)
+            applyExtraSelections();
+    });
 }
 
 } // namespace CoreGui

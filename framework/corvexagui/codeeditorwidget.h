@@ -67,8 +67,10 @@ public:
     bool isModified() const;
     void setModified(bool modified);
 
-    // Gives every occurrence of the words (case-sensitive) the
-    // brush as background, in place of earlier marks; the text is unchanged.
+    // Gives every occurrence of the words (case-sensitive) the brush as
+    // background, in place of earlier marks; the text is unchanged. A word
+    // without a separator (a file name) is marked where it stands as a
+    // whole part of a path or a word.
     void highlightWords(const QStringList& words, const QBrush& brush);
     void removeWordHighlighting();
     QStringList highlightedWords() const { return m_highlightedWords; }
@@ -91,13 +93,18 @@ public:
 private:
     void highlightCurrentLine();
     void applyExtraSelections();
+    void followShownMarks();
 
     Ui::CodeEditorWidget* ui;
     SearchBoxWidget* m_searchBox = nullptr;
     int m_actionFlags;
     int m_displayFlags;
     QString m_fileName;
+    // In the order of the text.
     QList<QTextEdit::ExtraSelection> m_wordSelections;
+    // The first line shown when the marks were last set.
+    int m_marksTop = 0;
+    bool m_marksDue = false;
     QStringList m_highlightedWords;
     QSyntaxHighlighter* m_highlighter = nullptr;
 };

@@ -63,6 +63,7 @@ private slots:
     void largeFileLoadsWhileTheWindowLives_data();
     void largeFileLoadsWhileTheWindowLives();
     void shownLinesAreColouredAsTheyAreShown();
+    void marksOfManyNamesFollowTheView();
 };
 
 void tst_CodeEditorWidget::readOnlyViewOfAFile()
@@ -210,6 +211,49 @@ void tst_CodeEditorWidget::shownLinesAreColouredAsTheyAreShown()
     BoldLines everything(&preview);
     QTRY_COMPARE(everything.coloured, 51);
     QVERIFY(isBold(preview.lastBlock().previous()));
+}
+
+// Verify marks thousands of missing file names in a long script: each where
+// it stands as a part of a path, a word that spans parts where it stands as
+// it is; the view is given the marks of the lines it shows, and those of the
+// lines it scrolls to.
+void tst_CodeEditorWidget::marksOfManyNamesFollowTheView()
+{
+    const int lines = 20000;
+    CodeEditorWidget widget;
+    widget.resize(500, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.setPlainText(QString::fromLatin1(numberedLines(lines)) + QStringLiteral("set x entity_1_sim.vhd.bak\n"));
+    QStringList names;
+    for (int i = 0; i < lines; ++i)
+        names << QStringLiteral("entity_%1_sim.vhd").arg(i);
+    names << QStringLiteral("-name VHDL_FILE src/entity_7_");
+    widget.highlightWords(names, QBrush(Qt::yellow));
+    QCOMPARE(widget.highlightedWords().size(), lines + 1);
+    const auto marked = [&widget]() {
+        QStringList texts;
+        for (const QTextEdit::ExtraSelection& selection : widget.codeEditor()->extraSelections()) {
+            if (selection.cursor.hasSelection())
+                texts << selection.cursor.selectedText();
+        }
+        return texts;
+    };
+    const QStringList first = marked();
+    QVERIFY2(first.size() < 1000, qPrintable(QString::number(first.size())));
+    QVERIFY(first.contains(QStringLiteral("entity_0_sim.vhd")));
+    QVERIFY(first.contains(QStringLiteral("-name VHDL_FILE src/entity_7_")));
+    QVERIFY(!first.contains(QStringLiteral("entity_%1_sim.vhd").arg(lines - 1)));
+    QScrollBar* bar = widget.codeEditor()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(marked().contains(QStringLiteral("entity_%1_sim.vhd").arg(lines - 1)));
+    // A name inside a longer one is no mark of it.
+    const QTextBlock bak = widget.codeEditor()->document()->lastBlock().previous();
+    QVERIFY(bak.text().endsWith(QLatin1String(".bak")));
+    for (const QTextEdit::ExtraSelection& selection : widget.codeEditor()->extraSelections())
+        QVERIFY(!selection.cursor.hasSelection() || selection.cursor.block() != bak);
+    widget.removeWordHighlighting();
+    QVERIFY(marked().isEmpty());
 }
 
 TRV_TEST_MAIN(tst_CodeEditorWidget)
