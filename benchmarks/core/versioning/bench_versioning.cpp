@@ -116,9 +116,15 @@ int main(int argc, char** argv)
     const QString list = QStringLiteral("find '") + files.path() + QStringLiteral("' -name '*.vhd' -print0");
     runShell(list + QStringLiteral(" | xargs -0 cat > /dev/null"));
 
+    // The design manager is the pool's "Design Factory": it registers itself when first asked for.
+    TervalonCore::DesignManager::instance();
     QObject* made = Core::CorvexaCoreApplication::objectManager()->createInstance(
         Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Custom Design")));
     std::unique_ptr<Design> design(qobject_cast<Design*>(made));
+    if (!design) {
+        QTextStream(stderr) << "No \"Custom Design\" could be made: the object pool has no design factory.\n";
+        return 1;
+    }
     design->setDesignName(QStringLiteral("bench"));
     design->setDesignStructureID(QStringLiteral("bench.versions"));
     design->setWorkingFolderPath(files.path(), false, Interfaces::IDesign::UseFolderAsIs, false);
