@@ -488,6 +488,11 @@ void Zipper::handleRunFinished()
         d->runOutput += rest + QLatin1Char('\n');
         d->task->logMessage(rest, Logging::Logger::Info);
     }
+    const QStringList left = Core::ProcessTree::takeEndedPrograms(d->process.get());
+    if (!left.isEmpty())
+        d->task->logMessage(QStringLiteral("7za ended and left programs running, which were ended with its run: ")
+                                + left.join(QStringLiteral("; ")),
+                            Logging::Logger::Info);
     const bool success = d->process->exitStatus() == QProcess::NormalExit
         && d->process->exitCode() == 0;
     d->task->completeTask(success ? Core::Interfaces::ITask::TaskSuccessful

@@ -266,9 +266,15 @@ IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QSt
     result.standardError = QString::fromUtf8(process.readAllStandardError());
     result.finished = process.exitStatus() == QProcess::NormalExit;
     result.exitCode = result.finished ? process.exitCode() : -1;
+    const QStringList left = Core::ProcessTree::takeEndedPrograms(&process);
     if (task) {
         logLines(result.standardOutput, task, Logging::Logger::Info);
         logLines(result.standardError, task, Logging::Logger::Warning);
+        if (!left.isEmpty())
+            Core::Interfaces::ITask::logMessageToTask(
+                QObject::tr("%1: \"%2\" ended and left programs running, which were ended with its run: %3")
+                    .arg(taskName, program, left.join(QStringLiteral("; "))),
+                task, Logging::Logger::Info);
     }
     if (!result.finished)
         result.errorText = QObject::tr("%1: \"%2\" crashed.").arg(taskName, program);

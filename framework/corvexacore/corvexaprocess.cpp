@@ -13,10 +13,24 @@ namespace Core {
 
 using Logging::Logger;
 
+namespace {
+
+// The process of a task, which also says why its program did not start when
+// its run ended before it began (the process library saw its run's root
+// start): a caller that reads the process's error reads the reason.
+class TaskProcess : public QProcess
+{
+public:
+    using QProcess::QProcess;
+    void setStartProblem(const QString& problem) { setErrorString(problem); }
+};
+
+} // namespace
+
 CorvexaProcess::CorvexaProcess(const QString& taskName, bool enableLogging,
                                bool readProcessBuffers, QObject* parent)
     : Task(taskName, enableLogging, parent)
-    , m_process(new QProcess(this))
+    , m_process(new TaskProcess(this))
     , m_killTimer(new QTimer(this))
     , m_readBuffers(readProcessBuffers)
 {
@@ -116,6 +130,7 @@ bool CorvexaProcess::startProcess(const QString& program, const QStringList& arg
         // Its run ended before it began: what started of it is gone.
         m_running = false;
         m_process->waitForFinished(1000);
+        static_cast<TaskProcess*>(m_process)->setStartProblem(problem);
         completeTask(TaskFailed, tr("Failed to start %1: %2.").arg(program, problem), Logger::Error);
         return false;
     }

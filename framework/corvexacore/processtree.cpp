@@ -419,7 +419,7 @@ QString problemOfStart(const QByteArray& line, const RunRootProgram& root)
     if (words.value(0) == "failed")
         return error == EAGAIN || error == ENOMEM
             ? QStringLiteral("no process could be made for it (%1)").arg(errorText(error))
-            : errorText(error);
+            : QStringLiteral("execve: ") + errorText(error);
     if (words.value(0) == "noroot")
         return QStringLiteral("%1 could not be started from %2 (%3)")
             .arg(QString::fromLatin1(RunRoot::programName), QFile::decodeName(root.path), errorText(error));
