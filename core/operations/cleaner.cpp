@@ -420,8 +420,10 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
         }
     }
     design->setBusy(false, QString(), true);
+    // Stopped for the program's end, the design is saved once, by the end
+    // itself, with whatever else changed meanwhile.
     QString error;
-    if (!design->saveDesign(&error))
+    if (!(m_stopped && Core::ProgramEnd::isRequested()) && !design->saveDesign(&error))
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
     return undeleted.isEmpty() && !m_stopped;
 }

@@ -2,12 +2,14 @@
 #include "shellrun.h"
 
 #include <builds/buildconfiguration.h>
+#include <builds/buildstepprocessgeneratedfiles.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>
 #include <testsupport/processmark.h>
 #include <testsupport/slowdown.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -137,6 +139,7 @@ private slots:
     void endDuringBuildEndsItsToolTree();
     void signalSaysALongSaveFinishesFirst_data();
     void signalSaysALongSaveFinishesFirst();
+    void signalDuringOverwriteOfManyFilesEndsWithinMoments();
     void signalDuringArchiveOpeningStopsTheArchiver_data();
     void signalDuringArchiveOpeningStopsTheArchiver();
     void signalDuringVersionControlQueryStopsTheClient_data();
@@ -636,6 +639,80 @@ void tst_ShellEnding::signalSaysALongSaveFinishesFirst()
     QVERIFY(saved.trimmed().endsWith(">"));
     if (readOnly)
         QVERIFY(TestSupport::readFile(file) == text);
+    QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
+}
+
+// A build's tool writes ten thousand files into its target, which
+// its Process Generated Files step adds to the design; the next run
+// overwrites the target, deleting them. A signal while it deletes ends the
+// shell within moments: the Overwrite stops between two files, the build
+// ends stopped, the design file names exactly the files that are left, and
+// no lock stays.
+void tst_ShellEnding::signalDuringOverwriteOfManyFilesEndsWithinMoments()
+{
+    // The end saves the design, which takes its time for many more.
+    const int count = 10000;
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
+    ShellRun::installStepProperties(session, QStringLiteral("BuildStepProcessGeneratedFiles"));
+    TestSupport::TemporaryFolder folder;
+    // Run in the build's target folder, the tool says where that is.
+    const QString where = folder.filePath(QStringLiteral("where"));
+    const QString tool = folder.writeFile(QStringLiteral("tool.sh"),
+                                          "#!/bin/bash\npwd > \"$1\"\nfor i in $(seq " + QByteArray::number(count)
+                                              + "); do : > out_$i.txt; done\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ShellRun::Session shell;
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new Flows");
+    shell.command("design save");
+    const QString file = shell.command("file join [design get wfp] Flows.tvd.xml");
+    shell.command("design close");
+    TervalonCore::BuildConfiguration configuration(QStringLiteral("Nightly Run"));
+    DesignFileConfigurations::addCustomCommand(configuration, tool, where);
+    // Its settings are the session's: it adds what the run wrote in the target.
+    configuration.buildStepList(2)->insertStep(1, new TervalonCore::BuildStepProcessGeneratedFiles);
+    const QString added = DesignFileConfigurations::add(file, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+    QVERIFY(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")));
+    shell.command("builds set_active {Nightly Run}");
+    const QString built = shell.command("build run true");
+    const QString target = QString::fromUtf8(TestSupport::readFile(where)).trimmed();
+    QVERIFY2(!target.isEmpty(), qPrintable(built + shell.errors().right(3000)));
+    const auto written = [&target] { return QDir(target).entryList({QStringLiteral("out_*")}, QDir::Files).size(); };
+    QVERIFY2(written() == count, qPrintable(built + shell.errors().right(3000)));
+    QVERIFY2(shell.command("llength [files list]").trimmed().toInt() >= count, qPrintable(shell.errors()));
+
+    shell.send("build run true");
+    QElapsedTimer deleting;
+    deleting.start();
+    while (written() == count && deleting.elapsed() < 60000 * TestSupport::slowdown())
+        QTest::qWait(20);
+    QVERIFY2(written() < count, "the Overwrite did not begin");
+    QElapsedTimer ending;
+    ending.start();
+    shell.signal(SIGTERM);
+    QCOMPARE(shell.finish(30000), 128 + SIGTERM);
+    const qint64 took = ending.elapsed();
+    const QString errors = shell.errors();
+    QVERIFY2(took < 1500 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("ended after %1 ms: ").arg(took) + errors.right(4000) + shell.output().right(2000)));
+    QVERIFY2(errors.contains(QLatin1String("Build stopped: the program is ending while its target path was prepared")),
+             qPrintable(errors.right(3000)));
+
+    const qsizetype left = written();
+    QVERIFY2(left > 0, "the Overwrite was not stopped");
+    const QByteArray saved = TestSupport::readFile(file);
+    static const QRegularExpression named(QStringLiteral("out_(\\d+)\\.txt"));
+    QSet<QString> listed;
+    for (auto match = named.globalMatch(QString::fromUtf8(saved)); match.hasNext();)
+        listed.insert(match.next().captured(0));
+    QCOMPARE(listed.size(), left);
+    for (const QString& name : std::as_const(listed))
+        QVERIFY2(QFileInfo::exists(target + QLatin1Char('/') + name), qPrintable(name));
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
 }
 

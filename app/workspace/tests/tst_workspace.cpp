@@ -5,6 +5,7 @@
 
 #include <appcore/instancemessenger.h>
 #include <builds/buildconfiguration.h>
+#include <builds/buildstepprocessgeneratedfiles.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>
@@ -14,7 +15,9 @@
 #include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
+#include <QDir>
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QTime>
 #include <QProcess>
@@ -273,6 +276,7 @@ private slots:
     void signalWhileTheFirstStartsWizardWaits();
     void signalDuringBuildEndsItsToolTree_data();
     void signalDuringBuildEndsItsToolTree();
+    void signalDuringOverwriteOfManyFilesEndsWithinMoments();
     void signalDuringIseProjectImportGivesItUp();
     void signalDuringLargeScriptImportGivesItUp_data();
     void signalDuringLargeScriptImportGivesItUp();
@@ -824,6 +828,96 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     // The target folder the build added to the design while it ran.
     QVERIFY(saved.contains("<spirit:name>build/nightly_run</spirit:name>"));
     QVERIFY(!QFileInfo::exists(lock));
+    QVERIFY(log.contains("Shutting down: done."));
+}
+
+// A build's tool writes many files into its target, which its Process
+// Generated Files step adds to the design, open in the workbench with its
+// views; the console's "design clean" then deletes them, as the next run's
+// Overwrite does (which a run without a screen never answers). SIGTERM while
+// it deletes ends the workbench within moments: the clean stops between two
+// files, the design file names exactly the files that are left, no lock
+// stays and the shut-down runs to its end.
+void tst_Workspace::signalDuringOverwriteOfManyFilesEndsWithinMoments()
+{
+    // The end saves the design, which takes its time for many more.
+    const int count = 6000;
+    Home home;
+    const QString where = home.path() + "/where";
+    const QString tool = home.path() + "/tool.sh";
+    {
+        QFile script(tool);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        // Run in the build's target folder, the tool says where that is.
+        script.write("#!/bin/bash\npwd > \"$1\"\nfor i in $(seq " + QByteArray::number(count)
+                     + "); do : > out_$i.txt; done\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    }
+    const QString path = home.path() + "/designs/flows/flows.tvd.xml";
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeDesignFile(path, "flows"));
+    QVERIFY(DesignManager::instance());
+    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
+    DesignFileConfigurations::addCustomCommand(configuration, tool, where);
+    configuration.buildStepList(2)->insertStep(1, new BuildStepProcessGeneratedFiles);
+    const QString added = DesignFileConfigurations::add(path, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+    for (const char* step : {"BuildStepCustomCommand", "BuildStepProcessGeneratedFiles"}) {
+        const QString properties = QStringLiteral("/session/builds/properties/%1.csv").arg(QLatin1String(step));
+        QVERIFY(QDir().mkpath(QFileInfo(home.sessionPath() + properties).path()));
+        QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data")
+                                + properties,
+                            home.sessionPath() + properties));
+    }
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    {
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n    builds set_active {Nightly Run}\n"
+                     "    build run true\n    design clean true\n}\n");
+    }
+    const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
+
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    QVERIFY(process.waitForStarted());
+    QVERIFY(waitForFile(&process, where));
+    QString target;
+    const auto written = [&target] { return QDir(target).entryList({QStringLiteral("out_*")}, QDir::Files).size(); };
+    // The first run has written them all, the second has begun to delete.
+    bool full = false;
+    QElapsedTimer waited;
+    waited.start();
+    // Looked at often: the signal is to come while the clean deletes.
+    bool deleting = false;
+    while (!deleting && process.state() == QProcess::Running && waited.elapsed() < 120000) {
+        target = QString::fromUtf8(readAll(where)).trimmed();
+        full = full || written() == count;
+        deleting = full && written() < count;
+        if (!deleting)
+            QTest::qWait(5);
+    }
+    QVERIFY2(deleting, qPrintable(QStringLiteral("%1 files in %2").arg(written()).arg(target)));
+    const qint64 took = signalAndWait(&process, SIGTERM);
+    QVERIFY2(took >= 0 && took < 1500 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
+    const qsizetype left = written();
+    QVERIFY2(left > 0, "the Overwrite was not stopped");
+    const QByteArray saved = readAll(path);
+    static const QRegularExpression named(QStringLiteral("out_(\\d+)\\.txt"));
+    QSet<QString> listed;
+    for (auto match = named.globalMatch(QString::fromUtf8(saved)); match.hasNext();)
+        listed.insert(match.next().captured(0));
+    QCOMPARE(listed.size(), left);
+    for (const QString& name : std::as_const(listed))
+        QVERIFY2(QFileInfo::exists(target + QLatin1Char('/') + name), qPrintable(name));
+    QVERIFY(!QFileInfo::exists(lock));
+    const QByteArray log = readAll(home.sessionLogPath());
     QVERIFY(log.contains("Shutting down: done."));
 }
 
