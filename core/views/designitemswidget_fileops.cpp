@@ -15,6 +15,7 @@
 #include <structures/designstructure.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/pathsafety.h>
@@ -351,7 +352,12 @@ QStringList DesignItemsWidget::removeItems(bool delete_from_disk,
         return deleted;
     const QString working_folder = isBound() ? d->design->workingFolderPath() : QString();
     const QString design_file = isBound() ? d->design->designFilePath() : QString();
-    for (const QPointer<AbstractDesignLinkedItem>& item : items) {
+    // Once begun, every item's file is dealt with: their references leave
+    // the design next, all of them.
+    Core::LongOperation deleting(tr("Deleting %n item(s) from your computer", nullptr, int(items.size())));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        deleting.step(i, items.size());
+        const QPointer<AbstractDesignLinkedItem>& item = items.at(i);
         if (!item)
             continue;
         const QString path = item->actualFilePath();
@@ -531,8 +537,10 @@ void DesignItemsWidget::selectionDeleteAll()
     const QStringList deleted = removeItems(answer.customButton == 0, items);
     // Only the design's items leave the node; structure nodes below it stay.
     d->design->startProcessingCycle();
+    QList<QPointer<QObject>> subjects;
     for (const QPointer<AbstractDesignLinkedItem>& item : std::as_const(items))
-        delete item.data();
+        subjects.append(item.data());
+    deleteSubjects(subjects);
     if (isBound())
         d->design->endProcessingCycle(true);
     setConfirmDeletes(true);

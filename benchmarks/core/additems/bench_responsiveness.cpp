@@ -437,6 +437,26 @@ int main(int argc, char** argv)
 
     // The removals, for the count and for half of it: the design with its
     // view open, as the user has it.
+    // Closing a design that holds that many items, with its view open.
+    for (int half = 1; half >= 0; --half) {
+        const int count = half ? files / 2 : files;
+        const QString tag = QStringLiteral("close_%1").arg(count);
+        Design* target = openNewDesign(tag, work.filePath(tag), err);
+        if (!target)
+            return 1;
+        const QString folder = work.filePath(tag + QStringLiteral("_files"));
+        writeFlatFiles(folder, count);
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << folder + QStringLiteral("/out_%1.txt").arg(i);
+        target->addDesignFiles(paths);
+        target->saveDesign();
+        QCoreApplication::processEvents();
+        met = watch(out, QStringLiteral("closing a design of %1 items").arg(count), [&] {
+                  closeDesign(target);
+                  return true;
+              }) && met;
+    }
     for (const bool overwrite : {true, false}) {
         qint64 whole[2] = {0, 0};
         for (int half = 1; half >= 0; --half) {
