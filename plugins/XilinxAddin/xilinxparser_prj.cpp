@@ -11,6 +11,7 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexagui/codeeditorwidget.h>
@@ -149,21 +150,27 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         return nullptr;
     // Read before anything is shown or made: a list that cannot be read (a
     // pipe, a device, a folder, too large) or that is no text is refused.
-    QByteArray bytes;
-    QString read_error;
-    if (!Core::RegularFileReader::read(prj, &bytes, &read_error)) {
-        addParseError(QStringLiteral("Cannot read the project script: %1").arg(read_error));
-        return nullptr;
+    QString content;
+    {
+        // A list of a million lines takes a while to read before the wizard
+        // shows: the window stays painted and names the work.
+        Core::LongOperation reading(QStringLiteral("Reading %1").arg(info.fileName()));
+        QByteArray bytes;
+        QString read_error;
+        if (!Core::RegularFileReader::read(prj, &bytes, &read_error)) {
+            addParseError(QStringLiteral("Cannot read the project script: %1").arg(read_error));
+            return nullptr;
+        }
+        const qsizetype nul = bytes.indexOf('\0');
+        if (nul >= 0) {
+            addParseError(QStringLiteral("The project script %1 holds a NUL byte (at byte %2): it is no text file "
+                                         "list. Nothing was imported.")
+                              .arg(prj)
+                              .arg(nul));
+            return nullptr;
+        }
+        content = Core::RegularFileReader::text(bytes);
     }
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0) {
-        addParseError(QStringLiteral("The project script %1 holds a NUL byte (at byte %2): it is no text file list. "
-                                     "Nothing was imported.")
-                          .arg(prj)
-                          .arg(nul));
-        return nullptr;
-    }
-    QString content = Core::RegularFileReader::text(bytes);
 
     if (!options.testFlag(SilentParsing)) {
         if (!d->prjWizard) {

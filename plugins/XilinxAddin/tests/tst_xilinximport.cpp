@@ -42,6 +42,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -179,6 +180,7 @@ private slots:
     void prjHeadless();
     void prjLibraryCannotLeaveTheRepository();
     void prjWizardKeepsTheListAsItIs();
+    void prjWizardShowsALargeListAsItLoads();
     void prjIncompleteLineIsReported();
     void prjVerifyResolvesLikeTheImport();
     void prjAutomaticReplacement();
@@ -546,6 +548,34 @@ void tst_XilinxImport::prjWizardKeepsTheListAsItIs()
     QVERIFY(design);
     QCOMPARE(describeFiles(design), QStringList{"b.v|WORK|" + folder + "/scripts|active"});
     QCOMPARE(snapshot(folder), before);
+}
+
+// A list of 200,000 files through the wizard: the window is painted while
+// the list is read and while the preprocessor's view loads it, and the view
+// holds the whole list.
+void tst_XilinxImport::prjWizardShowsALargeListAsItLoads()
+{
+    QByteArray list;
+    for (int i = 0; i < 200000; ++i)
+        list += "vhdl work src/e" + QByteArray::number(i) + "_sim.vhd\n";
+    const QString path = m_work.writeFile(QStringLiteral("large/large.prj"), list);
+    int lines = 0;
+    bool seen = false;
+    const QStringList shown = TestSupport::operationTexts([&] {
+        seen = TestSupport::whenModal<QWizard>(
+            this,
+            [&](QWizard* wizard) {
+                const auto closer = qScopeGuard([wizard] { wizard->reject(); });
+                if (CoreGui::CodeEditorWidget* editor = preprocessingPage(wizard))
+                    lines = editor->codeEditor()->blockCount();
+            },
+            [&] { import(path, QStringLiteral("Xilinx Project Script"), 0x1382); });
+    });
+    QVERIFY(seen);
+    QVERIFY2(shown.contains(QStringLiteral("Reading large.prj")) && shown.contains(QStringLiteral("Loading large.prj")),
+             qPrintable(shown.join(QLatin1String(" | "))));
+    QCOMPARE(lines, 200001);
+    QCOMPARE(TestSupport::readFile(path), list);
 }
 
 // A line that stops after its library is reported, by Verify and by the
