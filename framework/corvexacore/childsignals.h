@@ -11,9 +11,12 @@ namespace Core {
 // handler written for this program, in a copy of it, or in its very memory
 // where the copy shares it. A signal this program ignores stays ignored, as
 // it was given to this program (nohup). Only async-signal-safe calls;
-// header-only, for a program that starts on Qt Core alone.
-inline void takeCaughtSignalsByDefault()
+// header-only, for a program that starts on Qt Core alone. ignored, when
+// given, gets the signals that stay ignored.
+inline void takeCaughtSignalsByDefault(sigset_t* ignored = nullptr)
 {
+    if (ignored)
+        sigemptyset(ignored);
     for (int signal = 1; signal < NSIG; ++signal) {
         if (signal == SIGKILL || signal == SIGSTOP)
             continue;
@@ -22,6 +25,8 @@ inline void takeCaughtSignalsByDefault()
             continue;
         const bool caught = (current.sa_flags & SA_SIGINFO) != 0
             || (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+        if (!caught && ignored && current.sa_handler == SIG_IGN)
+            sigaddset(ignored, signal);
         if (!caught)
             continue;
         struct sigaction byDefault = {};

@@ -170,21 +170,13 @@ void writeMask(char* text, const sigset_t& set)
 // it becomes the run root, which starts the tool as its own child. The
 // child shares this program's memory (the process library starts it so),
 // and copies nothing of it. Only async-signal-safe calls.
-[[noreturn]] void startRunRoot(const RunRootProgram& root, RootStart& start)
+[[noreturn]] void startRunRoot(const RunRootProgram& root, RootStart& start, const sigset_t& ignored)
 {
     // The tool starts with the signals blocked and ignored that it would
     // have had as the child itself; the root blocks every signal it takes
     // from here on, so that none sent meanwhile is lost.
     sigset_t blocked;
     ::sigprocmask(SIG_SETMASK, nullptr, &blocked);
-    sigset_t ignored;
-    sigemptyset(&ignored);
-    for (int signal = 1; signal < NSIG; ++signal) {
-        struct sigaction current = {};
-        if (signal != SIGKILL && signal != SIGSTOP && ::sigaction(signal, nullptr, &current) == 0
-            && !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN)
-            sigaddset(&ignored, signal);
-    }
     writeMask(start.blocked, blocked);
     writeMask(start.ignored, ignored);
     const sigset_t taken = RunRoot::takenSignals();
@@ -209,7 +201,8 @@ void writeMask(char* text, const sigset_t& set)
 // library starts the program itself.
 void startOwnTree(pid_t parent, const RunRootProgram& root, RootStart* start)
 {
-    takeCaughtSignalsByDefault();
+    sigset_t ignored;
+    takeCaughtSignalsByDefault(&ignored);
     keepOnlyStandardDescriptors();
     ::setsid();
     // What the run's programs leave while the run lives is left to the run's
@@ -229,7 +222,7 @@ void startOwnTree(pid_t parent, const RunRootProgram& root, RootStart* start)
             ::_exit(127);
     }
     if (rooted)
-        startRunRoot(root, *start);
+        startRunRoot(root, *start, ignored);
 }
 
 bool isBound(const QProcess* process)

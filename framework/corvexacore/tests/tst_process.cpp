@@ -60,6 +60,7 @@ private slots:
     void toolWaitsForItsOwnChildrenOnly();
     void programsGetOnlyStandardDescriptors_data();
     void programsGetOnlyStandardDescriptors();
+    void toolStartsWithThisProgramsSignalDispositions();
     void missingProgramFailsToStart_data();
     void missingProgramFailsToStart();
     void runRootThatGoesAfterItWasFound_data();
@@ -382,6 +383,34 @@ void tst_Process::programsGetOnlyStandardDescriptors()
     QVERIFY(process.startProcess("/bin/sh", {"-c", "ls /proc/$$/fd; exit 0"}));
     QVERIFY(process.waitForDone(10000));
     QCOMPARE(process.process()->readAllStandardOutput(), QByteArray("0\n1\n2\n"));
+}
+
+// A tool starts with the signals this program ignores still ignored (as
+// nohup gave them), one it catches at its default, and none blocked, though
+// its run's root, which starts it, blocks and takes them all.
+void tst_Process::toolStartsWithThisProgramsSignalDispositions()
+{
+    const auto restore = qScopeGuard([] {
+        ::signal(SIGUSR2, SIG_DFL);
+        ::signal(SIGWINCH, SIG_DFL);
+    });
+    ::signal(SIGUSR2, SIG_IGN);
+    ::signal(SIGWINCH, [](int) {});
+    CorvexaProcess process("Dispositions", true, false);
+    QVERIFY(process.startProcess("/bin/sh", {"-c", "grep -E '^Sig(Blk|Ign|Cgt):' /proc/self/status"}));
+    QVERIFY(process.waitForDone(10000));
+    const QString status = QString::fromLatin1(process.process()->readAllStandardOutput());
+    const auto mask = [&status](const char* name) {
+        const QRegularExpressionMatch found =
+            QRegularExpression(QStringLiteral("^%1:\\s*([0-9a-f]+)$").arg(QLatin1String(name)),
+                               QRegularExpression::MultilineOption)
+                .match(status);
+        return found.captured(1).toULongLong(nullptr, 16);
+    };
+    const auto bit = [](int signal) { return 1ULL << (signal - 1); };
+    QVERIFY2(mask("SigIgn") & bit(SIGUSR2), qPrintable(status));
+    QVERIFY2(!(mask("SigIgn") & bit(SIGWINCH)), qPrintable(status));
+    QVERIFY2(!(mask("SigBlk") & (bit(SIGTERM) | bit(SIGUSR1) | bit(SIGCHLD) | bit(SIGWINCH))), qPrintable(status));
 }
 
 // A program that cannot be run fails to start, saying why, also now that
