@@ -99,8 +99,11 @@ QList<Use> usesUnder(const QString& root)
         for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
             const QString name = entry.fileName();
             if (entry.isDir()) {
+                // The checkout's own build folders (build-*, which git
+                // ignores) may hold whole copies of other trees.
+                const bool build_folder = folder.path() == root && name.startsWith(QLatin1String("build-"));
                 if (!name.startsWith(QLatin1Char('.')) && name != QLatin1String("tests")
-                    && name != QLatin1String("benchmarks"))
+                    && name != QLatin1String("benchmarks") && !build_folder)
                     pending.append(entry.filePath());
             } else if (name.endsWith(QLatin1String(".cpp")) || name.endsWith(QLatin1String(".h"))
                        || name.endsWith(QLatin1String(".ui"))) {
