@@ -7,6 +7,8 @@
 #include <operations/cleaner.h>
 #include <operations/designcleanparameters.h>
 
+#include <corvexacore/programend.h>
+
 #include <QDir>
 
 namespace TervalonCore {
@@ -123,6 +125,12 @@ void BuildStepCleanDesign::handleStartTaskRequest()
         cleanTask->setTaskType(type);
     }
     m_task->logMessage(summary);
+    if (m_cleaner->wasStopped()) {
+        // What was cleaned stays cleaned; the build goes no further.
+        setBuildTerminated(true);
+        m_task->stopTask(QStringLiteral("Cleaning the design was stopped%1.").arg(Core::ProgramEnd::stopCause()));
+        return;
+    }
     m_task->completeTask(ITask::TaskResultDependantOnLog);
 }
 

@@ -51,6 +51,7 @@ private slots:
     void init();
     void cleanup();
     void cleanDesignDeletesOnlyGeneratedItems();
+    void cleanDesignHearsTheWindowsStop();
     void openFileHandsTheFileToTheDesktop_data();
     void openFileHandsTheFileToTheDesktop();
     void openFileReportsAnOpenerThatFails();
@@ -160,6 +161,48 @@ void tst_BuiltInSteps::cleanDesignDeletesOnlyGeneratedItems()
     // Nothing left to clean the second time.
     QVERIFY(run(step) != ITask::TaskFailed);
     QVERIFY(qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText().contains("No items found"));
+}
+
+// Many generated items cleaned by the step: its clean runs in the long
+// operation's window, whose Stop ends it between two items and the build
+// with it. What it reached is gone from the design and the disk, the rest
+// stays in both.
+void tst_BuiltInSteps::cleanDesignHearsTheWindowsStop()
+{
+    QStringList generated;
+    for (int i = 0; i < 200; ++i)
+        generated << file(QStringLiteral("work/out/gen%1.bit").arg(i), true);
+    auto* step = addStep<BuildStepCleanDesign>(BuildStep::StepPreperation);
+    step->propertyManager()->setPropertyValueString("Working Directory", m_files->filePath("work/out"));
+    const auto gone = [&generated] {
+        int count = 0;
+        for (const QString& path : generated)
+            count += QFile::exists(path) ? 0 : 1;
+        return count;
+    };
+    const TestSupport::ShownLongOperations shown_operations;
+    TestSupport::EventLoopTurns turns;
+    int gone_at_stop = -1;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        if (!window || gone_at_stop >= 0 || gone() < 20)
+            return;
+        gone_at_stop = gone();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    turns.start();
+    m_configuration->startBuild(BuildConfiguration::RunAll, true);
+    turns.stop();
+
+    QVERIFY2(gone_at_stop >= 20, "the step showed no window");
+    QVERIFY2(gone() < generated.size(), "the clean went on after the Stop");
+    for (const QString& path : std::as_const(generated))
+        QCOMPARE(bool(m_design->hasFileAtPath(path)), QFile::exists(path));
+    QVERIFY(step->buildTerminated());
+    QCOMPARE(step->stepTask()->state(), ITask::TaskStopped);
+    QCOMPARE(m_configuration->state(), ITask::TaskStopped);
+    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    QVERIFY2(log.contains("Cleaning the design was stopped by the user."), qPrintable(log));
 }
 
 void tst_BuiltInSteps::openFileHandsTheFileToTheDesktop_data()
