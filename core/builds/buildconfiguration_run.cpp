@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFileInfo>
 
@@ -53,9 +54,10 @@ QString fileNameOf(QString name)
     return name;
 }
 
+// The first entry answers: a target holds tens of thousands.
 bool folderIsEmpty(const QString& path)
 {
-    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+    return !QDirIterator(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).hasNext();
 }
 
 // Folders a build never deletes: "/", the home folder and above, the

@@ -104,6 +104,7 @@ void BuildTargetOverwrite::survey()
         return;
     }
     for (const QString& relative : below) {
+        surveying.step();
         const QString file = root + QLatin1Char('/') + relative;
         if (items.contains(file)) {
             m_made << file;
@@ -184,8 +185,10 @@ bool BuildTargetOverwrite::run(QString* error)
 
     QStringList removed;
     QStringList left;
-    for (const QString& file : std::as_const(m_made))
+    for (const QString& file : std::as_const(m_made)) {
+        overwriting.step();
         (QFileInfo(file).exists() || QFileInfo(file).isSymLink() ? left : removed) << file;
+    }
     if (!removed.isEmpty())
         m_removedLine = overwriteTr("Overwrite deleted from the target path %1 the %2 file(s) that builds of this "
                                     "design wrote: %3")

@@ -67,6 +67,9 @@ QList<QPointer<DesignFile>> filesOfGrouping(const ItemGrouping& grouping, Interf
 
     const QString current = design->versionString(QStringLiteral("."));
     for (DesignFile* file : std::as_const(selection)) {
+        // Under a long operation (a clean of a build's target), the window
+        // paints while tens of thousands are looked at.
+        Core::LongOperation::keepAlive();
         const bool stays = file->hasVersionAssociation()
                                ? (grouping.matchesCurrentVersion() && file->versionAssociation() == current)
                                      || (grouping.matchesPreviousVersions() && file->versionAssociation() != current)
@@ -194,6 +197,7 @@ Items Cleaner::getCleanItemsInDesign(Interfaces::IDesign* design, DesignCleanPar
     for (const QString& path : parameters.keptPaths)
         never.insert(QDir::cleanPath(path));
     for (const QPointer<DesignFile>& file : filesOfGrouping(parameters.itemGrouping, design)) {
+        Core::LongOperation::keepAlive();
         if (file && (parameters.cleanupPath.isEmpty() || file->isInParentFolder(parameters.cleanupPath))
             && !never.contains(QDir::cleanPath(file->actualFilePath())))
             kept.append(file);
