@@ -79,6 +79,10 @@ bool untilWizard(QTextStream& out, Altera_Quartus_Parser& parser, const QString&
         shown_turns = turns.turns();
         wizard->reject();
     });
+    // The road begins with the event loop idle, as after the file dialog:
+    // what the earlier rows left for it is done first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     poll.start();
     took.start();
     turns.start();
@@ -133,20 +137,6 @@ int main(int argc, char** argv)
     out << "Import Altera Quartus Tcl Script of " << commands << " commands ("
         << QFileInfo(script).size() / (1024 * 1024) << " MB)\n";
 
-    // Before: the whole script laid in and coloured in one go.
-    qint64 before_ms = 0;
-    {
-        QFile file(script);
-        QPlainTextEdit view;
-        FirmwareBase::ArchitectureHighlighter everything(view.document());
-        view.show();
-        QElapsedTimer timer;
-        timer.start();
-        if (file.open(QIODevice::ReadOnly))
-            view.setPlainText(QString::fromUtf8(file.readAll()));
-        before_ms = timer.elapsed();
-    }
-
     const bool script_met = untilWizard(out, parser, script, Altera_Quartus_Parser::tclScriptFormat(),
                                         QStringLiteral("Tcl script"));
     // The same assignments as a project's settings file: the project
@@ -159,6 +149,21 @@ int main(int argc, char** argv)
     qpf.close();
     const bool project_met = written
         && untilWizard(out, parser, project, Altera_Quartus_Parser::projectFormat(), QStringLiteral("project"));
+    // Before: the whole script laid in and coloured in one go. Last: the
+    // million small blocks it lets go of would make the next large
+    // allocation of the roads above wait for the allocator to gather them.
+    qint64 before_ms = 0;
+    {
+        QFile file(script);
+        QPlainTextEdit view;
+        FirmwareBase::ArchitectureHighlighter everything(view.document());
+        view.show();
+        QElapsedTimer timer;
+        timer.start();
+        if (file.open(QIODevice::ReadOnly))
+            view.setPlainText(QString::fromUtf8(file.readAll()));
+        before_ms = timer.elapsed();
+    }
     out << "before: the script view laid in and coloured the script in " << before_ms
         << " ms without a turn of the event loop\n";
     return script_met && project_met ? 0 : 1;
