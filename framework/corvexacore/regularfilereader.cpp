@@ -141,9 +141,26 @@ bool RegularFileReader::readFile(const QString& path, QByteArray* bytes, QString
 
 QString RegularFileReader::text(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8.decode(bytes);
-    if (!utf8.hasError())
+    // Tens of megabytes are decoded a few megabytes at a time, cut after a
+    // line end (never inside a character), the window of an operation under
+    // way kept painted in between.
+    QString decoded;
+    decoded.reserve(bytes.size());
+    bool valid = true;
+    for (qsizetype start = 0; start < bytes.size() && valid;) {
+        qsizetype end = bytes.size();
+        if (bytes.size() - start > kReadSlice) {
+            const qsizetype cut = bytes.indexOf('\n', start + kReadSlice);
+            end = cut < 0 ? bytes.size() : cut + 1;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        decoded += utf8.decode(QByteArrayView(bytes.constData() + start, end - start));
+        valid = !utf8.hasError();
+        start = end;
+        if (start < bytes.size())
+            LongOperation::keepAlive();
+    }
+    if (valid)
         return decoded;
     // Lists pasted together from several sources mix encodings: each line is
     // read in the encoding it is valid in.

@@ -971,6 +971,15 @@ void tst_Files::receivedTextDecodedPerLine()
              QString::fromUtf8("vhdl work \"caf\u00e9 \u00fc.vhd\"\r\nvhdl work old\u00e9.vhd\nverilog work b.v"));
     QCOMPARE(Core::RegularFileReader::text("a\xff"), QString::fromUtf8("a\u00ff"));
     QCOMPARE(Core::RegularFileReader::text(QByteArray()), QString());
+    // A list of tens of megabytes is decoded in parts: the same text, its
+    // characters whole across the parts, a Latin-1 line far down still
+    // read on its own.
+    QByteArray large;
+    while (large.size() < 9 * 1024 * 1024)
+        large += "vhdl work \"caf\xc3\xa9 \xc3\xbc.vhd\"\r\n";
+    QCOMPARE(Core::RegularFileReader::text(large), QString::fromUtf8(large));
+    const QByteArray mixed = large + "vhdl work old\xe9.vhd\n";
+    QCOMPARE(Core::RegularFileReader::text(mixed), QString::fromUtf8(large) + QString::fromLatin1("vhdl work old\xe9.vhd\n"));
 }
 
 // Every line of a received text reaches its reader, numbered from 1, the
