@@ -78,6 +78,27 @@ QStringList treeListing(const QString& root)
     return listing;
 }
 
+QString filledIn(const QString& text, const QList<QPair<QString, QString>>& tokens)
+{
+    QString filled;
+    filled.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        const QPair<QString, QString>* found = nullptr;
+        for (const QPair<QString, QString>& token : tokens) {
+            if (!token.first.isEmpty() && QStringView(text).mid(at).startsWith(token.first)
+                && (!found || token.first.size() > found->first.size()))
+                found = &token;
+        }
+        if (found) {
+            filled += found->second;
+            at += found->first.size();
+        } else {
+            filled += text.at(at++);
+        }
+    }
+    return filled;
+}
+
 QString nativePath(const QString& path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(path));

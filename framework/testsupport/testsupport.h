@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,6 +51,13 @@ QStringList treeListing(const QString& root);
 // The path cleaned and with the platform's separators, as the product shows a
 // path to the user.
 QString nativePath(const QString& path);
+
+// text with each of its words that tokens names (a placeholder such as "IN")
+// replaced by that word's value, in one pass: a value is never looked through
+// for the other words, so a path that itself holds one (a temporary folder
+// named trv-test-aINb3) stays whole. Where two words start at one place, the
+// longer is taken.
+QString filledIn(const QString& text, const QList<QPair<QString, QString>>& tokens);
 
 // The child of parent named name. A missing one ends the test program: every
 // later step would work on nothing, and the name in the message tells which

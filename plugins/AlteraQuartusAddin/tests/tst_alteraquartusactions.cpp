@@ -1008,7 +1008,9 @@ void tst_AlteraQuartusActions::menuImportEmptiesTheFolderFirst()
     QFETCH(QString, kind);
     QFETCH(int, answer);
     QFETCH(QString, refusal);
-    const QString row = QStringLiteral("emptyfirst%1").arg(++m_count);
+    // The row's folder holds the words its expected texts stand in for (SRC,
+    // IN), as a temporary folder's random name may.
+    const QString row = QStringLiteral("emptyfirstSRC_IN%1").arg(++m_count);
     m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
     const QString input = m_work.writeFile(row + QStringLiteral("/in/quote.tcl"),
                                            "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
@@ -1045,7 +1047,9 @@ void tst_AlteraQuartusActions::menuProjectImportKeepsTheNamedSources_data()
 void tst_AlteraQuartusActions::menuProjectImportKeepsTheNamedSources()
 {
     QFETCH(QString, kind);
-    const QString row = QStringLiteral("namedsources%1").arg(++m_count);
+    // The row's folder holds the words its expected texts stand in for (SRC,
+    // IN), as a temporary folder's random name may.
+    const QString row = QStringLiteral("namedsourcesSRC_IN%1").arg(++m_count);
     const QString root = m_work.filePath(row);
     m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
     const QString input = m_work.writeFile(row + QStringLiteral("/in/quote.qpf"), "PROJECT_REVISION = \"quote\"\n");

@@ -181,8 +181,8 @@ inline void verify(const Scene& scene, int answer, const QString& refusal,
     QVERIFY(!said.isEmpty());
     const Core::Question& box = said.last();
     QCOMPARE(box.text, QStringLiteral("No design was imported from %1.").arg(input));
-    const QString expected = QString(refusal).replace(QLatin1String("SRC"), scene.physical)
-                                 .replace(QLatin1String("IN"), input);
+    const QString expected = TestSupport::filledIn(
+        refusal, {{QStringLiteral("SRC"), scene.physical}, {QStringLiteral("IN"), input}});
     QVERIFY2(box.informativeText.contains(expected), qPrintable(box.informativeText));
     QVERIFY2(box.informativeText.contains(scene.physical), qPrintable(box.informativeText));
 }

@@ -2269,7 +2269,9 @@ void tst_XilinxImport::menuImportEmptiesTheFolderFirst()
     QFETCH(QString, kind);
     QFETCH(int, answer);
     QFETCH(QString, refusal);
-    const QString root = m_work.filePath(QStringLiteral("emptyfirst%1").arg(++m_counter));
+    // The row's folder holds the words its expected texts stand in for (SRC,
+    // IN), as a temporary folder's random name may.
+    const QString root = m_work.filePath(QStringLiteral("emptyfirstSRC_IN%1").arg(++m_counter));
     m_work.writeFile(QFileInfo(root).fileName() + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
     const QString input = m_work.writeFile(QFileInfo(root).fileName() + QStringLiteral("/in/quote.tcl"),
                                            "project set top top\nxfile add \""
@@ -2324,7 +2326,9 @@ void tst_XilinxImport::menuImportKeepsTheNamedSources()
 {
     QFETCH(QString, input);
     QFETCH(QString, kind);
-    const QString row = QStringLiteral("namedsources%1").arg(++m_counter);
+    // The row's folder holds the words its expected texts stand in for (SRC,
+    // IN), as a temporary folder's random name may.
+    const QString row = QStringLiteral("namedsourcesSRC_IN%1").arg(++m_counter);
     const QString root = m_work.filePath(row);
     m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
     const QByteArray name = EmptyFirstImport::sourceName(kind, root).toUtf8();

@@ -1068,11 +1068,13 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem()
     const bool ise_project = !exported.isEmpty() && exported.first().endsWith(QLatin1String(".xise"));
     if (ise_project)
         installIse(session, work.filePath(QStringLiteral("xilinx")));
-    const QString in = work.filePath(QStringLiteral("in"));
+    // The input's folder holds a word the expected texts stand in for (OUT),
+    // as a temporary folder's random name may.
+    const QString in = work.filePath(QStringLiteral("inOUT"));
     for (const char* name : {"top.vhd", "a.vhd", "b.vhd", "c.vhd", "sub.vhd", "old.vhd", "$esc.vhd", "e.vhd"})
-        work.writeFile(QStringLiteral("in/src/") + QLatin1String(name), "--\n");
+        work.writeFile(QStringLiteral("inOUT/src/") + QLatin1String(name), "--\n");
     for (int i = 0; i + 1 < input.size(); i += 2)
-        work.writeFile(QStringLiteral("in/") + input.at(i), input.at(i + 1).toUtf8());
+        work.writeFile(QStringLiteral("inOUT/") + input.at(i), input.at(i + 1).toUtf8());
     const QString output_file = exported.isEmpty() ? QString() : work.filePath(QStringLiteral("out/") + exported.first());
     const QString run = work.writeFile(QStringLiteral("run.tcl"),
                                        "set input " + tclWord(in + QLatin1Char('/') + input.first()) + "\nset output "
@@ -1105,7 +1107,8 @@ quit 0
     if (exported_at >= 0)
         said += QLatin1Char('\n') + output.mid(exported_at, output.indexOf(QLatin1Char('\n'), exported_at) - exported_at);
     const auto holds = [&](const QString& text, QString expected, const QString& what) {
-        expected.replace(QLatin1String("IN"), in).replace(QLatin1String("OUT"), work.filePath(QStringLiteral("out")));
+        expected = TestSupport::filledIn(
+            expected, {{QStringLiteral("IN"), in}, {QStringLiteral("OUT"), work.filePath(QStringLiteral("out"))}});
         const bool absent = expected.startsWith(QLatin1Char('!'));
         if (absent)
             expected.remove(0, 1);
