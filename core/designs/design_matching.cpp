@@ -15,6 +15,7 @@
 #include <corvexacore/wildcardmatcher.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -40,11 +41,16 @@ public:
         const QString folder = info.path();
         auto it = m_folders.find(folder);
         if (it == m_folders.end()) {
+            // A build's target holds tens of thousands of names in one
+            // folder: read unsorted, the window painting between them.
             Names names;
-            const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-            for (const QString& entry : entries) {
+            QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System);
+            while (entries.hasNext()) {
+                entries.next();
+                const QString entry = entries.fileName();
                 names.exact.insert(entry);
                 names.folded.insert(entry.toCaseFolded());
+                Core::LongOperation::keepAlive();
             }
             it = m_folders.insert(folder, names);
         }
