@@ -15,26 +15,6 @@ namespace Core {
 
 namespace {
 
-// Reads at most size - 1 bytes of the file, terminated; -1 when it cannot.
-ssize_t readSmallFile(const char* path, char* buffer, size_t size)
-{
-    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return -1;
-    size_t total = 0;
-    while (total + 1 < size) {
-        const ssize_t got = ::read(descriptor, buffer + total, size - 1 - total);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        total += size_t(got);
-    }
-    ::close(descriptor);
-    buffer[total] = '\0';
-    return ssize_t(total);
-}
-
 // The decimal number at text (an optional minus sign first); text moves past it.
 bool takeNumber(const char*& text, const char* end, long long* number)
 {
@@ -53,6 +33,28 @@ bool takeNumber(const char*& text, const char* end, long long* number)
 }
 
 } // namespace
+
+ssize_t ProcessTable::readSome(int descriptor, void* buffer, size_t size)
+{
+    ssize_t got = 0;
+    while ((got = ::read(descriptor, buffer, size)) < 0 && errno == EINTR) {
+    }
+    return got;
+}
+
+ssize_t ProcessTable::readFile(const char* path, char* buffer, size_t size)
+{
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    size_t total = 0;
+    ssize_t got = 0;
+    while (total + 1 < size && (got = readSome(descriptor, buffer + total, size - 1 - total)) > 0)
+        total += size_t(got);
+    ::close(descriptor);
+    buffer[total] = '\0';
+    return ssize_t(total);
+}
 
 bool ProcessTable::parseStat(const char* text, size_t length, Process* process)
 {
@@ -99,14 +101,14 @@ bool ProcessTable::readProcess(pid_t pid, Process* process)
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
     char buffer[1024];
-    const ssize_t length = readSmallFile(path, buffer, sizeof buffer);
+    const ssize_t length = readFile(path, buffer, sizeof buffer);
     return length > 0 && parseStat(buffer, size_t(length), process) && process->pid == pid;
 }
 
 quint64 ProcessTable::ownStartTime()
 {
     char buffer[1024];
-    const ssize_t length = readSmallFile("/proc/self/stat", buffer, sizeof buffer);
+    const ssize_t length = readFile("/proc/self/stat", buffer, sizeof buffer);
     Process self;
     return length > 0 && parseStat(buffer, size_t(length), &self) ? self.start : 0;
 }
@@ -124,7 +126,7 @@ ProcessTable ProcessTable::read()
             continue;
         if (std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name) >= int(sizeof path))
             continue;
-        const ssize_t length = readSmallFile(path, buffer, sizeof buffer);
+        const ssize_t length = readFile(path, buffer, sizeof buffer);
         Process process;
         if (length > 0 && parseStat(buffer, size_t(length), &process))
             table.m_processes.push_back(process);

@@ -13,8 +13,9 @@ namespace Core {
 // each started. An id and a start time together name one process for good:
 // an id the system gives out again comes with a later start time.
 //
-// Reading the table allocates; parseStat(), ownStartTime() and
-// writeNumber() do not, so that a child may use them between fork and exec. It stands on the C++
+// Reading the table allocates; parseStat(), ownStartTime(), writeNumber()
+// and the reads of a descriptor or small file do not, so that a child may
+// use them between fork and exec. It stands on the C++
 // library alone: the run root (trv-runroot) reads and signals its run's
 // programs with it too.
 class CORVEXA_EXPORT ProcessTable
@@ -48,6 +49,22 @@ public:
     // allocating, as a child between fork and exec names a process; their
     // count.
     static int writeNumber(char* text, unsigned long long number);
+    // read(2) of the descriptor into buffer, again when a signal broke in:
+    // what read(2) returned.
+    static ssize_t readSome(int descriptor, void* buffer, size_t size);
+    // What the descriptor gives until its end, or until a non-blocking one
+    // has nothing more now, handed a chunk at a time to take(data, size).
+    template <typename Take>
+    static void readToEnd(int descriptor, Take&& take)
+    {
+        char chunk[4096];
+        ssize_t got = 0;
+        while ((got = readSome(descriptor, chunk, sizeof chunk)) > 0)
+            take(static_cast<const char*>(chunk), size_t(got));
+    }
+    // The file's first size - 1 bytes at the most into buffer, ended by a
+    // zero byte; their count, -1 when it cannot be opened.
+    static ssize_t readFile(const char* path, char* buffer, size_t size);
     // The signal to the process, only while the id still names the process
     // that started at start: the id cannot pass to another program between
     // the check and the signal. False when it did not get it.

@@ -338,9 +338,7 @@ QByteArray readFirstLine(int descriptor, QByteArray* rest)
         if (count <= 0)
             break;
         char chunk[256];
-        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = ProcessTable::readSome(descriptor, chunk, sizeof chunk);
         if (got <= 0)
             break;
         text.append(chunk, got);
@@ -368,15 +366,7 @@ public:
     QByteArray takeAll()
     {
         ::fcntl(m_descriptor, F_SETFL, ::fcntl(m_descriptor, F_GETFL) | O_NONBLOCK);
-        char chunk[4096];
-        while (true) {
-            const ssize_t got = ::read(m_descriptor, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            m_read.append(chunk, got);
-        }
+        ProcessTable::readToEnd(m_descriptor, [this](const char* chunk, size_t size) { m_read.append(chunk, qsizetype(size)); });
         return std::exchange(m_read, QByteArray());
     }
 

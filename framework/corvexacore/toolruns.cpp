@@ -124,15 +124,7 @@ QByteArray environmentValue(pid_t pid, const QByteArray& name, bool* shown = nul
     if (descriptor < 0)
         return QByteArray();
     QByteArray content;
-    char chunk[4096];
-    while (true) {
-        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        content.append(chunk, got);
-    }
+    ProcessTable::readToEnd(descriptor, [&content](const char* chunk, size_t size) { content.append(chunk, qsizetype(size)); });
     ::close(descriptor);
     if (shown)
         *shown = !content.isEmpty();

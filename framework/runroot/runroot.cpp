@@ -131,16 +131,8 @@ sigset_t takenSignals(const sigset_t& ignored)
 std::vector<char*> readEnvironment(int descriptor)
 {
     static std::vector<char> text;
-    char chunk[65536];
     ::lseek(descriptor, 0, SEEK_SET);
-    while (true) {
-        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        text.insert(text.end(), chunk, chunk + got);
-    }
+    ProcessTable::readToEnd(descriptor, [](const char* chunk, size_t size) { text.insert(text.end(), chunk, chunk + size); });
     ::close(descriptor);
     text.push_back('\0');
     std::vector<char*> environment;
@@ -191,10 +183,7 @@ pid_t startTool(char* program, char** arguments, char* const* environment, const
     if (tool > 0) {
         // Either end of the pipe closes at the exec; an error comes first.
         int failed = 0;
-        ssize_t got = 0;
-        while ((got = ::read(status[0], &failed, sizeof failed)) < 0 && errno == EINTR) {
-        }
-        if (got == ssize_t(sizeof failed))
+        if (ProcessTable::readSome(status[0], &failed, sizeof failed) == ssize_t(sizeof failed))
             *error = failed;
         ::setpgid(tool, tool);
     }
@@ -313,26 +302,13 @@ void tellEnded(const Run& run, pid_t pid)
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/cmdline", int(pid));
     char commandLine[kCommandLineAtMost + 1] = {};
-    ssize_t length = 0;
-    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        while ((length = ::read(descriptor, commandLine, kCommandLineAtMost)) < 0 && errno == EINTR) {
-        }
-        ::close(descriptor);
-    }
-    length = std::max<ssize_t>(length, 0);
+    ssize_t length = std::max<ssize_t>(ProcessTable::readFile(path, commandLine, sizeof commandLine), 0);
     while (length > 0 && commandLine[length - 1] == '\0')
         --length;
     if (length == 0) {
         // Between fork and exec a program shows no command line: its name.
         std::snprintf(path, sizeof path, "/proc/%d/comm", int(pid));
-        const int comm = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (comm >= 0) {
-            while ((length = ::read(comm, commandLine, kCommandLineAtMost)) < 0 && errno == EINTR) {
-            }
-            ::close(comm);
-            length = std::max<ssize_t>(length, 0);
-        }
+        length = std::max<ssize_t>(ProcessTable::readFile(path, commandLine, sizeof commandLine), 0);
     }
     for (ssize_t at = 0; at < length; ++at) {
         if (commandLine[at] == '\0' || commandLine[at] == '\n')

@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <testsupport/testmain.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using Core::ProcessTable;
@@ -18,6 +19,8 @@ private slots:
     void statLinesAreRead_data();
     void statLinesAreRead();
     void thisProcessIsFound();
+    void filesAreReadWhole_data();
+    void filesAreReadWhole();
 };
 
 void tst_ProcessTable::statLinesAreRead_data()
@@ -79,6 +82,50 @@ void tst_ProcessTable::thisProcessIsFound()
     for (const ProcessTable::Process* process : table.childrenOf(::getppid()))
         child = child || process->pid == ::getpid();
     QVERIFY(child);
+}
+
+void tst_ProcessTable::filesAreReadWhole_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("room"); // the buffer of readFile()
+    QTest::newRow("empty") << 0 << 64;
+    QTest::newRow("one byte") << 1 << 64;
+    QTest::newRow("fills the buffer but its end") << 63 << 64;
+    QTest::newRow("longer than the buffer") << 64 << 64;
+    // readToEnd() takes a few kilobytes at a time.
+    QTest::newRow("one chunk") << 4096 << 8192;
+    QTest::newRow("a chunk and a byte") << 4097 << 8192;
+    QTest::newRow("many chunks, cut") << 70000 << 65536;
+}
+
+// A file of /proc, an environment handed over: its bytes come in whole,
+// zero bytes too, and readFile() keeps to its buffer.
+void tst_ProcessTable::filesAreReadWhole()
+{
+    QFETCH(int, size);
+    QFETCH(int, room);
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    QByteArray content;
+    for (int i = 0; i < size; ++i)
+        content += char(i % 251);
+    QCOMPARE(file.write(content), qint64(size));
+    QVERIFY(file.flush());
+
+    QByteArray whole;
+    const int descriptor = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(descriptor >= 0);
+    ProcessTable::readToEnd(descriptor, [&whole](const char* chunk, size_t length) { whole.append(chunk, qsizetype(length)); });
+    ::close(descriptor);
+    QCOMPARE(whole, content);
+
+    QByteArray buffer(room, 'x');
+    const ssize_t read = ProcessTable::readFile(QFile::encodeName(file.fileName()).constData(), buffer.data(), size_t(room));
+    const int kept = qMin(size, room - 1);
+    QCOMPARE(int(read), kept);
+    QCOMPARE(buffer.left(kept), content.left(kept));
+    QCOMPARE(buffer.at(kept), '\0');
+    QCOMPARE(ProcessTable::readFile("/nonexistent/file", buffer.data(), size_t(room)), ssize_t(-1));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_ProcessTable)
