@@ -27,6 +27,8 @@
 #include <QSet>
 #include <QWizard>
 
+#include <utility>
+
 // Reading ISE projects: the version from the XML, files and settings through
 // the ISE Tcl shell, which runs a small script of ours on the project and
 // writes ISE Tcl script lines that the script readers then read. The script
@@ -68,39 +70,60 @@ QString longLineRefusal(const QString& text, const QString& project)
         .arg(project, Core::RegularFileReader::longLineText(line, length));
 }
 
+// The project's text, up to its first zero byte.
+QString projectText(QByteArray bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return Core::RegularFileReader::text(bytes);
+}
+
+// The project as a document, read as its version is; false when it cannot
+// be read, holds a line too long or is not XML.
+bool readProject(const QString& project, QDomDocument* document)
+{
+    QByteArray bytes;
+    if (!Core::RegularFileReader::read(project, &bytes))
+        return false;
+    const QString text = projectText(std::move(bytes));
+    return longLineRefusal(text, project).isEmpty() && Core::XmlText::parse(document, text);
+}
+
+// Calls each with every "file" element of the project's "files" elements,
+// in their order.
+template <typename Each>
+void forEachListedFile(const QDomDocument& document, Each each)
+{
+    for (QDomElement list = document.documentElement().firstChildElement(QStringLiteral("files")); !list.isNull();
+         list = list.nextSiblingElement(QStringLiteral("files"))) {
+        for (QDomElement file = list.firstChildElement(QStringLiteral("file")); !file.isNull();
+             file = file.nextSiblingElement(QStringLiteral("file")))
+            each(file);
+    }
+}
+
 // The files of an ISE project that are for simulation only (test benches):
 // each file of its "files" element whose associations name a simulation
 // and not "Implementation", by its name as the project lists it.
 QSet<QString> simulationOnlyFiles(const QString& project)
 {
     QSet<QString> files;
-    QByteArray bytes;
-    if (!Core::RegularFileReader::read(project, &bytes))
-        return files;
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    const QString text = Core::RegularFileReader::text(bytes);
     QDomDocument document(QStringLiteral("project"));
-    if (!longLineRefusal(text, project).isEmpty() || !Core::XmlText::parse(&document, text))
+    if (!readProject(project, &document))
         return files;
-    const QString name_attribute = QStringLiteral("xil_pn:name");
-    for (QDomElement list = document.documentElement().firstChildElement(QStringLiteral("files")); !list.isNull();
-         list = list.nextSiblingElement(QStringLiteral("files"))) {
-        for (QDomElement file = list.firstChildElement(QStringLiteral("file")); !file.isNull();
-             file = file.nextSiblingElement(QStringLiteral("file"))) {
-            bool simulation = false;
-            bool implementation = false;
-            for (QDomElement association = file.firstChildElement(QStringLiteral("association")); !association.isNull();
-                 association = association.nextSiblingElement(QStringLiteral("association"))) {
-                const QString view = association.attribute(name_attribute);
-                implementation |= view == QLatin1String("Implementation");
-                simulation |= view.contains(QLatin1String("Simulation"));
-            }
-            if (simulation && !implementation)
-                files.insert(QDir::cleanPath(QDir::fromNativeSeparators(file.attribute(name_attribute))));
+    forEachListedFile(document, [&files](const QDomElement& file) {
+        bool simulation = false;
+        bool implementation = false;
+        for (QDomElement association = file.firstChildElement(QStringLiteral("association")); !association.isNull();
+             association = association.nextSiblingElement(QStringLiteral("association"))) {
+            const QString view = association.attribute(QStringLiteral("xil_pn:name"));
+            implementation |= view == QLatin1String("Implementation");
+            simulation |= view.contains(QLatin1String("Simulation"));
         }
-    }
+        if (simulation && !implementation)
+            files.insert(QDir::cleanPath(QDir::fromNativeSeparators(file.attribute(QStringLiteral("xil_pn:name")))));
+    });
     return files;
 }
 
@@ -110,27 +133,15 @@ QSet<QString> simulationOnlyFiles(const QString& project)
 QStringList listedFiles(const QString& project)
 {
     QStringList files;
-    QByteArray bytes;
-    if (!Core::RegularFileReader::read(project, &bytes))
-        return files;
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    const QString text = Core::RegularFileReader::text(bytes);
     QDomDocument document(QStringLiteral("project"));
-    if (!longLineRefusal(text, project).isEmpty() || !Core::XmlText::parse(&document, text))
+    if (!readProject(project, &document))
         return files;
     const QDir folder = QFileInfo(project).absoluteDir();
-    const QString name_attribute = QStringLiteral("xil_pn:name");
-    for (QDomElement list = document.documentElement().firstChildElement(QStringLiteral("files")); !list.isNull();
-         list = list.nextSiblingElement(QStringLiteral("files"))) {
-        for (QDomElement file = list.firstChildElement(QStringLiteral("file")); !file.isNull();
-             file = file.nextSiblingElement(QStringLiteral("file"))) {
-            const QString name = QDir::fromNativeSeparators(file.attribute(name_attribute));
-            if (!name.isEmpty())
-                files << (FirmwareBase::isRelativeInputPath(name) ? folder.absoluteFilePath(name) : name);
-        }
-    }
+    forEachListedFile(document, [&files, &folder](const QDomElement& file) {
+        const QString name = QDir::fromNativeSeparators(file.attribute(QStringLiteral("xil_pn:name")));
+        if (!name.isEmpty())
+            files << (FirmwareBase::isRelativeInputPath(name) ? folder.absoluteFilePath(name) : name);
+    });
     return files;
 }
 
@@ -152,10 +163,7 @@ QString XilinxParser::getIseProjectFileVersion(const QString& file_path, bool* s
             *success = false;
         return QString();
     }
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    const QString text = Core::RegularFileReader::text(bytes);
+    const QString text = projectText(std::move(bytes));
     const QString refusal = longLineRefusal(text, file_path);
     if (!refusal.isEmpty()) {
         addParseError(refusal);
