@@ -3,6 +3,8 @@
 // same files (aim: within 2 times), and the CPU time the "Quartus Compile"
 // step uses while the stand-in compile sleeps 2 s (aim: near zero, the wait
 // idles in an event loop).
+#include "quartusbenchmarksession.h"
+
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
 #include <AlteraQuartusAddin/alteraextensions.h>
 #include <FirmwareBase/firmwareplugin.h>
@@ -32,33 +34,7 @@ using TervalonCore::BuildConfiguration;
 
 namespace {
 
-bool writeProject(const QString& folder, int count)
-{
-    QDir().mkpath(folder + QStringLiteral("/src"));
-    QByteArray settings = "set_global_assignment -name TOP_LEVEL_ENTITY entity_0\n";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray name = "src/entity_" + QByteArray::number(i) + ".vhd";
-        QFile file(folder + QLatin1Char('/') + QString::fromLatin1(name));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        settings += "set_global_assignment -name VHDL_FILE \"" + name + "\"\n";
-    }
-    QFile qsf(folder + QStringLiteral("/top.qsf"));
-    QFile qpf(folder + QStringLiteral("/top.qpf"));
-    return qsf.open(QIODevice::WriteOnly) && qsf.write(settings) == settings.size() && qpf.open(QIODevice::WriteOnly);
-}
-
-bool copyFile(const QString& from, const QString& to, bool executable = false)
-{
-    // Written over in place: nothing is removed to make room.
-    QFile source(from);
-    QFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || target.write(source.readAll()) < 0 || !target.flush())
-        return false;
-    target.close();
-    return !executable || QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
+const QByteArray kTop = "set_global_assignment -name TOP_LEVEL_ENTITY entity_0\n";
 
 qint64 cpuMilliseconds()
 {
@@ -88,32 +64,21 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir session;
     QString error;
-    const QString config = app.applicationDirPath() + QStringLiteral("/../bin/config/");
-    QFile types(config + QStringLiteral("tervalon_mime_types.xml"));
-    if (!types.open(QIODevice::ReadOnly) || !TestSupport::startBenchmarkSession(session, types.readAll(), &error)) {
+    if (!QuartusBenchmark::startSession(session, {QStringLiteral("design_structures"), QStringLiteral("builds/properties")},
+                                        &error)) {
         out << "cannot start: " << error << "\n";
         return 1;
     }
-    const QString shipped = config + QStringLiteral("tervalon_app_data/session/");
-    for (const char* folder : {"design_structures", "builds/properties"}) {
-        QDir().mkpath(session.filePath(QStringLiteral("session/") + QLatin1String(folder)));
-        const QDir from(shipped + QLatin1String(folder));
-        for (const QString& name : from.entryList(QDir::Files))
-            copyFile(from.filePath(name), session.filePath(QStringLiteral("session/%1/%2").arg(QLatin1String(folder), name)));
-    }
     const QString install = session.filePath(QStringLiteral("quartus"));
     QDir().mkpath(install + QStringLiteral("/bin"));
-    if (!copyFile(QStringLiteral(TRV_QUARTUS_FIXTURES "/quartus_sh"), install + QStringLiteral("/bin/quartus_sh"), true)
-        || !copyFile(QStringLiteral(TRV_QUARTUS_FIXTURES "/quartus_stub.tcl"), install + QStringLiteral("/bin/quartus_stub.tcl"))) {
+    if (!QuartusBenchmark::copyFile(QStringLiteral(TRV_QUARTUS_FIXTURES "/quartus_sh"), install + QStringLiteral("/bin/quartus_sh"), true)
+        || !QuartusBenchmark::copyFile(QStringLiteral(TRV_QUARTUS_FIXTURES "/quartus_stub.tcl"), install + QStringLiteral("/bin/quartus_stub.tcl"))) {
         out << "cannot install the stand-in quartus_sh\n";
         return 1;
     }
     qputenv("QUARTUS_ROOTDIR", install.toUtf8());
     FirmwareBase::FirmwarePlugin firmware;
-    QString errors;
-    firmware.initialize(&errors);
-    firmware.initializeDependencies(&errors);
-    TervalonCore::DesignStructureManager::instance()->initialize();
+    QuartusBenchmark::startFirmware(&firmware);
     TervalonCore::DesignManager::instance()->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution);
     TervalonCore::BuildManager::instance();
     // The compile step writes its project through the parser the design manager finds in the pool.
@@ -125,7 +90,7 @@ int main(int argc, char** argv)
     out << "Altera Quartus Flow refresh (times in ms)\n";
     for (int count : {1000, 10000}) {
         const QString folder = session.filePath(QStringLiteral("p%1").arg(count));
-        if (!writeProject(folder, count)) {
+        if (!QuartusBenchmark::writeProject(folder, count, kTop)) {
             out << "cannot write the design of " << count << " files\n";
             return 1;
         }
@@ -159,7 +124,7 @@ int main(int argc, char** argv)
 
     // The compile step waiting for a 2 s compile.
     const QString folder = session.filePath(QStringLiteral("small"));
-    if (!writeProject(folder, 10))
+    if (!QuartusBenchmark::writeProject(folder, 10, kTop))
         return 1;
     TervalonCore::Interfaces::IDesign* design = parser.parseDesignFromFile(
         folder + QStringLiteral("/top.qpf"), Altera_Quartus_Parser::projectFormat(), TervalonCore::AllDesignItems,

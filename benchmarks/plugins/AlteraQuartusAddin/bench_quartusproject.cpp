@@ -6,6 +6,8 @@
 // Then the same assignments as a Tcl script, whose import also looks for
 // each file's architecture variants, from 1,000 to 10,000 files in one
 // folder: the time per file should stay flat.
+#include "quartusbenchmarksession.h"
+
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
 #include <FirmwareBase/firmwareplugin.h>
 
@@ -26,22 +28,13 @@ using Plugins::Altera_Quartus_Parser;
 
 namespace {
 
+// The project of the import and the script of the per-file lookups.
 bool writeProject(const QString& folder, int count)
 {
-    QDir().mkpath(folder + QStringLiteral("/src"));
-    QByteArray settings = "set_global_assignment -name FAMILY \"Cyclone II\"\n"
-                          "set_global_assignment -name DEVICE EP2C5F256C6\n"
-                          "set_global_assignment -name TOP_LEVEL_ENTITY entity_0\n";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray name = "src/entity_" + QByteArray::number(i) + ".vhd";
-        QFile file(folder + QLatin1Char('/') + QString::fromLatin1(name));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        settings += "set_global_assignment -name VHDL_FILE \"" + name + "\"\n";
-    }
-    QFile qsf(folder + QStringLiteral("/top.qsf"));
-    QFile qpf(folder + QStringLiteral("/top.qpf"));
-    return qsf.open(QIODevice::WriteOnly) && qsf.write(settings) == settings.size() && qpf.open(QIODevice::WriteOnly);
+    return QuartusBenchmark::writeProject(folder, count,
+                                          "set_global_assignment -name FAMILY \"Cyclone II\"\n"
+                                          "set_global_assignment -name DEVICE EP2C5F256C6\n"
+                                          "set_global_assignment -name TOP_LEVEL_ENTITY entity_0\n");
 }
 
 qint64 stubMilliseconds(const QString& folder)
@@ -72,20 +65,12 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir session;
     QString error;
-    QFile types(app.applicationDirPath() + QStringLiteral("/../bin/config/tervalon_mime_types.xml"));
-    if (!types.open(QIODevice::ReadOnly) || !TestSupport::startBenchmarkSession(session, types.readAll(), &error)) {
+    if (!QuartusBenchmark::startSession(session, {QStringLiteral("design_structures/HDL_Design.tds.xml")}, &error)) {
         out << "cannot start: " << error << "\n";
         return 1;
     }
-    QDir().mkpath(session.filePath(QStringLiteral("session/design_structures")));
-    QFile::copy(app.applicationDirPath()
-                    + QStringLiteral("/../bin/config/tervalon_app_data/session/design_structures/HDL_Design.tds.xml"),
-                session.filePath(QStringLiteral("session/design_structures/HDL_Design.tds.xml")));
     FirmwareBase::FirmwarePlugin firmware;
-    QString errors;
-    firmware.initialize(&errors);
-    firmware.initializeDependencies(&errors);
-    TervalonCore::DesignStructureManager::instance()->initialize();
+    QuartusBenchmark::startFirmware(&firmware);
     Altera_Quartus_Parser parser;
     const Altera_Quartus_Parser::ParserOptions silent(Altera_Quartus_Parser::SilentParsing);
 

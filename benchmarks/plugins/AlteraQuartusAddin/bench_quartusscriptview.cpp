@@ -8,6 +8,8 @@
 // the architecture highlighter on its document), which the window waited
 // without a turn before. Target: a wait of at most 200 ms. Arguments: the
 // number of commands (default 1000000).
+#include "quartusbenchmarksession.h"
+
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
 #include <FirmwareBase/architecturehighlighter.h>
 #include <FirmwareBase/firmwareplugin.h>
@@ -108,20 +110,12 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir session;
     QString error;
-    QFile types(app.applicationDirPath() + QStringLiteral("/../bin/config/tervalon_mime_types.xml"));
-    if (!types.open(QIODevice::ReadOnly) || !TestSupport::startBenchmarkSession(session, types.readAll(), &error)) {
+    if (!QuartusBenchmark::startSession(session, {QStringLiteral("design_structures/HDL_Design.tds.xml")}, &error)) {
         out << "cannot start: " << error << "\n";
         return 1;
     }
-    QDir().mkpath(session.filePath(QStringLiteral("session/design_structures")));
-    QFile::copy(app.applicationDirPath()
-                    + QStringLiteral("/../bin/config/tervalon_app_data/session/design_structures/HDL_Design.tds.xml"),
-                session.filePath(QStringLiteral("session/design_structures/HDL_Design.tds.xml")));
     FirmwareBase::FirmwarePlugin firmware;
-    QString errors;
-    firmware.initialize(&errors);
-    firmware.initializeDependencies(&errors);
-    TervalonCore::DesignStructureManager::instance()->initialize();
+    QuartusBenchmark::startFirmware(&firmware);
     TervalonCore::DesignManager::instance()->setExecutionStyle(TervalonCore::DesignManager::GraphicalExecution);
     CoreGui::LongOperationDialog::install();
     // Without a screen the parser shows its wizard only to a script of
