@@ -1026,11 +1026,7 @@ void tst_AlteraQuartusActions::menuImportEmptiesTheFolderFirst()
     if (answer != QMessageBox::NoButton)
         answers.answerButton(QMessageBox::StandardButton(answer));
     QCOMPARE(importEmptyingFirst(scene.typed), QStringLiteral("Empty Directory First"));
-    IDesign* design = nullptr;
-    for (IDesign* open : DesignManager::instance()->openDesigns()) {
-        if (open->designName() == QLatin1String("quote"))
-            design = open;
-    }
+    IDesign* design = EmptyFirstImport::openDesign(QStringLiteral("quote"));
     EmptyFirstImport::verify(scene, answer, refusal, answers, input, QStringLiteral("quote"), design);
 }
 
@@ -1064,11 +1060,7 @@ void tst_AlteraQuartusActions::menuProjectImportKeepsTheNamedSources()
     answers.answerText(input);
     QCOMPARE(importEmptyingFirst(scene.typed, Altera_Quartus_Parser::projectFormat()),
              QStringLiteral("Empty Directory First"));
-    IDesign* design = nullptr;
-    for (IDesign* open : DesignManager::instance()->openDesigns()) {
-        if (open->designName() == QLatin1String("quote"))
-            design = open;
-    }
+    IDesign* design = EmptyFirstImport::openDesign(QStringLiteral("quote"));
     EmptyFirstImport::verify(scene, QMessageBox::NoButton, EmptyFirstImport::sourcesRefusal(), answers, input,
                              QStringLiteral("quote"), design);
 }

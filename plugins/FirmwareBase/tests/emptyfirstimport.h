@@ -146,6 +146,16 @@ inline QList<Core::Question> messages(const TestSupport::ScriptedAnswers& answer
     return found;
 }
 
+// The open design of that name (an import's), null when none is open.
+inline TervalonCore::Interfaces::IDesign* openDesign(const QString& name)
+{
+    for (TervalonCore::Interfaces::IDesign* open : TervalonCore::DesignManager::instance()->openDesigns()) {
+        if (open->designName() == name)
+            return open;
+    }
+    return nullptr;
+}
+
 // After the import of input named name, started from the menu: design is
 // the open design it made (null when none).
 inline void verify(const Scene& scene, int answer, const QString& refusal,

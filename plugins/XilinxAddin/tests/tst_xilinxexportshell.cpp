@@ -5,13 +5,10 @@
 #include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSysInfo>
-#include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -51,6 +48,18 @@ quit 0
 )TCL");
 }
 
+// The stand-ins of Vivado below vivado and, where xilinx is given, of
+// PlanAhead below it, which run the tool stand-in script.
+void installStandIns(const QString& vivado, const QString& xilinx = QString())
+{
+    const QByteArray standin = TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8();
+    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
+                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' vivado \"$@\"\n");
+    if (!xilinx.isEmpty())
+        XilinxTest::writeExecutable(xilinx + QStringLiteral("/PlanAhead/bin/planAhead"),
+                                    "#!/bin/sh\nexec tclsh8.6 '" + standin + "' planahead \"$@\"\n");
+}
+
 // Two shells in sessions of their own ("first" and "second" in work) with
 // the settings given run a script each; the second starts once the tool log
 // holds started, while the first one's tool runs, and the tool stand-ins
@@ -61,10 +70,7 @@ QStringList raceTwoShells(const TestSupport::TemporaryFolder& work, const QVaria
     QStringList sessions;
     for (const char* name : {"first", "second"}) {
         sessions << work.filePath(QLatin1String(name));
-        QDir().mkpath(sessions.last());
-        QSettings local(sessions.last() + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-            local.setValue(it.key(), it.value());
+        XilinxTest::writeSettings(sessions.last(), settings);
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TRV_TOOL_LOG"), tool_log);
@@ -113,13 +119,7 @@ void tst_XilinxExportShell::saveAsPrjAndIseProject()
     TestSupport::TemporaryFolder session;
     TestSupport::TemporaryFolder work;
     const QString ise = XilinxTest::makeIseInstallationWithXtclsh(work.filePath(QStringLiteral("xilinx")));
-    {
-        QSettings settings(session.filePath(QStringLiteral("local_settings.ini")), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
-                          QVariantMap{{QStringLiteral("ISE 14.7"), ise}});
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"),
-                          QStringLiteral("ISE 14.7"));
-    }
+    XilinxTest::writeSettings(session.path(), XilinxTest::environmentSettings(ise));
     const QString script = work.writeFile(QStringLiteral("export.tcl"), R"TCL(
 proc expect {code cmd expected} {
     set got [catch {uplevel 1 $cmd} result]
@@ -205,20 +205,13 @@ void tst_XilinxExportShell::secondExportToTheSameProjectSaysItLost()
 {
     TestSupport::TemporaryFolder work;
     const QString vivado = work.filePath(QStringLiteral("vivado"));
-    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
-                                "#!/bin/sh\nexec tclsh8.6 '"
-                                    + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
-                                    + "' vivado \"$@\"\n");
+    installStandIns(vivado);
     const QString top = work.writeFile(QStringLiteral("src/top.vhd"), "--\n");
     const QString project = work.filePath(QStringLiteral("out/fw.xpr"));
     const QString script = saveScript(work, QStringLiteral("export"), top, project);
     // The second starts while the first one's Vivado makes the project.
     const QStringList answers = raceTwoShells(
-        work,
-        {{QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
-          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}}},
-         {QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"), QStringLiteral("Vivado 2013")}},
-        {script, script}, work.filePath(QStringLiteral("vivado.log")), "create_project");
+        work, XilinxTest::environmentSettings(QString(), vivado), {script, script}, work.filePath(QStringLiteral("vivado.log")), "create_project");
     const QString won = answers.at(0);
     const QString lost = answers.at(1);
     QVERIFY2(won.contains(QStringLiteral("ANSWER 0: Successfully parsed design to file \"%1\"").arg(project)),
@@ -272,11 +265,7 @@ void tst_XilinxExportShell::secondProjectInTheSameFolderSaysItLost()
                                     + XilinxTest::fixture(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8()
                                     + "' \"$@\"\n");
     const QString vivado = work.filePath(QStringLiteral("vivado"));
-    const QByteArray standin = TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8();
-    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
-                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' vivado \"$@\"\n");
-    XilinxTest::writeExecutable(xilinx + QStringLiteral("/PlanAhead/bin/planAhead"),
-                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' planahead \"$@\"\n");
+    installStandIns(vivado, xilinx);
     const QString top = work.writeFile(QStringLiteral("src/top.vhd"), "--\n");
     const QString folder = work.filePath(QStringLiteral("out"));
     const QString x = folder + QStringLiteral("/x.") + suffix;
@@ -284,12 +273,7 @@ void tst_XilinxExportShell::secondProjectInTheSameFolderSaysItLost()
     // The second starts while the first one's tool runs its creation script.
     const QByteArray creation = scripts.first().toUtf8();
     const QStringList answers = raceTwoShells(
-        work,
-        {{QStringLiteral("Plugins/Xilinx ISE Integration/environments"), QVariantMap{{QStringLiteral("ISE 14.7"), ise}}},
-         {QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"), QStringLiteral("ISE 14.7")},
-         {QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
-          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}}},
-         {QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"), QStringLiteral("Vivado 2013")}},
+        work, XilinxTest::environmentSettings(ise, vivado),
         {saveScript(work, QStringLiteral("x"), top, x), saveScript(work, QStringLiteral("y"), top, y)}, toolLog,
         creation);
     const QString won = answers.at(0);
@@ -330,15 +314,10 @@ void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch()
     TestSupport::TemporaryFolder work;
     const QString root = work.filePath(QStringLiteral("xilinx"));
     const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root);
-    {
-        QSettings settings(session.filePath(QStringLiteral("local_settings.ini")), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
-                          QVariantMap{{QStringLiteral("ISE 14.7"), ise}});
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"),
-                          QStringLiteral("ISE 14.7"));
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_interval"), 50);
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_limit"), 8000);
-    }
+    QVariantMap settings = XilinxTest::environmentSettings(ise);
+    settings.insert(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_interval"), 50);
+    settings.insert(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_limit"), 8000);
+    XilinxTest::writeSettings(session.path(), settings);
     const QString temp = work.filePath(QStringLiteral("tmp"));
     work.writeFile(QStringLiteral("tmp/notes.txt"), "the user's");
     // The user's own folders named like the export's, one without a lock and
@@ -465,17 +444,7 @@ void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
     XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"), wrapper(standin + " vivado"));
     XilinxTest::writeExecutable(xilinx + QStringLiteral("/PlanAhead/bin/planAhead"), wrapper(standin + " planahead"));
     const QString session = work.filePath(QStringLiteral("session"));
-    {
-        QSettings settings(session + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
-                          QVariantMap{{QStringLiteral("ISE 14.7"), ise}});
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"),
-                          QStringLiteral("ISE 14.7"));
-        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
-                          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}});
-        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"),
-                          QStringLiteral("Vivado 2013"));
-    }
+    XilinxTest::writeSettings(session, XilinxTest::environmentSettings(ise, vivado));
     const QString top = work.writeFile(QStringLiteral("src/top.vhd"), "--\n");
     // An ISE project as ISE 13 writes one, the user's own.
     const QByteArray users = suffix == QLatin1String("xise")
@@ -594,24 +563,6 @@ quit 0
     QVERIFY(TestSupport::readFile(project) != users);
 }
 
-namespace {
-
-// The files below folder, each by its path relative to it, with the md5 sum
-// of its content.
-QMap<QString, QByteArray> sums(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path),
-                     QCryptographicHash::hash(TestSupport::readFile(path), QCryptographicHash::Md5).toHex());
-    }
-    return files;
-}
-
-} // namespace
-
 void tst_XilinxExportShell::reexportSetsTheToolsWorkAside_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -649,23 +600,11 @@ void tst_XilinxExportShell::reexportSetsTheToolsWorkAside()
     const QString xilinx = scratch.filePath(QStringLiteral("xilinx"));
     const QString ise = XilinxTest::makeIseInstallationWithXtclsh(xilinx);
     const QString vivado = scratch.filePath(QStringLiteral("vivado"));
-    const QByteArray standin = TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8();
-    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
-                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' vivado \"$@\"\n");
-    XilinxTest::writeExecutable(xilinx + QStringLiteral("/PlanAhead/bin/planAhead"),
-                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' planahead \"$@\"\n");
+    installStandIns(vivado, xilinx);
     // Each shell in a session of its own, with the same settings.
     const auto session = [&](const QString& name) {
         const QString path = scratch.filePath(name);
-        QSettings settings(path + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
-                          QVariantMap{{QStringLiteral("ISE 14.7"), ise}});
-        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"),
-                          QStringLiteral("ISE 14.7"));
-        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
-                          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}});
-        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"),
-                          QStringLiteral("Vivado 2013"));
+        XilinxTest::writeSettings(path, XilinxTest::environmentSettings(ise, vivado));
         return path;
     };
     const QString top = scratch.writeFile(QStringLiteral("src/top.vhd"), "--\n");
@@ -692,7 +631,7 @@ void tst_XilinxExportShell::reexportSetsTheToolsWorkAside()
     for (const QString& file : std::as_const(work))
         scratch.writeFile(QStringLiteral("out/") + file, "the tool's work in " + file.toUtf8());
     scratch.writeFile(QStringLiteral("out/notes.txt"), "the user's notes");
-    const QMap<QString, QByteArray> before = sums(folder);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
     QStringList entries;
     for (const QString& file : std::as_const(work))
         entries << folder + QLatin1Char('/') + file.section(QLatin1Char('/'), 0, 0);
@@ -701,7 +640,7 @@ void tst_XilinxExportShell::reexportSetsTheToolsWorkAside()
 
     environment.insert(mode.section(QLatin1Char('='), 0, 0), mode.section(QLatin1Char('='), 1));
     const QString answer = save(QStringLiteral("again"));
-    const QMap<QString, QByteArray> after = sums(folder);
+    const QMap<QString, QByteArray> after = XilinxTest::filesBelow(folder);
     QCOMPARE(after.value(QStringLiteral("notes.txt")), before.value(QStringLiteral("notes.txt")));
     // Nothing set aside stays beside the project.
     for (const QString& entry : std::as_const(entries))

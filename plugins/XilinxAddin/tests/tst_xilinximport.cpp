@@ -67,18 +67,6 @@ using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
 
-// Every file below a folder with its content, to show that nothing changed.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), TestSupport::readFile(path));
-    }
-    return files;
-}
-
 void copyFolder(const QString& from, const QString& to)
 {
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -260,6 +248,9 @@ private:
     QString iseWithExample(const QString& name, const XilinxTest::ProjectState& state);
     bool loadOnlyExample(Plugins::XilinxIseExamplesPage* page, const QString& name, bool* wizard_seen);
     bool readIseProjectFromTheMenu(const QString& input, TestSupport::ScriptedAnswers* answers);
+    void importEmptyingFirst(QWizard* (XilinxParser::*wizard)() const, void (XilinxParser::*read)(),
+                             const EmptyFirstImport::Scene& scene, const QString& input, int answer,
+                             const QString& refusal);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -337,7 +328,7 @@ QString tst_XilinxImport::copyFixture(const QString& name)
 void tst_XilinxImport::tclScriptHeadless()
 {
     const QString folder = copyFixture(QStringLiteral("tcl/design"));
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
     // The groups a user chose in an earlier import: device settings only.
     QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
         .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types"), QStringLiteral("1"));
@@ -363,7 +354,7 @@ void tst_XilinxImport::tclScriptHeadless()
     QCOMPARE(propertyCategory(design, QStringLiteral("targetXilinxDevice")), QStringLiteral("(none)"));
     QVERIFY(QFileInfo::exists(design->designFilePath()));
     QVERIFY(!design->designFilePath().startsWith(folder));
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(XilinxTest::filesBelow(folder), before);
     QVERIFY(m_parser->lastImportOptions().testFlag(IDesignParser::CreateWorkingFolder));
 }
 
@@ -489,7 +480,7 @@ void tst_XilinxImport::tclScriptWizardCancelled()
 void tst_XilinxImport::prjHeadless()
 {
     const QString folder = copyFixture(QStringLiteral("prj/project"));
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
     const QString prj = folder + QStringLiteral("/scripts/top.prj");
     IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
     QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
@@ -502,7 +493,7 @@ void tst_XilinxImport::prjHeadless()
     for (DesignFile* file : design->designFiles())
         QVERIFY2(QFileInfo::exists(file->actualFilePath()), qPrintable(file->actualFilePath()));
     QVERIFY2(QFileInfo::exists(design->designFilePath()), qPrintable(design->designFilePath()));
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(XilinxTest::filesBelow(folder), before);
     const QStringList log = qobject_cast<Core::Task*>(
                                 m_parser->findTask(QStringLiteral("Parsing Design From .prj File"))->objectBase())
                                 ->lastWarningMessages();
@@ -533,7 +524,7 @@ void tst_XilinxImport::prjLibraryCannotLeaveTheRepository()
 void tst_XilinxImport::prjWizardKeepsTheListAsItIs()
 {
     const QString folder = copyFixture(QStringLiteral("prj/project"));
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
     QTimer::singleShot(0, this, [&] {
         QWizard* wizard = m_parser->prjImportWizard();
         const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
@@ -547,7 +538,7 @@ void tst_XilinxImport::prjWizardKeepsTheListAsItIs()
                              0x1382);
     QVERIFY(design);
     QCOMPARE(describeFiles(design), QStringList{"b.v|WORK|" + folder + "/scripts|active"});
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(XilinxTest::filesBelow(folder), before);
 }
 
 // A list of 200,000 files through the wizard: the window is painted while
@@ -777,11 +768,11 @@ void tst_XilinxImport::malformedInputs()
     const QString path = folder + QStringLiteral("/garbage.") + suffix;
     QVERIFY(QFile::copy(XilinxTest::fixture(QStringLiteral("garbage.bin")), path));
     m_work.writeFile(QStringLiteral("garbage_") + suffix + QStringLiteral("/neighbour.txt"), "keep me");
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
     QVERIFY(!import(path, format));
     QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(path),
              qPrintable(m_parser->lastParseErrors().join(QLatin1Char(' '))));
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(XilinxTest::filesBelow(folder), before);
 }
 
 // How a list's text becomes files: white space of any kind separates,
@@ -1580,7 +1571,7 @@ QString tst_XilinxImport::iseProject(const QString& version_environment, const Q
 void tst_XilinxImport::iseProjectHeadless()
 {
     const QString folder = iseProject(QStringLiteral("ISE 13.4"));
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
     QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
         .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types"), QStringLiteral("2"));
     IDesign* design = import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"));
@@ -1598,7 +1589,7 @@ void tst_XilinxImport::iseProjectHeadless()
              QStringLiteral("Xilinx ISE > Implementation Options > ISE Project Settings"));
     QCOMPARE(propertyCategory(design, QStringLiteral("Optimization Goal")), QStringLiteral("(none)"));
     QVERIFY(QFileInfo::exists(design->designFilePath()));
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(XilinxTest::filesBelow(folder), before);
     // Each run got one script, from a folder of its own.
     const QString root = QFileInfo(folder).path() + "/ise" + QString::number(m_counter - 1);
     const QStringList runs = XilinxTest::toolRuns(XilinxTest::xtclshLog(root));
@@ -1704,7 +1695,7 @@ void tst_XilinxImport::iseProjectToolFailures()
     QFETCH(QString, message);
     const QString folder = iseProject(QStringLiteral("ISE 13.4"));
     const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
     qputenv("TRV_XTCLSH_MODE", mode.toUtf8());
     const auto reset = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
     QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
@@ -1714,7 +1705,7 @@ void tst_XilinxImport::iseProjectToolFailures()
     QVERIFY2(errors.contains(message), qPrintable(errors));
     QVERIFY2(!errors.contains(QLatin1String("See the")), qPrintable(errors));
     QCOMPARE(XilinxTest::toolRuns(XilinxTest::xtclshLog(root)).size(), 1);
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(XilinxTest::filesBelow(folder), before);
 }
 
 // Import > Xilinx ISE Project of input, the file dialog answered through
@@ -1802,7 +1793,7 @@ void tst_XilinxImport::iseProjectWithoutIseIsSaidOnce()
         if (!xilinx.isEmpty())
             qputenv("XILINX", xilinx);
     });
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
     TestSupport::LogRecorder log;
     QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
     const QStringList errors = m_parser->lastParseErrors();
@@ -1812,7 +1803,7 @@ void tst_XilinxImport::iseProjectWithoutIseIsSaidOnce()
     QVERIFY2(!log.contains(QStringLiteral("Failed to launch")) && !log.contains(QStringLiteral("Failed to start")),
              qPrintable(log.messages().join(QLatin1Char('\n'))));
     QVERIFY(!QFileInfo::exists(XilinxTest::xtclshLog(root)));
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(XilinxTest::filesBelow(folder), before);
 }
 
 // The wizard proposes the environment of the project's version and makes it
@@ -1930,9 +1921,9 @@ void tst_XilinxImport::exampleUnpackedAndImported()
     QVERIFY(mark.open(QIODevice::WriteOnly | QIODevice::Append));
     mark.write("-- the user's edit\n");
     mark.close();
-    const QMap<QString, QByteArray> before = snapshot(destination);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(destination);
     QVERIFY(!page.loadExample());
-    QCOMPARE(snapshot(destination), before);
+    QCOMPARE(XilinxTest::filesBelow(destination), before);
     QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("ISE 13.4"));
 }
 
@@ -2020,7 +2011,7 @@ void tst_XilinxImport::menuImportOnceTheProgramEnds()
     const QString folder = iseProject(QStringLiteral("ISE 13.4"));
     const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
     const QString input = folder + QStringLiteral("/top.xise");
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
     TestSupport::ScriptedAnswers answers;
     TestSupport::LogRecorder log;
     QVERIFY(readIseProjectFromTheMenu(input, &answers));
@@ -2035,7 +2026,7 @@ void tst_XilinxImport::menuImportOnceTheProgramEnds()
     QCOMPARE(m_parser->lastParseErrors(),
              QStringList(QStringLiteral("The import of %1 was given up: the program is ending.").arg(input)));
     QVERIFY(XilinxTest::toolRuns(XilinxTest::xtclshLog(root)).isEmpty());
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(XilinxTest::filesBelow(folder), before);
 }
 
 void tst_XilinxImport::inputNotReadOnceTheProgramEnds_data()
@@ -2064,7 +2055,7 @@ void tst_XilinxImport::inputNotReadOnceTheProgramEnds()
     const QString folder = QStringLiteral("ending/") + QString::number(++m_counter);
     m_work.writeFile(folder + QStringLiteral("/src/top.vhd"), "--");
     const QString input = m_work.writeFile(folder + QLatin1Char('/') + name, content);
-    const QMap<QString, QByteArray> before = snapshot(QFileInfo(input).absolutePath());
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(QFileInfo(input).absolutePath());
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
     const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
     TestSupport::OpenCounter counter(input);
@@ -2098,7 +2089,7 @@ void tst_XilinxImport::inputNotReadOnceTheProgramEnds()
         QVERIFY2(logged.filter(QLatin1String(reason)).isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
     // Nothing but the file dialog asked the user.
     QCOMPARE(answers.records().size(), fromTheMenu ? 1 : 0);
-    QCOMPARE(snapshot(QFileInfo(input).absolutePath()), before);
+    QCOMPARE(XilinxTest::filesBelow(QFileInfo(input).absolutePath()), before);
 }
 
 // The read action asks for a file, starting where the last one was left;
@@ -2280,30 +2271,37 @@ void tst_XilinxImport::menuImportEmptiesTheFolderFirst()
     EmptyFirstImport::prepare(kind, root, input, &scene);
     if (QTest::currentTestFailed())
         return;
+    importEmptyingFirst(&XilinxParser::iseTclImportWizard, &XilinxParser::handle_actionReadXilinxTclScript, scene,
+                        input, answer, refusal);
+}
+
+// The import of input named "quote" that read starts from the menu, its
+// wizard (which wizard shows) set to "Empty Directory First" for the row's
+// folder as the user sets it, the emptying question answered with answer:
+// what the user then finds, the design it made closed after.
+void tst_XilinxImport::importEmptyingFirst(QWizard* (XilinxParser::*wizard)() const, void (XilinxParser::*read)(),
+                                           const EmptyFirstImport::Scene& scene, const QString& input, int answer,
+                                           const QString& refusal)
+{
     QString policy;
     QTimer::singleShot(0, this, [&] {
-        QWizard* wizard = m_parser->iseTclImportWizard();
-        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        policy = EmptyFirstImport::chooseEmptyFirst(wizard, scene.typed);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        QWizard* shown = (m_parser->*wizard)();
+        const auto closer = qScopeGuard([shown] { if (shown && shown->isVisible()) shown->reject(); });
+        QVERIFY(shown && shown->isVisible());
+        policy = EmptyFirstImport::chooseEmptyFirst(shown, scene.typed);
+        QTest::mouseClick(shown->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
     });
     TestSupport::ScriptedAnswers answers;
     answers.answerText(input);
     if (answer != QMessageBox::NoButton)
         answers.answerButton(QMessageBox::StandardButton(answer));
-    m_parser->handle_actionReadXilinxTclScript();
+    (m_parser->*read)();
     QCOMPARE(policy, QStringLiteral("Empty Directory First"));
-    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
-    IDesign* design = nullptr;
-    for (IDesign* open : manager->openDesigns()) {
-        if (open->designName() == QLatin1String("quote"))
-            design = open;
-    }
-    const auto close = qScopeGuard([&] {
+    IDesign* design = EmptyFirstImport::openDesign(QStringLiteral("quote"));
+    const auto close = qScopeGuard([design] {
         if (design)
-            manager->closeOpenDesign(design->designId());
+            TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId());
     });
     EmptyFirstImport::verify(scene, answer, refusal, answers, input, QStringLiteral("quote"), design);
 }
@@ -2334,6 +2332,7 @@ void tst_XilinxImport::menuImportKeepsTheNamedSources()
     const QByteArray name = EmptyFirstImport::sourceName(kind, root).toUtf8();
     QString path;
     void (XilinxParser::*read)() = &XilinxParser::handle_actionReadXilinxPrjScript;
+    QWizard* (XilinxParser::*wizard)() const = &XilinxParser::prjImportWizard;
     if (input == QLatin1String("prj")) {
         path = m_work.writeFile(row + QStringLiteral("/in/quote.prj"), "vhdl work " + name + "\n");
     } else {
@@ -2350,37 +2349,13 @@ void tst_XilinxImport::menuImportKeepsTheNamedSources()
         state.files = {QString::fromUtf8(name)};
         XilinxTest::writeProjectState(path, state);
         read = &XilinxParser::handle_actionReadXilinxIseProject;
+        wizard = &XilinxParser::iseProjectImportWizard;
     }
     EmptyFirstImport::Scene scene;
     EmptyFirstImport::prepare(kind, root, path, &scene);
     if (QTest::currentTestFailed())
         return;
-    QString policy;
-    QTimer::singleShot(0, this, [&] {
-        QWizard* wizard =
-            input == QLatin1String("prj") ? m_parser->prjImportWizard() : m_parser->iseProjectImportWizard();
-        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        policy = EmptyFirstImport::chooseEmptyFirst(wizard, scene.typed);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
-    });
-    TestSupport::ScriptedAnswers answers;
-    answers.answerText(path);
-    (m_parser->*read)();
-    QCOMPARE(policy, QStringLiteral("Empty Directory First"));
-    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
-    IDesign* design = nullptr;
-    for (IDesign* open : manager->openDesigns()) {
-        if (open->designName() == QLatin1String("quote"))
-            design = open;
-    }
-    const auto close = qScopeGuard([&] {
-        if (design)
-            manager->closeOpenDesign(design->designId());
-    });
-    EmptyFirstImport::verify(scene, QMessageBox::NoButton, EmptyFirstImport::sourcesRefusal(), answers, path,
-                             QStringLiteral("quote"), design);
+    importEmptyingFirst(wizard, read, scene, path, QMessageBox::NoButton, EmptyFirstImport::sourcesRefusal());
 }
 
 void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()

@@ -15,7 +15,9 @@
 #include <testsupport/testsupport.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QSettings>
 #include <QtDebug>
 
@@ -114,6 +116,49 @@ inline QString makeVivadoInstallation(const QString& root, const QString& versio
         file.write("version=" + version.toUtf8() + "\n");
     }
     return root;
+}
+
+// Every file below a folder, by its path relative to it, with its content:
+// to show what changed there, and that nothing else did.
+inline QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), TestSupport::readFile(path));
+    }
+    return files;
+}
+
+// The settings of a session whose ISE and Vivado environments (an empty
+// path: none) are "ISE 14.7" at ise and "Vivado 2013" at vivado, each the
+// active one.
+inline QVariantMap environmentSettings(const QString& ise, const QString& vivado = QString())
+{
+    QVariantMap settings;
+    if (!ise.isEmpty()) {
+        settings.insert(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
+                        QVariantMap{{QStringLiteral("ISE 14.7"), ise}});
+        settings.insert(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"),
+                        QStringLiteral("ISE 14.7"));
+    }
+    if (!vivado.isEmpty()) {
+        settings.insert(QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
+                        QVariantMap{{QStringLiteral("Vivado 2013"), vivado}});
+        settings.insert(QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"),
+                        QStringLiteral("Vivado 2013"));
+    }
+    return settings;
+}
+
+// The settings written into the local settings of the session folder.
+inline void writeSettings(const QString& session, const QVariantMap& settings)
+{
+    QDir().mkpath(session);
+    QSettings local(session + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        local.setValue(it.key(), it.value());
 }
 
 inline QStringList toolRuns(const QString& log)
