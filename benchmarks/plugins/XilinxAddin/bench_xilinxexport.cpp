@@ -5,6 +5,12 @@
 // takes for the same files in the same run, at 1,000 and 10,000 files, so
 // that a cost per file that grows with the design shows. Aim: within 5 times
 // stat, flat per file.
+// A writer's first export ends with one sync of its output to the disk, which
+// on a busy machine waits anywhere between a fraction of a millisecond and a
+// few hundred: at 1,000 files that alone moves the figure by up to a few
+// hundred microseconds a file. Each writer therefore also exports again over
+// its own output a few times, and the best of those runs is printed as well:
+// that figure holds from one run of the benchmark to the next.
 // Usage: bench_xilinxexport [largest file count]
 #include <XilinxAddin/xilinxdiffscriptwriter.h>
 #include <XilinxAddin/xilinxisescriptwriter.h>
@@ -107,6 +113,18 @@ double milliseconds(F&& work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The shortest of a few runs of work: what the work itself costs, without a
+// wait for the disk or for the processor that one run met by chance.
+template <typename F>
+double bestOf(F&& work)
+{
+    constexpr int runs = 5;
+    double best = milliseconds(work);
+    for (int i = 1; i < runs; ++i)
+        best = qMin(best, milliseconds(work));
+    return best;
+}
+
 void runSize(int count, const QString& root, QTextStream& out)
 {
     const QString folder = root + QStringLiteral("/d%1").arg(count);
@@ -121,12 +139,16 @@ void runSize(int count, const QString& root, QTextStream& out)
             QString(), QString(), Qt::MatchWildcard, CoreGui::TreeFileItem::DisplayActualFilePath);
     });
     const XilinxIseScriptWriter ise;
-    const double tcl = milliseconds([&]() {
+    const auto writeTcl = [&]() {
         ise.writeScript(folder + QStringLiteral("/out.tcl"), design.get(), ItemFiles | ItemProperties,
                         XilinxManager::PropertiesAll, XilinxExportContext::ParserOptions());
-    });
+    };
+    const double tcl = milliseconds(writeTcl);
+    const double tcl_best = bestOf(writeTcl);
     const XilinxPrjWriter prj;
-    const double direct = milliseconds([&]() { prj.write(folder + QStringLiteral("/out.prj"), design.get()); });
+    const auto writePrj = [&]() { prj.write(folder + QStringLiteral("/out.prj"), design.get()); };
+    const double direct = milliseconds(writePrj);
+    const double direct_best = bestOf(writePrj);
 
     // The previous version lacks the last 500 files and has 500 others.
     const int changed = qMin(500, count / 2);
@@ -150,6 +172,8 @@ void runSize(int count, const QString& root, QTextStream& out)
     row("source selection", selection, count);
     row("ISE Tcl script", tcl, count);
     row("direct .prj", direct, count);
+    row("ISE Tcl script, best", tcl_best, count);
+    row("direct .prj, best", direct_best, count);
     row("diff script (changes)", diffing, 2 * changed);
     out.flush();
 }
