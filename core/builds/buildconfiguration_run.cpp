@@ -260,7 +260,7 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
     run.recordsTarget =
         QFileInfo(run.target).isDir() && !isProtectedTarget(run.target, design()->workingFolderPath());
     if (run.recordsTarget) {
-        const BuildTargetOverwrite users(design(), run.target, buildLogFilePath());
+        const BuildTargetOverwrite users(design(), run.target, buildLogFilePath(), this);
         if (users.stopped()) {
             stopAtTarget(run.target, QString());
             return TaskFailed;
@@ -474,7 +474,7 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
             logWarning(guardedText + QStringLiteral(". Will continue to use it as is."));
             return true;
         }
-        BuildTargetOverwrite overwrite(design(), target, buildLogFilePath());
+        BuildTargetOverwrite overwrite(design(), target, buildLogFilePath(), this);
         QString error;
         const bool overwritten = !overwrite.stopped() && overwrite.run(&error);
         if (overwrite.stopped()) {
@@ -492,7 +492,7 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
     // What Overwrite would delete is looked for only where it may delete.
     std::optional<BuildTargetOverwrite> overwrite;
     if (!guarded) {
-        overwrite.emplace(design(), target, buildLogFilePath());
+        overwrite.emplace(design(), target, buildLogFilePath(), this);
         if (overwrite->stopped()) {
             stopAtTarget(target, QString());
             return false;

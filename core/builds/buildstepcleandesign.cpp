@@ -7,6 +7,7 @@
 #include <operations/cleaner.h>
 #include <operations/designcleanparameters.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/programend.h>
 
 #include <QDir>
@@ -119,7 +120,13 @@ void BuildStepCleanDesign::handleStartTaskRequest()
         cleanTask->setTaskType(ITask::TaskType(0));
     }
     QString summary;
-    m_cleaner->cleanDesign(bound, parameters, &summary);
+    {
+        // The build's Stop reaches the clean through this step's task, which
+        // may stop while the clean runs, as the window's Stop does.
+        Core::LongOperation cleaning(tr("Cleaning design \"%1\"").arg(bound->designName()),
+                                     Core::LongOperation::CanStop, m_task);
+        m_cleaner->cleanDesign(bound, parameters, &summary);
+    }
     if (cleanTask) {
         cleanTask->removeParentTask();
         cleanTask->setTaskType(type);

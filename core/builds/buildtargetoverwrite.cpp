@@ -8,6 +8,7 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/longoperation.h>
 #include <corvexacore/programend.h>
+#include <corvexacore/task.h>
 #include <corvexacore/writtenfilesrecord.h>
 
 #include <QCoreApplication>
@@ -46,8 +47,9 @@ QString named(const QStringList& files, const QString& separator)
 } // namespace
 
 BuildTargetOverwrite::BuildTargetOverwrite(Interfaces::IDesign* design, const QString& target,
-                                           const QString& log_file)
+                                           const QString& log_file, Core::Task* task)
     : m_design(design)
+    , m_task(task)
     , m_target(target)
     , m_log(log_file)
 {
@@ -81,7 +83,7 @@ void BuildTargetOverwrite::survey()
     // lists unfinished, which stopped() says.
     Core::LongOperation surveying(overwriteTr("Looking at what builds wrote in %1")
                                       .arg(QDir::toNativeSeparators(m_target)),
-                                  Core::LongOperation::CanStop);
+                                  Core::LongOperation::CanStop, m_task);
     Cleaner cleaner;
     QSet<QString> items;
     for (const auto& item : cleaner.getCleanItemsInDesign(m_design, cleanParameters())) {
@@ -166,7 +168,7 @@ bool BuildTargetOverwrite::run(QString* error)
     // what went and what stayed.
     Core::LongOperation overwriting(overwriteTr("Overwrite: deleting what builds wrote in %1")
                                         .arg(QDir::toNativeSeparators(m_target)),
-                                    Core::LongOperation::CanStop);
+                                    Core::LongOperation::CanStop, m_task);
     m_stopped = false;
     survey();
     m_removedLine.clear();

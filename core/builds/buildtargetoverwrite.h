@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+namespace Core {
+class Task;
+}
 
 namespace TervalonCore {
 
@@ -21,7 +26,10 @@ struct DesignCleanParameters;
 class BuildTargetOverwrite
 {
 public:
-    BuildTargetOverwrite(Interfaces::IDesign* design, const QString& target, const QString& log_file);
+    // task, when given, is the build's: its Stop stops the survey and the
+    // deleting between two files, as the window's Stop does.
+    BuildTargetOverwrite(Interfaces::IDesign* design, const QString& target, const QString& log_file,
+                         Core::Task* task = nullptr);
 
     // For the question, in rich text: what Overwrite deletes and what it
     // keeps, with the first file of each, and what "Use As Is" does.
@@ -57,6 +65,7 @@ private:
     void survey();
 
     Interfaces::IDesign* m_design;
+    QPointer<Core::Task> m_task;
     QString m_target;
     QString m_log;
     // What builds wrote, and the rest: full physical paths.

@@ -7,10 +7,18 @@
 #include <manager/designmanager.h>
 
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/longoperationdialog.h>
+#include <corvexagui/singletaskwidget.h>
+#include <corvexagui/taskmanagergui.h>
+#include <testsupport/eventloopturns.h>
 #include <testsupport/fakedesign.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -54,6 +62,7 @@ private slots:
     void overwriteOfWorkingFolderIsRefusedWhenAsking();
     void overwriteDeletesWhatBuildsWroteOnly_data();
     void overwriteDeletesWhatBuildsWroteOnly();
+    void buildsStopEndsItsOverwriteBetweenTwoFiles();
     void logFileStaysInsideTheTarget();
     void notifications();
     void outdatedFlowAsks_data();
@@ -378,6 +387,84 @@ void tst_BuildRun::overwriteDeletesWhatBuildsWroteOnly()
     const QString kept = "Overwrite kept in the target path " + target
         + " the 1 file(s) that no build of this design is known to have written: " + mine;
     QVERIFY2(log.contains(kept), qPrintable(log));
+}
+
+// A build whose step wrote many files into its target, built again with
+// "Overwrite" answered: the Stop of the build's own progress, pressed while
+// the Overwrite deletes, ends it between two files. What it did not reach
+// stays, the build ends stopped before its step runs again, and the user's
+// file in the target and the files beside it stay.
+void tst_BuildRun::buildsStopEndsItsOverwriteBetweenTwoFiles()
+{
+    const int count = 400;
+    TestSupport::installStandInProgram("trv-many",
+                                       "#!/bin/sh\n"
+                                       "echo run >> \"$1\"\n"
+                                       "mkdir -p out\n"
+                                       "i=0\n"
+                                       "while [ $i -lt " + QByteArray::number(count) + " ]; do\n"
+                                       "  echo x > out/file_$i.txt; i=$((i+1))\n"
+                                       "done\n");
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    const QString target = m_work->filePath("target");
+    configuration.target = target;
+    insertCommandStep(&configuration, "trv-many")->propertyManager()->setPropertyValueString("Additional Arguments",
+                                                                                             m_record);
+    QVERIFY2(configuration.startBuild(BuildConfiguration::RunAll, true) != ITask::TaskFailed,
+             qPrintable(configuration.logText()));
+    QCOMPARE(ranSteps(), QStringList({"run"}));
+    const QString mine = m_work->writeFile("target/mine.txt", "the user's own");
+    const QString beside = m_work->writeFile("beside.txt", "next to the target");
+    const auto written = [&target, count] {
+        int left = 0;
+        for (int i = 0; i < count; ++i)
+            left += QFileInfo::exists(target + QStringLiteral("/out/file_%1.txt").arg(i)) ? 1 : 0;
+        return left;
+    };
+    QCOMPARE(written(), count);
+
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    auto back = qScopeGuard([] { DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution); });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0); // "Overwrite"
+    const std::unique_ptr<CoreGui::SingleTaskWidget> progress(
+        CoreGui::TaskManagerGui::instance()->singleTaskWidget(configuration.taskID()));
+    const TestSupport::ShownLongOperations shown;
+    TestSupport::EventLoopTurns turns;
+    int deletingTurns = 0;
+    bool pressed = false;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        auto* text = window ? window->findChild<QLabel*>(QStringLiteral("lblText")) : nullptr;
+        if (pressed || !text || !text->text().startsWith(QLatin1String("Overwrite: deleting")))
+            return;
+        QToolButton* stop = progress->stopButton();
+        if (++deletingTurns >= 50 && stop->isEnabled()) {
+            pressed = true;
+            stop->click();
+        }
+    };
+    turns.start();
+    const ITask::TaskResult result = configuration.startBuild(BuildConfiguration::RunAll, false);
+    turns.stop();
+
+    QCOMPARE(answers.askedTitles(), QStringList({"Target Path Exists"}));
+    QVERIFY2(deletingTurns >= 50, "the Overwrite showed no window");
+    QVERIFY2(pressed, "the build's Stop could not be pressed while its Overwrite deleted");
+    const int left = written();
+    QVERIFY2(left > 0 && left < count, qPrintable(QString::number(left)));
+    QCOMPARE(result, ITask::TaskFailed);
+    QCOMPARE(configuration.state(), ITask::TaskStopped);
+    QCOMPARE(ranSteps(), QStringList()); // the step did not run again
+    const QString log = configuration.logText();
+    QVERIFY2(log.contains("Build stopped by the user while its target path was prepared: " + target
+                          + ". The Overwrite was stopped by the user; "),
+             qPrintable(log));
+    QVERIFY2(log.contains(" files that builds wrote stay in the target path."), qPrintable(log));
+    QCOMPARE(TestSupport::readFile(mine), QByteArray("the user's own"));
+    QCOMPARE(TestSupport::readFile(beside), QByteArray("next to the target"));
+    QVERIFY(QFileInfo(m_design->workingFolder_).isDir());
 }
 
 void tst_BuildRun::logFileStaysInsideTheTarget()

@@ -16,6 +16,8 @@
 #include <testsupport/designfixture.h>
 #include <corvexagui/longoperationdialog.h>
 #include <corvexagui/observerwidget.h>
+#include <corvexagui/singletaskwidget.h>
+#include <corvexagui/taskmanagergui.h>
 #include <corvexagui/treenode.h>
 #include <testsupport/desktopopens.h>
 #include <testsupport/eventloopturns.h>
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
@@ -51,6 +54,7 @@ private slots:
     void init();
     void cleanup();
     void cleanDesignDeletesOnlyGeneratedItems();
+    void cleanDesignHearsTheWindowsStop_data();
     void cleanDesignHearsTheWindowsStop();
     void openFileHandsTheFileToTheDesktop_data();
     void openFileHandsTheFileToTheDesktop();
@@ -165,10 +169,18 @@ void tst_BuiltInSteps::cleanDesignDeletesOnlyGeneratedItems()
 
 // Many generated items cleaned by the step: its clean runs in the long
 // operation's window, whose Stop ends it between two items and the build
-// with it. What it reached is gone from the design and the disk, the rest
-// stays in both.
+// with it, and so does the Stop of the build's own progress. What it reached
+// is gone from the design and the disk, the rest stays in both.
+void tst_BuiltInSteps::cleanDesignHearsTheWindowsStop_data()
+{
+    QTest::addColumn<bool>("buildsOwnStop");
+    QTest::newRow("the window's Stop") << false;
+    QTest::newRow("the build's Stop") << true;
+}
+
 void tst_BuiltInSteps::cleanDesignHearsTheWindowsStop()
 {
+    QFETCH(bool, buildsOwnStop);
     QStringList generated;
     for (int i = 0; i < 200; ++i)
         generated << file(QStringLiteral("work/out/gen%1.bit").arg(i), true);
@@ -180,6 +192,8 @@ void tst_BuiltInSteps::cleanDesignHearsTheWindowsStop()
             count += QFile::exists(path) ? 0 : 1;
         return count;
     };
+    const std::unique_ptr<CoreGui::SingleTaskWidget> progress(
+        CoreGui::TaskManagerGui::instance()->singleTaskWidget(m_configuration->taskID()));
     const TestSupport::ShownLongOperations shown_operations;
     TestSupport::EventLoopTurns turns;
     int gone_at_stop = -1;
@@ -187,14 +201,19 @@ void tst_BuiltInSteps::cleanDesignHearsTheWindowsStop()
         auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
         if (!window || gone_at_stop >= 0 || gone() < 20)
             return;
-        gone_at_stop = gone();
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+        if (!buildsOwnStop) {
+            gone_at_stop = gone();
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+        } else if (progress->stopButton()->isEnabled()) {
+            gone_at_stop = gone();
+            progress->stopButton()->click();
+        }
     };
     turns.start();
     m_configuration->startBuild(BuildConfiguration::RunAll, true);
     turns.stop();
 
-    QVERIFY2(gone_at_stop >= 20, "the step showed no window");
+    QVERIFY2(gone_at_stop >= 20, "the step showed no window, or its build could not be stopped");
     QVERIFY2(gone() < generated.size(), "the clean went on after the Stop");
     for (const QString& path : std::as_const(generated))
         QCOMPARE(bool(m_design->hasFileAtPath(path)), QFile::exists(path));
