@@ -14,6 +14,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
@@ -414,8 +415,28 @@ void RepositoryWidget::selectionDelete()
     setEnabled(false);
     ProjectManagement::ProjectManager::instance()->setActiveProjectBusy(true);
     QString error;
-    bool removed = Core::GuardedRemoval::remove(folder, root, &error);
-    if (removed) {
+    bool stopped = false;
+    // A design's folder may hold tens of thousands of files: the window
+    // paints and names the folder, and its Stop (or the program's end) ends
+    // the deleting between two files, what was not reached staying.
+    const auto removeFolder = [&]() {
+        Core::LongOperation deleting(tr("Deleting the folder of repository item %1: %2").arg(quoted(name), folder),
+                                     Core::LongOperation::CanStop);
+        const Core::GuardedRemoval::Result result =
+            Core::GuardedRemoval::remove(folder, root, Core::GuardedRemoval::StopsWithOperation);
+        error = result.reason;
+        stopped = result.stopped;
+        return result.success;
+    };
+    const auto logStopped = [&]() {
+        logger->logPriorityMessage(QString(), Logging::Logger::Warning,
+                                   tr("The folder of repository item ") + quoted(name)
+                                       + tr(" was deleted only in part: ") + error);
+    };
+    bool removed = removeFolder();
+    if (stopped) {
+        logStopped();
+    } else if (removed) {
         logger->logPriorityMessage(QString(), Logging::Logger::Info,
                                    tr("Successfully removed repository item ") + quoted(name)
                                        + tr(" and its folder at path: ") + folder);
@@ -434,7 +455,9 @@ void RepositoryWidget::selectionDelete()
             retry.parent = this;
             const Core::Answer answer = Core::Questions::ask(retry);
             if (answer.customButton == 0) {
-                removed = Core::GuardedRemoval::remove(folder, root, &error);
+                removed = removeFolder();
+                if (stopped)
+                    break;
                 continue;
             }
             // Closing the box any other way than Abort asks again, except
@@ -446,12 +469,16 @@ void RepositoryWidget::selectionDelete()
             logger->logPriorityMessage(QString(), Logging::Logger::Info,
                                        tr("Successfully removed folder of repository item ") + quoted(name)
                                            + tr(" at path: ") + folder);
+        else if (stopped)
+            logStopped();
         else
             logger->logPriorityMessage(QString(), Logging::Logger::Error,
                                        tr("Failed to remove folder of repository item ") + quoted(name)
                                            + tr(" at path: ") + folder);
     }
-    if (removed)
+    // Stopped after its design file went, the folder holds no design any
+    // more: the item leaves the tree as well.
+    if (removed || (stopped && !QFileInfo::exists(parameters.designFilePath)))
         RepositoryManager::instance()->removeItemFromFile(parameters.designFilePath);
     ProjectManagement::ProjectManager::instance()->setActiveProjectBusy(false);
     setEnabled(true);

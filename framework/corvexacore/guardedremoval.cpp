@@ -3,6 +3,7 @@
 #include "filekindlisting.h"
 #include "fileutils.h"
 #include "longoperation.h"
+#include "programend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,10 +159,23 @@ namespace {
 class Remover
 {
 public:
-    Remover(GuardedRemoval::Result* result, dev_t device) : m_result(result), m_device(device) {}
+    Remover(GuardedRemoval::Result* result, dev_t device, GuardedRemoval::Stopping stopping)
+        : m_result(result)
+        , m_device(device)
+        , m_stopping(stopping)
+    {
+    }
 
     void removeEntry(int parentFd, const QByteArray& name, const QString& shown)
     {
+        // A folder of tens of thousands of files takes a while: the window
+        // of the operation under way paints, and may stop the removal.
+        if (m_result->stopped)
+            return;
+        if (!LongOperation::keepAlive() && m_stopping == GuardedRemoval::StopsWithOperation) {
+            m_result->stopped = true;
+            return;
+        }
         struct stat info;
         if (::fstatat(parentFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
@@ -177,7 +191,9 @@ public:
             return;
         }
         removeChildren(parentFd, name, shown);
-        record(::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0, shown);
+        // Stopped, the folder stays with what was not reached.
+        if (!m_result->stopped)
+            record(::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0, shown);
     }
 
 private:
@@ -208,6 +224,7 @@ private:
 
     GuardedRemoval::Result* m_result;
     dev_t m_device;
+    GuardedRemoval::Stopping m_stopping;
 };
 
 } // namespace
@@ -341,7 +358,7 @@ GuardedRemoval::Result GuardedRemoval::emptyFolder(const QString& folder)
         if (child != "." && child != "..")
             children << child;
     });
-    Remover remover(&result, info.st_dev);
+    Remover remover(&result, info.st_dev, RunsToEnd);
     for (const QByteArray& child : children)
         remover.removeEntry(fd, child, joined(root, QFile::decodeName(child)));
     ::close(fd);
@@ -352,7 +369,7 @@ GuardedRemoval::Result GuardedRemoval::emptyFolder(const QString& folder)
     return result;
 }
 
-GuardedRemoval::Result GuardedRemoval::remove(const QString& path, const QString& root)
+GuardedRemoval::Result GuardedRemoval::remove(const QString& path, const QString& root, Stopping stopping)
 {
     Result result;
     result.reason = refusalReason(path, root);
@@ -377,10 +394,14 @@ GuardedRemoval::Result GuardedRemoval::remove(const QString& path, const QString
         return result;
     }
     const QString name = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
-    Remover(&result, info.st_dev).removeEntry(parentFd, QFile::encodeName(name), target);
+    Remover(&result, info.st_dev, stopping).removeEntry(parentFd, QFile::encodeName(name), target);
     ::close(parentFd);
-    result.success = result.failed.isEmpty();
-    if (!result.success)
+    result.success = result.failed.isEmpty() && !result.stopped;
+    if (result.stopped)
+        result.reason = removalTr("The removal of %1 was stopped%2 after %n entries; what it did not reach stays.",
+                                  int(result.removed.size()))
+                            .arg(QDir::toNativeSeparators(target), ProgramEnd::stopCause());
+    else if (!result.success)
         result.reason = removalTr("Could not remove %n entries below %1, first: %2", int(result.failed.size()))
                             .arg(QDir::toNativeSeparators(target),
                                  QDir::toNativeSeparators(result.failed.first()));

@@ -26,15 +26,25 @@ public:
         QString reason;        // refusal or failure text
         QStringList removed;   // every entry deleted, children before their folder
         QStringList failed;    // entries that could not be deleted
+        bool stopped = false;  // the operation under way stopped it: what it did not reach stays
 
         // One line for a log or an answer.
         QString summary() const;
     };
 
+    // Whether a removal of many entries may stop between two of them.
+    enum Stopping {
+        // To its end; the window of an operation under way paints meanwhile.
+        RunsToEnd,
+        // Also stops between two entries when the long operation under way
+        // stops (its window's Stop, its task's, the program's end).
+        StopsWithOperation
+    };
+
     // Deletes path (a file, a link or a folder with everything in it), which
     // must be root or lie below it. A path that does not exist is a success
     // that removed nothing.
-    static Result remove(const QString& path, const QString& root);
+    static Result remove(const QString& path, const QString& root, Stopping stopping = RunsToEnd);
     // The same, for callers that only need the outcome and a reason.
     static bool remove(const QString& path, const QString& root, QString* error);
     // For a file (or a link): refuses, without touching it, a folder that

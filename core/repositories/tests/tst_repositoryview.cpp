@@ -19,9 +19,15 @@
 #include <corvexagui/command.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/searchboxwidget.h>
+#include <corvexagui/longoperationdialog.h>
+#include <testsupport/eventloopturns.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/shownlongoperations.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLabel>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -54,6 +60,7 @@ private slots:
     void deletionCancelled();
     void deletionRefused_data();
     void deletionRefused();
+    void deletionOfALargeFolderStopsBetweenTwoFiles();
     void settingsPage();
 
 private:
@@ -323,6 +330,66 @@ void tst_RepositoryView::deletionRefused()
     QVERIFY(QFile::exists(path("repo/unrelated.txt")));
     QVERIFY(RepositoryManager::instance()->repositoryItemForFile(path(file)));
     QVERIFY(m_mode->repositoryWidget()->isEnabled());
+}
+
+// The folder of a repository item holds thousands of files: clicking Delete
+// deletes them in the long operation's window, which names the folder, and
+// its Stop ends the deleting between two files. What was not reached stays
+// and is named, the item stays in the tree while its design file is there,
+// and the rest of the repository stays.
+void tst_RepositoryView::deletionOfALargeFolderStopsBetweenTwoFiles()
+{
+    const int count = 3000;
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        files << path(QStringLiteral("repo/alpha/1.0/out/%1/f%2.txt").arg(i % 10).arg(i));
+        QVERIFY(writeFile(files.last(), "x"));
+    }
+    QVERIFY(select(path("repo/alpha/1.0/alpha.tvd.xml")));
+    RepositoryWidget* widget = m_mode->repositoryWidget();
+    QAction* remove = nullptr;
+    for (QAction* action : widget->actionToolBar()->actions()) {
+        if (action->text() == QLatin1String("Delete"))
+            remove = action;
+    }
+    QVERIFY(remove);
+    QWidget* button = widget->actionToolBar()->widgetForAction(remove);
+    QVERIFY(button && button->isVisible() && button->isEnabled());
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    const TestSupport::ShownLongOperations shown;
+    TestSupport::EventLoopTurns turns;
+    QString named;
+    int deletingTurns = 0;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        auto* text = window ? window->findChild<QLabel*>(QStringLiteral("lblText")) : nullptr;
+        if (!text || !named.isEmpty() || ++deletingTurns < 300)
+            return;
+        named = text->text();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    turns.start();
+    const QStringList logged = TestSupport::loggedMessages([button] { QTest::mouseClick(button, Qt::LeftButton); });
+    turns.stop();
+
+    QCOMPARE(answers.askedTitles(), QStringList{"Confirm Deletion Of Repository Item"});
+    QVERIFY2(named.startsWith("Deleting the folder of repository item \"Alpha\": "), qPrintable(named));
+    int left = 0;
+    for (const QString& file : std::as_const(files))
+        left += QFileInfo::exists(file) ? 1 : 0;
+    QVERIFY2(left > 0 && left < count, qPrintable(QString::number(left)));
+    const QString said = logged.join('\n');
+    QVERIFY2(said.contains("The folder of repository item \"Alpha\" was deleted only in part: The removal of "
+                           + path("repo/alpha/1.0") + " was stopped by the user after "),
+             qPrintable(said));
+    QVERIFY(!said.contains("Successfully removed"));
+    QCOMPARE(bool(RepositoryManager::instance()->repositoryItemForFile(path("repo/alpha/1.0/alpha.tvd.xml"))),
+             QFileInfo::exists(path("repo/alpha/1.0/alpha.tvd.xml")));
+    QVERIFY(QFile::exists(path("repo/unrelated.txt")));
+    QVERIFY(QFile::exists(path("repo/alpha/2.0/alpha.tvd.xml")));
+    QVERIFY(widget->isEnabled());
 }
 
 void tst_RepositoryView::settingsPage()
