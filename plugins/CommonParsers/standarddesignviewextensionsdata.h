@@ -16,6 +16,7 @@ struct StandardDesignViewExtensionsData
 {
     QAction* actionDiffFiles = nullptr;
     QAction* actionSelectTopLevel = nullptr;
+    QAction* actionRemoveCurrentViewFiles = nullptr;
 
     QPointer<QLineEdit> designsFolderEdit;
     QPointer<QLineEdit> backupsFolderEdit;

@@ -7,7 +7,11 @@
 #include <repositories/repositorymanager.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
+#include <designs/design.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/fakedesign.h>
+#include <views/designitemswidget.h>
+#include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/iavailablepropertyprovider.h>
@@ -16,10 +20,17 @@
 #include <corvexagui/treenode.h>
 #include <extensionsystem/iplugin.h>
 #include <logging/logger.h>
+#include <corvexagui/longoperationdialog.h>
+#include <testsupport/eventloopturns.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QPluginLoader>
 #include <QTableWidget>
@@ -78,6 +89,7 @@ private Q_SLOTS:
     void diffToolGetsBothPathsIntact();
     void diffRefusals();
     void removeCurrentViewFiles();
+    void removeCurrentViewFilesStopsInTheWindow();
     void environmentPage();
     void itemProperties();
 
@@ -274,23 +286,28 @@ void tst_DesignViewExtensions::toolBarActions()
     QVERIFY(m_views->toolBarActions("Other Bar", &group, {}, "MainDesignWidget").isEmpty());
     QCOMPARE(group, QStringLiteral("untouched"));
 
+    const auto texts = [](const QList<QAction*>& actions) {
+        QStringList list;
+        for (const QAction* action : actions)
+            list << action->text();
+        return list;
+    };
     QList<QAction*> actions = mainToolBar(&group);
-    QCOMPARE(actions.size(), 1);
-    QCOMPARE(actions.first()->text(), QStringLiteral("Diff Selected Files"));
+    QCOMPARE(texts(actions), (QStringList{"Diff Selected Files", "Remove Current View Files"}));
     QCOMPARE(group, QStringLiteral("Filter Options"));
 
     // A design without a top-level source file, then one with it.
     QVERIFY(openActive(new TestSupport::FakeDesign));
-    QCOMPARE(mainToolBar().size(), 1);
+    QCOMPARE(mainToolBar().size(), 2);
     cleanup();
     auto* design = new TopLevelDesign;
     design->name = QStringLiteral("top");
     QVERIFY(openActive(design));
     const QList<QAction*> with_top = mainToolBar(nullptr);
-    QCOMPARE(with_top.size(), 2);
+    QCOMPARE(texts(with_top), (QStringList{"Diff Selected Files", "Select Top Level", "Remove Current View Files"}));
     QCOMPARE(with_top.first(), actions.first());
-    QCOMPARE(with_top.last()->text(), QStringLiteral("Select Top Level"));
-    QCOMPARE(mainToolBar().last(), with_top.last());
+    QCOMPARE(with_top.last(), actions.last());
+    QCOMPARE(mainToolBar(), with_top);
 }
 
 void tst_DesignViewExtensions::selectTopLevel()
@@ -303,7 +320,8 @@ void tst_DesignViewExtensions::selectTopLevel()
         design->files.append(file);
     }
     QVERIFY(openActive(design));
-    QAction* select = mainToolBar().last();
+    QAction* select = mainToolBar().at(1);
+    QCOMPARE(select->text(), QStringLiteral("Select Top Level"));
 
     QSignalSpy priority(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
     select->trigger();
@@ -481,6 +499,108 @@ void tst_DesignViewExtensions::removeCurrentViewFiles()
     QVERIFY(files.last().isNull());
     QVERIFY(!QFileInfo::exists(paths.last()));
     design->files.clear();
+}
+
+// Many files shown in the main design widget, removed through the view's
+// tool-bar button and deleted from the computer: the removal runs in the
+// long operation's window, whose Stop ends it between two files. The files
+// it did not reach stay in the design and on disk, the user is told how
+// many, and the files beside them that the design does not name stay.
+void tst_DesignViewExtensions::removeCurrentViewFilesStopsInTheWindow()
+{
+    const QString structure = QStringLiteral("trv.test.RemoveCurrentView");
+    QVERIFY(TestSupport::registerStructure(structure));
+    // The plug-in is the parser that writes the design's file.
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registerObject(m_plugin));
+    const auto unpooled = qScopeGuard([this, pool] { pool->removeObject(m_plugin); });
+    TestSupport::TemporaryFolder folder;
+    const int count = 300;
+    QList<TestSupport::DesignFileContent> contents;
+    for (int i = 0; i < count; ++i)
+        contents << TestSupport::DesignFileContent{QStringLiteral("gen/f%1.txt").arg(i), "x"};
+    std::unique_ptr<TervalonCore::Design> owned =
+        TestSupport::openDesign("Viewed", structure, folder.filePath("work"), contents);
+    QVERIFY(owned);
+    TervalonCore::Design* design = owned.get();
+    design->setDesignFilePath(folder.filePath("work/Viewed.tvd.xml"));
+    const QString beside = folder.writeFile("work/gen/not_in_the_design.txt", "the user's");
+    DesignManager* manager = DesignManager::instance();
+    QVERIFY(manager->addDesign(owned.release(), true));
+    manager->setActiveDesign(design->designId(QStringLiteral(".")));
+    QStringList paths;
+    QList<QPointer<DesignFile>> files;
+    for (DesignFile* file : design->designFiles(QString(), false, true)) {
+        paths << file->actualFilePath();
+        files << file;
+    }
+    QCOMPARE(paths.size(), count);
+
+    TervalonCore::DesignWidget widget;
+    widget.initialize();
+    widget.setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    widget.setDesign(design);
+    widget.resize(1400, 800);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    auto* items = widget.findChild<TervalonCore::DesignItemsWidget*>();
+    QVERIFY(items);
+    items->viewExpandAll();
+    QTRY_VERIFY(std::all_of(files.cbegin(), files.cend(), [](const QPointer<DesignFile>& file) {
+        return file->visibleMark() == DesignFile::VisibleMark::Shown;
+    }));
+    QAction* remove = nullptr;
+    for (QAction* action : items->actionToolBar()->actions()) {
+        if (action->text() == QLatin1String("Remove Current View Files"))
+            remove = action;
+    }
+    QVERIFY(remove);
+    QWidget* button = items->actionToolBar()->widgetForAction(remove);
+    QVERIFY(button && button->isVisible());
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0); // " Delete Files From This Computer "
+    const TestSupport::ShownLongOperations shown;
+    TestSupport::EventLoopTurns turns;
+    QString named;
+    int removingTurns = 0;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        auto* text = window ? window->findChild<QLabel*>(QStringLiteral("lblText")) : nullptr;
+        if (!named.isEmpty() || !text || !text->text().startsWith(QLatin1String("Removing"))
+            || ++removingTurns < 60)
+            return;
+        named = text->text();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    QSignalSpy priority(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
+    turns.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    turns.stop();
+
+    QCOMPARE(answers.askedTitles(), QStringList{"Confirm Removal Of Files"});
+    QCOMPARE(named, QStringLiteral("Removing %1 file(s) from design \"Viewed\"").arg(count));
+    int left = 0;
+    for (int i = 0; i < count; ++i) {
+        const bool named_by_design = design->hasFileAtPath(paths.at(i));
+        QCOMPARE(QFileInfo::exists(paths.at(i)), named_by_design);
+        QCOMPARE(files.at(i).isNull(), !named_by_design);
+        left += named_by_design ? 1 : 0;
+    }
+    QVERIFY2(left > 0 && left < count, qPrintable(QString::number(left)));
+    QStringList said;
+    for (const QList<QVariant>& message : std::as_const(priority))
+        said << message.at(1).toString();
+    QVERIFY2(said.contains(QStringLiteral("Removing the files of the current view was stopped by the user: %1 of the "
+                                          "%2 files stay in design \"Viewed\".")
+                               .arg(left)
+                               .arg(count)),
+             qPrintable(said.join('\n')));
+    QCOMPARE(TestSupport::readFile(beside), QByteArray("the user's"));
+    // The design file names what stays, and no more.
+    const QByteArray saved = TestSupport::readFile(design->designFilePath());
+    QVERIFY(saved.contains(QFileInfo(paths.at(count - 1)).fileName().toUtf8()));
+    QVERIFY(!saved.contains("/f0.txt"));
 }
 
 void tst_DesignViewExtensions::environmentPage()
