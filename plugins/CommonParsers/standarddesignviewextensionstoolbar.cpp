@@ -40,6 +40,8 @@ namespace {
 const char kMainDesignWidget[] = "MainDesignWidget";
 const char kDesignItemsToolBar[] = "Design Items";
 const int kSummaryLength = 5;
+// At most this many failures named in one message.
+const int kNamedAtMost = 20;
 
 // Every file of the design, active or not, on all levels.
 QList<DesignFile*> allFiles(IDesign* design)
@@ -214,6 +216,7 @@ void StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles()
     // leaves the files not reached in the design and on disk.
     int deleted = 0;
     int unreached = 0;
+    QStringList undeleted;
     {
         Core::LongOperation removing(tr("Removing %1 file(s) from design \"%2\"").arg(files.size()).arg(design->designName()),
                                      Core::LongOperation::CanStop);
@@ -231,8 +234,11 @@ void StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles()
                 // Deleted as the user chose, inside the working folder only; an
                 // item linked from elsewhere goes no further than its own file.
                 if (delete_from_disk && file->exists()) {
-                    if (!file->removeFromComputer(true))
+                    QString error;
+                    if (!file->removeFromComputer(true, &error)) {
+                        undeleted << (error.isEmpty() ? file->actualFilePath() : error);
                         continue;
+                    }
                     ++deleted;
                 }
                 delete file.data();
@@ -248,6 +254,17 @@ void StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles()
                 .arg(unreached)
                 .arg(files.size())
                 .arg(design->designName()));
+    // A file that could not leave the disk stays in the design, and the user
+    // hears which and why.
+    if (!undeleted.isEmpty())
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Error,
+            tr("%1 of the files of the current view could not be deleted from your computer and stay in design "
+               "\"%2\": %3")
+                .arg(undeleted.size())
+                .arg(design->designName(), undeleted.mid(0, kNamedAtMost).join(QStringLiteral("; ")))
+                + (undeleted.size() > kNamedAtMost ? tr("; … and %1 more").arg(undeleted.size() - kNamedAtMost)
+                                                   : QString()));
     // The design file stops naming what left the disk at once.
     QString error;
     if (deleted > 0 && !design->saveDesign(&error))

@@ -22,6 +22,7 @@
 #include <logging/logger.h>
 #include <corvexagui/longoperationdialog.h>
 #include <testsupport/eventloopturns.h>
+#include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
@@ -498,6 +499,35 @@ void tst_DesignViewExtensions::removeCurrentViewFiles()
     }
     QVERIFY(files.last().isNull());
     QVERIFY(!QFileInfo::exists(paths.last()));
+
+    // A file that cannot leave the disk stays in the design, and the user is
+    // told which.
+    const QString locked = m_folder.writeFile(QStringLiteral("view/locked/held.vhd"), "x");
+    QFile::setPermissions(QFileInfo(locked).path(), QFile::ReadOwner | QFile::ExeOwner);
+    const auto unlocked = qScopeGuard([&locked] {
+        QFile::setPermissions(QFileInfo(locked).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QPointer<DesignFile> held = new DesignFile(locked);
+    held->setDesign(design);
+    held->setProperty("Visible", true);
+    design->files = {held.data()};
+    {
+        const TestSupport::PermissionsHold as_a_user;
+        QSignalSpy priority(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(0);
+        QVERIFY(QMetaObject::invokeMethod(m_viewsObject, "handleActionRemoveCurrentViewFiles"));
+        QVERIFY(held);
+        QVERIFY(QFileInfo::exists(locked));
+        QStringList said;
+        for (const QList<QVariant>& message : std::as_const(priority))
+            said << message.at(1).toString();
+        QVERIFY2(said.join('\n').contains("1 of the files of the current view could not be deleted from your "
+                                           "computer and stay in design \"FakeDesign\": "),
+                 qPrintable(said.join('\n')));
+        QVERIFY2(said.join('\n').contains(locked), qPrintable(said.join('\n')));
+    }
+    delete held.data();
     design->files.clear();
 }
 
