@@ -29,6 +29,10 @@
 
 #include <algorithm>
 
+namespace {
+Q_LOGGING_CATEGORY(dependencyLog, "trv.builds.dependencies", QtInfoMsg)
+} // namespace
+
 namespace TervalonCore {
 namespace Interfaces {
 
@@ -646,11 +650,9 @@ void BuildStep::refreshDependencies(bool check_for_changes, bool retake_referenc
 
     int current_hash = 0;
     if (retake_reference) {
-        // Formatted only where debug output goes somewhere: this runs at the
-        // end of every step of every build.
-        const QLoggingCategory* debugOutput = QLoggingCategory::defaultCategory();
-        if (!debugOutput || debugOutput->isDebugEnabled())
-            qDebug() << "Updating file set hash file list in build step" << stepName();
+        // Said only where asked for (QT_LOGGING_RULES="trv.builds.dependencies.debug=true"):
+        // this runs at the end of every step of every build.
+        qCDebug(dependencyLog) << "Updating file set hash file list in build step" << stepName();
         // The reference holds every dependent file, also one that does not
         // exist yet: the check below hashes the same list, so a step that
         // just finished is up to date, and a file that appears later

@@ -81,6 +81,11 @@ struct RootStart
     char ignored[24] = {};
     char report[24] = {};
     char variables[24] = {};
+    // The boot clock's tick as the start began; the root's start time, as
+    // the process table shows it, written by the child where it shares this
+    // program's memory (0 where it does not).
+    quint64 tickBefore = 0;
+    quint64 rootStart = 0;
     ~RootStart()
     {
         for (const int descriptor : {read, write, environment}) {
@@ -131,6 +136,21 @@ const RunRootProgram& runRootProgram()
         return found;
     }();
     return *program;
+}
+
+// The ticks a second of the process table's start times, known before any
+// child reads it between fork and exec.
+const long kTicksPerSecond = ::sysconf(_SC_CLK_TCK);
+
+// The boot clock in the ticks the process table counts a start time in.
+// Only async-signal-safe calls.
+quint64 bootTick()
+{
+    const long perSecond = kTicksPerSecond;
+    timespec now{};
+    if (perSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    return quint64(now.tv_sec) * quint64(perSecond) + quint64(now.tv_nsec) / (1000000000ULL / quint64(perSecond));
 }
 
 // Writes the signals of the set as a hexadecimal mask (bit n - 1 for signal
@@ -213,7 +233,14 @@ void startOwnTree(pid_t parent, const RunRootProgram& root, RootStart* start)
     const bool rooted = start != nullptr;
     if (rooted)
         ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-    if (!ToolWatchdog::tell(rooted ? 'R' : 'S', ::getpid(), ProcessTable::ownStartTime())) {
+    // The system stamps a process's start as it makes it, in the tick that
+    // this program's start began in and this child runs in: then it is known
+    // without a look at the process table.
+    const quint64 tick = rooted && start->tickBefore != 0 ? bootTick() : 0;
+    const quint64 started = tick != 0 && tick == start->tickBefore ? tick : ProcessTable::ownStartTime();
+    if (rooted)
+        start->rootStart = started;
+    if (!ToolWatchdog::tell(rooted ? 'R' : 'S', ::getpid(), started)) {
         // No watchdog: the run at least dies with the thread that started
         // it. A parent that ended before the signal was asked for is no
         // longer the child's parent.
@@ -280,14 +307,40 @@ bool makeReportPipe(RootStart* start)
     return start->read >= 0 && start->write >= 0;
 }
 
+// The tool's environment as the root gets it, each variable ended by a
+// zero byte: the one given to the process, or else this program's own, with
+// the run's mark. This program's own is taken as it stands, without a copy
+// of it made for the process library, at every step of a build.
+QByteArray toolEnvironment(const QProcess* process, const QByteArray& mark)
+{
+    const QByteArray markName = QByteArray(ToolRuns::markName()) + '=';
+    const QProcessEnvironment given = process->processEnvironment();
+    QByteArray variables;
+    if (given.inheritsFromParent()) {
+        variables.reserve(4096);
+        for (char** variable = environ; variable && *variable; ++variable) {
+            const char* text = *variable;
+            // As the process library reads it: a variable has a name.
+            const char* equals = std::strchr(text, '=');
+            if (!equals || equals == text || std::strncmp(text, markName.constData(), size_t(markName.size())) == 0)
+                continue;
+            variables.append(text, qsizetype(std::strlen(text)) + 1);
+        }
+    } else {
+        QProcessEnvironment marked = given;
+        marked.remove(QString::fromLatin1(ToolRuns::markName()));
+        for (const QString& variable : marked.toStringList())
+            variables += variable.toLocal8Bit() + '\0';
+    }
+    variables += markName + mark + '\0';
+    return variables;
+}
+
 // The root's command line (see runroot.cpp), and the tool's environment in
 // a file of memory the root reads; false when that cannot be had.
 bool prepareRootStart(RootStart* start, const QString& program, const QStringList& arguments,
-                      const QProcessEnvironment& environment)
+                      const QByteArray& variables)
 {
-    QByteArray variables;
-    for (const QString& variable : environment.toStringList())
-        variables += variable.toLocal8Bit() + '\0';
     start->environment = int(::syscall(SYS_memfd_create, "trv-tool-environment", MFD_CLOEXEC));
     if (start->environment >= 0 && start->environment <= 2) {
         const int moved = ::fcntl(start->environment, F_DUPFD_CLOEXEC, 3);
@@ -452,10 +505,9 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
     // run's session and is left by its parent.
     const quint64 run = ToolRuns::nextRun();
     const RunRootProgram& rootProgram = runRootProgram();
-    const QProcessEnvironment environment = markedEnvironment(process, ToolRuns::markName(), ToolRuns::markValue(run));
     RootStart rootStart;
     const bool rooted = !rootProgram.path.isEmpty() && makeReportPipe(&rootStart)
-        && prepareRootStart(&rootStart, program, arguments, environment);
+        && prepareRootStart(&rootStart, program, arguments, toolEnvironment(process, ToolRuns::markValue(run)));
     if (rooted) {
         const pid_t parent = ::getpid();
         RootStart* const prepared = &rootStart;
@@ -464,12 +516,17 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
     }
     // A rooted start's child becomes the root, which starts the tool in the
     // environment made ready for it: the process library's is not used.
+    rootStart.tickBefore = rooted ? bootTick() : 0;
     if (rooted)
         process->start(program, arguments, mode);
     else
-        startIn(process, environment, program, arguments, mode);
+        startIn(process, markedEnvironment(process, ToolRuns::markName(), ToolRuns::markValue(run)), program,
+                arguments, mode);
     const qint64 root = process->processId();
     process->setProperty(kRunRootProperty, root);
+    // Followed while the root starts the tool, before its first line says
+    // how that went.
+    ToolRuns::follow(pid_t(root), run, rooted, rootStart.rootStart);
     if (rooted) {
         bindToThisProgram(process);
         ::close(std::exchange(rootStart.write, -1));
@@ -485,7 +542,6 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
             qWarning("The run of %s was ended before it began: %s.", qPrintable(program), qPrintable(problem));
         }
     }
-    ToolRuns::follow(pid_t(root), run, rooted);
 }
 
 bool ProcessTree::waitForStarted(QProcess* process, int ms, QString* why)

@@ -423,12 +423,13 @@ QByteArray ToolRuns::markValue(quint64 run)
     return ToolWatchdog::owner() + '.' + QByteArray::number(run);
 }
 
-void ToolRuns::follow(pid_t root, quint64 run, bool rooted)
+void ToolRuns::follow(pid_t root, quint64 run, bool rooted, quint64 rootStart)
 {
     if (root <= 0)
         return;
     ProcessTable::Process tool;
-    const bool found = ProcessTable::readProcess(root, &tool);
+    tool.start = rootStart;
+    const bool found = rootStart != 0 || ProcessTable::readProcess(root, &tool);
     ToolRunsState& state = toolRunsState();
     bool first = false;
     quint64 ownStarts = 0;

@@ -47,8 +47,10 @@ public:
     static QByteArray markValue(quint64 run);
 
     // The tool of a run has started as root, marked as run; rooted: root is
-    // the run's root program (RunRoot), the tool its child.
-    static void follow(pid_t root, quint64 run, bool rooted);
+    // the run's root program (RunRoot), the tool its child. rootStart, when
+    // not 0, is the root's start time as the process table shows it,
+    // known already.
+    static void follow(pid_t root, quint64 run, bool rooted, quint64 rootStart = 0);
     // Sends the signal to every program of the run of root that still
     // runs; false when none got it (the run is not followed, or over).
     static bool signalRun(pid_t root, int signal);

@@ -61,6 +61,8 @@ private slots:
     void programsGetOnlyStandardDescriptors_data();
     void programsGetOnlyStandardDescriptors();
     void toolStartsWithThisProgramsSignalDispositions();
+    void toolGetsItsEnvironmentMarkedAsItsRun_data();
+    void toolGetsItsEnvironmentMarkedAsItsRun();
     void missingProgramFailsToStart_data();
     void missingProgramFailsToStart();
     void runRootThatGoesAfterItWasFound_data();
@@ -411,6 +413,53 @@ void tst_Process::toolStartsWithThisProgramsSignalDispositions()
     QVERIFY2(mask("SigIgn") & bit(SIGUSR2), qPrintable(status));
     QVERIFY2(!(mask("SigIgn") & bit(SIGWINCH)), qPrintable(status));
     QVERIFY2(!(mask("SigBlk") & (bit(SIGTERM) | bit(SIGUSR1) | bit(SIGCHLD) | bit(SIGWINCH))), qPrintable(status));
+}
+
+// A tool gets this program's environment as it is at the start (a variable
+// set since this program started too), or the one given to its process, and
+// in either the mark of its own run once, in place of any mark a variable
+// of the same name held.
+void tst_Process::toolGetsItsEnvironmentMarkedAsItsRun_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::newRow("this program's") << false;
+    QTest::newRow("given to the process") << true;
+}
+
+void tst_Process::toolGetsItsEnvironmentMarkedAsItsRun()
+{
+    QFETCH(bool, given);
+    const QByteArray oldMark = qgetenv("TRV_TOOL_RUN");
+    const auto restore = qScopeGuard([&oldMark] {
+        qunsetenv("TRV_ENV_PROBE");
+        if (oldMark.isNull())
+            qunsetenv("TRV_TOOL_RUN");
+        else
+            qputenv("TRV_TOOL_RUN", oldMark);
+    });
+    qputenv("TRV_ENV_PROBE", "this program's value");
+    qputenv("TRV_TOOL_RUN", "stale.1");
+    CorvexaProcess process("Environment", true, false);
+    if (given) {
+        QProcessEnvironment environment;
+        environment.insert("TRV_ENV_PROBE", "given value");
+        environment.insert("TRV_TOOL_RUN", "stale.2");
+        environment.insert("PATH", qEnvironmentVariable("PATH"));
+        process.process()->setProcessEnvironment(environment);
+    }
+    QVERIFY(process.startProcess("/bin/sh", {"-c", "env | grep -E '^(TRV_ENV_PROBE|TRV_TOOL_RUN|HOME)='"}));
+    QVERIFY(process.waitForDone(10000));
+    const QStringList lines =
+        QString::fromLocal8Bit(process.process()->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QString said = lines.join('\n');
+    QVERIFY2(lines.contains(given ? "TRV_ENV_PROBE=given value" : "TRV_ENV_PROBE=this program's value"),
+             qPrintable(said));
+    const QStringList marks = lines.filter(QRegularExpression("^TRV_TOOL_RUN="));
+    QCOMPARE(marks.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^TRV_TOOL_RUN=%1\\.\\d+\\.\\d+$").arg(::getpid())).match(marks.first()).hasMatch(),
+             qPrintable(said));
+    // Nothing of this program's but what was given.
+    QCOMPARE(lines.filter(QRegularExpression("^HOME=")).isEmpty(), given);
 }
 
 // A program that cannot be run fails to start, saying why, also now that
