@@ -389,6 +389,11 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
 {
     if (output_path.isEmpty() || !design)
         return false;
+    // The choice and writing of the files and the script's own write are one
+    // window; the project writer that sources the script runs quartus_sh
+    // only once this is over.
+    Core::LongOperation exporting(QStringLiteral("Exporting design %1 to %2")
+                                      .arg(design->designName(), QDir::toNativeSeparators(output_path)));
     QDir().mkpath(QFileInfo(output_path).absolutePath());
     ITask* task = startWriterTask(this, taskNameToString(ParsingDesignToQuartusProjectTclScript), 4, output_path,
                                   options, parent_task);

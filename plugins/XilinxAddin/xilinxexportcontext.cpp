@@ -446,6 +446,12 @@ bool replaceFile(const QString& path, const QString& text, XilinxWriterTask* tas
     return true;
 }
 
+QString exportingText(const IDesign* design, const QString& output_path)
+{
+    return QStringLiteral("Exporting design %1 to %2")
+        .arg(design ? design->designName() : QString(), QDir::toNativeSeparators(output_path));
+}
+
 QString library(const TervalonCore::DesignFile* file)
 {
     if (!FirmwareBase::FirmwareDesignManager::instance()->isDesignFile(file->actualFilePath()))

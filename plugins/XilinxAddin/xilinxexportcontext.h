@@ -255,6 +255,13 @@ struct XILINXADDIN_EXPORT OutputKinds
 XILINXADDIN_EXPORT FirmwareBase::ExportFileSelection selectFiles(TervalonCore::Interfaces::IDesign* design,
                                                                  const QString& architecture_match,
                                                                  const OutputKinds& kinds, const QString& output_path);
+// What the long-operation window names while a writer exports the design to
+// the output at output_path. A writer's choice of files, their writing and the
+// output's write are one operation under this name (never a tool run, which
+// leaves the other windows free), so that one window shows the whole export,
+// its steps' own names within it, and none closes and opens again between
+// them.
+XILINXADDIN_EXPORT QString exportingText(const TervalonCore::Interfaces::IDesign* design, const QString& output_path);
 // Each file left out as a warning in the task's log and a note of the
 // context, naming the output ("ISE Tcl script", ".prj file").
 XILINXADDIN_EXPORT void reportLeftOut(const FirmwareBase::ExportFileSelection& selection, const QString& output,

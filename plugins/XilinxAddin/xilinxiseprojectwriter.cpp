@@ -10,6 +10,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,6 +91,9 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         return false;
     };
 
+    // Until xtclsh runs: its run is a task whose Stop the window would keep
+    // from the user.
+    std::optional<Core::LongOperation> preparing(std::in_place, XilinxExportFiles::exportingText(design, project_file));
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Failed to create target path at: ") + folder);
     // The files step adds the files reported here, chosen once.
@@ -116,6 +120,7 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
     if (!replaced.keep(project_file, &reason))
         return fail(QStringLiteral("Failed to keep a copy of the former project file at: ") + project_file
                     + QStringLiteral(". Reason: ") + reason);
+    preparing.reset();
     task.taskLog(QStringLiteral("Launching xtclsh with project creation script: xtclsh ") + script);
     QString start_error;
     const RunResult run =

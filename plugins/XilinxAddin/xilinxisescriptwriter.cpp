@@ -44,6 +44,7 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
 {
     if (output_path.isEmpty() || !design)
         return false;
+    Core::LongOperation exporting(XilinxExportFiles::exportingText(design, output_path));
     XilinxWriterTask task(m_context, scriptTaskName());
     task.start(4, scriptTaskName() + QStringLiteral(": ") + QFileInfo(output_path).fileName(), parent_task, options);
     XilinxBusyDesign busy(design);

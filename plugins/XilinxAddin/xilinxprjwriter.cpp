@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Plugins {
 
@@ -165,6 +166,9 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
 {
     if (output_path.isEmpty() || !design)
         return false;
+    // Left while XST runs: the tool's run is a task of its own, whose Stop
+    // the window would keep from the user.
+    std::optional<Core::LongOperation> exporting(std::in_place, XilinxExportFiles::exportingText(design, output_path));
     XilinxWriterTask task(m_context, taskName());
     task.start(-1, taskName() + QStringLiteral(": ") + design->designName(), parent_task, options);
 
@@ -180,9 +184,10 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         design, {XilinxManager::PropertiesNone, false, false, QStringLiteral("the file lists HDL sources only")},
         QStringLiteral(".prj file"), &task, m_context);
 
-    // A file whose name a list cannot hold is left out and named.
+    // A file whose name a list cannot hold is left out and named. The list
+    // is the one written when XST does not write its own.
     QStringList unwritable;
-    listText(selection, &unwritable);
+    const QString direct_list = listText(selection, &unwritable);
     for (const QString& path : std::as_const(unwritable)) {
         const QString note = QStringLiteral("The file %1 is left out of the .prj file: a file list cannot hold a "
                                             "name with a line break or a double quote.")
@@ -216,6 +221,7 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     QString text;
     bool from_xst = false;
     if (through_xst) {
+        exporting.reset();
         scratch = std::make_unique<Core::ScratchFolder>(QStringLiteral("trv-prj"));
         if (scratch->isValid()) {
             bool read_failed = false;
@@ -232,6 +238,8 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         }
     }
 
+    if (!exporting)
+        exporting.emplace(XilinxExportFiles::exportingText(design, output_path));
     bool written = false;
     QString reason;
     if (from_xst) {
@@ -243,7 +251,7 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         }
     }
     if (!written) {
-        text = listText(selection);
+        text = direct_list;
         // An empty list would be a file that imports as nothing.
         if (text.isEmpty()) {
             task.log(QStringLiteral("The design has no existing HDL source to list; no .prj file was written at: ")

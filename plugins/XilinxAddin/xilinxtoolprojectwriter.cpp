@@ -8,6 +8,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/task.h>
 
 #include <QDir>
@@ -107,6 +108,9 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
         task.fail(message);
         return false;
     };
+    // Until the tool runs: its run is a task whose Stop the window would keep
+    // from the user.
+    std::optional<Core::LongOperation> preparing(std::in_place, XilinxExportFiles::exportingText(design, output_path));
     const XilinxToolScriptWriter files(m_tool, m_context);
     // The addition script adds the files reported here, chosen once.
     std::optional<FirmwareBase::ExportFileSelection> selection;
@@ -146,6 +150,7 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
                         + QStringLiteral(". Reason: ") + reason);
     }
 
+    preparing.reset();
     TervalonCore::TervalonProcess process(m_tool == XilinxToolScriptWriter::PlanAhead
                                               ? QObject::tr("Creating PlanAhead Project")
                                               : QObject::tr("Creating ") + QStringLiteral("Xilinx Vivado Project"),

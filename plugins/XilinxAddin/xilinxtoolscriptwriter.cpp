@@ -7,6 +7,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +67,9 @@ QString XilinxToolScriptWriter::scriptText(const QString& output_path, IDesign* 
     text += QStringLiteral("\nset srcset [get_property srcset [current_run -impl]]");
     QList<TervalonCore::DesignFile*> constraints;
     const FirmwareBase::ExportFileSelection selection = chosen ? *chosen : selectFiles(design, output_path);
+    Core::LongOperation writing(QStringLiteral("Writing the files of design ") + design->designName());
     for (TervalonCore::DesignFile* file : selection.written()) {
+        writing.step();
         const FirmwareDesignManager::FirmwareSourceType type = firmware->fileFirmwareSourceType(file);
         // Vivado reads XDC constraints; UCF files are PlanAhead's.
         if (type == FirmwareDesignManager::SourceTypeNone) {
@@ -115,6 +118,7 @@ bool XilinxToolScriptWriter::write(const QString& output_path, IDesign* design, 
     Q_UNUSED(property_types)
     if (output_path.isEmpty() || !design)
         return false;
+    Core::LongOperation exporting(XilinxExportFiles::exportingText(design, output_path));
     XilinxWriterTask task(m_context, taskName(m_tool));
     task.start(3, taskName(m_tool) + QStringLiteral(": ") + QFileInfo(output_path).fileName(), parent_task, options);
     XilinxBusyDesign busy(design);

@@ -30,11 +30,13 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/whenmodal.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/task.h>
 #include <corvexagui/codeeditorwidget.h>
+#include <corvexagui/longoperationdialog.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -388,10 +390,15 @@ void tst_XilinxImport::exportNamesItsWork_data()
     QTest::addColumn<QString>("writing");
     QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "tcl" << "Writing the files of design named";
     QTest::newRow("project script") << "Xilinx Project Script" << "prj" << "Writing the list of files";
+    QTest::newRow("PlanAhead Tcl script") << "Xilinx PlanAhead Tcl Script" << "tcl"
+                                          << "Writing the files of design named";
+    QTest::newRow("Vivado Tcl script") << "Xilinx Vivado Tcl Script" << "tcl" << "Writing the files of design named";
 }
 
 // An export chooses and writes the design's files one by one as long
-// operations: the window names each while it lasts.
+// operations: the window names each while it lasts. The whole export is one
+// window, which stays from the first step to the written output rather than
+// closing and opening again between the steps.
 void tst_XilinxImport::exportNamesItsWork()
 {
     QFETCH(QString, format);
@@ -400,7 +407,7 @@ void tst_XilinxImport::exportNamesItsWork()
     QByteArray script = "project new named.xise\n";
     for (int i = 0; i < 20; ++i)
         script += "xfile add \"src/unit_" + QByteArray::number(i) + ".vhd\"\n";
-    const QString folder = QStringLiteral("named_") + suffix;
+    const QString folder = QStringLiteral("named_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
     for (int i = 0; i < 20; ++i)
         m_work.writeFile(folder + QStringLiteral("/src/unit_%1.vhd").arg(i), "--");
     IDesign* design = import(m_work.writeFile(folder + QStringLiteral("/named.tcl"), script),
@@ -408,13 +415,20 @@ void tst_XilinxImport::exportNamesItsWork()
     QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
     const QString out = m_work.filePath(folder + QStringLiteral("/out/named.") + suffix);
     bool written = false;
+    int windows = 0;
     const QStringList texts = TestSupport::operationTexts([&] {
+        // The window the operations show, counted as each is made.
+        Core::LongOperation::setWindowFactory([&windows] {
+            ++windows;
+            return std::make_unique<CoreGui::LongOperationDialog>();
+        });
         written = m_parser->parseDesignToFile(design, out, format, TervalonCore::ItemFiles,
                                               IDesignParser::DesignParserOption(0x201), nullptr);
     });
     QVERIFY2(written, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
     QVERIFY2(texts.contains(QStringLiteral("Choosing the files to export")), qPrintable(texts.join('\n')));
     QVERIFY2(texts.contains(writing), qPrintable(texts.join('\n')));
+    QCOMPARE(windows, 1);
 }
 
 // The wizard's "Import Options" page decides what this very import takes;
