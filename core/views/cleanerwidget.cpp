@@ -12,6 +12,7 @@
 #include <corvexagui/treenode.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
+#include <logging/logger.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -204,8 +205,16 @@ void CleanerWidget::on_btnClean_clicked()
 {
     if (m_mode != ModeCleanDesign)
         return;
-    if (Interfaces::IDesign* current = design())
-        m_cleaner.cleanDesign(current, currentDesignCleanParameters(false));
+    if (Interfaces::IDesign* current = design()) {
+        QString summary;
+        const bool cleaned = m_cleaner.cleanDesign(current, currentDesignCleanParameters(false), &summary);
+        // The clean's own log is its task's, which no window shows: a clean
+        // that stopped or left items behind says so where the user looks.
+        if (!cleaned && !summary.trimmed().isEmpty())
+            Logging::Logger::instance()->logPriorityMessage(
+                QString(), m_cleaner.wasStopped() ? Logging::Logger::Warning : Logging::Logger::Error,
+                summary.trimmed());
+    }
     refresh();
 }
 

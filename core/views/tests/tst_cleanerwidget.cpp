@@ -12,6 +12,7 @@
 #include <widgets/fileselectionwidget.h>
 
 #include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
 #include <corvexagui/longoperationdialog.h>
@@ -22,6 +23,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -320,6 +322,7 @@ void tst_CleanerWidget::stopInTheOperationWindowKeepsWhatWasNotReached()
     };
     TestSupport::ScriptedAnswers answers;
     answers.answerButton(QMessageBox::Yes);
+    QSignalSpy priority(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
     turns.start();
     QTest::mouseClick(control<QPushButton>(m_dialog.get(), "btnClean"), Qt::LeftButton);
     turns.stop();
@@ -333,6 +336,15 @@ void tst_CleanerWidget::stopInTheOperationWindowKeepsWhatWasNotReached()
     }
     QVERIFY2(gone > 0 && gone < generated.size(), qPrintable(QString::number(gone)));
     QVERIFY(QFileInfo::exists(m_unrelated) && QFileInfo::exists(m_source));
+    // The user is told, where the program's messages show.
+    QStringList said;
+    for (const QList<QVariant>& message : std::as_const(priority))
+        said << message.at(1).toString();
+    QVERIFY2(said.join('\n').contains(QStringLiteral("was stopped by the user: %1 of its %2 items were not cleaned and "
+                                                     "stay in the design and on disk.")
+                                          .arg(generated.size() - gone)
+                                          .arg(generated.size())),
+             qPrintable(said.join('\n')));
 }
 
 TRV_TEST_MAIN(tst_CleanerWidget)
