@@ -16,9 +16,11 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observerhints.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/removalcycle.h>
 #include <corvexacore/subjecttypefilter.h>
 #include <corvexacore/task.h>
 #include <corvexagui/lazyicon.h>
@@ -100,6 +102,49 @@ Design::~Design()
         delete d->previousVersion->objectBase();
     delete d;
     d = nullptr;
+}
+
+bool Design::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete && d)
+        releaseItems();
+    return QObject::event(event);
+}
+
+// The items a closed design owns go before the design does, a slice at a
+// time in the long-operation window, as one removal that every observer
+// holding them hears of once, at its end. Deleted with the design, each
+// would leave its node and every other observer on its own, all in one turn
+// of the event loop: for tens of thousands of files that turn lasts for
+// moments the window does not paint. A working folder that goes with the
+// design is judged by the items it holds, so they stay for it.
+void Design::releaseItems()
+{
+    if (d->itemsReleased || (d->markedForDeletion && QFileInfo(workingFolderPath()).isDir()))
+        return;
+    d->itemsReleased = true;
+    Core::LongOperation closing(tr("Closing design \"%1\"").arg(designName()));
+    QList<QPointer<QObject>> items;
+    for (CoreGui::TreeNode* tree : {d->filesObserver.data(), d->foldersObserver.data()}) {
+        if (!tree)
+            continue;
+        for (QObject* item : tree->treeChildren(QStringLiteral("TervalonCore::AbstractDesignLinkedItem"))) {
+            // Only what the design's own trees own: an item that another
+            // object owns stays the other's.
+            for (QObject* above = item->parent(); above; above = above->parent()) {
+                if (above == tree) {
+                    items.append(item);
+                    break;
+                }
+            }
+            closing.step();
+        }
+    }
+    Core::RemovalCycle::deleteSubjects(items, &closing);
+    // What the design kept of its items goes the same way.
+    Core::LongOperation::releaseInSlices(items);
+    Core::LongOperation::releaseInSlices(d->textEntries);
+    d->filePathIndex = DesignData::FilePathIndex();
 }
 
 void Design::removeWorkingFolderOnDestruction()

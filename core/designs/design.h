@@ -439,7 +439,13 @@ private slots:
     void handleDesignPropertyValueChanged(const QString& name, QVariant new_value, QVariant old_value);
     void handleDesignFilePathChanged(const QString& file_path);
 
+protected:
+    // A closed design, deleted from the event loop, lets go of its items
+    // first (releaseItems()).
+    bool event(QEvent* event) override;
+
 private:
+    void releaseItems();
     void watchDesignFile(const QString& path);
     void unwatchDesignFile();
     void cleanUpStaleDesignFiles(const QString& target_path);

@@ -479,6 +479,13 @@ bool Design::closeDesign(bool save_changes, bool silent_save, bool abort_if_not_
     if (!designFilePath().isEmpty())
         d->locker->designOpenLocker().releaseOwnLock(designFilePath());
     unwatchDesignFile();
+    // The open designs, and the design's widget with them, let go of it now,
+    // before its items go.
+    if (Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance()) {
+        Core::Observer* open = manager->openDesignsObserver();
+        if (open && open->contains(this))
+            open->detachSubject(this);
+    }
     deleteLater();
     projects->setActiveProjectBusy(false);
     return true;

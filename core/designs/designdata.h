@@ -50,6 +50,8 @@ struct DesignData
     QMutex workingFolderMutex;
     bool markedForDeletion = false;
     bool beingDestroyed = false;
+    // The closed design's items went before it (Design::releaseItems()).
+    bool itemsReleased = false;
     bool processingCycleActive = false;
     QString designVendor;
     QString designLibrary = QStringLiteral("global");

@@ -141,7 +141,14 @@ void DesignManager::removeClosedDesignWidgets()
         if (DesignWidget* widget = it.value()) {
             if (m_designWidgetStack)
                 m_designWidgetStack->removeWidget(widget);
-            widget->deleteLater();
+            // A design that is still there lets go of its items before its
+            // widget goes: the views hear of that once, and are left with
+            // little to let go of themselves.
+            Interfaces::IDesign* design = widget->design();
+            if (design && design->objectBase())
+                connect(design->objectBase(), &QObject::destroyed, widget, &QObject::deleteLater);
+            else
+                widget->deleteLater();
         }
         it = m_designWidgets.erase(it);
     }

@@ -8,6 +8,7 @@
 
 namespace Core {
 
+class LongOperation;
 class Observer;
 
 // Many subjects leaving their observers at once (deleted or detached): while
@@ -39,6 +40,17 @@ public:
     void hold(QObject* subject);
     // Observers held so far.
     int heldObservers() const { return int(m_started.size()); }
+
+    // Deletes the subjects as one such removal and answers how many went. A
+    // subject whose parent is among them goes with its parent. Those that
+    // share a parent go in that parent's order, its other children moved
+    // behind them first: each then finds itself first among the parent's
+    // children, where it is let go of at once, while in any other order
+    // each looks through and moves the children that follow it, which for
+    // tens of thousands grows with the square of their number. Before each
+    // deletion the operation, when given, takes its step; one that says
+    // stop leaves the rest.
+    static qsizetype deleteSubjects(const QList<QPointer<QObject>>& subjects, LongOperation* operation = nullptr);
 
 private:
     void start(Observer* observer);

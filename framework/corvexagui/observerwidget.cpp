@@ -852,12 +852,7 @@ void ObserverWidget::deleteSubjects(const QList<QPointer<QObject>>& subjects)
     // Once begun, the removal runs to its end: the views hear of it once,
     // when it is over.
     Core::LongOperation removing(tr("Removing %n item(s)", nullptr, int(subjects.size())));
-    Core::RemovalCycle cycle(subjects);
-    const qint64 total = subjects.size();
-    for (qint64 i = 0; i < total; ++i) {
-        delete subjects.at(i).data();
-        removing.step(i + 1, total);
-    }
+    Core::RemovalCycle::deleteSubjects(subjects, &removing);
 }
 
 void ObserverWidget::selectionDeleteAll()

@@ -11,6 +11,9 @@
 //   builds wrote (generated items of the design, added by Process Generated
 //   Files), answered at "Target Path Exists",
 // - removing that many items of a design with its view's Remove,
+// - closing a design of that many items by its menu's Close once it was
+//   saved, and by the open designs list's Close (Discard Changes) right
+//   after they were added, until the design is gone,
 // each also for half as many files, with the ratio of the two whole times
 // (the work grows linearly: at most 2.5),
 // and, for a second such build, how long after a click on the operation
@@ -20,7 +23,8 @@
 // 500 ms. The waits are measured as the workbench's window meets them: a
 // chain of posted events, each posting the next once it is delivered, with
 // the operations' window installed as the workbench installs it.
-// Arguments: the number of files (default 50000).
+// Arguments: the number of files (default 50000), then "closing" to time
+// the closings alone.
 #include <testsupport/benchmarksession.h>
 #include <testsupport/eventloopturns.h>
 
@@ -36,6 +40,7 @@
 #include <items/designfile.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
+#include <manager/designlistwidget.h>
 #include <manager/designmanager.h>
 #include <manager/designmanagerhelpers.h>
 #include <structures/designnode.h>
@@ -43,6 +48,8 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
@@ -240,10 +247,97 @@ QAction* removeAction(Design* design)
     return widget ? widget->designItemsWidget()->commandAction(QStringLiteral("SelectedDesignItem.Remove")) : nullptr;
 }
 
+// The design menu's Close, which closes the active design.
+QAction* designCloseAction()
+{
+    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
+    CoreGui::Command* command = actions ? actions->command(QStringLiteral("Design.Close")) : nullptr;
+    return command ? command->action() : nullptr;
+}
+
 void closeDesign(Design* design)
 {
     DesignManager::instance()->closeOpenDesign(design->designId());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Closing a design that holds that many items, with its view open, for the
+// count and for half of it: by its menu's Close once it was saved, and by the
+// open designs list's Close (Discard Changes) right after the items were
+// added. The closed design goes once the event loop turns, which is timed
+// too.
+bool closeLargeDesigns(int files, const QTemporaryDir& work, QWidget* window, QTextStream& out, QTextStream& err)
+{
+    bool met = true;
+    for (const bool discard : {false, true}) {
+        qint64 whole[2] = {0, 0};
+        for (int half = 1; half >= 0; --half) {
+            const int count = half ? files / 2 : files;
+            const QString tag = (discard ? QStringLiteral("discard_%1") : QStringLiteral("close_%1")).arg(count);
+            Design* target = openNewDesign(tag, work.filePath(tag), err);
+            if (!target)
+                return false;
+            const QString folder = work.filePath(tag + QStringLiteral("_files"));
+            writeFlatFiles(folder, count);
+            QStringList paths;
+            for (int i = 0; i < count; ++i)
+                paths << folder + QStringLiteral("/out_%1.txt").arg(i);
+            target->addDesignFiles(paths);
+            if (!discard)
+                target->saveDesign();
+            QCoreApplication::processEvents();
+            const QPointer<Design> closing(target);
+            const QString id = target->designId(QStringLiteral("."));
+            const QString lock = Core::FileLocker(QLatin1String(Constants::DESIGN_LOCK_FILE_SUFFIX))
+                                     .lockFilePath(target->designFilePath());
+            const auto closed = [&] {
+                const bool gone = !closing && DesignManager::instance()->openDesigns().isEmpty()
+                    && !DesignManager::instance()->designWidgetForDesign(id) && (discard || !QFile::exists(lock));
+                if (!gone)
+                    err << "the design " << tag << " is still " << (closing ? "there" : "open or locked") << "\n";
+                return gone;
+            };
+            if (!discard) {
+                QAction* close = designCloseAction();
+                if (!close) {
+                    err << "there is no Close in the design's menu\n";
+                    return false;
+                }
+                met = watch(
+                          out, QStringLiteral("closing a design of %1 items (its menu's Close)").arg(count),
+                          [&] {
+                              close->trigger();
+                              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                              return true;
+                          },
+                          closed, &whole[half])
+                      && met;
+                continue;
+            }
+            auto* list = window->findChild<DesignListWidget*>();
+            if (!list) {
+                err << "there is no open designs list\n";
+                return false;
+            }
+            Answering answers(QStringLiteral(" Close (Discard Changes)"));
+            met = watch(
+                      out, QStringLiteral("Close (Discard Changes) of a design of %1 items just added").arg(count),
+                      [&] {
+                          list->selectionDeleteAll();
+                          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                          return true;
+                      },
+                      closed, &whole[half])
+                  && met;
+        }
+        const double growth = whole[1] > 0 ? double(whole[0]) / double(whole[1]) : 0.0;
+        out << (discard ? "Close (Discard Changes)" : "closing by the menu's Close") << ": " << files << " against "
+            << files / 2 << " items took " << QString::number(growth, 'f', 2) << " times as long (target at most "
+            << kGrowthTarget << ")\n";
+        out.flush();
+        met = growth <= kGrowthTarget && met;
+    }
+    return met;
 }
 
 } // namespace
@@ -254,6 +348,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
     const int files = argc > 1 && QByteArray(argv[1]).toInt() > 0 ? QByteArray(argv[1]).toInt() : 50000;
+    const bool closingOnly = argc > 2 && QByteArray(argv[2]) == "closing";
     QTextStream out(stdout);
     QTextStream err(stderr);
     QTemporaryDir session;
@@ -301,6 +396,11 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     bool met = true;
+    if (closingOnly) {
+        met = closeLargeDesigns(files, work, window, out, err);
+        out << (met ? "all targets met\n" : "a target was missed\n");
+        return met ? 0 : 1;
+    }
     const QString incoming = work.filePath(QStringLiteral("incoming"));
     writeFiles(incoming, files, QStringLiteral("txt"));
     out << files << " files\n";
@@ -435,28 +535,7 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The removals, for the count and for half of it: the design with its
-    // view open, as the user has it.
-    // Closing a design that holds that many items, with its view open.
-    for (int half = 1; half >= 0; --half) {
-        const int count = half ? files / 2 : files;
-        const QString tag = QStringLiteral("close_%1").arg(count);
-        Design* target = openNewDesign(tag, work.filePath(tag), err);
-        if (!target)
-            return 1;
-        const QString folder = work.filePath(tag + QStringLiteral("_files"));
-        writeFlatFiles(folder, count);
-        QStringList paths;
-        for (int i = 0; i < count; ++i)
-            paths << folder + QStringLiteral("/out_%1.txt").arg(i);
-        target->addDesignFiles(paths);
-        target->saveDesign();
-        QCoreApplication::processEvents();
-        met = watch(out, QStringLiteral("closing a design of %1 items").arg(count), [&] {
-                  closeDesign(target);
-                  return true;
-              }) && met;
-    }
+    met = closeLargeDesigns(files, work, window, out, err) && met;
     for (const bool overwrite : {true, false}) {
         qint64 whole[2] = {0, 0};
         for (int half = 1; half >= 0; --half) {

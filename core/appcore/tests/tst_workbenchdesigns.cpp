@@ -17,6 +17,7 @@
 #include <designcopies/designmergewidget.h>
 #include <designs/design.h>
 #include <editors/editormanager.h>
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
 #include <manager/designlistwidget.h>
 #include <manager/designmanager.h>
@@ -24,6 +25,7 @@
 #include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <structureeditor/designstructuremanagementwidget.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <views/designitemswidget.h>
@@ -31,12 +33,14 @@
 #include <widgets/designiteminfowidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/eventloopwatch.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/clipboardmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/imode.h>
+#include <corvexagui/longoperationdialog.h>
 #include <corvexagui/modemanager.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
@@ -47,6 +51,7 @@
 #include <testsupport/loggedmessages.h>
 #include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 #include <testsupport/whenmodal.h>
 
@@ -69,6 +74,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWizard>
@@ -434,6 +440,9 @@ private slots:
     void exitKeepsTheChangesOfAReadOnlyDesign_data();
     void exitKeepsTheChangesOfAReadOnlyDesign();
     void exitAsksBeforeDroppingChangesItCannotKeep();
+    // Last: the open designs list's Close (Discard Changes) closes them all.
+    void closingALargeDesignKeepsTheWindowPainted_data();
+    void closingALargeDesignKeepsTheWindowPainted();
 
 private:
     void clickMenu(const QStringList& path);
@@ -2745,6 +2754,123 @@ void tst_WorkbenchDesigns::exitAsksBeforeDroppingChangesItCannotKeep()
         }
     }
     QCOMPARE(contents(m_alphaFile), before);
+}
+
+void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted_data()
+{
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("Design > Close of the saved design") << false;
+    QTest::newRow("the open designs list's Close (Discard Changes) right after the files came") << true;
+}
+
+// A design of many files, shown with its views, closes in the window of a
+// long operation: no turn of the event loop holds it while its files go,
+// and afterwards no view holds anything of it and its lock is gone.
+void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted()
+{
+    QFETCH(bool, discard);
+    const int count = 30000;
+    const QString structure_id = QStringLiteral("closing.large");
+    if (!DesignStructureManager::instance()->designStructureWithID(structure_id)) {
+        auto* structure = new DesignStructure(QStringLiteral("Closing Large"));
+        structure->setIdentifier(structure_id);
+        structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+        structure->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("other"));
+        QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, structure_id));
+    }
+    const QString name = discard ? QStringLiteral("LargeDiscarded") : QStringLiteral("LargeClosed");
+    const QString folder = m_session.path() + QLatin1Char('/') + name;
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/files")));
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        paths << folder + QStringLiteral("/files/f_%1.txt").arg(i);
+        QFile file(paths.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    auto* design = new Design(name, structure_id);
+    design->setWorkingFolderPath(folder, true, Interfaces::IDesign::UseFolderAsIs, false);
+    QVERIFY(DesignManager::instance()->addDesign(design, true));
+    const QString id = design->designId();
+    QCOMPARE(design->addDesignFiles(paths).size(), count);
+    if (!discard) {
+        QString error;
+        QVERIFY2(design->saveDesign(&error), qPrintable(error));
+    }
+    const QString lock = Core::FileLocker(QLatin1String(TervalonCore::Constants::DESIGN_LOCK_FILE_SUFFIX))
+                             .lockFilePath(design->designFilePath());
+    QCOMPARE(QFile::exists(lock), !discard);
+    m_window->modeManager()->setActiveMode(kDesignsModeId);
+    QVERIFY(DesignManager::instance()->setActiveDesign(id));
+    QTRY_VERIFY(DesignManager::instance()->designWidgetForDesign(id)
+                && DesignManager::instance()->designWidgetForDesign(id)->isVisible());
+    const QPointer<DesignWidget> widget = DesignManager::instance()->designWidgetForDesign(id);
+    QCoreApplication::processEvents();
+
+    // The workbench's window of long operations, and the watch over the
+    // event loop with a threshold that a close of this many files in one
+    // turn passes.
+    CoreGui::LongOperationDialog::install();
+    const auto restore = qScopeGuard([] {
+        Core::LongOperation::setWindowFactory({});
+        Core::EventLoopWatch::stop();
+        const QString log = qEnvironmentVariable("TRV_EVENT_LOOP_WATCH");
+        const int threshold = qEnvironmentVariableIntValue("TRV_EVENT_LOOP_WATCH_MS");
+        if (!log.isEmpty())
+            Core::EventLoopWatch::start(log, threshold > 0 ? threshold : 1000);
+    });
+    const bool watched = Core::EventLoopWatch::start(QString(), 200 * TestSupport::slowdown());
+    // What the fixture's making held before is not the close's.
+    Core::EventLoopWatch::takeReports();
+    const QPointer<Design> closing(design);
+    TestSupport::ScriptedAnswers answers;
+    if (!discard) {
+        clickMenu({QStringLiteral("Design (%1)").arg(name), QStringLiteral("Close")});
+    } else {
+        answers.answerCustomButton(0);
+        const QList<DesignListWidget*> lists = m_window->findChildren<DesignListWidget*>();
+        QCOMPARE(lists.size(), 1);
+        QAction* close_all = nullptr;
+        for (QAction* action : lists.first()->findChildren<QAction*>()) {
+            if (action->text() == QLatin1String("Delete All"))
+                close_all = action;
+        }
+        QVERIFY(close_all && close_all->isEnabled());
+        QToolButton* button = nullptr;
+        for (QToolBar* bar : lists.first()->findChildren<QToolBar*>()) {
+            if (auto* shown = qobject_cast<QToolButton*>(bar->widgetForAction(close_all)); shown && shown->isVisible())
+                button = shown;
+        }
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            close_all->trigger();
+    }
+    QTRY_VERIFY(!closing);
+    QTRY_VERIFY(!widget);
+    if (discard)
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Close Designs")});
+    const QStringList held = Core::EventLoopWatch::takeReports();
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+
+    QVERIFY(!DesignManager::instance()->openDesignIds().contains(id));
+    QCOMPARE(DesignManager::instance()->designWidgetForDesign(id), nullptr);
+    QVERIFY(!QFile::exists(lock));
+    // No view of the window shows the design or one of its files.
+    for (CoreGui::ObserverWidget* view : m_window->findChildren<CoreGui::ObserverWidget*>()) {
+        for (QAbstractItemView* shown : {static_cast<QAbstractItemView*>(view->treeView()),
+                                         static_cast<QAbstractItemView*>(view->tableView())}) {
+            QAbstractItemModel* model = shown ? shown->model() : nullptr;
+            if (!model || model->rowCount() == 0)
+                continue;
+            for (const QString& text : {name, QStringLiteral("f_0.txt"), QStringLiteral("f_%1.txt").arg(count - 1)}) {
+                const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
+                                                           Qt::MatchExactly | Qt::MatchRecursive);
+                QVERIFY2(found.isEmpty(), qPrintable(view->objectName() + QStringLiteral(" shows ") + text));
+            }
+        }
+    }
 }
 
 TRV_TEST_MAIN(tst_WorkbenchDesigns)

@@ -168,8 +168,8 @@ void tst_DesignWidgets::eachSelectedDesignGetsItsWidget()
     QPointer<DesignWidget> closed_widget = uart_widget;
     const QString uart_id = uart->designId();
     QVERIFY(manager->closeOpenDesign(uart_id));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!closed_widget);
+    // The widget goes once its design has gone.
+    QTRY_VERIFY(!closed_widget);
     QCOMPARE(manager->designWidgetForDesign(uart_id), nullptr);
     QCOMPARE(designStack()->indexOf(fifo_widget) >= 0, true);
     QVERIFY(manager->closeOpenDesign(fifo->designId()));
