@@ -21,6 +21,7 @@
 #include <corvexagui/treenode.h>
 
 #include <QDir>
+#include <QSet>
 #include <QDirIterator>
 
 #include <algorithm>
@@ -220,6 +221,11 @@ void BuildStepProcessGeneratedFiles::handleStartTaskRequest()
     }
     if (removeFolder) {
         const QString target = parentBuildConfiguration()->getTargetPath();
+        // A target of tens of thousands of files takes a while: the window
+        // paints and names it, and a stop (the window's, the build's, the
+        // program's end) ends the removal between two files.
+        Core::LongOperation removing(tr("Removing the build's target path %1").arg(target),
+                                     Core::LongOperation::CanStop, m_task);
         const QString working = design()->workingFolderPath();
         const QString physical = Core::GuardedRemoval::physicalPath(target);
         const QString physicalWorking = Core::GuardedRemoval::physicalPath(working);
@@ -229,10 +235,19 @@ void BuildStepProcessGeneratedFiles::handleStartTaskRequest()
                 && (physicalWorking == physical || physicalWorking.startsWith(physical + QLatin1Char('/'))));
         const QStringList users = guarded ? QStringList() : filesFoundBeforeBuild(target);
         if (!users.isEmpty()) {
-            removeAllBut(target, users);
+            removeAllBut(target, users, removing);
             return;
         }
-        if (!guarded && Core::GuardedRemoval::remove(target, target, &error))
+        Core::GuardedRemoval::Result removal;
+        if (!guarded) {
+            removal = Core::GuardedRemoval::remove(target, target, Core::GuardedRemoval::StopsWithOperation);
+            error = removal.reason;
+        }
+        if (removal.stopped) {
+            stopRemoval(target, removal.removed.size());
+            return;
+        }
+        if (!guarded && removal.success)
             m_task->logMessage(QStringLiteral("Successfully removed target build path."));
         else
             m_task->logWarning(QStringLiteral("Failed to remove target build path at: ") + target
@@ -257,12 +272,25 @@ QStringList BuildStepProcessGeneratedFiles::filesFoundBeforeBuild(const QString&
 
 // The target holds files that lay there before the build: the user's. What
 // the build made goes, file by file; they and the folder stay.
-void BuildStepProcessGeneratedFiles::removeAllBut(const QString& target, const QStringList& kept)
+void BuildStepProcessGeneratedFiles::removeAllBut(const QString& target, const QStringList& kept,
+                                                  Core::LongOperation& removing)
 {
     QStringList failed;
-    for (const QString& file : Core::GuardedRemoval::entriesBelow(target)) {
+    const QStringList files = Core::GuardedRemoval::entriesBelow(target);
+    const QSet<QString> users(kept.cbegin(), kept.cend());
+    qsizetype removed = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!removing.step(i, files.size())) {
+            stopRemoval(target, removed);
+            return;
+        }
+        const QString& file = files.at(i);
+        if (users.contains(file))
+            continue;
         QString error;
-        if (!kept.contains(file) && !Core::GuardedRemoval::removeFile(file, target, &error))
+        if (Core::GuardedRemoval::removeFile(file, target, &error))
+            ++removed;
+        else
             failed << error;
     }
     m_task->logWarning(QStringLiteral("Not removing the target build path %1 as a whole: it holds %2 file(s) that "
@@ -274,6 +302,17 @@ void BuildStepProcessGeneratedFiles::removeAllBut(const QString& target, const Q
     for (const QString& error : std::as_const(failed))
         m_task->logWarning(error);
     m_task->completeTask(ITask::TaskResultDependantOnLog);
+}
+
+// What was removed stays removed, the rest of the target stays, and the
+// build goes no further.
+void BuildStepProcessGeneratedFiles::stopRemoval(const QString& target, qsizetype removed)
+{
+    setBuildTerminated(true);
+    m_task->stopTask(QStringLiteral("Removing the target build path %1 was stopped%2 after %3 entries; what it did "
+                                    "not reach stays there.")
+                         .arg(target, Core::ProgramEnd::stopCause())
+                         .arg(removed));
 }
 
 bool BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)

@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace Core {
+class LongOperation;
 class Task;
 }
 
@@ -55,7 +56,8 @@ private:
     bool addGeneratedFiles(const QString& folder);
     // The files of the target that lay there when the build began, unchanged.
     QStringList filesFoundBeforeBuild(const QString& target) const;
-    void removeAllBut(const QString& target, const QStringList& kept);
+    void removeAllBut(const QString& target, const QStringList& kept, Core::LongOperation& removing);
+    void stopRemoval(const QString& target, qsizetype removed);
     Core::Task* m_task;
 };
 

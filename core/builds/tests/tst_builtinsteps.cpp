@@ -25,6 +25,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QSignalSpy>
@@ -64,6 +65,7 @@ private slots:
     void processRemovesTheBuildFolderSafely();
     void processRemovalKeepsTheUsersFiles_data();
     void processRemovalKeepsTheUsersFiles();
+    void processRemovalHearsTheBuildsStop();
     void processChooseMode();
     void processHearsStop_data();
     void processHearsStop();
@@ -409,6 +411,66 @@ void tst_BuiltInSteps::processRemovalKeepsTheUsersFiles()
     QVERIFY(!m_design->hasFileAtPath(notes));
     QVERIFY2(log.contains("which stay: " + QFileInfo(pins).canonicalFilePath() + ", "
                           + QFileInfo(notes).canonicalFilePath() + "."),
+             qPrintable(log));
+}
+
+// A build that wrote many files into its target, which its last step
+// removes ("Remove Build Folder When Done"): the
+// removal runs in the long operation's window, and the Stop of the build's
+// own progress ends it between two files. The build ends stopped, and what
+// was not reached stays in the target, as the log says.
+void tst_BuiltInSteps::processRemovalHearsTheBuildsStop()
+{
+    const int count = 400;
+    TestSupport::installStandInProgram("trv-many-outputs",
+                                       "#!/bin/sh\nmkdir -p \"$1/out\"\ni=0\nwhile [ $i -lt "
+                                           + QByteArray::number(count)
+                                           + " ]; do echo x > \"$1/out/r_$i.rpt\"; i=$((i+1)); done\n");
+    auto* make = addStep<BuildStepCustomCommand>(BuildStep::StepBuild);
+    make->propertyManager()->setPropertyValueString("Command", "trv-many-outputs");
+    make->propertyManager()->setPropertyValueString("Additional Arguments", "%{buildTargetPath}");
+    auto* step = addStep<BuildStepProcessGeneratedFiles>();
+    step->propertyManager()->setPropertyValueString("Make Copies Of Files", "TRUE");
+    step->propertyManager()->setPropertyValueString("Remove Build Folder When Done", "TRUE");
+    m_configuration->refresh();
+    const QString target = m_configuration->getTargetPath();
+    QVERIFY(!target.isEmpty());
+    const auto left = [&target, count] {
+        int files = 0;
+        for (int i = 0; i < count; ++i)
+            files += QFileInfo::exists(target + QStringLiteral("/out/r_%1.rpt").arg(i)) ? 1 : 0;
+        return files;
+    };
+
+    const std::unique_ptr<CoreGui::SingleTaskWidget> progress(
+        CoreGui::TaskManagerGui::instance()->singleTaskWidget(m_configuration->taskID()));
+    const TestSupport::ShownLongOperations shown_operations;
+    TestSupport::EventLoopTurns turns;
+    int removingTurns = 0;
+    bool pressed = false;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        auto* text = window ? window->findChild<QLabel*>(QStringLiteral("lblText")) : nullptr;
+        if (pressed || !text || !text->text().startsWith(QLatin1String("Removing the build's target path")))
+            return;
+        ++removingTurns;
+        if (left() < count - 20 && progress->stopButton()->isEnabled()) {
+            pressed = true;
+            progress->stopButton()->click();
+        }
+    };
+    turns.start();
+    m_configuration->startBuild(BuildConfiguration::RunAll, true);
+    turns.stop();
+
+    QVERIFY2(removingTurns >= 50, "the removal showed no window");
+    QVERIFY2(pressed, "the build's Stop could not be pressed while the target was removed");
+    QVERIFY2(left() > 0 && left() < count, qPrintable(QString::number(left())));
+    QVERIFY(step->buildTerminated());
+    QCOMPARE(step->stepTask()->state(), ITask::TaskStopped);
+    QCOMPARE(m_configuration->state(), ITask::TaskStopped);
+    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    QVERIFY2(log.contains("Removing the target build path " + target + " was stopped by the user after "),
              qPrintable(log));
 }
 
