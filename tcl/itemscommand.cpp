@@ -6,7 +6,10 @@
 #include <items/abstractdesignlinkeditem.h>
 #include <items/itemnames.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/programend.h>
+#include <corvexacore/removalcycle.h>
 
 #include <QPointer>
 
@@ -143,6 +146,48 @@ QString noItemsFound(const ItemKind& kind, const char* action, const char* where
         .arg(kind.plural, QLatin1String(action), node, name);
 }
 
+// Many items leave one design at once (tens of thousands of files): the
+// views hear of it once, at the end; the window of the operation paints and
+// counts, and its Stop or the program's end stops the loop between two
+// items, what was not reached staying where it is.
+class ManyItems
+{
+public:
+    ManyItems(const ItemKind& kind, const QList<QPointer<Item>>& items, const QString& doing, const QString& design)
+        : m_operation(QStringLiteral("%1 %2 %3 of design \"%4\"")
+                          .arg(doing)
+                          .arg(items.size())
+                          .arg(kind.plural, design),
+                      Core::LongOperation::CanStop)
+        , m_removal(items)
+        , m_total(items.size())
+    {
+    }
+
+    bool step(qsizetype done) { return m_operation.step(done, m_total); }
+
+private:
+    Core::LongOperation m_operation;
+    Core::RemovalCycle m_removal;
+    qsizetype m_total;
+};
+
+// What a stopped run of many answers: what stays, and why the items it
+// reached and could not take stayed.
+QString stoppedText(const ItemKind& kind, const char* doing, int unreached, int total, const QString& design,
+                    const QStringList& reasons)
+{
+    QString text = QStringLiteral("The %1 was stopped%2; \"%3\" of \"%4\" %5 were not reached and stay in "
+                                  "design \"%6\"")
+                       .arg(QLatin1String(doing), Core::ProgramEnd::stopCause())
+                       .arg(unreached)
+                       .arg(total)
+                       .arg(kind.plural, design);
+    if (!reasons.isEmpty())
+        text += QStringLiteral("; of the others: ") + reasonsText(reasons);
+    return text;
+}
+
 int removeAllItems(Tcl_Interp* interp, const ItemKind& kind, IDesign* design, const QString& node)
 {
     const QList<QPointer<Item>> items = guardedItems(kind, design, node);
@@ -151,15 +196,26 @@ int removeAllItems(Tcl_Interp* interp, const ItemKind& kind, IDesign* design, co
         return answer(interp, noItemsFound(kind, "remove", "from", node, name), TCL_ERROR);
     int removed = 0;
     QStringList reasons;
+    const int total = int(items.size());
+    int unreached = 0;
     initExec();
-    for (const QPointer<Item>& item : items) {
-        if (item && kind.remove(design, item))
-            ++removed;
-        else if (item)
-            reasons.append(keptInDesignReason(item->actualFilePath()));
+    {
+        ManyItems many(kind, items, QStringLiteral("Removing"), name);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!many.step(i)) {
+                unreached = int(items.size() - i);
+                break;
+            }
+            const QPointer<Item>& item = items.at(i);
+            if (item && kind.remove(design, item))
+                ++removed;
+            else if (item)
+                reasons.append(keptInDesignReason(item->actualFilePath()));
+        }
     }
     finalizeExec();
-    const int total = int(items.size());
+    if (unreached > 0)
+        return answer(interp, stoppedText(kind, "removal", unreached, total, name, reasons), TCL_ERROR);
     if (removed == total)
         return answer(interp,
                       QStringLiteral("Successfully removed \"%1\" %2(s) from design \"%3\"")
@@ -189,23 +245,35 @@ int deleteAllItems(Tcl_Interp* interp, const ItemKind& kind, IDesign* design, co
     int removed = 0;
     QStringList not_deleted;
     QStringList not_removed;
+    const int total = int(items.size());
+    int unreached = 0;
     initExec();
-    for (const QPointer<Item>& item : items) {
-        if (!item)
-            continue;
-        QString reason;
-        if (!item->removeFromComputer(true, &reason)) {
-            not_deleted.append(reason);
-            continue;
+    {
+        ManyItems many(kind, items, QStringLiteral("Deleting"), name);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!many.step(i)) {
+                unreached = int(items.size() - i);
+                break;
+            }
+            const QPointer<Item>& item = items.at(i);
+            if (!item)
+                continue;
+            QString reason;
+            if (!item->removeFromComputer(true, &reason)) {
+                not_deleted.append(reason);
+                continue;
+            }
+            ++deleted;
+            if (kind.remove(design, item))
+                ++removed;
+            else
+                not_removed.append(keptInDesignReason(item->actualFilePath()));
         }
-        ++deleted;
-        if (kind.remove(design, item))
-            ++removed;
-        else
-            not_removed.append(keptInDesignReason(item->actualFilePath()));
     }
     finalizeExec();
-    const int total = int(items.size());
+    if (unreached > 0)
+        return answer(interp, stoppedText(kind, "deletion", unreached, total, name, not_deleted + not_removed),
+                      TCL_ERROR);
     // The files are gone from the disk, not only from the design: the answer
     // says so, as the single delete's does.
     if (removed == total)

@@ -8,11 +8,17 @@
 #include <versioncontrol/vcsmanager.h>
 
 #include <SubversionAddin/subversionvcs.h>
+#include <testsupport/eventloopturns.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/toolrunner.h>
 
+#include <corvexagui/longoperationdialog.h>
 #include <corvexagui/observertreemodel.h>
 #include <corvexagui/searchboxwidget.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 
@@ -48,6 +54,7 @@ private slots:
     void removeAllUnderANode();
     void deleteAllShortfall_data();
     void deleteAllShortfall();
+    void deleteAllOfManyStopsInTheWindow();
     void activeFileLookup();
     void activeFile();
     void itemProperties_data();
@@ -378,6 +385,52 @@ void tst_FilesCommand::deleteAllShortfall()
     QVERIFY(QFile::exists(path(QStringLiteral("unrelated.txt"))));
     for (const QString& name : staying)
         QCOMPARE(QFile::exists(path(name)), !oneMissing);
+}
+
+// "files delete_all" typed in the console of a design of many files: the
+// deleting runs in the long operation's window, whose Stop ends it between
+// two files. What it did not reach stays in the design and on disk, the
+// answer says how many, and the files the design does not name stay.
+void tst_FilesCommand::deleteAllOfManyStopsInTheWindow()
+{
+    const int count = 300;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(m_design->addDesignFile(write(QStringLiteral("gen/g%1.txt").arg(i))));
+    const int total = int(m_design->designFiles().size());
+    QStringList paths;
+    for (DesignFile* file : m_design->designFiles())
+        paths << file->actualFilePath();
+
+    const TestSupport::ShownLongOperations shown;
+    TestSupport::EventLoopTurns turns;
+    QString named;
+    int deletingTurns = 0;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        auto* text = window ? window->findChild<QLabel*>(QStringLiteral("lblText")) : nullptr;
+        if (!named.isEmpty() || !text || ++deletingTurns < 60)
+            return;
+        named = text->text();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    turns.start();
+    const Evaluation evaluation = eval(QStringLiteral("files delete_all"));
+    turns.stop();
+
+    QCOMPARE(named, QStringLiteral("Deleting %1 files of design \"Top\"").arg(total));
+    int left = 0;
+    for (const QString& file : std::as_const(paths)) {
+        const bool named_by_design = m_design->hasFileAtPath(file);
+        QCOMPARE(QFile::exists(file), named_by_design);
+        left += named_by_design ? 1 : 0;
+    }
+    QVERIFY2(left > 0 && left < total, qPrintable(QString::number(left)));
+    QCOMPARE(evaluation.code, TCL_ERROR);
+    QCOMPARE(evaluation.result, QStringLiteral("The deletion was stopped by the user; \"%1\" of \"%2\" files were "
+                                               "not reached and stay in design \"Top\"")
+                                    .arg(left)
+                                    .arg(total));
+    QVERIFY(QFile::exists(path(QStringLiteral("unrelated.txt"))));
 }
 
 void tst_FilesCommand::activeFileLookup()
