@@ -13,7 +13,8 @@
 // - the import of a ".prj" list of the same files (the batch addition).
 // Then the growth: 10,000 files against 5,000 for the additions (linear:
 // about 2), 100,000 against 10,000 for the open (linear: about 10).
-// Files lie outside the design's working folder, as a firmware team's do.
+// Files lie outside the design's working folder, as a firmware team's do;
+// both structures use the same files of each count.
 //
 // Last, the import of Quartus settings files of 5,000, 20,000 and 50,000
 // short global settings (one design property each), with the shell's peak
@@ -37,6 +38,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -228,13 +231,36 @@ struct Figures
     qint64 xmllint = -1;
 };
 
+// The files of one count, written once for every structure: a hundred
+// thousand small files cost as much to write and to delete again as the
+// work measured on them, and a disk that discards what is deleted (as
+// virtual machines' do) takes minutes more to delete them.
+struct Sources
+{
+    std::unique_ptr<QTemporaryDir> folder;
+    QString path;
+    QStringList files;
+};
+
+const Sources& sourcesOf(std::map<int, Sources>& written, int count)
+{
+    Sources& sources = written[count];
+    if (!sources.folder) {
+        sources.folder = std::make_unique<QTemporaryDir>();
+        sources.path = sources.folder->filePath(QStringLiteral("sources"));
+        sources.files = writeSources(sources.path, count);
+    }
+    return sources;
+}
+
 Figures measure(QTextStream& out, const Options& options, const Structure& structure, int count,
-                const QString& xmllint)
+                const QString& xmllint, std::map<int, Sources>& written)
 {
     Figures figures;
     QTemporaryDir scratch;
-    const QString sources = scratch.filePath(QStringLiteral("sources"));
-    const QStringList paths = writeSources(sources, count);
+    const Sources& written_sources = sourcesOf(written, count);
+    const QString& sources = written_sources.path;
+    const QStringList& paths = written_sources.files;
     const QString session = scratch.filePath(QStringLiteral("session"));
     QDir().mkpath(session);
     if (structure.small)
@@ -428,10 +454,11 @@ int main(int argc, char** argv)
     if (!options.firmwareOnly && !options.settingsOnly)
         structures << Structure{"small structure (one node)", QStringLiteral("Custom Design"), QStringLiteral("Default"),
                                 true};
+    std::map<int, Sources> sources;
     for (const Structure& structure : std::as_const(structures)) {
         QMap<int, Figures> figures;
         for (int count : std::as_const(options.sizes))
-            figures.insert(count, measure(out, options, structure, count, xmllint));
+            figures.insert(count, measure(out, options, structure, count, xmllint, sources));
         out << "growth, " << structure.label << ":\n";
         growth(out, "files add", figures, &Figures::add, 5000, 10000, 2);
         growth(out, ".prj import", figures, &Figures::import, 5000, 10000, 2);
