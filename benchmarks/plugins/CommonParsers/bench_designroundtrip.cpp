@@ -7,8 +7,8 @@
 //   the file's size,
 // - saving the opened design after a change (the cached road, which writes
 //   into the text the design was read from): its first save, which parses
-//   that text, and the saves after it, which start from the document the
-//   previous save wrote.
+//   that text (on as many designs opened anew as there are runs), and the
+//   saves after it, which start from the document the previous save wrote.
 // The written file lists its entries in path order, as files of other tools
 // do, so that they do not follow the order of the design's tree nodes.
 // Then texts with many characters to escape: a design whose description and
@@ -251,7 +251,30 @@ bool measureSize(QTextStream& out, QTextStream& err, int files, int runs, const 
         opened->setDesignPropertyValue(QStringLiteral("Bench Property 0"), QStringLiteral("changed %1").arg(++change));
         return DesignManager::instance()->parseDesignToFile(opened, path);
     };
-    const Figure first_save = measure(1, save_changed);
+    // The first save of a design just opened, on as many designs opened
+    // anew as the other figures have runs: one save alone, synced to a busy
+    // disk, varies by half its time.
+    QList<qint64> first_saves;
+    Figure first_save;
+    for (int i = 0; i < runs && first_save.us >= 0; ++i) {
+        if (i > 0) {
+            Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+            delete opened->objectBase();
+            opened = DesignManager::instance()->parseDesignFromFile(path);
+            if (!opened) {
+                err << "reading the saved design failed\n";
+                return false;
+            }
+        }
+        const Figure one = measure(1, save_changed);
+        first_save.us = one.us;
+        first_save.memoryKb = std::max(first_save.memoryKb, one.memoryKb);
+        first_saves.append(one.us);
+    }
+    if (first_save.us >= 0) {
+        std::sort(first_saves.begin(), first_saves.end());
+        first_save.us = first_saves.at(first_saves.size() / 2);
+    }
     const Figure save = measure(runs, save_changed);
     Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
     delete opened->objectBase();
