@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QUuid>
 
@@ -141,6 +142,36 @@ inline QList<qint64> processesRunning(const QList<QByteArray>& arguments)
         expected += argument + '\0';
     return processesRunningWhere([&expected](const QByteArray& commandLine) { return commandLine == expected; });
 }
+
+// The sleeps a test's tool leaves running where no mark follows them (a
+// daemon in a session of its own, one that cleared its environment): the
+// processes whose command line is program and seconds, a length that begins
+// with first and that no other test uses, so that the tool can be given it
+// and they are found by it. Called, it names those that run; what still
+// runs when it goes is killed.
+class UnmarkedSleeps
+{
+public:
+    UnmarkedSleeps(const QByteArray& program, int first)
+        : m_program(program)
+        , m_seconds(QByteArray::number(first) + '.' + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30)))
+    {
+    }
+    ~UnmarkedSleeps()
+    {
+        for (qint64 pid : (*this)())
+            ::kill(pid_t(pid), SIGKILL);
+    }
+    UnmarkedSleeps(const UnmarkedSleeps&) = delete;
+    UnmarkedSleeps& operator=(const UnmarkedSleeps&) = delete;
+
+    const QByteArray& seconds() const { return m_seconds; }
+    QList<qint64> operator()() const { return processesRunning({m_program, m_seconds}); }
+
+private:
+    QByteArray m_program;
+    QByteArray m_seconds;
+};
 
 // The tool watchdogs (Core::ToolWatchdog) of the program with id owner that
 // still run: "trv-tool-watchdog -c <script> trv-tool-watchdog <owner>".

@@ -363,6 +363,28 @@ inline QByteArray tclWord(const QString& text)
     return word + '"';
 }
 
+// A new design of that name that the shell makes (of "Custom Design", its
+// default structure the test's), saves and closes: its design file.
+inline QString saveNewDesign(Session& shell, const QByteArray& name)
+{
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new " + name);
+    shell.command("design save");
+    const QString file = shell.command("file join [design get wfp] " + name + ".tvd.xml");
+    shell.command("design close");
+    return file;
+}
+
+// The shell opens the design file and makes its configuration "Nightly Run"
+// the active one; false when the design did not open.
+inline bool openForNightlyRun(Session& shell, const QString& file)
+{
+    if (!shell.command("designs add " + tclWord(file)).startsWith(QLatin1String("Successfully")))
+        return false;
+    shell.command("builds set_active {Nightly Run}");
+    return true;
+}
+
 // Script helpers: "expect code command expected" runs the command, compares
 // its code and result ("*" takes any result) and ends the shell with 1 on
 // the first difference; "check condition what" ends it with 1 when the

@@ -8,9 +8,7 @@
 #include <testsupport/slowdown.h>
 
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -135,28 +133,14 @@ void tst_LaunchBuildShell::toolWaitingForAllItsChildrenEndsWithItsWork()
         tool = folder.writeFile(QStringLiteral("tool.py"), TestSupport::waitsForChildrenScript());
         QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    const QByteArray seconds = "3421." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
-    const auto daemon = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
-    const auto endDaemon = qScopeGuard([&daemon] {
-        for (qint64 pid : daemon())
-            ::kill(pid_t(pid), SIGKILL);
-    });
+    const TestSupport::UnmarkedSleeps daemon("sleep", 3421);
 
     ShellRun::Session shell;
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
-    shell.command("designs structures set_default {Custom Design} Default");
-    shell.command("designs new Flows");
-    shell.command("design save");
-    const QString file = shell.command("file join [design get wfp] Flows.tvd.xml");
-    shell.command("design close");
-    QVERIFY(TervalonCore::DesignManager::instance());
-    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, tool, QString::fromLatin1(seconds));
-    const QString added = DesignFileConfigurations::add(file, configuration);
+    const QString file = ShellRun::saveNewDesign(shell, "Flows");
+    const QString added = DesignFileConfigurations::addNightlyRun(file, tool, QString::fromLatin1(daemon.seconds()));
     QVERIFY2(added.isEmpty(), qPrintable(added));
-    QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
-             qPrintable(shell.output()));
-    shell.command("builds set_active {Nightly Run}");
+    QVERIFY2(ShellRun::openForNightlyRun(shell, file), qPrintable(shell.output()));
 
     QElapsedTimer took;
     took.start();

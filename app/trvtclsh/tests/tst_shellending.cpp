@@ -2,8 +2,6 @@
 #include "shellrun.h"
 
 #include <builds/buildconfiguration.h>
-#include <builds/buildstepprocessgeneratedfiles.h>
-#include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>
 #include <testsupport/processmark.h>
@@ -12,7 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
@@ -76,13 +73,9 @@ QString savedDesignFolder(const TestSupport::TemporaryFolder& session, const QBy
     ShellRun::Session shell;
     if (!shell.start({QStringLiteral("-session_path"), session.path()}))
         return QString();
-    shell.command("designs structures set_default {Custom Design} Default");
-    shell.command("designs new " + name);
-    shell.command("design save");
-    const QString folder = shell.command("design get wfp");
-    shell.command("design close");
+    const QString file = ShellRun::saveNewDesign(shell, name);
     shell.endInput();
-    return shell.finish() == 0 ? folder : QString();
+    return shell.finish() == 0 && !file.isEmpty() ? QFileInfo(file).absolutePath() : QString();
 }
 
 // The environment of a shell whose tools are the stand-ins in the folder,
@@ -188,12 +181,9 @@ void tst_ShellEnding::everyEndSavesAndShutsDown()
 
     ShellRun::Session shell;
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
-    shell.command("designs structures set_default {Custom Design} Default");
-    shell.command("designs new alpha");
-    shell.command("design save");
-    const QString file = shell.command("set f [file join [design get wfp] alpha.tvd.xml]");
-    shell.command("design close");
-    QVERIFY2(shell.command("designs add $f").startsWith(QLatin1String("Successfully")), qPrintable(shell.output()));
+    const QString file = ShellRun::saveNewDesign(shell, "alpha");
+    QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
+             qPrintable(shell.output()));
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file);
     QVERIFY(QFileInfo::exists(lock));
     shell.command("design set description {unsaved work}");
@@ -503,39 +493,23 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     ShellRun::prepareSession(session);
     ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
     TestSupport::TemporaryFolder folder;
-    const QByteArray daemonSeconds = "3511." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    const TestSupport::UnmarkedSleeps daemon("/bin/sleep", 3511);
     const QByteArray script = "#!/bin/bash\n" + QByteArray(ignoresTerm ? "trap '' TERM\n" : "")
                               + (tool == "helper" ? "trap 'setsid sleep 3109 & exit 0' TERM\n" : "")
                               + TestSupport::leavingChildren()
-                              + (tool == "daemon" ? TestSupport::clearedDaemon(daemonSeconds) : QByteArray())
+                              + (tool == "daemon" ? TestSupport::clearedDaemon(daemon.seconds()) : QByteArray())
                               + "wait\n";
     const QString toolPath = folder.writeFile(QStringLiteral("tool.sh"), script);
     QFile::setPermissions(toolPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const auto daemon = [&daemonSeconds] { return TestSupport::processesRunning({"/bin/sleep", daemonSeconds}); };
-    const auto endDaemon = qScopeGuard([&daemon] {
-        for (qint64 pid : daemon())
-            ::kill(pid_t(pid), SIGKILL);
-    });
 
     TestSupport::ProcessMark mark;
     ShellRun::Session shell;
     shell.setEnvironment(mark.environment());
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
-    shell.command("designs structures set_default {Custom Design} Default");
-    shell.command("designs new Flows");
-    shell.command("design save");
-    const QString file = shell.command("file join [design get wfp] Flows.tvd.xml");
-    shell.command("design close");
-
-    QVERIFY(TervalonCore::DesignManager::instance());
-    TervalonCore::BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, toolPath);
-    const QString added = DesignFileConfigurations::add(file, configuration);
+    const QString file = ShellRun::saveNewDesign(shell, "Flows");
+    const QString added = DesignFileConfigurations::addNightlyRun(file, toolPath);
     QVERIFY2(added.isEmpty(), qPrintable(added));
-
-    QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
-             qPrintable(shell.output()));
-    shell.command("builds set_active {Nightly Run}");
+    QVERIFY2(ShellRun::openForNightlyRun(shell, file), qPrintable(shell.output()));
     shell.send("build run true");
     // The daemon first: until it has cleared its environment it carries the
     // mark and would be counted with the others.
@@ -666,19 +640,10 @@ void tst_ShellEnding::signalDuringOverwriteOfManyFilesEndsWithinMoments()
 
     ShellRun::Session shell;
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
-    shell.command("designs structures set_default {Custom Design} Default");
-    shell.command("designs new Flows");
-    shell.command("design save");
-    const QString file = shell.command("file join [design get wfp] Flows.tvd.xml");
-    shell.command("design close");
-    TervalonCore::BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, tool, where);
-    // Its settings are the session's: it adds what the run wrote in the target.
-    configuration.buildStepList(2)->insertStep(1, new TervalonCore::BuildStepProcessGeneratedFiles);
-    const QString added = DesignFileConfigurations::add(file, configuration);
+    const QString file = ShellRun::saveNewDesign(shell, "Flows");
+    const QString added = DesignFileConfigurations::addNightlyRun(file, tool, where, true);
     QVERIFY2(added.isEmpty(), qPrintable(added));
-    QVERIFY(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")));
-    shell.command("builds set_active {Nightly Run}");
+    QVERIFY(ShellRun::openForNightlyRun(shell, file));
     const QString built = shell.command("build run true");
     const QString target = QString::fromUtf8(TestSupport::readFile(where)).trimmed();
     QVERIFY2(!target.isEmpty(), qPrintable(built + shell.errors().right(3000)));
@@ -703,16 +668,9 @@ void tst_ShellEnding::signalDuringOverwriteOfManyFilesEndsWithinMoments()
     QVERIFY2(errors.contains(QLatin1String("Build stopped: the program is ending while its target path was prepared")),
              qPrintable(errors.right(3000)));
 
-    const qsizetype left = written();
-    QVERIFY2(left > 0, "the Overwrite was not stopped");
-    const QByteArray saved = TestSupport::readFile(file);
-    static const QRegularExpression named(QStringLiteral("out_(\\d+)\\.txt"));
-    QSet<QString> listed;
-    for (auto match = named.globalMatch(QString::fromUtf8(saved)); match.hasNext();)
-        listed.insert(match.next().captured(0));
-    QCOMPARE(listed.size(), left);
-    for (const QString& name : std::as_const(listed))
-        QVERIFY2(QFileInfo::exists(target + QLatin1Char('/') + name), qPrintable(name));
+    QVERIFY2(written() > 0, "the Overwrite was not stopped");
+    const QString named = DesignFileConfigurations::namesWhatIsLeft(file, target);
+    QVERIFY2(named.isEmpty(), qPrintable(named));
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
 }
 

@@ -4,9 +4,6 @@
 #include "designfileconfigurations.h"
 
 #include <appcore/instancemessenger.h>
-#include <builds/buildconfiguration.h>
-#include <builds/buildstepprocessgeneratedfiles.h>
-#include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>
 
@@ -17,11 +14,9 @@
 
 #include <QDir>
 #include <QDomDocument>
-#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QTime>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -74,6 +69,35 @@ public:
     QVariant setting(const QString& key) const
     {
         return QSettings(settingsPath(), QSettings::IniFormat).value(key);
+    }
+
+    // The session's start-up script, which the workbench runs once it has
+    // started; false when it could not be written.
+    bool writeStartupScript(const QByteArray& text) const { return writeFile(sessionPath() + "/Scripts/startup.tcl", text); }
+
+    // The property definitions of a build step class as the installation
+    // supplies them, in the session.
+    bool installStepProperties(const QString& step) const
+    {
+        const QString properties = "/session/builds/properties/" + step + ".csv";
+        return QDir().mkpath(QFileInfo(sessionPath() + properties).path())
+            && QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data")
+                               + properties,
+                           sessionPath() + properties);
+    }
+
+    // Writes the file, its folders made first.
+    static bool writeFile(const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+            && file.write(text) == text.size();
+    }
+
+    // A script the owner may run, as a build's tool.
+    static bool writeTool(const QString& path, const QByteArray& script)
+    {
+        return writeFile(path, script) && QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
     }
 
 private:
@@ -140,14 +164,31 @@ bool waitForFile(QProcess* process, const QString& path, int ms = StartTimeout)
     return waitWhileRunning(process, [&path] { return QFileInfo::exists(path); }, ms);
 }
 
+// Starts the workbench in the environment, its standard error the test's;
+// false when it did not start.
+bool startWorkbench(QProcess* process, const QProcessEnvironment& environment,
+                    const QStringList& arguments = QStringList())
+{
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program(), arguments);
+    return process->waitForStarted();
+}
+
 // Starts the workbench and waits until its start-up script has made the
 // file; false when it did not come (the session log says why).
 bool startUntilMade(QProcess* process, const QProcessEnvironment& environment, const QString& file)
 {
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(program(), QStringList());
-    return process->waitForStarted() && waitForFile(process, file);
+    return startWorkbench(process, environment) && waitForFile(process, file);
+}
+
+// Waits for the workbench's end, killing it when it did not end in time.
+void waitForEnd(QProcess* process)
+{
+    if (!process->waitForFinished(StartTimeout)) {
+        process->kill();
+        process->waitForFinished();
+    }
 }
 
 // Waits for text in what this run adds to the session log (from offset on).
@@ -312,8 +353,7 @@ static bool writeDesignFile(const QString& path, const QByteArray& name)
 </spirit:component>
 )";
     text.replace("@name@", name);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    return Home::writeFile(path, text);
 }
 
 // A design at path whose configuration "Nightly Run" runs the tool with the
@@ -324,25 +364,16 @@ static bool writeDesignFile(const QString& path, const QByteArray& name)
 static void prepareNightlyRun(const Home& home, const QString& path, const QString& tool, const QByteArray& beforeBuild,
                               const QString& arguments = QString(), const QByteArray& afterBuild = QByteArray())
 {
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(writeDesignFile(path, "flows"));
-    QVERIFY(DesignManager::instance());
-    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, tool, arguments);
-    const QString added = DesignFileConfigurations::add(path, configuration);
+    const QString added = DesignFileConfigurations::addNightlyRun(path, tool, arguments);
     QVERIFY2(added.isEmpty(), qPrintable(added));
-    const QString properties = "/session/builds/properties/BuildStepCustomCommand.csv";
-    QVERIFY(QDir().mkpath(QFileInfo(home.sessionPath() + properties).path()));
-    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data") + properties,
-                        home.sessionPath() + properties));
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
-                 "    builds set_active {Nightly Run}\n"
-                 + beforeBuild
-                 + (afterBuild.isEmpty() ? "    build run true\n" : "    set failed [catch {build run true} answer]\n")
-                 + afterBuild + "}\n");
+    QVERIFY(home.installStepProperties(QStringLiteral("BuildStepCustomCommand")));
+    QVERIFY(home.writeStartupScript(
+        "after 500 {\n    designs add {" + path.toUtf8() + "}\n"
+        "    builds set_active {Nightly Run}\n"
+        + beforeBuild
+        + (afterBuild.isEmpty() ? "    build run true\n" : "    set failed [catch {build run true} answer]\n")
+        + afterBuild + "}\n"));
 }
 
 // A start-up script whose child interpreters close their standard channels,
@@ -352,33 +383,23 @@ void tst_Workspace::childInterpretersShareTheStandardChannels()
 {
     Home home;
     const QString result = home.path() + "/result";
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    {
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("after 500 {\n"
-                     "    interp create child\n"
-                     "    child eval {puts {from the child}; puts stderr {child error}}\n"
-                     "    for {set i 0} {$i < 8} {incr i} {\n"
-                     "        interp create c$i; c$i eval {close stdout; close stderr; close stdin}; interp delete c$i\n"
-                     "    }\n"
-                     "    set f [open {" + result.toUtf8() + ".part} w]\n"
-                     "    puts $f [list [lsort [file channels std*]] [catch {puts still} e] [child eval {lsort [file channels]}]]\n"
-                     "    close $f\n"
-                     "    file rename {" + result.toUtf8() + ".part} {" + result.toUtf8() + "}\n"
-                     "    quit 0\n"
-                     "}\n");
-    }
+    QVERIFY(home.writeStartupScript(
+        "after 500 {\n"
+        "    interp create child\n"
+        "    child eval {puts {from the child}; puts stderr {child error}}\n"
+        "    for {set i 0} {$i < 8} {incr i} {\n"
+        "        interp create c$i; c$i eval {close stdout; close stderr; close stdin}; interp delete c$i\n"
+        "    }\n"
+        "    set f [open {" + result.toUtf8() + ".part} w]\n"
+        "    puts $f [list [lsort [file channels std*]] [catch {puts still} e] [child eval {lsort [file channels]}]]\n"
+        "    close $f\n"
+        "    file rename {" + result.toUtf8() + ".part} {" + result.toUtf8() + "}\n"
+        "    quit 0\n"
+        "}\n"));
     QProcess process;
-    process.setProcessEnvironment(home.environment());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), QStringList());
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startWorkbench(&process, home.environment()));
     QVERIFY2(waitForFile(&process, result), readAll(home.sessionLogPath()).constData());
-    if (!process.waitForFinished(StartTimeout)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    waitForEnd(&process);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(readAll(result), QByteArray("{stderr stdin stdout} 0 {stderr stdin stdout}\n"));
@@ -524,18 +545,11 @@ void tst_Workspace::fileGivenWithExternalEditorRunsTheCustomCommand()
     Home home;
     const QString record = home.path() + "/record.log";
     const QString editor = home.path() + "/my tools/editor.sh";
-    QVERIFY(QDir().mkpath(QFileInfo(editor).path()));
-    QFile script(editor);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n").arg(record).toUtf8());
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeUser);
+    QVERIFY(Home::writeTool(
+        editor,
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n").arg(record).toUtf8()));
     const QString notes = home.path() + "/my notes/notes.txt";
-    QVERIFY(QDir().mkpath(QFileInfo(notes).path()));
-    QFile file(notes);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("remember\n");
-    file.close();
+    QVERIFY(Home::writeFile(notes, "remember\n"));
     {
         QVERIFY(QDir().mkpath(home.sessionPath()));
         QSettings settings(home.settingsPath(), QSettings::IniFormat);
@@ -571,40 +585,28 @@ void tst_Workspace::everyEndSavesAndShutsDown()
     QFETCH(int, status);
     Home home;
     const QString path = home.path() + "/designs/alpha/alpha.tvd.xml";
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(writeDesignFile(path, "alpha"));
     // The session's start-up script opens the design and changes it once the
     // workbench is up, as a user would in the console.
     const QString ready = home.path() + "/ready";
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    {
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
-                     "    design set description {unsaved work}\n"
-                     + (changedOutside ? "    set out [open {" + path.toUtf8() + "} a]\n"
-                                         "    puts $out {<!-- changed outside -->}\n"
-                                         "    close $out\n"
-                                       : QByteArray())
-                     + "    close [open {" + ready.toUtf8() + "} w]\n"
-                     + (ending.startsWith("SIG") ? QByteArray() : "    " + ending + "\n") + "}\n");
-    }
+    QVERIFY(home.writeStartupScript("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
+                                    "    design set description {unsaved work}\n"
+                                    + (changedOutside ? "    set out [open {" + path.toUtf8() + "} a]\n"
+                                                        "    puts $out {<!-- changed outside -->}\n"
+                                                        "    close $out\n"
+                                                      : QByteArray())
+                                    + "    close [open {" + ready.toUtf8() + "} w]\n"
+                                    + (ending.startsWith("SIG") ? QByteArray() : "    " + ending + "\n") + "}\n"));
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
 
     QProcess process;
-    process.setProcessEnvironment(home.environment());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), QStringList());
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startWorkbench(&process, home.environment()));
     QVERIFY2(waitForFile(&process, ready), readAll(home.sessionLogPath()).constData());
     if (ending.startsWith("SIG")) {
         QVERIFY(QFileInfo::exists(lock));
         ::kill(pid_t(process.processId()), ending == "SIGTERM" ? SIGTERM : SIGHUP);
     }
-    if (!process.waitForFinished(StartTimeout)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    waitForEnd(&process);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), status);
     const QString recovery = path + ".recovery.xml";
@@ -648,7 +650,6 @@ void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
         QSKIP("No virtual display (Xvfb) to show the wizard on.");
     Home home;
     const QString path = home.path() + "/designs/alpha/alpha.tvd.xml";
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(writeDesignFile(path, "alpha"));
     if (!designAsks) {
         // Its design structure is named: opening it asks nothing.
@@ -660,28 +661,20 @@ void tst_Workspace::signalWhileTheFirstStartsWizardWaits()
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
     }
     const QString ready = home.path() + "/ready";
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    {
-        // Changes the design once the command line has opened it.
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("proc change {} {\n"
-                     "    if {[catch {design set description {changed before the wizard}}]} {\n"
-                     "        after 200 change\n"
-                     "        return\n"
-                     "    }\n"
-                     "    close [open {" + ready.toUtf8() + "} w]\n"
-                     "}\n"
-                     "after 500 change\n");
-    }
+    // Changes the design once the command line has opened it.
+    QVERIFY(home.writeStartupScript("proc change {} {\n"
+                                    "    if {[catch {design set description {changed before the wizard}}]} {\n"
+                                    "        after 200 change\n"
+                                    "        return\n"
+                                    "    }\n"
+                                    "    close [open {" + ready.toUtf8() + "} w]\n"
+                                    "}\n"
+                                    "after 500 change\n"));
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
     const QByteArray written = readAll(path);
 
     QProcess process;
-    process.setProcessEnvironment(display.environment(home.environment()));
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), {QStringLiteral("-i"), path});
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startWorkbench(&process, display.environment(home.environment()), {QStringLiteral("-i"), path}));
     if (designAsks) {
         // The question is on screen.
         QVERIFY(waitWhileRunning(&process,
@@ -750,32 +743,22 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QFETCH(bool, toolIgnoresTerm);
     QFETCH(QByteArray, leaves);
     Home home;
-    const QByteArray daemonSeconds = "3513." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
-    const auto daemon = [&daemonSeconds] { return TestSupport::processesRunning({"/bin/sleep", daemonSeconds}); };
-    const auto endDaemon = qScopeGuard([&daemon] {
-        for (qint64 pid : daemon())
-            ::kill(pid_t(pid), SIGKILL);
-    });
+    const TestSupport::UnmarkedSleeps daemon("/bin/sleep", 3513);
     // The workbench's own helpers (the web engine's) carry the workbench's
     // mark; the tool's tree carries a mark of its own.
     TestSupport::ProcessMark mark;
     TestSupport::ProcessMark toolMark;
     const QString markName = QStringLiteral("TRV_TEST_PROCESS_MARK");
     const QString tool = home.path() + "/tool.sh";
-    {
-        QFile script(tool);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        // An ignored signal stays ignored in what the script starts.
-        const QByteArray trap = toolIgnoresTerm         ? "trap '' TERM\n"
-                                : leaves == "helper" ? "trap 'setsid sleep 3109 & exit 0' TERM\n"
-                                                     : "";
-        script.write("#!/bin/bash\n" + trap + "export " + markName.toUtf8() + "='"
-                     + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8() + "'\n"
-                     + TestSupport::leavingChildren()
-                     + (leaves == "daemon" ? TestSupport::clearedDaemon(daemonSeconds) : QByteArray()) + "wait\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
-    }
+    // An ignored signal stays ignored in what the script starts.
+    const QByteArray trap = toolIgnoresTerm         ? "trap '' TERM\n"
+                            : leaves == "helper" ? "trap 'setsid sleep 3109 & exit 0' TERM\n"
+                                                 : "";
+    QVERIFY(Home::writeTool(tool, "#!/bin/bash\n" + trap + "export " + markName.toUtf8() + "='"
+                                      + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8() + "'\n"
+                                      + TestSupport::leavingChildren()
+                                      + (leaves == "daemon" ? TestSupport::clearedDaemon(daemon.seconds()) : QByteArray())
+                                      + "wait\n"));
     const QString path = home.path() + "/designs/flows/flows.tvd.xml";
     prepareNightlyRun(home, path, tool, "    design set description {changed while building}\n");
     if (QTest::currentTestFailed())
@@ -783,10 +766,7 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
 
     QProcess process;
-    process.setProcessEnvironment(mark.environment(home.environment()));
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), QStringList());
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startWorkbench(&process, mark.environment(home.environment())));
     // The daemon first: until it has cleared its environment it carries the
     // mark and would be counted with the others.
     if (leaves == "daemon")
@@ -845,45 +825,22 @@ void tst_Workspace::signalDuringOverwriteOfManyFilesEndsWithinMoments()
     Home home;
     const QString where = home.path() + "/where";
     const QString tool = home.path() + "/tool.sh";
-    {
-        QFile script(tool);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        // Run in the build's target folder, the tool says where that is.
-        script.write("#!/bin/bash\npwd > \"$1\"\nfor i in $(seq " + QByteArray::number(count)
-                     + "); do : > out_$i.txt; done\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
-    }
+    // Run in the build's target folder, the tool says where that is.
+    QVERIFY(Home::writeTool(tool, "#!/bin/bash\npwd > \"$1\"\nfor i in $(seq " + QByteArray::number(count)
+                                      + "); do : > out_$i.txt; done\n"));
     const QString path = home.path() + "/designs/flows/flows.tvd.xml";
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(writeDesignFile(path, "flows"));
-    QVERIFY(DesignManager::instance());
-    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    DesignFileConfigurations::addCustomCommand(configuration, tool, where);
-    configuration.buildStepList(2)->insertStep(1, new BuildStepProcessGeneratedFiles);
-    const QString added = DesignFileConfigurations::add(path, configuration);
+    const QString added = DesignFileConfigurations::addNightlyRun(path, tool, where, true);
     QVERIFY2(added.isEmpty(), qPrintable(added));
-    for (const char* step : {"BuildStepCustomCommand", "BuildStepProcessGeneratedFiles"}) {
-        const QString properties = QStringLiteral("/session/builds/properties/%1.csv").arg(QLatin1String(step));
-        QVERIFY(QDir().mkpath(QFileInfo(home.sessionPath() + properties).path()));
-        QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data")
-                                + properties,
-                            home.sessionPath() + properties));
-    }
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    {
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n    builds set_active {Nightly Run}\n"
-                     "    build run true\n    design clean true\n}\n");
-    }
+    for (const char* step : {"BuildStepCustomCommand", "BuildStepProcessGeneratedFiles"})
+        QVERIFY(home.installStepProperties(QLatin1String(step)));
+    QVERIFY(home.writeStartupScript("after 500 {\n    designs add {" + path.toUtf8()
+                                    + "}\n    builds set_active {Nightly Run}\n"
+                                      "    build run true\n    design clean true\n}\n"));
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
 
     QProcess process;
-    process.setProcessEnvironment(home.environment());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), QStringList());
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startWorkbench(&process, home.environment()));
     QVERIFY(waitForFile(&process, where));
     QString target;
     const auto written = [&target] { return QDir(target).entryList({QStringLiteral("out_*")}, QDir::Files).size(); };
@@ -906,16 +863,9 @@ void tst_Workspace::signalDuringOverwriteOfManyFilesEndsWithinMoments()
              qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
-    const qsizetype left = written();
-    QVERIFY2(left > 0, "the Overwrite was not stopped");
-    const QByteArray saved = readAll(path);
-    static const QRegularExpression named(QStringLiteral("out_(\\d+)\\.txt"));
-    QSet<QString> listed;
-    for (auto match = named.globalMatch(QString::fromUtf8(saved)); match.hasNext();)
-        listed.insert(match.next().captured(0));
-    QCOMPARE(listed.size(), left);
-    for (const QString& name : std::as_const(listed))
-        QVERIFY2(QFileInfo::exists(target + QLatin1Char('/') + name), qPrintable(name));
+    QVERIFY2(written() > 0, "the Overwrite was not stopped");
+    const QString named = DesignFileConfigurations::namesWhatIsLeft(path, target);
+    QVERIFY2(named.isEmpty(), qPrintable(named));
     QVERIFY(!QFileInfo::exists(lock));
     const QByteArray log = readAll(home.sessionLogPath());
     QVERIFY(log.contains("Shutting down: done."));
@@ -937,11 +887,7 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
     // xtclsh as on a large project: it records its start and works on with
     // a program of its own.
     const QString ise = home.path() + "/ise";
-    const auto write = [](const QString& path, const QByteArray& text) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-    };
+    const auto write = &Home::writeFile;
     QVERIFY(write(ise + "/ISE/bin/lin64/xtclsh",
                   "#!/bin/sh\necho \"$$\" >> '" + started.toUtf8() + "'\nexport " + markName.toUtf8() + "='"
                       + toolMark.environment(QProcessEnvironment()).value(markName).toUtf8()
@@ -966,14 +912,10 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
     const QStringList project = TestSupport::treeListing(work);
     // The session's start-up script imports the project once the workbench
     // is up, as a user would in the console.
-    QVERIFY(write(home.sessionPath() + "/Scripts/startup.tcl",
-                  "after 500 {\n    designs add {" + xise.toUtf8() + "}\n}\n"));
+    QVERIFY(home.writeStartupScript("after 500 {\n    designs add {" + xise.toUtf8() + "}\n}\n"));
 
     QProcess process;
-    process.setProcessEnvironment(home.environment());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), QStringList());
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startWorkbench(&process, home.environment()));
     QTRY_COMPARE_WITH_TIMEOUT(readAll(started).count('\n'), qsizetype(1), StartTimeout);
     // The program xtclsh started.
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), qsizetype(1), 10000);
@@ -1069,10 +1011,8 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
         environment.insert("TRV_TEST_STEPS", steps.join('\n').arg(input));
         environment.insert("TRV_TEST_TYPED_MARK", reading);
     } else {
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("after 500 {\n    close [open {" + reading.toUtf8() + "} w]\n    designs add {" + input.toUtf8()
-                     + "}\n}\n");
+        QVERIFY(home.writeStartupScript("after 500 {\n    close [open {" + reading.toUtf8() + "} w]\n    designs add {"
+                                        + input.toUtf8() + "}\n}\n"));
     }
     const QStringList inputs = TestSupport::treeListing(work);
     const QByteArray inputBytes = readAll(input);
@@ -1080,10 +1020,7 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     QVERIFY(opens.isValid());
 
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), QStringList());
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startWorkbench(&process, environment));
     QVERIFY2(waitForFile(&process, reading), readAll(home.sessionLogPath()).constData());
     // The moments the script was opened: by the look at its content that
     // tells an ISE script from a Quartus one, then to judge it, for its
@@ -1160,23 +1097,14 @@ void tst_Workspace::buildToolHoldsOnlyStandardDescriptors()
     Home home;
     const QString listing = home.path() + "/descriptors";
     const QString tool = home.path() + "/tool.sh";
-    {
-        QFile script(tool);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/bash\nls /proc/$$/fd > '" + listing.toUtf8() + ".part'\nmv '" + listing.toUtf8()
-                     + ".part' '" + listing.toUtf8() + "'\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
-    }
+    QVERIFY(Home::writeTool(tool, "#!/bin/bash\nls /proc/$$/fd > '" + listing.toUtf8() + ".part'\nmv '"
+                                      + listing.toUtf8() + ".part' '" + listing.toUtf8() + "'\n"));
     prepareNightlyRun(home, home.path() + "/designs/flows/flows.tvd.xml", tool, QByteArray());
     if (QTest::currentTestFailed())
         return;
 
     QProcess process;
-    process.setProcessEnvironment(home.environment());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), QStringList());
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startWorkbench(&process, home.environment()));
     waitForFile(&process, listing, StartTimeout);
     const QByteArray held = readAll(listing);
     QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
@@ -1195,16 +1123,11 @@ void tst_Workspace::buildToolHoldsOnlyStandardDescriptors()
 void tst_Workspace::buildToolWaitingForAllItsChildrenEndsWithItsWork()
 {
     Home home;
-    const QByteArray seconds = "3423." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
-    const auto daemon = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
-    const auto endDaemon = qScopeGuard([&daemon] {
-        for (qint64 pid : daemon())
-            ::kill(pid_t(pid), SIGKILL);
-    });
+    const TestSupport::UnmarkedSleeps daemon("sleep", 3423);
     const QString built = home.path() + "/built";
     const QString path = home.path() + "/designs/flows/flows.tvd.xml";
     prepareNightlyRun(home, path, TestSupport::waitsForChildrenProgram(), "    set started [clock milliseconds]\n",
-                      QString::fromLatin1(seconds),
+                      QString::fromLatin1(daemon.seconds()),
                       "    set out [open {" + built.toUtf8() + ".part} w]\n"
                       "    puts $out \"[expr {[clock milliseconds] - $started}] $failed $answer\"\n"
                       "    close $out\n"
@@ -1213,10 +1136,7 @@ void tst_Workspace::buildToolWaitingForAllItsChildrenEndsWithItsWork()
         return;
 
     QProcess process;
-    process.setProcessEnvironment(home.environment());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), QStringList());
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startWorkbench(&process, home.environment()));
     waitForFile(&process, built, 2 * StartTimeout);
     const QStringList result = QString::fromUtf8(readAll(built)).trimmed().split(QLatin1Char(' '));
     // The daemon looked at once the build has ended, before the workbench ends.
@@ -1241,22 +1161,14 @@ void tst_Workspace::tclProgramHoldsOnlyStandardDescriptors()
     Home home;
     TestSupport::ProcessMark mark;
     const QString started = home.path() + "/started";
-    const QByteArray seconds = "3519." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    {
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        // The program says when it has settled: what it holds then is what
-        // it got (a program that is just starting opens and closes its own
-        // files).
-        script.write("after 500 {\n    exec sh -c {echo $$ > \"$0.part\"; echo from the background;"
-                     " mv \"$0.part\" \"$0\"; sleep " + seconds + "} {" + started.toUtf8() + "} &\n}\n");
-    }
-    const auto sleeping = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
+    const TestSupport::UnmarkedSleeps sleeping("sleep", 3519);
+    // The program says when it has settled: what it holds then is what it
+    // got (a program that is just starting opens and closes its own files).
+    QVERIFY(home.writeStartupScript("after 500 {\n    exec sh -c {echo $$ > \"$0.part\"; echo from the background;"
+                                    " mv \"$0.part\" \"$0\"; sleep " + sleeping.seconds() + "} {" + started.toUtf8()
+                                    + "} &\n}\n"));
     qint64 pid = 0;
-    const auto endProgram = qScopeGuard([&sleeping, &pid] {
-        for (qint64 sleep : sleeping())
-            ::kill(pid_t(sleep), SIGKILL);
+    const auto endProgram = qScopeGuard([&pid] {
         if (pid > 0)
             ::kill(pid_t(pid), SIGKILL);
     });
@@ -1311,17 +1223,13 @@ void tst_Workspace::tclPipelinesAreFollowedThroughTclsOwnPid()
 {
     Home home;
     const QString answer = home.path() + "/answer";
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    {
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("proc pid {args} { lappend ::called $args; return 1 }\n"
-                     "set ::called {}\n"
-                     "set p [open {|echo read}]; set r [read $p]; close $p\n"
-                     "close [open {|true}]\n"
-                     "set f [open {" + answer.toUtf8() + ".part} w]; puts $f \"called=$::called [string trim $r]\"; close $f\n"
-                     "file rename {" + answer.toUtf8() + ".part} {" + answer.toUtf8() + "}\n");
-    }
+    QVERIFY(home.writeStartupScript(
+        "proc pid {args} { lappend ::called $args; return 1 }\n"
+        "set ::called {}\n"
+        "set p [open {|echo read}]; set r [read $p]; close $p\n"
+        "close [open {|true}]\n"
+        "set f [open {" + answer.toUtf8() + ".part} w]; puts $f \"called=$::called [string trim $r]\"; close $f\n"
+        "file rename {" + answer.toUtf8() + ".part} {" + answer.toUtf8() + "}\n"));
     QProcess process;
     QVERIFY2(startUntilMade(&process, home.environment(), answer), readAll(home.sessionLogPath()).constData());
     QCOMPARE(readAll(answer), QByteArray("called= read\n"));
@@ -1384,25 +1292,19 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     Home home;
     TestSupport::ProcessMark mark;
     // The program's sleep, known by its length.
-    const QByteArray seconds = "3521." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
+    const TestSupport::UnmarkedSleeps sleeping("sleep", 3521);
+    const QByteArray& seconds = sleeping.seconds();
     command.replace("SECONDS", seconds);
     // Made only by a catch that ran on.
     const QString caught = home.path() + "/caught";
     command.replace("CAUGHT", caught.toUtf8());
-    const auto sleeping = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
     const QString path = home.path() + "/designs/alpha/alpha.tvd.xml";
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QVERIFY(writeDesignFile(path, "alpha"));
     const QString ready = home.path() + "/ready";
-    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
-    {
-        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        const QByteArray lines = "designs add {" + path.toUtf8() + "}\n"
-                                 "design set description {changed before the command}\n"
-                                 "close [open {" + ready.toUtf8() + "} w]\n" + command + "\n";
-        script.write(fromTimer ? "after 500 {\n" + lines + "}\n" : lines);
-    }
+    const QByteArray lines = "designs add {" + path.toUtf8() + "}\n"
+                             "design set description {changed before the command}\n"
+                             "close [open {" + ready.toUtf8() + "} w]\n" + command + "\n";
+    QVERIFY(home.writeStartupScript(fromTimer ? "after 500 {\n" + lines + "}\n" : lines));
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
 
     QProcess process;

@@ -334,17 +334,12 @@ void tst_Process::toolWaitsForItsOwnChildrenOnly()
             QSKIP("/usr/bin/python3 is not there");
         tool = TestSupport::installStandInProgram("trv-waits-for-children.py", TestSupport::waitsForChildrenScript());
     }
-    const QByteArray seconds = "3419." + QByteArray::number(QRandomGenerator::global()->bounded(1 << 30));
-    const auto daemon = [&seconds] { return TestSupport::processesRunning({"sleep", seconds}); };
-    const auto endDaemon = qScopeGuard([&daemon] {
-        for (qint64 pid : daemon())
-            ::kill(pid_t(pid), SIGKILL);
-    });
+    const TestSupport::UnmarkedSleeps daemon("sleep", 3419);
     CorvexaProcess process("Waiting for children");
     QSignalSpy out(&process, &CorvexaProcess::newStandardOutputMessage);
     QElapsedTimer took;
     took.start();
-    QVERIFY(process.startProcess(tool, {QString::fromLatin1(seconds)}));
+    QVERIFY(process.startProcess(tool, {QString::fromLatin1(daemon.seconds())}));
     QVERIFY2(process.waitForDone(20000 * TestSupport::slowdown()), "the tool waits for its daemon");
     QVERIFY2(took.elapsed() < 10000 * TestSupport::slowdown(), qPrintable(QString::number(took.elapsed())));
     QStringList lines;
