@@ -42,6 +42,21 @@ ssize_t ProcessTable::readSome(int descriptor, void* buffer, size_t size)
     return got;
 }
 
+bool ProcessTable::writeAll(int descriptor, const void* data, size_t size)
+{
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, at, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
 ssize_t ProcessTable::readFile(const char* path, char* buffer, size_t size)
 {
     const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);

@@ -14,7 +14,7 @@ namespace Core {
 // an id the system gives out again comes with a later start time.
 //
 // Reading the table allocates; parseStat(), ownStartTime(), writeNumber()
-// and the reads of a descriptor or small file do not, so that a child may
+// and the reads and writes of a descriptor or small file do not, so that a child may
 // use them between fork and exec. It stands on the C++
 // library alone: the run root (trv-runroot) reads and signals its run's
 // programs with it too.
@@ -62,6 +62,10 @@ public:
         while ((got = readSome(descriptor, chunk, sizeof chunk)) > 0)
             take(static_cast<const char*>(chunk), size_t(got));
     }
+    // Writes the size bytes at data whole to the descriptor, again when a
+    // signal broke in; false when it stopped taking them (nobody reads a
+    // pipe any more, a full disk).
+    static bool writeAll(int descriptor, const void* data, size_t size);
     // The file's first size - 1 bytes at the most into buffer, ended by a
     // zero byte; their count, -1 when it cannot be opened.
     static ssize_t readFile(const char* path, char* buffer, size_t size);

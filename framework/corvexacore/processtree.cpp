@@ -181,8 +181,7 @@ void writeMask(char* text, const sigset_t& set)
     int length = 7;
     length += ProcessTable::writeNumber(line + length, (unsigned long long)error);
     line[length++] = '\n';
-    while (::write(start.write, line, size_t(length)) < 0 && errno == EINTR) {
-    }
+    ProcessTable::writeAll(start.write, line, size_t(length));
     ::_exit(127);
 }
 
@@ -349,14 +348,8 @@ bool prepareRootStart(RootStart* start, const QString& program, const QStringLis
     }
     if (start->environment < 0)
         return false;
-    for (qsizetype at = 0; at < variables.size();) {
-        const ssize_t written = ::write(start->environment, variables.constData() + at, size_t(variables.size() - at));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-    }
+    if (!ProcessTable::writeAll(start->environment, variables.constData(), size_t(variables.size())))
+        return false;
     start->report[ProcessTable::writeNumber(start->report, (unsigned long long)start->write)] = '\0';
     start->variables[ProcessTable::writeNumber(start->variables, (unsigned long long)start->environment)] = '\0';
     const QByteArray path = QFile::encodeName(resolvedProgram(program));

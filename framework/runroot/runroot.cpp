@@ -74,17 +74,10 @@ bool isEnding(int signal)
     return signal == SIGTERM || signal == SIGINT || signal == SIGHUP || signal == SIGQUIT;
 }
 
+// When nobody reads it any more, the run goes on regardless.
 void tell(const Run& run, const char* text, size_t length)
 {
-    while (length > 0) {
-        const ssize_t written = ::write(run.report, text, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return; // nobody reads it any more: the run goes on regardless
-        text += written;
-        length -= size_t(written);
-    }
+    ProcessTable::writeAll(run.report, text, length);
 }
 
 void tellNumber(const Run& run, const char* word, long long number)
@@ -173,8 +166,7 @@ pid_t startTool(char* program, char** arguments, char* const* environment, const
         ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
         ::execve(program, arguments, environment);
         const int failed = errno;
-        while (::write(status[1], &failed, sizeof failed) < 0 && errno == EINTR) {
-        }
+        ProcessTable::writeAll(status[1], &failed, sizeof failed);
         ::_exit(127);
     }
     if (tool < 0)

@@ -19,8 +19,8 @@ private slots:
     void statLinesAreRead_data();
     void statLinesAreRead();
     void thisProcessIsFound();
-    void filesAreReadWhole_data();
-    void filesAreReadWhole();
+    void bytesGoOutAndComeInWhole_data();
+    void bytesGoOutAndComeInWhole();
 };
 
 void tst_ProcessTable::statLinesAreRead_data()
@@ -84,7 +84,7 @@ void tst_ProcessTable::thisProcessIsFound()
     QVERIFY(child);
 }
 
-void tst_ProcessTable::filesAreReadWhole_data()
+void tst_ProcessTable::bytesGoOutAndComeInWhole_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("room"); // the buffer of readFile()
@@ -98,9 +98,9 @@ void tst_ProcessTable::filesAreReadWhole_data()
     QTest::newRow("many chunks, cut") << 70000 << 65536;
 }
 
-// A file of /proc, an environment handed over: its bytes come in whole,
-// zero bytes too, and readFile() keeps to its buffer.
-void tst_ProcessTable::filesAreReadWhole()
+// A file of /proc, an environment handed over: its bytes go out and come in
+// whole, zero bytes too, and readFile() keeps to its buffer.
+void tst_ProcessTable::bytesGoOutAndComeInWhole()
 {
     QFETCH(int, size);
     QFETCH(int, room);
@@ -109,13 +109,14 @@ void tst_ProcessTable::filesAreReadWhole()
     QByteArray content;
     for (int i = 0; i < size; ++i)
         content += char(i % 251);
-    QCOMPARE(file.write(content), qint64(size));
-    QVERIFY(file.flush());
+    QVERIFY(ProcessTable::writeAll(file.handle(), content.constData(), size_t(size)));
 
     QByteArray whole;
     const int descriptor = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(descriptor >= 0);
     ProcessTable::readToEnd(descriptor, [&whole](const char* chunk, size_t length) { whole.append(chunk, qsizetype(length)); });
+    // A descriptor that takes nothing says so.
+    QVERIFY(!ProcessTable::writeAll(descriptor, "x", 1));
     ::close(descriptor);
     QCOMPARE(whole, content);
 
