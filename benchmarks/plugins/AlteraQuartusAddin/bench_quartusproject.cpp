@@ -63,14 +63,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
     QTextStream out(stdout);
-    QTemporaryDir session;
-    QString error;
-    if (!QuartusBenchmark::startSession(session, {QStringLiteral("design_structures/HDL_Design.tds.xml")}, &error)) {
-        out << "cannot start: " << error << "\n";
+    QuartusBenchmark::FirmwareSession session;
+    if (!session.start(out))
         return 1;
-    }
-    FirmwareBase::FirmwarePlugin firmware;
-    QuartusBenchmark::startFirmware(&firmware);
     Altera_Quartus_Parser parser;
     const Altera_Quartus_Parser::ParserOptions silent(Altera_Quartus_Parser::SilentParsing);
 

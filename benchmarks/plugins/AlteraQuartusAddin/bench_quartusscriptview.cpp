@@ -108,14 +108,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int commands = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     QTextStream out(stdout);
-    QTemporaryDir session;
-    QString error;
-    if (!QuartusBenchmark::startSession(session, {QStringLiteral("design_structures/HDL_Design.tds.xml")}, &error)) {
-        out << "cannot start: " << error << "\n";
+    QuartusBenchmark::FirmwareSession session;
+    if (!session.start(out))
         return 1;
-    }
-    FirmwareBase::FirmwarePlugin firmware;
-    QuartusBenchmark::startFirmware(&firmware);
     TervalonCore::DesignManager::instance()->setExecutionStyle(TervalonCore::DesignManager::GraphicalExecution);
     CoreGui::LongOperationDialog::install();
     // Without a screen the parser shows its wizard only to a script of

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 #include <QTemporaryDir>
 
 namespace QuartusBenchmark {
@@ -70,6 +71,30 @@ inline void startFirmware(FirmwareBase::FirmwarePlugin* firmware)
     firmware->initializeDependencies(&errors);
     TervalonCore::DesignStructureManager::instance()->initialize();
 }
+
+// The session of a benchmark of imports: the HDL Design structure shipped
+// into it, and the firmware plug-in started for as long as it lives.
+class FirmwareSession
+{
+public:
+    // False, said on out, when it cannot start.
+    bool start(QTextStream& out)
+    {
+        QString error;
+        if (!startSession(m_folder, {QStringLiteral("design_structures/HDL_Design.tds.xml")}, &error)) {
+            out << "cannot start: " << error << "\n";
+            return false;
+        }
+        startFirmware(&m_firmware);
+        return true;
+    }
+
+    QString filePath(const QString& name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+    FirmwareBase::FirmwarePlugin m_firmware;
+};
 
 // A project top.qpf in folder whose settings top.qsf hold the assignments
 // given, then name count empty VHDL files of src/, entity_0 first.
