@@ -16,7 +16,6 @@ struct StandardDesignViewExtensionsData
 {
     QAction* actionDiffFiles = nullptr;
     QAction* actionSelectTopLevel = nullptr;
-    QAction* actionRemoveCurrentViewFiles = nullptr;
 
     QPointer<QLineEdit> designsFolderEdit;
     QPointer<QLineEdit> backupsFolderEdit;

@@ -82,19 +82,6 @@ QList<QAction*> StandardDesignViewExtensions::toolBarActions(const QString& tool
         }
         actions.append(d->actionSelectTopLevel);
     }
-    // What the view shows under its filters, removed in one go (the user
-    // chooses whether the files leave the disk too).
-    if (!d->actionRemoveCurrentViewFiles) {
-        d->actionRemoveCurrentViewFiles =
-            new QAction(QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_red_16x16.png")),
-                        tr("Remove Current View Files"), nullptr);
-        d->actionRemoveCurrentViewFiles->setToolTip(
-            tr("Removes every file this view shows under its current filters from the design, and from your "
-               "computer when you choose so."));
-        connect(d->actionRemoveCurrentViewFiles, &QAction::triggered, this,
-                &StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles);
-    }
-    actions.append(d->actionRemoveCurrentViewFiles);
     if (groupName)
         *groupName = QStringLiteral("Filter Options");
     return actions;

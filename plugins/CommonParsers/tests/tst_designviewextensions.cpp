@@ -294,20 +294,19 @@ void tst_DesignViewExtensions::toolBarActions()
         return list;
     };
     QList<QAction*> actions = mainToolBar(&group);
-    QCOMPARE(texts(actions), (QStringList{"Diff Selected Files", "Remove Current View Files"}));
+    QCOMPARE(texts(actions), QStringList{"Diff Selected Files"});
     QCOMPARE(group, QStringLiteral("Filter Options"));
 
     // A design without a top-level source file, then one with it.
     QVERIFY(openActive(new TestSupport::FakeDesign));
-    QCOMPARE(mainToolBar().size(), 2);
+    QCOMPARE(texts(mainToolBar()), QStringList{"Diff Selected Files"});
     cleanup();
     auto* design = new TopLevelDesign;
     design->name = QStringLiteral("top");
     QVERIFY(openActive(design));
     const QList<QAction*> with_top = mainToolBar(nullptr);
-    QCOMPARE(texts(with_top), (QStringList{"Diff Selected Files", "Select Top Level", "Remove Current View Files"}));
+    QCOMPARE(texts(with_top), (QStringList{"Diff Selected Files", "Select Top Level"}));
     QCOMPARE(with_top.first(), actions.first());
-    QCOMPARE(with_top.last(), actions.last());
     QCOMPARE(mainToolBar(), with_top);
 }
 
@@ -531,11 +530,12 @@ void tst_DesignViewExtensions::removeCurrentViewFiles()
     design->files.clear();
 }
 
-// Many files shown in the main design widget, removed through the view's
-// tool-bar button and deleted from the computer: the removal runs in the
-// long operation's window, whose Stop ends it between two files. The files
-// it did not reach stay in the design and on disk, the user is told how
-// many, and the files beside them that the design does not name stay.
+// Many files shown in the main design widget, removed by the view
+// extensions' slot (no action of the tool bar is bound to it) and deleted
+// from the computer: the removal runs in the long operation's window, whose
+// Stop ends it between two files. The files it did not reach stay in the
+// design and on disk, the user is told how many, and the files beside them
+// that the design does not name stay.
 void tst_DesignViewExtensions::removeCurrentViewFilesStopsInTheWindow()
 {
     const QString structure = QStringLiteral("trv.test.RemoveCurrentView");
@@ -579,14 +579,11 @@ void tst_DesignViewExtensions::removeCurrentViewFilesStopsInTheWindow()
     QTRY_VERIFY(std::all_of(files.cbegin(), files.cend(), [](const QPointer<DesignFile>& file) {
         return file->visibleMark() == DesignFile::VisibleMark::Shown;
     }));
-    QAction* remove = nullptr;
-    for (QAction* action : items->actionToolBar()->actions()) {
-        if (action->text() == QLatin1String("Remove Current View Files"))
-            remove = action;
-    }
-    QVERIFY(remove);
-    QWidget* button = items->actionToolBar()->widgetForAction(remove);
-    QVERIFY(button && button->isVisible());
+    QStringList bar;
+    for (const QAction* action : items->actionToolBar()->actions())
+        bar << action->text();
+    QVERIFY2(bar.contains(QLatin1String("Diff Selected Files")), qPrintable(bar.join(", ")));
+    QVERIFY2(!bar.contains(QLatin1String("Remove Current View Files")), qPrintable(bar.join(", ")));
 
     TestSupport::ScriptedAnswers answers;
     answers.answerCustomButton(0); // " Delete Files From This Computer "
@@ -605,10 +602,12 @@ void tst_DesignViewExtensions::removeCurrentViewFilesStopsInTheWindow()
     };
     QSignalSpy priority(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
     turns.start();
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QMetaObject::invokeMethod(m_viewsObject, "handleActionRemoveCurrentViewFiles"));
     turns.stop();
 
     QCOMPARE(answers.askedTitles(), QStringList{"Confirm Removal Of Files"});
+    QCOMPARE(answers.records().first().question.customButtons,
+             (QStringList{" Delete Files From This Computer ", " Remove Files From This Design Only "}));
     QCOMPARE(named, QStringLiteral("Removing %1 file(s) from design \"Viewed\"").arg(count));
     int left = 0;
     for (int i = 0; i < count; ++i) {
