@@ -18,6 +18,9 @@
 
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <testsupport/testmain.h>
 
 namespace {
@@ -405,10 +408,17 @@ void tst_ShellEnding::signalIgnoredAtTheStartStaysIgnored()
     ShellRun::prepareSession(scratch);
     const QString script = scratch.writeFile(
         QStringLiteral("waits.tcl"),
-        "puts started\nflush stdout\nputs [exec sh -c {sleep 2; echo finished}]\nputs after\n");
+        "puts started\nflush stdout\nputs [exec sh -c {head -n 1 \"$TRV_GATE\" >/dev/null; echo finished}]\n"
+        "puts after\n");
+    // The program waits until the test opens its gate, however slowly the
+    // test looks at it.
+    const QByteArray gate = QFile::encodeName(scratch.filePath(QStringLiteral("gate")));
+    QCOMPARE(::mkfifo(gate.constData(), 0600), 0);
     TestSupport::ProcessMark mark;
+    QProcessEnvironment environment = mark.environment();
+    environment.insert(QStringLiteral("TRV_GATE"), QFile::decodeName(gate));
     QProcess shell;
-    shell.setProcessEnvironment(mark.environment());
+    shell.setProcessEnvironment(environment);
     shell.start(QStringLiteral("sh"), {QStringLiteral("-c"),
                                        QStringLiteral("trap '' %1; exec \"$0\" -session_path \"$1\" -s \"$2\"")
                                            .arg(QLatin1String(signal)),
@@ -421,9 +431,18 @@ void tst_ShellEnding::signalIgnoredAtTheStartStaysIgnored()
     });
     QByteArray seen;
     QTRY_VERIFY_WITH_TIMEOUT((seen += shell.readAllStandardOutput()).contains("started"), 30000);
-    // The program and the sleep it waits for.
+    // The program and the head that waits at the gate.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), qsizetype(2), 30000);
     ::kill(pid_t(shell.processId()), number);
+    // A shell that heard the signal ends, and ends the program, within
+    // moments; one that ignores it waits on.
+    QVERIFY(!shell.waitForFinished(1000 * TestSupport::slowdown()));
+    QCOMPARE(mark.processes(shell.processId()).size(), qsizetype(2));
+    int opened = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((opened = ::open(gate.constData(), O_WRONLY | O_NONBLOCK)) >= 0, 30000);
+    const bool written = ::write(opened, "go\n", 3) == 3;
+    ::close(opened);
+    QVERIFY(written);
     QVERIFY(shell.waitForFinished(30000 * TestSupport::slowdown()));
     const QByteArray output = seen + shell.readAllStandardOutput();
     QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
