@@ -229,7 +229,7 @@ void tst_ShellEnding::secondSignalEndsAtOnce()
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
     // A command waiting for a program that does not end when asked keeps
     // the shell busy for the grace; the second signal ends it anyway.
-    shell.send("exec sh -c {trap '' TERM; sleep 5}");
+    shell.send("exec sh -c {trap '' TERM; sleep 40}");
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), qsizetype(2), 30000);
     shell.signal(SIGTERM);
     QTest::qWait(300);
