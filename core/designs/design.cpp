@@ -183,6 +183,12 @@ void Design::createObservers()
     d->filesObserver = new CoreGui::TreeNode(QStringLiteral("Files"), this);
     d->filesObserver->setProperty("cvx.role.Decoration", QIcon(QStringLiteral(":/icons/design_files_16x16.png")));
     d->filesObserver->toggleCorvexaPropertyChangeEvents(true);
+    // Its views show where they stand (the table of a large design opens
+    // node by node) and offer deleting the selection and a node's items.
+    d->filesObserver->displayHints()->setDisplayFlagsHint(Core::ObserverHints::ItemView
+                                                          | Core::ObserverHints::NavigationBar
+                                                          | Core::ObserverHints::ActionToolBar);
+    d->filesObserver->displayHints()->setActionHints(0x8AEC);
     d->filesObserver->displayHints()->setIsExportable(false);
     Core::SubjectTypeFilter* file_types = d->filesObserver->setChildType(QStringLiteral("Files"));
     file_types->addSubjectType(Core::SubjectTypeInfo(QStringLiteral("TervalonCore::DesignFile"),

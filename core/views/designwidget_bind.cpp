@@ -193,6 +193,7 @@ void DesignWidget::bindItemsView(Interfaces::IDesign* design, bool first_living_
         const QSignalBlocker blocker(d->itemsWidget);
         d->itemsWidget->setDisplayMode(mode);
     }
+    d->itemsWidget->setNavigationStack({});
     d->itemsWidget->setObserverContext(design->filesObserver());
     d->itemsWidget->initialize(false);
     d->itemsWidget->setDesign(design);

@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QSet>
@@ -80,6 +81,9 @@ ObserverWidget::ObserverWidget(DisplayMode display_mode, QWidget* parent, Qt::Wi
     createActions();
     connect(m_ui->treeView, &QTreeView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
     connect(m_ui->tableView, &QTableView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
+    // A double click activates too, after the signal above.
+    connect(m_ui->tableView, &QTableView::activated, this, &ObserverWidget::handleActivated);
+    m_ui->tableView->installEventFilter(this);
     // Names deeper down are wider than those shown before: the columns follow
     // what an expanded node brings into view, so nothing is cut short.
     connect(m_ui->treeView, &QTreeView::expanded, this, &ObserverWidget::scheduleResizeColumns);
@@ -214,6 +218,10 @@ void ObserverWidget::createActions()
     m_actionNewItem = make(tr("New"), &ObserverWidget::handleNewItemTriggered);
     m_actionNewItem->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_actionNewItem->setVisible(false);
+    m_actionUp = make(tr("Up"), &ObserverWidget::navigateUp);
+    m_actionUp->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    m_actionUp->setToolTip(tr("Back to the node this table came from (Backspace)"));
+    m_actionUp->setVisible(false);
     m_actionDelete = make(tr("Delete"), &ObserverWidget::selectionDelete);
     m_actionDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     m_actionDeleteAll = make(tr("Delete All"), &ObserverWidget::selectionDeleteAll);
@@ -243,6 +251,82 @@ bool ObserverWidget::setObserverContext(Core::Observer* observer)
 Core::Observer* ObserverWidget::observerContext() const
 {
     return m_observer;
+}
+
+void ObserverWidget::setNavigationStack(const QList<Core::Observer*>& stack)
+{
+    m_navigationStack.clear();
+    for (Core::Observer* observer : stack)
+        m_navigationStack << observer;
+    if (m_observer)
+        showNavigation();
+}
+
+QList<Core::Observer*> ObserverWidget::navigationStack() const
+{
+    QList<Core::Observer*> stack;
+    for (const QPointer<Core::Observer>& observer : m_navigationStack) {
+        if (observer)
+            stack << observer;
+    }
+    return stack;
+}
+
+// Where the table stands, outermost first; the way back while it is not at
+// the outermost.
+void ObserverWidget::showNavigation()
+{
+    const QList<Core::Observer*> stack = navigationStack();
+    const bool hinted = m_observer->displayHints()->displayFlagsHint() & Core::ObserverHints::NavigationBar;
+    QStringList names;
+    for (Core::Observer* observer : stack)
+        names << observer->observerName();
+    names << m_observer->observerName();
+    m_ui->lblNavigation->setVisible(hinted || !stack.isEmpty());
+    m_ui->lblNavigation->setText(names.join(QStringLiteral(" \u203a ")));
+    m_actionUp->setVisible(m_displayMode == TableView && !stack.isEmpty());
+}
+
+// A table shows one observer's subjects: an observer among them that is
+// shown with a navigation bar (a node of a large design's files) is opened
+// in its place, so that its own items can be reached.
+Core::Observer* ObserverWidget::navigableObserverAt(const QModelIndex& index) const
+{
+    if (m_displayMode != TableView || !index.isValid())
+        return nullptr;
+    auto* observer = qobject_cast<Core::Observer*>(objectAt(index));
+    if (!observer || observer == m_observer)
+        return nullptr;
+    const bool hinted = m_observer->displayHints()->displayFlagsHint() & Core::ObserverHints::NavigationBar;
+    return hinted || !m_navigationStack.isEmpty() ? observer : nullptr;
+}
+
+void ObserverWidget::handleActivated(const QModelIndex& index)
+{
+    Core::Observer* observer = navigableObserverAt(index);
+    if (!observer)
+        return;
+    Core::Observer* from = m_observer;
+    m_navigationStack << from;
+    setObserverContext(observer);
+    // The new rows start unselected; the keyboard carries on in them.
+    if (m_proxy && m_proxy->rowCount() > 0)
+        currentView()->selectionModel()->setCurrentIndex(m_proxy->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ObserverWidget::navigateUp()
+{
+    while (!m_navigationStack.isEmpty()) {
+        const QPointer<Core::Observer> back = m_navigationStack.takeLast();
+        if (!back)
+            continue;
+        QPointer<Core::Observer> left = m_observer;
+        setObserverContext(back);
+        // Back where it was, on the row it came from.
+        if (left)
+            selectObject(left);
+        return;
+    }
 }
 
 void ObserverWidget::setGlobalMetaType(const QString& meta_type)
@@ -362,8 +446,7 @@ void ObserverWidget::applyHints()
     const bool any = flags != Core::ObserverHints::NoDisplayFlagsHint;
     m_ui->stackViews->setVisible(!any || (flags & Core::ObserverHints::ItemView));
     m_ui->toolBarActions->setVisible(!any || (flags & Core::ObserverHints::ActionToolBar));
-    m_ui->lblNavigation->setVisible(flags & Core::ObserverHints::NavigationBar);
-    m_ui->lblNavigation->setText(m_observer->observerName());
+    showNavigation();
     setWindowTitle(m_observer->observerName());
 
     const int actions = hints->actionHints();
@@ -695,6 +778,9 @@ void ObserverWidget::followSelectionWithActivity(const QList<QObject*>& selected
 
 void ObserverWidget::handleDoubleClicked(const QModelIndex& index)
 {
+    // A node of a table is opened by its activation, not asked to open.
+    if (navigableObserverAt(index))
+        return;
     if (QObject* obj = objectAt(index))
         emit doubleClickRequest(obj);
 }
@@ -916,6 +1002,15 @@ Qt::MouseButton ObserverWidget::dragDropMoveButton() const
 
 bool ObserverWidget::eventFilter(QObject* object, QEvent* event)
 {
+    if (object == m_ui->tableView && event->type() == QEvent::KeyPress && m_displayMode == TableView
+        && !m_navigationStack.isEmpty()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backspace
+            || (key->key() == Qt::Key_Up && key->modifiers() == Qt::AltModifier)) {
+            navigateUp();
+            return true;
+        }
+    }
     QAbstractItemView* view = currentView();
     if (object == view->viewport()
         && (m_dragCopyButton != Qt::NoButton || m_dragMoveButton != Qt::NoButton)

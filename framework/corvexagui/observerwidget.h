@@ -54,6 +54,13 @@ public:
 
     bool setObserverContext(Core::Observer* observer);
     Core::Observer* observerContext() const;
+    // The observers a table went through to reach its context, outermost
+    // first. In a table, activating (double click, Return) a row that is an
+    // observer shown with a navigation bar opens it, and Backspace or the
+    // tool bar's "Up" goes back; the owner that sets a new context gives an
+    // empty stack.
+    void setNavigationStack(const QList<Core::Observer*>& stack);
+    QList<Core::Observer*> navigationStack() const;
     // A name for what the widget shows, used to tell observer widgets apart.
     void setGlobalMetaType(const QString& meta_type);
     QString globalMetaType() const;
@@ -134,6 +141,8 @@ public slots:
     // without listing it).
     bool hasSelectedObject() const;
     void toggleSearchBox();
+    // Back to the observer the table came from; nothing at the outermost.
+    void navigateUp();
 
 signals:
     void selectedObjectsChanged(const QList<QObject*>& selected);
@@ -172,6 +181,9 @@ private:
     void handleSelectionChanged();
     void announceSelectionIfChanged();
     void handleDoubleClicked(const QModelIndex& index);
+    void handleActivated(const QModelIndex& index);
+    Core::Observer* navigableObserverAt(const QModelIndex& index) const;
+    void showNavigation();
     void handleAboutToReset();
     void handleReset();
     void followSelectionWithActivity(const QList<QObject*>& selected);
@@ -185,6 +197,7 @@ private:
     Ui::ObserverWidget* m_ui;
     DisplayMode m_displayMode;
     QPointer<Core::Observer> m_observer;
+    QList<QPointer<Core::Observer>> m_navigationStack;
     QString m_globalMetaType;
     ObserverTreeModel* m_treeModel = nullptr;
     bool m_categorizedDefault = false;
@@ -205,6 +218,7 @@ private:
     QList<QPointer<QObject>> m_announcedSelection;
     QList<QPointer<QObject>> m_savedExpanded;
     QAction* m_actionNewItem = nullptr;
+    QAction* m_actionUp = nullptr;
     QAction* m_actionDelete = nullptr;
     QAction* m_actionDeleteAll = nullptr;
     QAction* m_actionDetach = nullptr;

@@ -22,11 +22,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <testsupport/testmain.h>
 
@@ -44,6 +47,7 @@ private slots:
     void contextMenuOnFilesFoldersAndNodes();
     void contextMenuWhereRemovedItemWas();
     void doubleClickOpensFilesOnly();
+    void tableOfABigDesignOpensItsNodes();
     void dropIndicatorBackAfterDraggingFilesOut();
     void keysReachTheFocusedView();
     void quickEditorByKey();
@@ -183,6 +187,112 @@ QStringList tst_ItemsViewInput::contextMenuAt(const QPoint& position, const QStr
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, tree()->viewport()->mapToGlobal(position));
     QApplication::sendEvent(tree()->viewport(), &event);
     return seen ? shown : QStringList{QStringLiteral("<no menu>")};
+}
+
+// A design over the size the settings call big opens as a table of its top
+// nodes: a double click or Return on a node shows that node's items, which
+// the user selects and opens a menu on, and Backspace goes back.
+void tst_ItemsViewInput::tableOfABigDesignOpensItsNodes()
+{
+    DesignFile* second = m_design->add(QStringLiteral("wf/hdl/sources/vhdl/second.vhd"));
+    QVERIFY(second);
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/DisplayModes/big_num_items"), 2);
+    settings.sync();
+    const auto restored = qScopeGuard([] {
+        QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+        settings.remove(QStringLiteral("Designs/DisplayModes/big_num_items"));
+    });
+    // Bound anew, as when the user switches designs.
+    m_widget->setDesign(m_other->design.get());
+    m_widget->setDesign(m_design->design.get());
+    QTableView* table = view()->tableView();
+    QVERIFY(table);
+    const auto names = [table] {
+        QStringList list;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            list << table->model()->index(row, 0).data().toString();
+        list.sort();
+        return list;
+    };
+    const auto rowRect = [table](const QString& name) {
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, 0);
+            if (index.data().toString() == name)
+                return table->visualRect(index);
+        }
+        return QRect();
+    };
+    QCOMPARE(names(), (QStringList{"Docs", "HDL", "Other"}));
+    // Return on a node's row shows its items.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect(QStringLiteral("HDL")).center());
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(view()->observerContext(), m_node);
+    QCOMPARE(names(), (QStringList{"second.vhd", "top.vhd"}));
+
+    // One file: its commands; two: the menu of a selection of several is empty.
+    const auto menuOn = [&](const QString& name, Qt::KeyboardModifiers modifiers) {
+        const QPoint at = rowRect(name).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, at);
+        QStringList shown;
+        bool seen = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || seen)
+                return;
+            seen = true;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator() && action->isVisible())
+                    shown << action->text();
+            }
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        poll.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        return seen ? shown : QStringList{QStringLiteral("<no menu>")};
+    };
+    const QStringList one = menuOn(QStringLiteral("top.vhd"), {});
+    QCOMPARE(view()->selectedObjects(), QList<QObject*>({m_file}));
+    QCOMPARE(one.mid(0, 2), (QStringList{"Open File", "Open Path"}));
+    QVERIFY(one.contains(QStringLiteral("Remove")));
+    QCOMPARE(menuOn(QStringLiteral("second.vhd"), Qt::ShiftModifier), QStringList{"<no menu>"});
+    QCOMPARE(view()->selectedObjects().size(), 2);
+    // Several items leave by the tool bar's Delete, which asks how.
+    QAction* remove = nullptr;
+    for (QAction* action : view()->actionToolBar()->actions()) {
+        if (action->text() == QLatin1String("Delete"))
+            remove = action;
+    }
+    QVERIFY(remove);
+    QWidget* button = view()->actionToolBar()->widgetForAction(remove);
+    QVERIFY(button && button->isVisible() && button->isEnabled());
+    const QString second_path = second->actualFilePath();
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(1); // " Remove From This Design Only "
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(answers.askedTitles(), QStringList{"Confirm Removal Of Items"});
+        QCOMPARE(answers.records().first().question.customButtons,
+                 (QStringList{" Delete From This Computer ", " Remove From This Design Only "}));
+    }
+    QTRY_COMPARE(names(), QStringList{});
+    QVERIFY(!m_design->design->hasFileAtPath(second_path));
+    QVERIFY(QFileInfo::exists(second_path));
+
+    QTest::keyClick(table, Qt::Key_Backspace);
+    QCOMPARE(view()->observerContext(), m_design->design->filesObserver());
+    QCOMPARE(names(), (QStringList{"Docs", "HDL", "Other"}));
+    // A double click opens it too; the design bound anew starts from its top nodes.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect(QStringLiteral("Docs")).center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rowRect(QStringLiteral("Docs")).center());
+    QCOMPARE(names(), QStringList{"readme.notes"});
+    QVERIFY(!view()->navigationStack().isEmpty());
+    m_widget->setDesign(m_other->design.get());
+    m_widget->setDesign(m_design->design.get());
+    QVERIFY(view()->navigationStack().isEmpty());
+    QCOMPARE(view()->observerContext(), m_design->design->filesObserver());
 }
 
 void tst_ItemsViewInput::press(int key)

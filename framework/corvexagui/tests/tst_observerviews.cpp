@@ -13,6 +13,7 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/shownlongoperations.h>
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void selectionLeavingTheViewIsAnnounced();
     void widgetFiltersAndExpands();
     void mouseSelectsAndOpensItems();
+    void tableOpensNodesAndGoesBack_data();
+    void tableOpensNodesAndGoesBack();
     void dragButtonsDragOrOpenTheMenu_data();
     void dragButtonsDragOrOpenTheMenu();
     void expandedNamesShowWhole();
@@ -547,6 +550,92 @@ void tst_ObserverViews::mouseSelectsAndOpensItems()
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.first().first().value<QObject*>(), one);
     QCOMPARE(widget.selectedObjects(), QList<QObject*>({one}));
+}
+
+void tst_ObserverViews::tableOpensNodesAndGoesBack_data()
+{
+    QTest::addColumn<bool>("navigationBar");
+    QTest::addColumn<bool>("byKey"); // Return on the node's row, or a double click on it
+    QTest::newRow("double click") << true << false;
+    QTest::newRow("Return") << true << true;
+    QTest::newRow("no navigation bar") << false << false;
+}
+
+// A table shows the subjects of one node: where the node is shown with a
+// navigation bar (a large design's files) a node among them opens in its
+// place, so its own items can be selected, and Backspace goes back to it.
+void tst_ObserverViews::tableOpensNodesAndGoesBack()
+{
+    QFETCH(bool, navigationBar);
+    QFETCH(bool, byKey);
+    TreeNode root(QStringLiteral("Files"));
+    if (navigationBar)
+        root.displayHints()->setDisplayFlagsHint(Core::ObserverHints::ItemView | Core::ObserverHints::NavigationBar
+                                                 | Core::ObserverHints::ActionToolBar);
+    TreeNode* hdl = root.addNode(QStringLiteral("HDL"));
+    QVERIFY(root.addNode(QStringLiteral("Docs")));
+    CoreGui::TreeItem* a = hdl->addItem(QStringLiteral("a.vhd"));
+    CoreGui::TreeItem* b = hdl->addItem(QStringLiteral("b.vhd"));
+    ObserverWidget widget(ObserverWidget::TableView);
+    widget.setObserverContext(&root);
+    widget.initialize();
+    widget.resize(500, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTableView* table = widget.tableView();
+    const auto rowOf = [&](const QString& name) {
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, 0).data().toString() == name)
+                return table->model()->index(row, 0);
+        }
+        return QModelIndex();
+    };
+    const auto names = [&] { return childNames(table->model(), QModelIndex()); };
+    QCOMPARE(names(), QStringList({"HDL", "Docs"}));
+    auto* label = widget.findChild<QLabel*>(QStringLiteral("lblNavigation"));
+    QVERIFY(label);
+
+    QSignalSpy opened(&widget, &ObserverWidget::doubleClickRequest);
+    QSignalSpy context(&widget, &ObserverWidget::observerContextChanged);
+    const QRect node = table->visualRect(rowOf(QStringLiteral("HDL")));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, node.center());
+    if (byKey)
+        QTest::keyClick(table, Qt::Key_Return);
+    else
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, node.center());
+    if (!navigationBar) {
+        // A table of another kind keeps its rows and asks its owner.
+        QCOMPARE(widget.observerContext(), &root);
+        QCOMPARE(names(), QStringList({"HDL", "Docs"}));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().value<QObject*>(), hdl);
+        return;
+    }
+    QCOMPARE(widget.observerContext(), hdl);
+    QCOMPARE(context.count(), 1);
+    QCOMPARE(opened.count(), 0);
+    QCOMPARE(widget.navigationStack(), QList<Core::Observer*>({&root}));
+    QCOMPARE(names(), QStringList({"a.vhd", "b.vhd"}));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Files \u203a HDL"));
+    // The node's items are selected as anywhere else, and a file opens.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(rowOf("a.vhd")).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      table->visualRect(rowOf("b.vhd")).center());
+    QCOMPARE(widget.selectedObjects(), QList<QObject*>({a, b}));
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(rowOf("b.vhd")).center());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().first().value<QObject*>(), b);
+
+    QTest::keyClick(table, Qt::Key_Backspace);
+    QCOMPARE(widget.observerContext(), &root);
+    QVERIFY(widget.navigationStack().isEmpty());
+    QCOMPARE(names(), QStringList({"HDL", "Docs"}));
+    QCOMPARE(widget.selectedObjects(), QList<QObject*>({hdl}));
+    QCOMPARE(label->text(), QStringLiteral("Files"));
+    // At the outermost, Backspace has nowhere to go.
+    QTest::keyClick(table, Qt::Key_Backspace);
+    QCOMPARE(widget.observerContext(), &root);
 }
 
 void tst_ObserverViews::dragButtonsDragOrOpenTheMenu_data()
