@@ -143,7 +143,11 @@ private:
     bool clearWorkingFolderTarget(DesignFile* file, const QString& target, bool copying);
     bool renameOrVersion(DesignFile* file, const QString& target);
     // The paths that left the disk.
-    QStringList removeItems(bool delete_from_disk, const QList<QPointer<AbstractDesignLinkedItem>>& items);
+    // The items whose files it reached, the first ones, go into *reached: all
+    // of them unless the user (or the program's end) stopped it.
+    QStringList removeItems(bool delete_from_disk, const QList<QPointer<AbstractDesignLinkedItem>>& items,
+                            qsizetype* reached);
+    void removeFromDesign(const QList<QPointer<AbstractDesignLinkedItem>>& items);
     // Before items are deleted from disk: false when the user cancels the
     // save that must follow.
     bool mayDeleteFromDisk(const QList<QPointer<AbstractDesignLinkedItem>>& items);

@@ -19,6 +19,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/sharedproperty.h>
 #include <logging/logger.h>
@@ -345,44 +346,87 @@ void DesignItemsWidget::handle_actionAppendVersionNumber_Triggered()
 // Deletes the items' files or folders, sparing what the design itself lives
 // in: its working folder, its design file and any folder holding them.
 QStringList DesignItemsWidget::removeItems(bool delete_from_disk,
-                                           const QList<QPointer<AbstractDesignLinkedItem>>& items)
+                                           const QList<QPointer<AbstractDesignLinkedItem>>& items,
+                                           qsizetype* reached)
 {
     QStringList deleted;
+    *reached = items.size();
     if (!delete_from_disk)
         return deleted;
     const QString working_folder = isBound() ? d->design->workingFolderPath() : QString();
     const QString design_file = isBound() ? d->design->designFilePath() : QString();
-    // Once begun, every item's file is dealt with: their references leave
-    // the design next, all of them.
-    Core::LongOperation deleting(tr("Deleting %n item(s) from your computer", nullptr, int(items.size())));
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        deleting.step(i, items.size());
-        const QPointer<AbstractDesignLinkedItem>& item = items.at(i);
-        if (!item)
-            continue;
-        const QString path = item->actualFilePath();
-        const bool holds_working_folder = !working_folder.isEmpty()
-            && (Core::FileUtils::comparePaths(path, working_folder, Qt::CaseInsensitive)
-                || Core::PathSafety::isInside(path, working_folder));
-        const bool holds_design_file = !design_file.isEmpty()
-            && (Core::FileUtils::comparePaths(path, design_file, Qt::CaseInsensitive)
-                || Core::PathSafety::isInside(path, design_file));
-        if (holds_working_folder || holds_design_file) {
-            logPriority(Logging::Logger::Warning,
-                        tr("Not deleted from your computer, the design lives there (working folder or design "
-                           "file): %1")
-                            .arg(path));
-            continue;
+    const QString design_name = isBound() ? d->design->designName() : QString();
+    QStringList spared;
+    QStringList undeleted;
+    {
+        // Tens of thousands of files take a while: a stop (the user's, the
+        // program's end) comes between two files, and what it did not reach
+        // stays on disk and in the design.
+        Core::LongOperation deleting(tr("Deleting %n item(s) from your computer", nullptr, int(items.size())),
+                                     Core::LongOperation::CanStop);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!deleting.step(i, items.size())) {
+                *reached = i;
+                break;
+            }
+            const QPointer<AbstractDesignLinkedItem>& item = items.at(i);
+            if (!item)
+                continue;
+            const QString path = item->actualFilePath();
+            const bool holds_working_folder = !working_folder.isEmpty()
+                && (Core::FileUtils::comparePaths(path, working_folder, Qt::CaseInsensitive)
+                    || Core::PathSafety::isInside(path, working_folder));
+            const bool holds_design_file = !design_file.isEmpty()
+                && (Core::FileUtils::comparePaths(path, design_file, Qt::CaseInsensitive)
+                    || Core::PathSafety::isInside(path, design_file));
+            if (holds_working_folder || holds_design_file)
+                spared.append(path);
+            else if (item->removeFromComputer(false))
+                deleted.append(path);
+            else
+                undeleted.append(path);
         }
-        if (item->removeFromComputer(false))
-            deleted.append(path);
-        else
-            logPriority(Logging::Logger::Warning,
-                        tr("Not deleted from your computer (declined or failed); the item is removed from the "
-                           "design only: %1")
-                            .arg(path));
     }
+    // One message for each kind, however many items it names.
+    const auto named = [](const QStringList& paths) {
+        const int at_most = 20;
+        return paths.mid(0, at_most).join(QStringLiteral("; "))
+            + (paths.size() > at_most ? tr("; … and %1 more").arg(paths.size() - at_most) : QString());
+    };
+    if (!spared.isEmpty())
+        logPriority(Logging::Logger::Warning,
+                    tr("Not deleted from your computer, the design lives there (working folder or design file): %1")
+                        .arg(named(spared)));
+    if (!undeleted.isEmpty())
+        logPriority(Logging::Logger::Warning,
+                    tr("%1 item(s) not deleted from your computer (declined or failed) are removed from the design "
+                       "only: %2")
+                        .arg(undeleted.size())
+                        .arg(named(undeleted)));
+    if (*reached < items.size())
+        logPriority(Logging::Logger::Warning,
+                    tr("Deleting the selected items from your computer was stopped%1: %2 of the %3 items stay in "
+                       "design \"%4\" and on your computer.")
+                        .arg(Core::ProgramEnd::stopCause())
+                        .arg(items.size() - *reached)
+                        .arg(items.size())
+                        .arg(design_name));
     return deleted;
+}
+
+// Only the items leave, as one removal; structure nodes stay.
+void DesignItemsWidget::removeFromDesign(const QList<QPointer<AbstractDesignLinkedItem>>& items)
+{
+    if (!isBound())
+        return;
+    const QPointer<QObject> design = d->designObject;
+    d->design->startProcessingCycle();
+    QList<QPointer<QObject>> subjects;
+    for (const QPointer<AbstractDesignLinkedItem>& item : items)
+        subjects.append(item.data());
+    deleteSubjects(subjects);
+    if (design && isBound())
+        d->design->endProcessingCycle(true);
 }
 
 bool DesignItemsWidget::mayDeleteFromDisk(const QList<QPointer<AbstractDesignLinkedItem>>& items)
@@ -470,8 +514,14 @@ void DesignItemsWidget::selectionDelete()
     if (delete_chosen && !mayDeleteFromDisk(items))
         return;
     setConfirmDeletes(false);
-    const QStringList deleted = removeItems(delete_chosen, items);
-    runSelectionDelete();
+    qsizetype reached = 0;
+    const QStringList deleted = removeItems(delete_chosen, items, &reached);
+    if (reached < items.size()) {
+        removeFromDesign(items.mid(0, reached));
+        setConfirmDeletes(true);
+    } else {
+        runSelectionDelete();
+    }
     saveAfterDeleting(deleted);
 }
 
@@ -534,15 +584,10 @@ void DesignItemsWidget::selectionDeleteAll()
     if (answer.customButton == 0 && (!mayDeleteFromDisk(items) || !observer))
         return;
     setConfirmDeletes(false);
-    const QStringList deleted = removeItems(answer.customButton == 0, items);
+    qsizetype reached = 0;
+    const QStringList deleted = removeItems(answer.customButton == 0, items, &reached);
     // Only the design's items leave the node; structure nodes below it stay.
-    d->design->startProcessingCycle();
-    QList<QPointer<QObject>> subjects;
-    for (const QPointer<AbstractDesignLinkedItem>& item : std::as_const(items))
-        subjects.append(item.data());
-    deleteSubjects(subjects);
-    if (isBound())
-        d->design->endProcessingCycle(true);
+    removeFromDesign(items.mid(0, reached));
     setConfirmDeletes(true);
     saveAfterDeleting(deleted);
 }

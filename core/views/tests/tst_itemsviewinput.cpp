@@ -12,12 +12,17 @@
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/observertreemodel.h>
+#include <corvexagui/longoperationdialog.h>
+#include <testsupport/eventloopturns.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/shownlongoperations.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -48,6 +53,7 @@ private slots:
     void contextMenuWhereRemovedItemWas();
     void doubleClickOpensFilesOnly();
     void tableOfABigDesignOpensItsNodes();
+    void deletingManySelectedFilesStopsInTheWindow();
     void dropIndicatorBackAfterDraggingFilesOut();
     void keysReachTheFocusedView();
     void quickEditorByKey();
@@ -293,6 +299,81 @@ void tst_ItemsViewInput::tableOfABigDesignOpensItsNodes()
     m_widget->setDesign(m_design->design.get());
     QVERIFY(view()->navigationStack().isEmpty());
     QCOMPARE(view()->observerContext(), m_design->design->filesObserver());
+}
+
+// Many selected files deleted from the computer through the tool bar's
+// Delete: the window's Stop ends the deleting between two files, the files
+// it did not reach stay in the design and on disk, the user hears how many
+// in one message, and a file beside them that the design does not name stays.
+void tst_ItemsViewInput::deletingManySelectedFilesStopsInTheWindow()
+{
+    const int count = 300;
+    QList<QPointer<DesignFile>> files;
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        DesignFile* file = m_design->add(QStringLiteral("wf/hdl/sources/vhdl/many%1.vhd").arg(i));
+        QVERIFY(file);
+        files << file;
+        paths << file->actualFilePath();
+    }
+    const QString beside = m_design->path(QStringLiteral("wf/hdl/sources/vhdl/not_in_the_design.vhd"));
+    QFile user_file(beside);
+    QVERIFY(user_file.open(QIODevice::WriteOnly) && user_file.write("the user's") > 0);
+    user_file.close();
+    QList<QObject*> selection;
+    for (const QPointer<DesignFile>& file : std::as_const(files))
+        selection << file.data();
+    view()->selectObjects(selection);
+    QCOMPARE(view()->selectedObjects().size(), count);
+    QAction* remove = nullptr;
+    for (QAction* action : view()->actionToolBar()->actions()) {
+        if (action->text() == QLatin1String("Delete"))
+            remove = action;
+    }
+    QVERIFY(remove);
+    QWidget* button = view()->actionToolBar()->widgetForAction(remove);
+    QVERIFY(button && button->isVisible());
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0); // " Delete From This Computer "
+    const TestSupport::ShownLongOperations shown;
+    TestSupport::EventLoopTurns turns;
+    QString named;
+    int deletingTurns = 0;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        auto* text = window ? window->findChild<QLabel*>(QStringLiteral("lblText")) : nullptr;
+        if (!named.isEmpty() || !text || !text->text().startsWith(QLatin1String("Deleting"))
+            || ++deletingTurns < 60)
+            return;
+        named = text->text();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    QSignalSpy priority(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
+    turns.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    turns.stop();
+
+    QCOMPARE(answers.askedTitles().first(), QStringLiteral("Confirm Removal Of Items"));
+    QCOMPARE(named, QStringLiteral("Deleting %1 item(s) from your computer").arg(count));
+    int left = 0;
+    for (int i = 0; i < count; ++i) {
+        const bool in_design = m_design->design->hasFileAtPath(paths.at(i));
+        QCOMPARE(QFileInfo::exists(paths.at(i)), in_design);
+        QCOMPARE(files.at(i).isNull(), !in_design);
+        left += in_design ? 1 : 0;
+    }
+    QVERIFY2(left > 0 && left < count, qPrintable(QString::number(left)));
+    const QString stopped = QStringLiteral("Deleting the selected items from your computer was stopped by the user: "
+                                           "%1 of the %2 items stay in design \"%3\" and on your computer.")
+                                .arg(left)
+                                .arg(count)
+                                .arg(m_design->design->designName());
+    QStringList said;
+    for (const QList<QVariant>& message : std::as_const(priority))
+        said << message.at(1).toString();
+    QVERIFY2(said.count(stopped) == 1, qPrintable(said.join('\n')));
+    QCOMPARE(TestSupport::readFile(beside), QByteArray("the user's"));
 }
 
 void tst_ItemsViewInput::press(int key)
