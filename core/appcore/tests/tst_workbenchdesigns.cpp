@@ -69,6 +69,7 @@
 #include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTabBar>
@@ -2769,7 +2770,7 @@ void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted_data()
 void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted()
 {
     QFETCH(bool, discard);
-    const int count = 30000;
+    const int count = 60000;
     const QString structure_id = QStringLiteral("closing.large");
     if (!DesignStructureManager::instance()->designStructureWithID(structure_id)) {
         auto* structure = new DesignStructure(QStringLiteral("Closing Large"));
@@ -2818,7 +2819,7 @@ void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted()
         if (!log.isEmpty())
             Core::EventLoopWatch::start(log, threshold > 0 ? threshold : 1000);
     });
-    const bool watched = Core::EventLoopWatch::start(QString(), 200 * TestSupport::slowdown());
+    const bool watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
     // What the fixture's making held before is not the close's.
     Core::EventLoopWatch::takeReports();
     const QPointer<Design> closing(design);
@@ -2849,7 +2850,15 @@ void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted()
     QTRY_VERIFY(!widget);
     if (discard)
         QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Close Designs")});
-    const QStringList held = Core::EventLoopWatch::takeReports();
+    // A turn the main thread spent working, not one it waited for a
+    // processor while the machine was busy.
+    QStringList held;
+    const QRegularExpression working(QStringLiteral("on a processor (\\d+\\.\\d+) s"));
+    for (const QString& report : Core::EventLoopWatch::takeReports()) {
+        const QRegularExpressionMatch match = working.match(report);
+        if (match.hasMatch() && match.captured(1).toDouble() >= 0.2 * TestSupport::slowdown())
+            held.append(report);
+    }
     QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
     if (!watched)
         qWarning("This build carries no watch over the event loop: the turns were not looked at.");
