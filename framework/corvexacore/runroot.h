@@ -13,7 +13,11 @@ namespace Core {
 // own, passes a signal it gets on to every program of its run, and once the
 // tool has ended it ends what is left of the run before it ends itself. It
 // holds nothing of the tool's standard input, output and error. It stands
-// on the C++ library alone, and is found beside the programs.
+// on the C++ library alone, and is found beside the programs. Where it can
+// (x86-64), its common road, a tool that ends leaving nothing and gets no
+// signal meanwhile, runs on system calls alone before the C library starts,
+// which would cost as much again as the tool's own start at every short
+// step of a build.
 namespace RunRoot {
 
 // Its file name, beside the programs.

@@ -17,9 +17,14 @@
 // ended, which it ends ("more <count>" past the first few). blocked and
 // ignored are the signals (hexadecimal masks, bit n - 1 for signal n) that
 // the tool is to start with blocked and ignored, as its starter had them.
+//
+// Where the first stage (firststage.cpp) is built, it reads the same command
+// line and runs first; this part takes the run over from it when the tool
+// gets a signal to pass on or leaves programs to end (trvRunRootHandover).
 
 #include "corvexacore/processtable.h"
 #include "corvexacore/runroot.h"
+#include "handover.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +40,12 @@
 #include <vector>
 
 using Core::ProcessTable;
+
+// Zero unless the first stage (firststage.cpp, where it is built) started
+// the tool and left the rest of the run to this part.
+extern "C" {
+TrvRunRootHandover trvRunRootHandover = {};
+}
 
 namespace {
 
@@ -387,36 +398,58 @@ void endWhatIsLeft(Run& run, const sigset_t& signals)
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
+// The run as the first stage left it: the tool runs or has ended, and what
+// it took (a signal) is answered here.
+Run takeOverRun(sigset_t* signals)
+{
+    const TrvRunRootHandover& given = trvRunRootHandover;
+    Run run;
+    run.report = given.report;
+    run.tool = given.tool;
+    run.toolEnded = given.toolEnded != 0;
+    run.toolStatus = given.toolStatus;
+    *signals = takenSignals(signalsOfMask(given.ignored));
+    if (given.signalTaken)
+        answer(run, given.signal);
+    reapChildren(run);
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    unsigned long long report = 0;
-    unsigned long long variables = 0;
-    unsigned long long blocked = 0;
-    unsigned long long ignored = 0;
-    if (argc < 7 || !readNumber(argv[1], 10, &report) || report < 3 || report > 1U << 30
-        || !readNumber(argv[2], 10, &variables) || variables < 3 || variables > 1U << 30
-        || !readNumber(argv[3], 16, &blocked) || !readNumber(argv[4], 16, &ignored))
-        return 127;
+    sigset_t signals;
     Run run;
-    run.report = int(report);
-    const std::vector<char*> environment = readEnvironment(int(variables));
-    // The report is the root's alone: the tool and what it starts never hold it.
-    ::fcntl(run.report, F_SETFD, FD_CLOEXEC);
-    const sigset_t ignoredSignals = signalsOfMask(ignored);
-    const sigset_t signals = takenSignals(ignoredSignals);
-    ::sigprocmask(SIG_BLOCK, &signals, nullptr);
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-    int error = 0;
-    run.tool = startTool(argv[5], argv + 6, environment.data(), signalsOfMask(blocked), ignoredSignals, &error);
-    letGoOfStandardDescriptors();
-    if (run.tool <= 0 || error != 0) {
-        tellNumber(run, "failed", error != 0 ? error : EAGAIN);
-        reapChildren(run);
-        return 127;
+    if (trvRunRootHandover.toolStarted) {
+        run = takeOverRun(&signals);
+    } else {
+        unsigned long long report = 0;
+        unsigned long long variables = 0;
+        unsigned long long blocked = 0;
+        unsigned long long ignored = 0;
+        if (argc < 7 || !readNumber(argv[1], 10, &report) || report < 3 || report > 1U << 30
+            || !readNumber(argv[2], 10, &variables) || variables < 3 || variables > 1U << 30
+            || !readNumber(argv[3], 16, &blocked) || !readNumber(argv[4], 16, &ignored))
+            return 127;
+        run.report = int(report);
+        const std::vector<char*> environment = readEnvironment(int(variables));
+        // The report is the root's alone: the tool and what it starts never hold it.
+        ::fcntl(run.report, F_SETFD, FD_CLOEXEC);
+        const sigset_t ignoredSignals = signalsOfMask(ignored);
+        signals = takenSignals(ignoredSignals);
+        ::sigprocmask(SIG_BLOCK, &signals, nullptr);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+        int error = 0;
+        run.tool = startTool(argv[5], argv + 6, environment.data(), signalsOfMask(blocked), ignoredSignals, &error);
+        letGoOfStandardDescriptors();
+        if (run.tool <= 0 || error != 0) {
+            tellNumber(run, "failed", error != 0 ? error : EAGAIN);
+            reapChildren(run);
+            return 127;
+        }
+        tellNumber(run, "started", run.tool);
     }
-    tellNumber(run, "started", run.tool);
     while (!run.toolEnded) {
         if (!reapChildren(run) && !run.toolEnded)
             return 127; // the tool is no child of this one: nothing to pass on

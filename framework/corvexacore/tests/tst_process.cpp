@@ -78,10 +78,12 @@ private:
 void tst_Process::initTestCase()
 {
     // Prints two lines to stdout, one to stderr, and a last line without end;
-    // then exits with the code given, or ends by SIGSEGV when given "segv".
+    // then exits with the code given, or ends by SIGSEGV or SIGTERM when
+    // given "segv" or "term".
     m_printer = TestSupport::installStandInProgram(
         "trv-printer", "#!/bin/sh\necho 'first line'\necho 'to stderr' >&2\necho 'second line'\n"
-                       "printf 'no line end'\n[ \"$1\" = segv ] && ulimit -c 0 && kill -SEGV $$\nexit \"${1:-0}\"\n");
+                       "printf 'no line end'\n[ \"$1\" = segv ] && ulimit -c 0 && kill -SEGV $$\n"
+                       "[ \"$1\" = term ] && kill -TERM $$\nexit \"${1:-0}\"\n");
     QVERIFY(!m_printer.isEmpty());
 }
 
@@ -108,7 +110,7 @@ void tst_Process::outputLinesReachTheLog()
 
 void tst_Process::exitDecidesResult_data()
 {
-    QTest::addColumn<QString>("exitCode"); // "segv": the printer ends by SIGSEGV
+    QTest::addColumn<QString>("exitCode"); // "segv", "term": the printer ends by SIGSEGV, SIGTERM
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("parentResult");
     QTest::addColumn<QString>("error");
@@ -116,6 +118,9 @@ void tst_Process::exitDecidesResult_data()
                           << QString();
     QTest::newRow("non-zero") << "3" << int(ITask::TaskFailed) << int(ITask::TaskFailed) << "exited with code 3";
     QTest::newRow("crashed") << "segv" << int(ITask::TaskFailed) << int(ITask::TaskFailed) << "trv-printer crashed.";
+    // A signal its run's root holds blocked and takes in turn.
+    QTest::newRow("terminated") << "term" << int(ITask::TaskFailed) << int(ITask::TaskFailed)
+                                << "trv-printer crashed.";
 }
 
 void tst_Process::exitDecidesResult()
@@ -138,9 +143,10 @@ void tst_Process::exitDecidesResult()
         QVERIFY2(process.lastErrorMessages(1).value(0).contains(error),
                  qPrintable(process.lastErrorMessages(1).value(0)));
     // The signal that ended the tool is the process's own end.
-    if (exitCode == "segv")
-        QCOMPARE(process.process()->exitCode(), int(SIGSEGV));
-    QCOMPARE(process.process()->exitStatus(), exitCode == "segv" ? QProcess::CrashExit : QProcess::NormalExit);
+    const int endedBy = exitCode == "segv" ? SIGSEGV : exitCode == "term" ? SIGTERM : 0;
+    if (endedBy != 0)
+        QCOMPARE(process.process()->exitCode(), endedBy);
+    QCOMPARE(process.process()->exitStatus(), endedBy != 0 ? QProcess::CrashExit : QProcess::NormalExit);
     step.completeTask(ITask::TaskResultDependantOnLog);
     QCOMPARE(int(step.result()), parentResult);
     QVERIFY(step.logText().contains("second line"));
