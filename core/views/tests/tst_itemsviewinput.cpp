@@ -69,8 +69,9 @@ private:
     // Right-clicks the item, reads the menu that pops up (visible entries,
     // "(off)" when disabled) and picks the entry named choose, if any.
     QStringList contextMenu(QObject* object, const QString& choose = QString());
-    // The same at a point of the viewport, without a press first.
-    QStringList contextMenuAt(const QPoint& position, const QString& choose = QString());
+    // The same at a point of viewport (the tree's by default), without a
+    // press first.
+    QStringList contextMenuAt(const QPoint& position, const QString& choose = QString(), QWidget* viewport = nullptr);
     void press(int key);
 
     TestSupport::TemporaryFolder m_session;
@@ -164,8 +165,10 @@ QStringList tst_ItemsViewInput::contextMenu(QObject* object, const QString& choo
     return contextMenuAt(rectOf(object).center(), choose);
 }
 
-QStringList tst_ItemsViewInput::contextMenuAt(const QPoint& position, const QString& choose)
+QStringList tst_ItemsViewInput::contextMenuAt(const QPoint& position, const QString& choose, QWidget* viewport)
 {
+    if (!viewport)
+        viewport = tree()->viewport();
     QStringList shown;
     bool seen = false;
     QTimer poll;
@@ -190,8 +193,8 @@ QStringList tst_ItemsViewInput::contextMenuAt(const QPoint& position, const QStr
         }
     });
     poll.start(10);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, position, tree()->viewport()->mapToGlobal(position));
-    QApplication::sendEvent(tree()->viewport(), &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, viewport->mapToGlobal(position));
+    QApplication::sendEvent(viewport, &event);
     return seen ? shown : QStringList{QStringLiteral("<no menu>")};
 }
 
@@ -240,24 +243,7 @@ void tst_ItemsViewInput::tableOfABigDesignOpensItsNodes()
     const auto menuOn = [&](const QString& name, Qt::KeyboardModifiers modifiers) {
         const QPoint at = rowRect(name).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, at);
-        QStringList shown;
-        bool seen = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || seen)
-                return;
-            seen = true;
-            for (QAction* action : menu->actions()) {
-                if (!action->isSeparator() && action->isVisible())
-                    shown << action->text();
-            }
-            QTest::keyClick(menu, Qt::Key_Escape);
-        });
-        poll.start(10);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(table->viewport(), &event);
-        return seen ? shown : QStringList{QStringLiteral("<no menu>")};
+        return contextMenuAt(at, QString(), table->viewport());
     };
     const QStringList one = menuOn(QStringLiteral("top.vhd"), {});
     QCOMPARE(view()->selectedObjects(), QList<QObject*>({m_file}));
