@@ -19,6 +19,7 @@
 #include <corvexagui/longoperationdialog.h>
 #include <corvexagui/singletaskwidget.h>
 #include <testsupport/eventloopturns.h>
+#include <testsupport/operationtexts.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
@@ -485,8 +486,7 @@ void tst_SubversionStatusDialog::unversionedFolderSearchStops()
     int seen = 0;
     turns.onTurn = [&](int) {
         auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
-        if (!window || seen < 0
-            || !window->findChild<QLabel*>(QStringLiteral("lblText"))->text().contains(QDir::toNativeSeparators(bulk)))
+        if (!window || seen < 0 || !TestSupport::operationText(window).contains(QDir::toNativeSeparators(bulk)))
             return;
         if (++seen < 30)
             return;
