@@ -682,8 +682,6 @@ void tst_ShellEnding::signalDuringOverwriteOfManyFilesEndsWithinMoments()
     QCOMPARE(shell.finish(30000), 128 + SIGTERM);
     const qint64 took = ending.elapsed();
     const QString errors = shell.errors();
-    QVERIFY2(took < 1500 * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("ended after %1 ms: ").arg(took) + errors.right(4000) + shell.output().right(2000)));
     QVERIFY2(errors.contains(QLatin1String("Build stopped: the program is ending while its target path was prepared")),
              qPrintable(errors.right(3000)));
 
@@ -691,6 +689,24 @@ void tst_ShellEnding::signalDuringOverwriteOfManyFilesEndsWithinMoments()
     const QString named = DesignFileConfigurations::namesWhatIsLeft(file, target);
     QVERIFY2(named.isEmpty(), qPrintable(named));
     QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
+
+    // Within moments: the ending takes no longer than the shell's ending on
+    // the same design with nothing under way, measured now on this machine,
+    // which saves what is left as this one did.
+    ShellRun::Session idle;
+    QVERIFY(idle.start({QStringLiteral("-session_path"), session.path()}));
+    QVERIFY(ShellRun::openForNightlyRun(idle, file));
+    idle.command("designs set_active [lindex [designs list] 0]");
+    idle.command("design set description {changed before the end}");
+    QElapsedTimer idleEnding;
+    idleEnding.start();
+    idle.signal(SIGTERM);
+    QCOMPARE(idle.finish(30000), 128 + SIGTERM);
+    const qint64 plain = idleEnding.elapsed();
+    QVERIFY(TestSupport::readFile(file).contains("changed before the end"));
+    QVERIFY2(took < 2 * plain + 1000 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("ended after %1 ms, against %2 ms with nothing under way: ").arg(took).arg(plain)
+                        + errors.right(4000) + shell.output().right(2000)));
 }
 
 void tst_ShellEnding::signalDuringArchiveOpeningStopsTheArchiver_data()

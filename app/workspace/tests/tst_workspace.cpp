@@ -859,8 +859,7 @@ void tst_Workspace::signalDuringOverwriteOfManyFilesEndsWithinMoments()
     }
     QVERIFY2(deleting, qPrintable(QStringLiteral("%1 files in %2").arg(written()).arg(target)));
     const qint64 took = signalAndWait(&process, SIGTERM);
-    QVERIFY2(took >= 0 && took < 1500 * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QVERIFY2(took >= 0, "the workbench did not end");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
     QVERIFY2(written() > 0, "the Overwrite was not stopped");
@@ -869,6 +868,22 @@ void tst_Workspace::signalDuringOverwriteOfManyFilesEndsWithinMoments()
     QVERIFY(!QFileInfo::exists(lock));
     const QByteArray log = readAll(home.sessionLogPath());
     QVERIFY(log.contains("Shutting down: done."));
+
+    // Within moments: the ending takes no longer than the workbench's ending
+    // on the same design with nothing under way, measured now on this
+    // machine, which saves what is left as this one did.
+    const QString ready = home.path() + "/ready";
+    QVERIFY(home.writeStartupScript("after 500 {\n    designs add {" + path.toUtf8()
+                                    + "}\n    design set description {changed before the end}\n"
+                                      "    close [open {" + ready.toUtf8() + "} w]\n}\n"));
+    QProcess idle;
+    QVERIFY(startUntilMade(&idle, home.environment(), ready));
+    const qint64 plain = signalAndWait(&idle, SIGTERM);
+    QVERIFY2(plain >= 0, "the workbench did not end with nothing under way");
+    QCOMPARE(idle.exitCode(), 128 + SIGTERM);
+    QVERIFY(readAll(path).contains("changed before the end"));
+    QVERIFY2(took < 2 * plain + 1000 * TestSupport::slowdown(),
+             qPrintable(QStringLiteral("ended after %1 ms, against %2 ms with nothing under way").arg(took).arg(plain)));
 }
 
 // Reading an ISE project waits on the ISE Tcl shell xtclsh, which for a
