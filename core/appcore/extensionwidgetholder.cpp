@@ -315,9 +315,28 @@ void ExtensionWidgetHolder::unregisterExtensionWidgetsForDesign(const QString& d
 
 void ExtensionWidgetHolder::handleWidgetDeleted(QObject* obj)
 {
+    // A widget says destroyed() from its own destructor, before its guards
+    // let go of it and after its focus and layout are gone: nothing here may
+    // touch it again. The pane lets go of it first, as the guards will a
+    // moment later; the entry is then removed as that of a widget gone, and
+    // the pane shows the next one without detaching the widget going.
+    const bool wasCurrent = d->current.widget.data() == obj;
+    for (ExtensionWidgetParameters& entry : d->widgets) {
+        if (entry.widget.data() == obj)
+            entry.widget = nullptr;
+    }
+    if (wasCurrent)
+        d->current.widget = nullptr;
+    if (d->shownWidget.data() == obj)
+        d->shownWidget = nullptr;
     const QStringList parts = obj->objectName().split(NameSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const ExtensionWidgetParameters before = d->current;
     if (parts.size() == 2)
         unregisterExtensionWidget(parts.at(1), parts.at(0), false);
+    // An entry its name no longer finds stays, no longer on offer; the pane
+    // does not go on showing nothing under its label.
+    if (wasCurrent && d->current == before)
+        refresh();
 }
 
 void ExtensionWidgetHolder::on_btnCloseCurrent_clicked()

@@ -77,6 +77,8 @@ private slots:
     void modesLimitWhatIsOffered();
     void changedTitleIsNoLongerOffered();
     void deletedWidgetLeavesThePane();
+    void shownWidgetDestroyedHandsThePaneOn_data();
+    void shownWidgetDestroyedHandsThePaneOn();
     void designIdChangeMovesEntries();
     void collapseAndExpandHeights();
     void panesFollowTheActiveMode();
@@ -174,6 +176,34 @@ void tst_ExtensionWidgets::deletedWidgetLeavesThePane()
     QCOMPARE(m_bottom->currentWidgetParameters().widget.data(), again);
     QCOMPARE(m_bottom->availableLabels(), QStringList{"Session Log"});
     delete again;
+}
+
+void tst_ExtensionWidgets::shownWidgetDestroyedHandsThePaneOn_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("its entry found by its name") << "Sync Design";
+    QTest::newRow("a label its name cannot give back") << "Sync && Clean";
+}
+
+// The widget shown goes while another is registered: the pane shows the
+// other, never touching the one going (which is half destroyed when it says
+// so).
+void tst_ExtensionWidgets::shownWidgetDestroyedHandsThePaneOn()
+{
+    QFETCH(QString, label);
+    QWidget* first = titled("Clean Design");
+    QWidget* shown = titled(label);
+    QVERIFY(m_right->registerExtensionWidget(global(first, ExtensionWidgetParameters::Right)));
+    QVERIFY(m_right->registerExtensionWidget(global(shown, ExtensionWidgetParameters::Right)));
+    QCOMPARE(m_right->currentWidgetParameters().widget.data(), shown);
+    QVERIFY(shown->isVisible());
+    delete shown;
+    QCOMPARE(m_right->currentWidgetParameters().widget.data(), first);
+    QCOMPARE(m_right->availableLabels(), QStringList{"Clean Design"});
+    QVERIFY(first->isVisible());
+    QVERIFY(m_right->isAncestorOf(first));
+    delete first;
+    QVERIFY(!m_right->isVisible());
 }
 
 void tst_ExtensionWidgets::designIdChangeMovesEntries()

@@ -7,6 +7,7 @@
 #include "../../../app/trvtclsh/tests/shellrun.h"
 
 #include <appcore/designmanagementmode.h>
+#include <appcore/extensionwidgetholder.h>
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
 #include <archiving/zipper.h>
@@ -81,6 +82,7 @@
 #include <QWizard>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <testsupport/testmain.h>
@@ -434,6 +436,8 @@ private slots:
     void designFileItCannotReadSaysWhy();
     void diskChangeRefusedWhileAShellHoldsTheFile_data();
     void diskChangeRefusedWhileAShellHoldsTheFile();
+    void panesOpenAndCloseInAnyOrder_data();
+    void panesOpenAndCloseInAnyOrder();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
@@ -2490,6 +2494,132 @@ void tst_WorkbenchDesigns::diskChangeRefusedWhileAShellHoldsTheFile()
     other.command("design close");
     other.endInput();
     QCOMPARE(other.finish(), 0);
+}
+
+namespace {
+
+// The panes the Design menu opens beside the design, each with the button
+// that closes it: its own, or the pane's close button (empty) where its own
+// waits for something Alpha lacks (the build window's, for a build
+// configuration).
+const QList<std::pair<QString, QString>> kMenuPanes{{QStringLiteral("Validate Design"), QStringLiteral("btnDone")},
+                                                    {QStringLiteral("Sync Design"), QStringLiteral("btnClose")},
+                                                    {QStringLiteral("Build Design"), QString()},
+                                                    {QStringLiteral("Clean Design"), QStringLiteral("btnClose")}};
+
+QList<QStringList> orders(QStringList entries)
+{
+    std::sort(entries.begin(), entries.end());
+    QList<QStringList> all;
+    do {
+        all.append(entries);
+    } while (std::next_permutation(entries.begin(), entries.end()));
+    return all;
+}
+
+} // namespace
+
+void tst_WorkbenchDesigns::panesOpenAndCloseInAnyOrder_data()
+{
+    QTest::addColumn<QStringList>("opened");
+    // Closed one after the other by their own buttons; Design > Close then
+    // takes the rest with the design.
+    QTest::addColumn<QStringList>("closed");
+    QStringList menu;
+    for (const auto& pane : kMenuPanes)
+        menu.append(pane.first);
+    const auto reversed = [](const QStringList& list) { return QStringList(list.rbegin(), list.rend()); };
+    for (const QStringList& order : orders(menu)) {
+        QTest::addRow("opened %s, closed newest first", qPrintable(order.join(", "))) << order << reversed(order);
+        QTest::addRow("opened %s, closed as opened", qPrintable(order.join(", "))) << order << order;
+        if (order != menu && order != reversed(menu))
+            QTest::addRow("opened in menu order, closed %s", qPrintable(order.join(", "))) << menu << order;
+    }
+    for (qsizetype left = 1; left <= menu.size(); ++left)
+        QTest::addRow("%d left open when the design closes", int(left)) << menu << menu.mid(left);
+}
+
+// Each pane the Design menu opens, opened and closed as the user does in
+// every order: the pane closed goes, the first one still open shows in its
+// place (none once the last is closed), and the design closes with those
+// left, its lock released.
+void tst_WorkbenchDesigns::panesOpenAndCloseInAnyOrder()
+{
+    QFETCH(QStringList, opened);
+    QFETCH(QStringList, closed);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    const QString lock = Core::FileLocker(QLatin1String(TervalonCore::Constants::DESIGN_LOCK_FILE_SUFFIX))
+                             .lockFilePath(m_alphaFile);
+    QVERIFY(QFile::exists(lock));
+    const QString id = alpha->designId(QStringLiteral("."));
+    m_window->modeManager()->setActiveMode(kDesignsModeId);
+    QVERIFY(DesignManager::instance()->setActiveDesign(alpha->designId()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    ExtensionWidgetHolder* holder = TervalonManager::instance()->rightExtensionWidgetHolder();
+    auto* chooser = holder->findChild<QComboBox*>(QStringLiteral("cmbAvailableWidgets"));
+    QVERIFY(chooser);
+    const auto shown = [holder] { return holder->currentWidgetParameters().widget.data(); };
+
+    QMap<QString, QPointer<QWidget>> panes;
+    QStringList open;
+    for (const QString& entry : opened) {
+        clickMenu({QStringLiteral("Design (Alpha)"), entry});
+        QTRY_VERIFY2(shown() && !panes.values().contains(shown()) && shown()->isVisible(), qPrintable(entry));
+        panes.insert(entry, shown());
+        open.append(entry);
+    }
+    const auto titles = [&panes](const QStringList& entries) {
+        QStringList result;
+        for (const QString& entry : entries)
+            result.append(panes.value(entry)->windowTitle());
+        return result;
+    };
+    QCOMPARE(holder->availableLabels(), titles(open));
+
+    for (const QString& entry : closed) {
+        const QPointer<QWidget> pane = panes.value(entry);
+        pick(chooser, pane->windowTitle());
+        QCOMPARE(shown(), pane.data());
+        QVERIFY(pane->isVisible());
+        const QString button = std::find_if(kMenuPanes.begin(), kMenuPanes.end(), [&entry](const auto& known) {
+                                   return known.first == entry;
+                               })->second;
+        QAbstractButton* close = button.isEmpty()
+                                     ? static_cast<QAbstractButton*>(
+                                           holder->findChild<QToolButton*>(QStringLiteral("btnCloseCurrent")))
+                                     : pane->findChild<QPushButton*>(button);
+        QVERIFY2(close && close->isVisible() && close->isEnabled(), qPrintable(entry));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY2(!pane, qPrintable(entry));
+        open.removeOne(entry);
+        QCOMPARE(holder->availableLabels(), titles(open));
+        if (open.isEmpty()) {
+            QVERIFY(!holder->isVisible());
+            QVERIFY(!shown());
+            continue;
+        }
+        QCOMPARE(shown(), panes.value(open.first()).data());
+        QVERIFY(shown()->isVisible());
+        QVERIFY(holder->isAncestorOf(shown()));
+        QCOMPARE(chooser->currentText(), shown()->windowTitle());
+        // The window goes on taking the user's clicks.
+        QTest::mouseClick(chooser, Qt::LeftButton);
+        QTRY_VERIFY(chooser->view()->isVisible());
+        QTest::keyClick(chooser->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!chooser->view()->isVisible());
+    }
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Discard);
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
+    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
+    for (const QString& entry : std::as_const(open))
+        QTRY_VERIFY2(!panes.value(entry), qPrintable(entry));
+    QVERIFY(!QFile::exists(lock));
+    for (const ExtensionWidgetParameters& entry : holder->registeredWidgets())
+        QVERIFY2(entry.designId != id, qPrintable(entry.widgetLabel));
 }
 
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
