@@ -175,19 +175,22 @@ bool FileUtils::makeLocalCopyOfResource(const QString& resourcePath, const QStri
         return false;
     }
     // A file that this user may not make writable is not replaced; what a
-    // link points to is none of the copy's business.
+    // link points to is none of the copy's business. Each failure names the
+    // file and the system's reason.
     const QFileInfo existing(targetPath);
+    QFile target(targetPath);
     if (!existing.isSymLink() && existing.exists()
-        && !QFile::setPermissions(targetPath, existing.permissions() | QFile::WriteOwner)) {
+        && !target.setPermissions(existing.permissions() | QFile::WriteOwner)) {
         if (error)
-            *error = tr("Cannot replace %1.").arg(toNativeSeparators(targetPath));
+            *error = tr("Cannot replace %1: %2").arg(toNativeSeparators(targetPath), target.errorString());
         return false;
     }
     if (!SafeFileWriter::writeFile(targetPath, source.readAll(), error, SafeFileWriter::ReplaceLink, linkNote))
         return false;
-    if (!QFile::setPermissions(targetPath, permissions)) {
+    if (!target.setPermissions(permissions)) {
         if (error)
-            *error = tr("Cannot set the permissions of %1.").arg(toNativeSeparators(targetPath));
+            *error = tr("Cannot set the permissions of %1: %2")
+                         .arg(toNativeSeparators(targetPath), target.errorString());
         return false;
     }
     return true;

@@ -26,6 +26,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+
 using Core::Interfaces::ITask;
 using Logging::Logger;
 using TervalonCore::Interfaces::IDesign;
@@ -73,6 +77,26 @@ int ask(QMessageBox::Icon icon, const QString& title, const QString& text, const
         question.defaultButton = QMessageBox::Cancel;
     }
     return Core::Questions::ask(question).customButton;
+}
+
+// Moves the file at from to the name to, never over a file there; false
+// with the system's reason.
+bool moveFile(const QString& from, const QString& to, QString* reason)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_NOREPLACE)
+        == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        *reason = qt_error_string(errno);
+        return false;
+    }
+    // A file system that cannot refuse a name taken: Qt's rename, which does.
+    QFile file(from);
+    if (file.rename(to))
+        return true;
+    *reason = file.errorString();
+    return false;
 }
 
 QAction* makeAction(const QString& text, const QString& description)
@@ -207,16 +231,43 @@ bool SigasiParser::createSigasiProject(IDesign* design)
             QString error;
             if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink())
                 && !Core::GuardedRemoval::removeFile(path, design->workingFolderPath(), &error)) {
-                log(tr("Failed to put the former %1 back: %2 It stays at: %3").arg(path, error, copy), on,
-                    Logger::Error);
+                const QString failure =
+                    tr("Failed to put the former %1 back: %2 It stays at: %3").arg(path, error, copy);
+                log(failure, on, Logger::Error);
+                m_failures.append(failure);
                 continue;
             }
-            if (QFile::rename(copy, path))
+            QString reason;
+            if (moveFile(copy, path, &reason)) {
                 log(tr("The former %1 is back in place.").arg(path), on);
-            else
-                log(tr("Failed to put the former %1 back: it stays at: %2").arg(path, copy), on, Logger::Error);
+            } else {
+                const QString failure =
+                    tr("Failed to put the former %1 back (%2): it stays at: %3").arg(path, reason, copy);
+                log(failure, on, Logger::Error);
+                m_failures.append(failure);
+            }
         }
         former.clear();
+    };
+    // A failure that ends the command before the project is filled: the
+    // former files are back under their own names first, then the failure
+    // (what, which file and why) goes to the log, the Session Log among it,
+    // and to the box. A template that cannot be copied fails the task at
+    // once; a project that cannot be set aside completes it once the box
+    // is closed.
+    const auto abort = [&](const QString& failure, const QString& shown, bool fail_task) {
+        putBack(task);
+        m_failures.prepend(failure);
+        if (task && fail_task)
+            task->completeTask(ITask::TaskFailed, failure, Logger::Error);
+        else
+            log(failure, task, Logger::Error);
+        reportNotesAndFailures(task);
+        ask(QMessageBox::Critical, tr(kTitle), shown, {}, QString(),
+            QStringList(m_failures.mid(1)).join(QLatin1Char('\n')));
+        if (!fail_task)
+            complete(task);
+        return false;
     };
     // Once the new project is made: a copy holding what the new file holds
     // is none of the user's former work and goes; the others are named.
@@ -249,29 +300,23 @@ bool SigasiParser::createSigasiProject(IDesign* design)
             // new project that cannot be made puts them back, one that is
             // made names the copies. A link at either name stays until the
             // new file replaces it, which names it.
-            const auto aside = [&](const QString& path) {
+            QString failure;
+            const auto aside = [&](const QString& path, const QString& what) {
                 if (!QFile::exists(path) || QFileInfo(path).isSymLink())
                     return true;
                 const QString copy = Core::FileBackup::freePath(path);
-                if (!QFile::rename(path, copy))
+                QString reason;
+                if (!moveFile(path, copy, &reason)) {
+                    failure = tr("Failed to set the existing %1 aside: could not move %2 to %3 (%4)")
+                                  .arg(what, path, copy, reason);
                     return false;
+                }
                 former.append(qMakePair(path, copy));
                 return true;
             };
-            const bool project_gone = aside(project);
-            if (!project_gone)
-                log(tr("Failed to remove existing project file: ") + project, task, Logger::Error);
-            const bool mapping_gone = project_gone && aside(mapping);
-            if (project_gone && !mapping_gone)
-                log(tr("Failed to remove existing mapping file: ") + mapping, task, Logger::Error);
-            if (!project_gone || !mapping_gone) {
-                putBack(task);
-                ask(QMessageBox::Critical, tr(kTitle),
-                    tr("Failed to remove existing Sigasi project in your design's working folder. Project parsing "
-                       "will be aborted."));
-                complete(task);
-                return false;
-            }
+            if (!aside(project, tr("project file")) || !aside(mapping, tr("mapping file")))
+                return abort(failure + QLatin1Char('.'),
+                             failure + QStringLiteral(". ") + tr("Project parsing will be aborted."), false);
             log(tr("Successfully removed existing Sigasi project in design's working folder."), task);
         } else if (answer == 1) {
             update_existing = true;
@@ -283,14 +328,13 @@ bool SigasiParser::createSigasiProject(IDesign* design)
             return false;
         }
     }
-    if (!update_existing && !copyTemplates(design, task)) {
-        putBack(task);
-        return false;
-    }
+    QString failure;
+    if (!update_existing && !copyTemplates(design, task, &failure))
+        return abort(failure, failure, true);
     return fillProject(design, update_existing, task, settle);
 }
 
-bool SigasiParser::copyTemplates(IDesign* design, Core::Task* task)
+bool SigasiParser::copyTemplates(IDesign* design, Core::Task* task, QString* failure)
 {
     const struct
     {
@@ -316,12 +360,13 @@ bool SigasiParser::copyTemplates(IDesign* design, Core::Task* task)
         // The copy gets exactly owner read and write, whatever the umask says.
         if (!Core::FileUtils::makeLocalCopyOfResource(file.resource, file.path, &error,
                                                       QFile::ReadOwner | QFile::WriteOwner, &linkNote)) {
-            const QString message = (error.contains(QLatin1String("permissions")) ? file.permissionsFailed
-                                                                                   : file.failed + file.path);
-            log(message, task, Logger::Error);
-            if (task)
-                task->completeTask(ITask::TaskFailed, message, Logger::Error);
-            ask(QMessageBox::Critical, tr(kTitle), message, {}, error);
+            // The copy was written but not given its permissions when the
+            // reason says so; the reason, naming the file, follows either way.
+            const QString permissions = Core::FileUtils::tr("Cannot set the permissions of %1: %2")
+                                            .arg(Core::FileUtils::toNativeSeparators(file.path), QString());
+            *failure = (error.startsWith(permissions) ? file.permissionsFailed
+                                                      : file.failed + file.path + QLatin1Char('.'))
+                       + QLatin1Char(' ') + error;
             return false;
         }
         if (!linkNote.isEmpty()) {

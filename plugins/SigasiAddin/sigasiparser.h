@@ -79,7 +79,9 @@ public slots:
 
 private:
     Core::Task* activeTask(const QString& name) const;
-    bool copyTemplates(TervalonCore::Interfaces::IDesign* design, Core::Task* task);
+    // Copies the two templates into the working folder; false with the
+    // failure (what, which file, the system's reason) when one cannot be made.
+    bool copyTemplates(TervalonCore::Interfaces::IDesign* design, Core::Task* task, QString* failure);
     // settled, when given, learns whether the project was made before its
     // end is told.
     bool fillProject(TervalonCore::Interfaces::IDesign* design, bool update_existing, Core::Task* task,

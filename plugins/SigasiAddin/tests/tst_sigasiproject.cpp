@@ -20,6 +20,7 @@
 #include <testsupport/operationtexts.h>
 #include <testsupport/fulldisk.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/permissionshold.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 #include <testsupport/slowdown.h>
@@ -32,6 +33,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 #include <testsupport/testmain.h>
 
@@ -65,6 +67,26 @@ QString canonical(const QByteArray& content)
     return doc.setContent(content) ? canonical(doc.documentElement(), 0) : QStringLiteral("not well-formed");
 }
 
+// Answers as scripted and notes, at each question, which files the folder
+// holds while the question waits.
+class FolderWatch : public TestSupport::ScriptedAnswers
+{
+public:
+    explicit FolderWatch(const QString& folder)
+        : m_folder(folder)
+    {
+    }
+    void record(const Core::Question& question, const Core::Answer& answer, Source source) override
+    {
+        listings.append(QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name));
+        ScriptedAnswers::record(question, answer, source);
+    }
+    QList<QStringList> listings;
+
+private:
+    QString m_folder;
+};
+
 } // namespace
 using Plugins::SigasiParser;
 using TervalonCore::DesignFile;
@@ -91,6 +113,7 @@ private slots:
     void missingFilesAreReported();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void overwriteOfAProjectItCannotMoveSaysWhy();
     void projectNeverWritesThroughALink_data();
     void projectNeverWritesThroughALink();
     void syncOverALinkSaysWhy_data();
@@ -484,17 +507,54 @@ void tst_SigasiProject::failedWriteKeepsTheOldFile()
         QCOMPARE(file.write(contents), contents.size());
     }
     QVERIFY(disk.fill());
-    TestSupport::ScriptedAnswers answers;
+    FolderWatch answers(working);
     answers.answerCustomButton(answer);
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
     const bool done = m_parser->createSigasiProject(m_design.get());
     disk.release();
     QVERIFY(!done);
     QCOMPARE(TestSupport::readFile(working + QStringLiteral("/.project")), project);
     QCOMPARE(TestSupport::readFile(working + QStringLiteral("/.library_mapping.xml")), mapping);
-    QVERIFY2(answers.records().last().question.text.startsWith(told),
-             qPrintable(answers.records().last().question.text));
+    const Core::Question shown = answers.records().last().question;
+    QVERIFY2(shown.text.startsWith(told), qPrintable(shown.text));
+    // The box and the Session Log say which file could not be written and
+    // the system's reason; the former files are back under their own names
+    // while the box waits.
+    const QString boxed = shown.text + QLatin1Char('\n') + shown.informativeText;
+    const QString failure = QStringLiteral("Cannot write %1/.project: %2").arg(working, disk.reason());
+    QVERIFY2(boxed.contains(failure), qPrintable(boxed));
+    QVERIFY2(errors.contains(failure), qPrintable(errors.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(answers.listings.last(), (QStringList{QStringLiteral(".library_mapping.xml"), QStringLiteral(".project")}));
     QCOMPARE(QDir(working).entryList({QStringLiteral("*.bak*")}, QDir::Files | QDir::Hidden), QStringList());
     m_design.reset();
+}
+
+// Overwrite of a project whose files cannot be moved aside (a working
+// folder the user may not write to): the box and the Session Log name the
+// file and the system's reason, and the project stays as it was.
+void tst_SigasiProject::overwriteOfAProjectItCannotMoveSaysWhy()
+{
+    const QByteArray project = TestSupport::readFile(QStringLiteral(":/scripts/.project")) + "<!-- the user's -->\n";
+    const QByteArray mapping = "<LibraryMappings><Mappings Location=\"keep\" Library=\"mine\"/></LibraryMappings>\n";
+    m_folder->writeFile(QStringLiteral("wf/.project"), project);
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), mapping);
+    const QFile::Permissions before = QFile::permissions(m_working);
+    QVERIFY(QFile::setPermissions(m_working, QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(m_working, before); });
+    const TestSupport::PermissionsHold held;
+    FolderWatch answers(m_working);
+    answers.answerCustomButton(0);
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    QVERIFY(!m_parser->createSigasiProject(m_design.get()));
+    QCOMPARE(TestSupport::readFile(m_working + ".project"), project);
+    QCOMPARE(TestSupport::readFile(m_working + ".library_mapping.xml"), mapping);
+    const Core::Question shown = answers.records().last().question;
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    const QString failure = QStringLiteral("Failed to set the existing project file aside: could not move %1 to %2 (%3)")
+                                .arg(m_working + ".project", m_working + ".project.bak", qt_error_string(EACCES));
+    QCOMPARE(shown.text, failure + QStringLiteral(". Project parsing will be aborted."));
+    QVERIFY2(errors.contains(failure), qPrintable(errors.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(answers.listings.last(), (QStringList{QStringLiteral(".library_mapping.xml"), QStringLiteral(".project")}));
 }
 
 void tst_SigasiProject::projectNeverWritesThroughALink_data()
