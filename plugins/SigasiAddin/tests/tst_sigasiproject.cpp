@@ -35,6 +35,11 @@
 
 #include <cerrno>
 #include <memory>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <testsupport/testmain.h>
 
 
@@ -113,6 +118,7 @@ private slots:
     void missingFilesAreReported();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void overwriteOfAProjectItCannotMoveSaysWhy_data();
     void overwriteOfAProjectItCannotMoveSaysWhy();
     void projectNeverWritesThroughALink_data();
     void projectNeverWritesThroughALink();
@@ -529,19 +535,62 @@ void tst_SigasiProject::failedWriteKeepsTheOldFile()
     m_design.reset();
 }
 
-// Overwrite of a project whose files cannot be moved aside (a working
-// folder the user may not write to): the box and the Session Log name the
-// file and the system's reason, and the project stays as it was.
+namespace {
+
+// Sets or clears the flag that keeps a file from being renamed, even by
+// root; false where the file system or the user may not.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+void tst_SigasiProject::overwriteOfAProjectItCannotMoveSaysWhy_data()
+{
+    QTest::addColumn<QString>("held"); // the file that cannot move; empty: the folder is not writable
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("working folder not writable") << QString() << "project file" << EACCES;
+    QTest::newRow("project file held") << ".project" << "project file" << EPERM;
+    // The project file moved aside first is back before the box shows.
+    QTest::newRow("mapping file held") << ".library_mapping.xml" << "mapping file" << EPERM;
+}
+
+// Overwrite of a project whose files cannot be moved aside: the box and the
+// Session Log name the file and the system's reason, and the project stays
+// as it was, under its own names while the box waits.
 void tst_SigasiProject::overwriteOfAProjectItCannotMoveSaysWhy()
 {
+    QFETCH(QString, held);
+    QFETCH(QString, what);
+    QFETCH(int, reason);
     const QByteArray project = TestSupport::readFile(QStringLiteral(":/scripts/.project")) + "<!-- the user's -->\n";
     const QByteArray mapping = "<LibraryMappings><Mappings Location=\"keep\" Library=\"mine\"/></LibraryMappings>\n";
     m_folder->writeFile(QStringLiteral("wf/.project"), project);
     m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), mapping);
+    const QString moved = m_working + (held.isEmpty() ? QStringLiteral(".project") : held);
     const QFile::Permissions before = QFile::permissions(m_working);
-    QVERIFY(QFile::setPermissions(m_working, QFile::ReadOwner | QFile::ExeOwner));
-    const auto restore = qScopeGuard([&] { QFile::setPermissions(m_working, before); });
-    const TestSupport::PermissionsHold held;
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(m_working, before);
+        if (!held.isEmpty())
+            setImmutable(moved, false);
+    });
+    if (held.isEmpty())
+        QVERIFY(QFile::setPermissions(m_working, QFile::ReadOwner | QFile::ExeOwner));
+    else if (!setImmutable(moved, true))
+        QSKIP("This file system or user cannot keep a file from being renamed.");
+    const TestSupport::PermissionsHold permissions;
     FolderWatch answers(m_working);
     answers.answerCustomButton(0);
     TestSupport::LogRecorder errors(Logging::Logger::Error);
@@ -550,8 +599,8 @@ void tst_SigasiProject::overwriteOfAProjectItCannotMoveSaysWhy()
     QCOMPARE(TestSupport::readFile(m_working + ".library_mapping.xml"), mapping);
     const Core::Question shown = answers.records().last().question;
     QCOMPARE(shown.icon, QMessageBox::Critical);
-    const QString failure = QStringLiteral("Failed to set the existing project file aside: could not move %1 to %2 (%3)")
-                                .arg(m_working + ".project", m_working + ".project.bak", qt_error_string(EACCES));
+    const QString failure = QStringLiteral("Failed to set the existing %1 aside: could not move %2 to %3 (%4)")
+                                .arg(what, moved, moved + ".bak", qt_error_string(reason));
     QCOMPARE(shown.text, failure + QStringLiteral(". Project parsing will be aborted."));
     QVERIFY2(errors.contains(failure), qPrintable(errors.messages().join(QLatin1Char('\n'))));
     QCOMPARE(answers.listings.last(), (QStringList{QStringLiteral(".library_mapping.xml"), QStringLiteral(".project")}));
