@@ -334,8 +334,14 @@ void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
     const QString note = Core::FileBackup::keptCopyNote(edited, edited + ".bak");
     QVERIFY2(logged.contains(note), qPrintable(logged.messages().join('\n')));
     QVERIFY2(summary->toolTip().contains(note), qPrintable(summary->toolTip()));
-    if (name.size() < 20)
-        QVERIFY2(summary->text().contains(note.toHtmlEscaped()), qPrintable(summary->text()));
+    // The summary shows the note with a path too wide for it shortened in
+    // its middle, as a long temporary folder is: a short file name stays.
+    if (name.size() < 20) {
+        const QString shown = summary->text();
+        QVERIFY2(shown.contains(QStringLiteral("Kept a copy of the former ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QLatin1Char('/') + name + QStringLiteral(" at: ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QLatin1Char('/') + name + QStringLiteral(".bak.")), qPrintable(shown));
+    }
     QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Files | QDir::Hidden).size(), 3); // the file, its copy, unrelated.txt
 }
 

@@ -186,9 +186,16 @@ T* shownWindow()
 
 // Opens the context menu of the view's row as a right click does and picks
 // the entry; false when the menu did not show it enabled.
+// The middle of what the view shows of the index: a row whose text is
+// wider than the view (a long path) reaches past its edge.
+QPoint shownCenter(const QAbstractItemView* view, const QModelIndex& index)
+{
+    return view->visualRect(index).intersected(view->viewport()->rect()).center();
+}
+
 bool chooseFromContextMenu(QTreeView* tree, const QModelIndex& row, const QString& entry)
 {
-    const QPoint position = tree->visualRect(row).center();
+    const QPoint position = shownCenter(tree, row);
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, position);
     bool chosen = false;
     QTimer poll;
@@ -270,8 +277,8 @@ QString dragRowOnto(
     clipboard->clearMimeData();
     QWidget* viewport = tree->viewport();
     QWindow* window = viewport->window()->windowHandle();
-    const QPoint start = tree->visualRect(from).center();
-    const QPoint end = tree->visualRect(onto).center();
+    const QPoint start = shownCenter(tree, from);
+    const QPoint end = shownCenter(tree, onto);
     QList<QObject*> carried;
     bool taken = false;
     const QMetaObject::Connection dropping
@@ -334,7 +341,7 @@ bool clickRow(QTableView* table, const QString& text)
     for (int row = 0; row < table->model()->rowCount(); ++row) {
         const QModelIndex index = table->model()->index(row, 0);
         if (index.data().toString() == text) {
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, shownCenter(table, index));
             return true;
         }
     }
@@ -1043,7 +1050,7 @@ void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas()
             window->close();
             return;
         }
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(entry).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, shownCenter(tree, entry));
         auto* description = window->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"));
         QTest::mouseClick(description->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         QTest::keyClick(description, Qt::Key_End, Qt::ControlModifier);
@@ -1655,7 +1662,7 @@ void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
     QCOMPARE(alpha->isModified(), changedBefore);
 
     const QModelIndex row = rowShowing(tree, QStringLiteral("b.vhd"));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, shownCenter(tree, row));
     QTRY_COMPARE(QApplication::focusWidget(), tree);
     {
         TestSupport::ScriptedAnswers answers;
@@ -1747,7 +1754,7 @@ void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign()
     QCOMPARE(alpha->isModified(), changedBefore);
 
     const QModelIndex row = rowShowing(tree, QStringLiteral("m.vhd"));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, shownCenter(tree, row));
     QTRY_COMPARE(QApplication::focusWidget(), tree);
     const bool asked = changedBefore && !saveAtOnce;
     {
@@ -1895,7 +1902,7 @@ void tst_WorkbenchDesigns::deleteFromTheComputerChangesTheDesign()
     QCOMPARE(alpha->isModified(), changedBefore);
 
     const QModelIndex row = rowShowing(tree, QStringLiteral("e.vhd"));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, shownCenter(tree, row));
     QTRY_COMPARE(QApplication::focusWidget(), tree);
     const bool asked = changedBefore && !saveAtOnce;
     {
@@ -2007,7 +2014,7 @@ void tst_WorkbenchDesigns::localizationChangesTheDesign()
                                 ->tableView();
         QVERIFY(table && table->isVisible());
         PopupWatch popups(QStringLiteral("Move All"));
-        const QPoint at = table->visualRect(table->model()->index(0, 0)).center();
+        const QPoint at = shownCenter(table, table->model()->index(0, 0));
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
         QApplication::sendEvent(table->viewport(), &event);
         QTRY_COMPARE(popups.menus.size(), 1);
@@ -2076,7 +2083,7 @@ void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu()
     QVERIFY(index.isValid());
     QWidget* viewport = tree->viewport();
     QWindow* window = m_window->windowHandle();
-    const QPoint position = tree->visualRect(index).center();
+    const QPoint position = shownCenter(tree, index);
     QApplication::clipboard()->clear();
 
     PopupWatch popups(QStringLiteral("Copy Path To Clipboard"));
@@ -2118,7 +2125,7 @@ void tst_WorkbenchDesigns::configurationRenamedInTheBuildsListIsSaved()
     // The user was in the items view before: a row of it picked.
     QTreeView* items = itemsTree(alpha);
     QVERIFY(items && items->isVisible());
-    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(items->model()->index(0, 0)).center());
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, shownCenter(items, items->model()->index(0, 0)));
     QTRY_COMPARE(QApplication::focusWidget(), items);
     QTabWidget* tabs = nullptr;
     int builds = -1;
@@ -2150,7 +2157,7 @@ void tst_WorkbenchDesigns::configurationRenamedInTheBuildsListIsSaved()
             row = found.first();
     }
     QVERIFY(row.isValid());
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(row).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, shownCenter(table, row));
     QTRY_COMPARE(QApplication::focusWidget(), table);
     {
         // F2 is the list's: no other command asks anything.
@@ -2463,7 +2470,7 @@ void tst_WorkbenchDesigns::diskChangeRefusedWhileAShellHoldsTheFile()
     QVERIFY(tree);
     QTRY_VERIFY(rowShowing(tree, QStringLiteral("top.vhd")).isValid());
     const QModelIndex row = rowShowing(tree, QStringLiteral("top.vhd"));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, shownCenter(tree, row));
     QTRY_COMPARE(QApplication::focusWidget(), tree);
     TestSupport::ScriptedAnswers answers;
     TestSupport::LogRecorder log(Logging::Logger::Error);

@@ -841,7 +841,7 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
         << QStringList{"top.tcl", "xfile add src/top.vhd \"\"\nxfile add src/" + long_name + "\n"}
         << QStringList{"Line 1 of IN/top.tcl is ignored: the file it names is empty.",
                        "Line 2 of IN/top.tcl is ignored: " + too_long, "is 304 bytes long"}
-        << QStringList{"src/top.vhd=work"} << QStringList{"!xxx"} << QStringList();
+        << QStringList{"src/top.vhd=work"} << QStringList{"!" + long_name.right(40)} << QStringList();
     // Tcl undoes every backslash escape, as the Quartus reader does.
     QTest::newRow("ISE, backslash escapes undone")
         << QStringList{"top.tcl", "xfile add src/\\sub.vhd\nxfile add \"src/\\c.vhd\"\n"}
@@ -995,7 +995,7 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
                                            "set_global_assignment -name VHDL_FILE src/" + long_name + "\n"}
         << QStringList{"Line 4 of IN/top.tcl is ignored: the file it names is empty.",
                        "Line 5 of IN/top.tcl is ignored: " + too_long}
-        << QStringList{"src/top.vhd=work"} << QStringList{"!xxx"} << QStringList();
+        << QStringList{"src/top.vhd=work"} << QStringList{"!" + long_name.right(40)} << QStringList();
     QTest::newRow("Quartus script, only assignments it computes")
         << QStringList{"top.tcl", "set_global_assignment -name FAMILY $family\nset_global_assignment -name VHDL_FILE $f\n"}
         << QStringList{"IN/top.tcl holds 2 \"set_global_assignment -name\" lines, and the import can take none of them.",
@@ -1051,7 +1051,7 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
         << QStringList{"top.prj", "vhdl work src/top.vhd\nvhdl work \"\"\nvhdl work src/" + long_name + "\n"}
         << QStringList{"Line 2 of IN/top.prj is ignored: the file it names is empty.",
                        "Line 3 of IN/top.prj is ignored: " + too_long}
-        << QStringList{"src/top.vhd=WORK"} << QStringList{"!xxx"} << QStringList{"top.prj", "!xxx"};
+        << QStringList{"src/top.vhd=WORK"} << QStringList{"!" + long_name.right(40)} << QStringList{"top.prj", "!" + long_name.right(40)};
 }
 
 void tst_XilinxShell::scriptsAreReadAsTclReadsThem()
