@@ -45,6 +45,9 @@ const char kBoundProperty[] = "trvProcessTreeBound";
 const char kRunRootProperty[] = "trvProcessTreeRunRoot";
 const char kProblemProperty[] = "trvProcessTreeProblem";
 const char kReportProperty[] = "trvProcessTreeReport";
+// How long a start that ended before its root said anything may take to
+// say whether the process library's child failed itself: it has gone already.
+constexpr int kStartRefusedMs = 30000;
 
 // The run root program (trv-runroot),
 // found once: beside the programs, which are in the folder "bin" beside
@@ -277,14 +280,14 @@ void startIn(QProcess* process, const QProcessEnvironment& environment, const QS
     process->setProcessEnvironment(given);
 }
 
-// The program as the process library would run it: a name without a folder
-// is looked for in the search path.
+// The program as the process library runs it: a name without a folder is
+// looked for in the search path only, never in the working folder, and one
+// found nowhere there is no file at all (empty), which no start can run.
 QString resolvedProgram(const QString& program)
 {
     if (program.contains(QLatin1Char('/')))
         return program;
-    const QString found = QStandardPaths::findExecutable(program);
-    return found.isEmpty() ? program : found;
+    return QStandardPaths::findExecutable(program);
 }
 
 // A pipe whose ends are no standard descriptor, which the child's own set-up
@@ -438,8 +441,11 @@ QString errorText(int error)
 }
 
 // Why the run ended before its tool began, from the root's first line (or
-// the child's that was to become the root); empty when the tool runs.
-QString problemOfStart(const QByteArray& line, const RunRootProgram& root)
+// the child's that was to become the root); empty when the tool runs. A
+// program that could not be run is named as the process library names it:
+// by the call that runs a program in this program's environment, or in one
+// given to it.
+QString problemOfStart(const QByteArray& line, const RunRootProgram& root, bool inherited)
 {
     const QList<QByteArray> words = line.split(' ');
     const int error = words.value(1).toInt();
@@ -448,7 +454,7 @@ QString problemOfStart(const QByteArray& line, const RunRootProgram& root)
     if (words.value(0) == "failed")
         return error == EAGAIN || error == ENOMEM
             ? QStringLiteral("no process could be made for it (%1)").arg(errorText(error))
-            : QStringLiteral("execve: ") + errorText(error);
+            : (inherited ? QStringLiteral("execvp: ") : QStringLiteral("execve: ")) + errorText(error);
     if (words.value(0) == "noroot")
         return QStringLiteral("%1 could not be started from %2 (%3)")
             .arg(QString::fromLatin1(RunRoot::programName), QFile::decodeName(root.path), errorText(error));
@@ -526,7 +532,13 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
         ::close(std::exchange(rootStart.environment, -1));
         QByteArray rest;
         const QByteArray said = readFirstLine(rootStart.read, &rest);
-        const QString problem = problemOfStart(said, rootProgram);
+        // A start the process library refused itself (no program named, a
+        // working folder it could not enter) never became a root: its own
+        // error says why.
+        if (said.isEmpty() && !process->waitForStarted(kStartRefusedMs))
+            return;
+        const QString problem =
+            problemOfStart(said, rootProgram, process->processEnvironment().inheritsFromParent());
         if (problem.isEmpty()) {
             auto* report = new RootReport(std::exchange(rootStart.read, -1), rest, process);
             process->setProperty(kReportProperty, QVariant::fromValue<QObject*>(report));

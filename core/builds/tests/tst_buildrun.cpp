@@ -643,12 +643,18 @@ void tst_BuildRun::customCommandFailures_data()
 {
     QTest::addColumn<QString>("command");
     // The step's working folder, below the test's folder: "" for the target,
-    // "gone" for a link that points nowhere (a copied design's build folder).
+    // "gone" for a link that points nowhere (a copied design's build folder),
+    // "planted" for a folder that holds a program named as the command (a
+    // received project's).
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing program") << "trv-no-such-tool" << ""
                                      << "Failed to launch custom command, the expected backend application could "
                                         "not be found at: trv-no-such-tool";
+    QTest::newRow("missing program, one of its name in the working folder")
+        << "trv-no-such-tool" << "planted"
+        << "Failed to launch custom command, the expected backend application could not be found at: "
+           "trv-no-such-tool";
     QTest::newRow("non-zero exit") << "false" << "" << "Custom command failed: false";
     QTest::newRow("working folder a link to no folder")
         << "/bin/sh -c true" << "gone" << "Cannot enter the working folder %1: No such file or directory";
@@ -663,7 +669,12 @@ void tst_BuildRun::customCommandFailures()
     configuration.setDesign(m_design.get());
     configuration.target = m_work->filePath("target");
     auto* step = insertCommandStep(&configuration, command);
-    if (!folder.isEmpty()) {
+    const QString ran = m_work->filePath("planted/ran");
+    if (folder == QLatin1String("planted")) {
+        const QString planted = m_work->writeFile("planted/" + command, "#!/bin/sh\n: > ran\n");
+        QFile::setPermissions(planted, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        step->propertyManager()->setPropertyValueString("Working Directory", m_work->filePath(folder));
+    } else if (!folder.isEmpty()) {
         const QString link = m_work->filePath(folder);
         QVERIFY(QFile::link(m_work->filePath("elsewhere/build"), link));
         step->propertyManager()->setPropertyValueString("Working Directory", link);
@@ -672,6 +683,7 @@ void tst_BuildRun::customCommandFailures()
     QCOMPARE(configuration.startBuild(BuildConfiguration::RunAll), ITask::TaskFailed);
     QVERIFY2(step->stepTask()->lastErrorMessages().contains(message),
              qPrintable(step->stepTask()->lastErrorMessages().join('\n')));
+    QVERIFY(!QFile::exists(ran));
 
     // Without a design the step refuses to run.
     auto* lone = new BuildStepCustomCommand;

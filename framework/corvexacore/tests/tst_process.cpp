@@ -1,5 +1,6 @@
 #include <corvexacore/corvexaprocess.h>
 #include <corvexacore/processtable.h>
+#include <corvexacore/processtree.h>
 #include <corvexacore/programend.h>
 
 #include <testsupport/processmark.h>
@@ -65,6 +66,8 @@ private slots:
     void toolGetsItsEnvironmentMarkedAsItsRun();
     void missingProgramFailsToStart_data();
     void missingProgramFailsToStart();
+    void programIsFoundWhereQtFindsIt_data();
+    void programIsFoundWhereQtFindsIt();
     void runRootThatGoesAfterItWasFound_data();
     void runRootThatGoesAfterItWasFound();
     void unreadBuffersAndLineBreaks();
@@ -490,6 +493,127 @@ void tst_Process::missingProgramFailsToStart()
     QVERIFY2(said.contains(program) && said.contains(why), qPrintable(said));
     QVERIFY(process.waitForDone(0));
     QCOMPARE(process.process()->state(), QProcess::NotRunning);
+}
+
+namespace {
+
+// How one start of a program went: whether it began, what it printed (the
+// file that ran names itself) and, when it did not begin, why.
+struct StartOutcome
+{
+    bool started = false;
+    QString output;
+    QString why;
+};
+
+StartOutcome startAndWait(QProcess* process, bool bound, const QString& program)
+{
+    StartOutcome outcome;
+    if (bound)
+        Core::ProcessTree::start(process, program, {});
+    else
+        process->start(program, {});
+    process->closeWriteChannel();
+    outcome.started = bound ? Core::ProcessTree::waitForStarted(process, 10000, &outcome.why)
+                            : process->waitForStarted(10000);
+    if (!bound && !outcome.started)
+        outcome.why = process->errorString();
+    if (outcome.started)
+        process->waitForFinished(10000);
+    outcome.output = QString::fromLocal8Bit(process->readAllStandardOutput()).trimmed();
+    return outcome;
+}
+
+} // namespace
+
+// A bound program is looked for where Qt's own start looks: a name without a
+// folder on the search path only, never in the working folder, and a name
+// with a folder from the working folder. Held against Qt case by case: the
+// same start or refusal, the same file run, the same reason. The working
+// folder holds a program of every name looked for.
+void tst_Process::programIsFoundWhereQtFindsIt_data()
+{
+    QTest::addColumn<QString>("program"); // %1: the folder of the test's programs
+    QTest::addColumn<QString>("path"); // the search path, %1 as above; "unset": none
+    QTest::addColumn<bool>("given"); // the process is given an environment of its own
+    QTest::addColumn<QString>("folder"); // the working folder, below the test's folder
+    QTest::addColumn<QString>("runs"); // the name of what runs, empty when nothing does
+    const QString path = qEnvironmentVariable("PATH");
+    QTest::newRow("bare name on the path") << "trv-probe" << "%1/bin:" + path << false << "work" << "bin";
+    QTest::newRow("bare name only in the working folder") << "trv-planted" << "%1/bin:" + path << false << "work"
+                                                         << "";
+    QTest::newRow("bare name only in the working folder, environment given")
+        << "trv-planted" << "%1/bin:" + path << true << "work" << "";
+    QTest::newRow("./name") << "./trv-planted" << path << false << "work" << "work";
+    QTest::newRow("sub/name") << "sub/trv-planted" << path << false << "work" << "work/sub";
+    QTest::newRow("absolute path") << "%1/bin/trv-probe" << path << false << "work" << "bin";
+    QTest::newRow("no run bit, on the path") << "trv-unrunnable" << "%1/bin:" + path << false << "work" << "";
+    QTest::newRow("no run bit, ./name") << "./trv-unrunnable" << path << false << "work" << "";
+    QTest::newRow("a folder") << "./trv-folder" << path << false << "work" << "";
+    QTest::newRow("a folder, environment given") << "./trv-folder" << path << true << "work" << "";
+    QTest::newRow("a bare folder name on the path") << "trv-folder" << "%1/bin:" + path << false << "work" << "";
+    QTest::newRow("interpreter missing") << "./trv-no-interpreter" << path << false << "work" << "";
+    QTest::newRow("no #! line") << "./trv-no-line" << path << false << "work" << "";
+    QTest::newRow("empty name") << "" << path << false << "work" << "";
+    QTest::newRow("empty search path") << "trv-planted" << "" << false << "work" << "";
+    QTest::newRow("search path of empty entries") << "trv-planted" << ":" << false << "work" << "";
+    QTest::newRow("search path of this program's folder") << "trv-planted" << "." << false << "work" << "";
+    QTest::newRow("no search path, the system's own") << "pwd" << "unset" << false << "work" << "pwd";
+    QTest::newRow("no search path, name only in the working folder") << "trv-planted" << "unset" << false
+                                                                    << "work" << "";
+    QTest::newRow("no working folder") << "%1/bin/trv-probe" << path << false << "gone" << "";
+}
+
+void tst_Process::programIsFoundWhereQtFindsIt()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, path);
+    QFETCH(bool, given);
+    QFETCH(QString, folder);
+    QFETCH(QString, runs);
+    TestSupport::TemporaryFolder base;
+    const auto plant = [&base](const QString& relative, const QByteArray& script, bool runnable) {
+        const QString file = base.writeFile(relative, script);
+        QFile::setPermissions(file, runnable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                             : QFile::ReadOwner | QFile::WriteOwner);
+    };
+    // trv-probe on the search path and in the working folder, trv-planted
+    // in the working folder and below it only.
+    for (const QString& file : {QStringLiteral("bin/trv-probe"), QStringLiteral("work/trv-probe"),
+                                QStringLiteral("work/trv-planted"), QStringLiteral("work/sub/trv-planted")})
+        plant(file, "#!/bin/sh\necho " + QFileInfo(file).path().toUtf8() + "\n", true);
+    plant("bin/trv-unrunnable", "#!/bin/sh\necho bin\n", false);
+    plant("work/trv-unrunnable", "#!/bin/sh\necho work\n", false);
+    plant("work/trv-no-interpreter", "#!/no/such/interpreter\necho work\n", true);
+    plant("work/trv-no-line", "echo work\n", true);
+    QVERIFY(QDir().mkpath(base.filePath("bin/trv-folder")) && QDir().mkpath(base.filePath("work/trv-folder")));
+    program.replace(QLatin1String("%1"), base.path());
+    path.replace(QLatin1String("%1"), base.path());
+    const QByteArray before = qgetenv("PATH");
+    const auto restore = qScopeGuard([&before] { qputenv("PATH", before); });
+    if (path == QLatin1String("unset"))
+        qunsetenv("PATH");
+    else
+        qputenv("PATH", QFile::encodeName(path));
+
+    StartOutcome outcomes[2];
+    for (const bool bound : {false, true}) {
+        QProcess process;
+        process.setWorkingDirectory(base.filePath(folder));
+        if (given)
+            process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        if (bound)
+            Core::ProcessTree::bindToThisProgram(&process);
+        outcomes[bound] = startAndWait(&process, bound, program);
+    }
+    const StartOutcome& qt = outcomes[0];
+    const StartOutcome& tree = outcomes[1];
+    QCOMPARE(qt.started, !runs.isEmpty());
+    // pwd names the working folder.
+    QCOMPARE(qt.output, runs == QLatin1String("pwd") ? base.filePath(folder) : runs);
+    QCOMPARE(tree.started, qt.started);
+    QCOMPARE(tree.output, qt.output);
+    QCOMPARE(tree.why, qt.why);
 }
 
 void tst_Process::runRootThatGoesAfterItWasFound_data()

@@ -44,6 +44,7 @@ private slots:
     void failedOpenFailsTheBuild();
     void texErrorFailsTheBuild();
     void texifyGetsTheDocumentAsOneArgument();
+    void missingLatexIsNotTakenFromTheDocumentsFolder();
 
 private:
     // Adds the template to the design and runs all its steps.
@@ -259,6 +260,27 @@ void tst_LatexBuild::texifyGetsTheDocumentAsOneArgument()
     QCOMPARE(QString::fromUtf8(TestSupport::readFile(m_folder + QStringLiteral("/texify_argv.txt")))
                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
              (QStringList{"--pdf", "--tex-option=--synctex=-1", m_folder + QStringLiteral("/main.tex")}));
+}
+
+// A computer without LaTeX: a program named latex beside the document (one
+// that came with a received document) is not run in the tool's place, and
+// the build fails saying that latex could not be found.
+void tst_LatexBuild::missingLatexIsNotTakenFromTheDocumentsFolder()
+{
+    const QString planted =
+        m_files->writeFile(QStringLiteral("My Documents/Timing Paper/latex"), "#!/bin/sh\n: > planted-ran\n");
+    QFile::setPermissions(planted, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestSupport::TemporaryFolder noPrograms;
+    const QByteArray path = qgetenv("PATH");
+    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    qputenv("PATH", QFile::encodeName(noPrograms.path()));
+    BuildConfiguration* configuration = nullptr;
+    QCOMPARE(build(QStringLiteral("Latex"), &configuration), ITask::TaskFailed);
+    const QString log = configuration->logText();
+    QVERIFY2(log.contains(QStringLiteral("Failed to launch custom command, the expected backend application could "
+                                         "not be found at: latex")),
+             qPrintable(log));
+    QVERIFY(!QFile::exists(m_folder + QStringLiteral("/planted-ran")));
 }
 
 TRV_TEST_MAIN(tst_LatexBuild)

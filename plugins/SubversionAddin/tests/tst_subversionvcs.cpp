@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <testsupport/testsupport.h>
 #include <testsupport/testmain.h>
 
 using namespace TervalonCore;
@@ -62,6 +63,7 @@ private slots:
     void pluginPublishesItsObjects();
     void settingsPage();
     void checkout();
+    void missingClientIsNotTakenFromTheWorkingCopy();
 
 private:
     QString wc(const QString& name = QString()) const
@@ -562,6 +564,26 @@ void tst_SubversionVcs::checkout()
     QVERIFY(page.validatePage());
     QVERIFY(QFileInfo::exists(wizardTarget + QStringLiteral("/b.vhd")));
     QVERIFY(page.openedDesignFiles().isEmpty());
+}
+
+// A computer without the client (no install path set, svn on no search
+// path entry): a program named svn in the working copy, which came with
+// it, is not run in the client's place; the command says the client could
+// not be started.
+void tst_SubversionVcs::missingClientIsNotTakenFromTheWorkingCopy()
+{
+    TestSupport::TemporaryFolder copy;
+    const QString file = copy.writeFile(QStringLiteral("src/top.vhd"), "entity top is end;\n");
+    const QString planted = copy.writeFile(QStringLiteral("src/svn"), "#!/bin/sh\n: > planted-ran\n");
+    QFile::setPermissions(planted, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestSupport::TemporaryFolder noPrograms;
+    const QByteArray path = qgetenv("PATH");
+    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    qputenv("PATH", QFile::encodeName(noPrograms.path()));
+    QString output;
+    QVERIFY(!m_vcs.vcsUpdate(file, {}, nullptr, &output));
+    QCOMPARE(output, QStringLiteral("svn: the program \"svn\" could not be started: execvp: No such file or directory"));
+    QVERIFY(!QFile::exists(copy.filePath(QStringLiteral("src/planted-ran"))));
 }
 
 TRV_TEST_MAIN(tst_SubversionVcs)
