@@ -2,6 +2,7 @@
 
 #include "childsignals.h"
 #include "processtable.h"
+#include "programenvironment.h"
 #include "runroot.h"
 #include "standarddescriptors.h"
 #include "toolruns.h"
@@ -264,7 +265,7 @@ bool isBound(const QProcess* process)
 QProcessEnvironment markedEnvironment(const QProcess* process, const char* markName, const QByteArray& markValue)
 {
     const QProcessEnvironment given = process->processEnvironment();
-    QProcessEnvironment marked = given.inheritsFromParent() ? QProcessEnvironment::systemEnvironment() : given;
+    QProcessEnvironment marked = given.inheritsFromParent() ? ProgramEnvironment::copy() : given;
     marked.insert(QString::fromLatin1(markName), QString::fromLatin1(markValue));
     return marked;
 }
@@ -312,7 +313,8 @@ bool makeReportPipe(RootStart* start)
 // The tool's environment as the root gets it, each variable ended by a
 // zero byte: the one given to the process, or else this program's own, with
 // the run's mark. This program's own is taken as it stands, without a copy
-// of it made for the process library, at every step of a build.
+// of it made for the process library, at every step of a build, while no
+// variable is set.
 QByteArray toolEnvironment(const QProcess* process, const QByteArray& mark)
 {
     const QByteArray markName = QByteArray(ToolRuns::markName()) + '=';
@@ -320,6 +322,7 @@ QByteArray toolEnvironment(const QProcess* process, const QByteArray& mark)
     QByteArray variables;
     if (given.inheritsFromParent()) {
         variables.reserve(4096);
+        const auto held = ProgramEnvironment::hold();
         for (char** variable = environ; variable && *variable; ++variable) {
             const char* text = *variable;
             // As the process library reads it: a variable has a name.

@@ -240,6 +240,7 @@ struct ToolStart
     unsigned long blocked;
     unsigned long ignored;
     int status; // the pipe's write end, on which a failed exec says why
+    long root; // the root's id, the tool's parent
 };
 
 // The tool's side of the vfork, as the rest of the root starts it: a process
@@ -249,7 +250,11 @@ int startToolChild(void* argument)
 {
     const ToolStart& start = *static_cast<const ToolStart*>(argument);
     sys(__NR_setpgid, 0, 0);
+    // A root that was killed before the signal was asked for is no longer
+    // the tool's parent: the tool does not start without it.
     sys(__NR_prctl, PR_SET_PDEATHSIG, SIGKILL);
+    if (sys(__NR_getppid) != start.root)
+        return 127;
     for (int signal = 1; signal <= 64; ++signal) {
         if (start.ignored & bitOf(signal))
             setAction(signal, (unsigned long)SIG_IGN);
@@ -337,7 +342,7 @@ extern "C" void trv_runroot_first_stage(long* stack)
         error = -piped;
     } else {
         ToolStart start{argv[5], argv + 6, environment, (unsigned long)blocked & ~kLibraryOwn,
-                        (unsigned long)run.ignored, status[1]};
+                        (unsigned long)run.ignored, status[1], sys(__NR_getpid)};
         tool = trv_runroot_vfork(startToolChild, &start, toolStack + sizeof toolStack);
         sys(__NR_close, status[1]);
         if (tool < 0) {

@@ -163,13 +163,19 @@ pid_t startTool(char* program, char** arguments, char* const* environment, const
         return -1;
     }
 #if defined(__SANITIZE_ADDRESS__)
+    const pid_t root = ::getpid();
     const pid_t tool = ::fork(); // the address checks do not follow a shared child
 #else
+    const pid_t root = ::getpid();
     const pid_t tool = ::vfork();
 #endif
     if (tool == 0) {
         ::setpgid(0, 0);
+        // A root that was killed before the signal was asked for is no
+        // longer the tool's parent: the tool does not start without it.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != root)
+            ::_exit(127);
         for (int signal = 1; signal < NSIG; ++signal) {
             if (sigismember(&ignored, signal) == 1)
                 ::signal(signal, SIG_IGN);

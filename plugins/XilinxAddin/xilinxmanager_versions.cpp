@@ -8,6 +8,7 @@
 #include <corvexacore/corvexaprocess.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programenvironment.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
@@ -346,7 +347,7 @@ bool XilinxManager::runSettingsScript(EnvironmentScope scope, const QString& scr
             continue;
         const QByteArray value = entry.mid(equals + 1);
         if (qgetenv(variable.constData()) != value || !qEnvironmentVariableIsSet(variable.constData()))
-            qputenv(variable.constData(), value);
+            Core::ProgramEnvironment::set(variable.constData(), value);
     }
     return true;
 }
