@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -118,6 +119,22 @@ bool ProcessTable::readProcess(pid_t pid, Process* process)
     char buffer[1024];
     const ssize_t length = readFile(path, buffer, sizeof buffer);
     return length > 0 && parseStat(buffer, size_t(length), process) && process->pid == pid;
+}
+
+namespace {
+
+// Known before any child reads the boot clock between fork and exec.
+const long kTicksPerSecond = ::sysconf(_SC_CLK_TCK);
+
+} // namespace
+
+quint64 ProcessTable::bootTick()
+{
+    const long perSecond = kTicksPerSecond;
+    timespec now{};
+    if (perSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    return quint64(now.tv_sec) * quint64(perSecond) + quint64(now.tv_nsec) / (1000000000ULL / quint64(perSecond));
 }
 
 quint64 ProcessTable::ownStartTime()

@@ -45,6 +45,9 @@ public:
     static bool readProcess(pid_t pid, Process* process);
     // The start time of the calling process, 0 when /proc cannot tell it.
     static quint64 ownStartTime();
+    // The boot clock now, in the ticks a start time is counted in; 0 when it
+    // cannot be read.
+    static quint64 bootTick();
     // Writes the number's decimal digits at text (room for 20) without
     // allocating, as a child between fork and exec names a process; their
     // count.

@@ -142,21 +142,6 @@ const RunRootProgram& runRootProgram()
     return *program;
 }
 
-// The ticks a second of the process table's start times, known before any
-// child reads it between fork and exec.
-const long kTicksPerSecond = ::sysconf(_SC_CLK_TCK);
-
-// The boot clock in the ticks the process table counts a start time in.
-// Only async-signal-safe calls.
-quint64 bootTick()
-{
-    const long perSecond = kTicksPerSecond;
-    timespec now{};
-    if (perSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return 0;
-    return quint64(now.tv_sec) * quint64(perSecond) + quint64(now.tv_nsec) / (1000000000ULL / quint64(perSecond));
-}
-
 // Writes the signals of the set as a hexadecimal mask (bit n - 1 for signal
 // n), as the run root reads them. Only async-signal-safe calls.
 void writeMask(char* text, const sigset_t& set)
@@ -239,7 +224,7 @@ void startOwnTree(pid_t parent, const RunRootProgram& root, RootStart* start)
     // The system stamps a process's start as it makes it, in the tick that
     // this program's start began in and this child runs in: then it is known
     // without a look at the process table.
-    const quint64 tick = rooted && start->tickBefore != 0 ? bootTick() : 0;
+    const quint64 tick = rooted && start->tickBefore != 0 ? ProcessTable::bootTick() : 0;
     const quint64 started = tick != 0 && tick == start->tickBefore ? tick : ProcessTable::ownStartTime();
     if (rooted)
         start->rootStart = started;
@@ -518,7 +503,7 @@ void ProcessTree::start(QProcess* process, const QString& program, const QString
     }
     // A rooted start's child becomes the root, which starts the tool in the
     // environment made ready for it: the process library's is not used.
-    rootStart.tickBefore = rooted ? bootTick() : 0;
+    rootStart.tickBefore = rooted ? ProcessTable::bootTick() : 0;
     if (rooted)
         process->start(program, arguments, mode);
     else

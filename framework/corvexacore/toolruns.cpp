@@ -11,12 +11,19 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +84,12 @@ struct ToolRunsState
     Seen own;
     quint64 ownStarts = 0;
     quint64 ownStartsAtLook = 0;
+    // Children of this program that something of it waits for itself (the
+    // process library's, a fork's of this program), once known so.
+    Seen waitedElsewhere;
+    // Children this program adopted that nothing of it waits for and that
+    // still run: reaped here once they end, also after the last run.
+    Seen adoptedLive;
     std::atomic<quint64> numbers{0};
     quint64 follows = 0;
     bool looking = false;
@@ -87,6 +100,118 @@ ToolRunsState& toolRunsState()
 {
     static auto* state = new ToolRunsState;
     return *state;
+}
+
+// The children this program makes with fork() (Tcl's exec and pipelines,
+// the web engine's helpers), each written in by the child itself as it
+// starts: whoever made one waits for it by its id, and it is never taken
+// for a program this one adopted. In memory shared with the children, which
+// write without locks.
+struct ForkedChild
+{
+    std::atomic<pid_t> pid{0}; // claimed first; 0: free
+    std::atomic<pid_t> parent{0}; // 0 while it is being written
+    std::atomic<quint64> tick{0}; // the boot clock's tick once it ran; 0 while it is being written
+};
+static_assert(std::atomic<quint64>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free,
+              "the children write into memory shared with this program without locks");
+constexpr int kForkedSlots = 8192;
+ForkedChild* forkedChildren = nullptr;
+
+// In a child of fork(), before anything else: only async-signal-safe calls.
+void recordForkedChild()
+{
+    if (!forkedChildren)
+        return;
+    const pid_t self = ::getpid();
+    for (int count = 0, at = int(self % kForkedSlots); count < kForkedSlots; ++count, at = (at + 1) % kForkedSlots) {
+        pid_t free = 0;
+        if (forkedChildren[at].pid.compare_exchange_strong(free, self)) {
+            forkedChildren[at].parent.store(::getppid());
+            forkedChildren[at].tick.store(std::max<quint64>(ProcessTable::bootTick(), 1));
+            return;
+        }
+    }
+}
+
+[[maybe_unused]] const bool forksRecorded = [] {
+    void* memory = ::mmap(nullptr, sizeof(ForkedChild) * kForkedSlots, PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
+    forkedChildren = new (memory) ForkedChild[kForkedSlots];
+    return ::pthread_atfork(nullptr, nullptr, &recordForkedChild) == 0;
+}();
+
+// Whether the child is one this program forked itself: one whose entry is
+// being written counts as such.
+bool isForkedHere(const ProcessTable::Process& child)
+{
+    if (!forkedChildren)
+        return false;
+    const pid_t self = ::getpid();
+    for (int at = 0; at < kForkedSlots; ++at) {
+        const ForkedChild& slot = forkedChildren[at];
+        if (slot.pid.load() != child.pid)
+            continue;
+        const pid_t parent = slot.parent.load();
+        const quint64 tick = slot.tick.load();
+        if (parent == 0 || tick == 0 || (parent == self && child.start <= tick))
+            return true;
+    }
+    return false;
+}
+
+// Lets go of the entries of children that are no longer there: the table
+// was read after tick, and shows none of them as a child of this program.
+void forgetForkedChildren(const ProcessTable& table, quint64 tick)
+{
+    if (!forkedChildren)
+        return;
+    const pid_t self = ::getpid();
+    for (int at = 0; at < kForkedSlots; ++at) {
+        ForkedChild& slot = forkedChildren[at];
+        const pid_t pid = slot.pid.load();
+        const quint64 written = slot.tick.load();
+        if (pid == 0 || written == 0 || written >= tick)
+            continue;
+        const ProcessTable::Process* process = table.find(pid);
+        if (process && process->parent == self && process->start <= written)
+            continue;
+        slot.tick.store(0);
+        slot.parent.store(0);
+        slot.pid.store(0);
+    }
+}
+
+// The children this program's process library waits for: it holds a
+// process descriptor (pidfd) for each.
+std::unordered_set<pid_t> childrenWithDescriptors()
+{
+    std::unordered_set<pid_t> held;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return held;
+    while (const dirent* entry = ::readdir(folder)) {
+        char* end = nullptr;
+        const long descriptor = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0')
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%ld", descriptor);
+        char target[64] = {};
+        const ssize_t length = ::readlink(path, target, sizeof target - 1);
+        if (length <= 0 || std::strcmp(target, "anon_inode:[pidfd]") != 0)
+            continue;
+        std::snprintf(path, sizeof path, "/proc/self/fdinfo/%ld", descriptor);
+        char info[512] = {};
+        if (ProcessTable::readFile(path, info, sizeof info - 1) <= 0)
+            continue;
+        if (const char* line = std::strstr(info, "\nPid:"))
+            held.insert(pid_t(std::strtol(line + 5, nullptr, 10)));
+    }
+    ::closedir(folder);
+    return held;
 }
 
 // Whether the process is a run's tool itself: a child of this program that
@@ -184,6 +309,39 @@ quint64 runLeavingOrphans(const ToolRunsState& state, const ProcessTable& table,
     return state.runs.back().number;
 }
 
+// Reaps an adopted child that has ended, by its own id. Under the lock, so
+// that no other look reaps it too.
+void reapAdopted(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) < 0 && errno == EINTR) {
+    }
+}
+
+// Once the last run is over, nothing more is adopted: what was, and runs
+// still, is reaped as it ends, without a look at the process table. Whether
+// one has ended is asked without reaping it, so that a child that proves to
+// be a fork of this program's own after all stays for whoever made it.
+void reapEndedAdopted(ToolRunsState& state)
+{
+    for (auto child = state.adoptedLive.begin(); child != state.adoptedLive.end();) {
+        siginfo_t info{};
+        const int asked = ::waitid(P_PID, id_t(child->first), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (asked == 0 && info.si_pid == 0) {
+            ++child;
+            continue;
+        }
+        if (asked == 0) {
+            ProcessTable::Process ended;
+            ended.pid = child->first;
+            ended.start = child->second;
+            if (!isForkedHere(ended) && childrenWithDescriptors().count(child->first) == 0)
+                reapAdopted(child->first);
+        }
+        child = state.adoptedLive.erase(child);
+    }
+}
+
 // The children of this program that programs of runs left to it, by run.
 // One in this program's own session is none of a run's: a run's programs
 // live in sessions of their own, and a session is never joined again.
@@ -195,9 +353,33 @@ std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const Proce
     const pid_t self = ::getpid();
     const ProcessTable::Process* me = table.find(self);
     const quint64 leftBy = runLeavingOrphans(state, table, ownChanged);
+    Seen waitedElsewhere;
+    Seen adoptedLive;
+    bool descriptorsRead = false;
+    std::unordered_set<pid_t> descriptors;
     for (const ProcessTable::Process* child : table.childrenOf(self)) {
         if (isToolRoot(state, child->pid) || isSeen(state, *child))
             continue;
+        // What something of this program waits for is its own to reap; any
+        // other child was adopted, and is reaped here once it ends.
+        const auto waited = state.waitedElsewhere.find(child->pid);
+        bool elsewhere = waited != state.waitedElsewhere.end() && waited->second == child->start;
+        if (!elsewhere) {
+            if (!descriptorsRead) {
+                descriptors = childrenWithDescriptors();
+                descriptorsRead = true;
+            }
+            elsewhere = descriptors.count(child->pid) != 0 || isForkedHere(*child);
+        }
+        if (elsewhere)
+            waitedElsewhere.emplace(child->pid, child->start);
+        if (child->ended()) {
+            if (!elsewhere)
+                reapAdopted(child->pid);
+            continue;
+        }
+        if (!elsewhere)
+            adoptedLive.emplace(child->pid, child->start);
         const auto looked = state.unmarked.find(child->pid);
         if (looked != state.unmarked.end() && looked->second == child->start) {
             unmarked.emplace(child->pid, child->start);
@@ -213,7 +395,7 @@ std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const Proce
         // of a run not followed yet: looked at again.
         if (run != 0)
             continue;
-        if (child->ended() || (me && child->session == me->session)) {
+        if (me && child->session == me->session) {
             if (shown)
                 unmarked.emplace(child->pid, child->start);
             continue;
@@ -240,6 +422,8 @@ std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const Proce
     }
     state.unmarked.swap(unmarked);
     state.orphans.swap(orphans);
+    state.waitedElsewhere.swap(waitedElsewhere);
+    state.adoptedLive.swap(adoptedLive);
     return adopted;
 }
 
@@ -308,9 +492,11 @@ void setAdopting(ToolRunsState& state, bool adopting)
 // Under the lock: brings every run up to date with the table, read when
 // the state had counted follows follows. A run followed since is left as
 // it is: the table may not show its tool yet.
-LookResult look(ToolRunsState& state, const ProcessTable& table, quint64 follows, quint64 ownStarts)
+LookResult look(ToolRunsState& state, const ProcessTable& table, quint64 follows, quint64 ownStarts,
+                quint64 tableTick)
 {
     LookResult result;
+    forgetForkedChildren(table, tableTick);
     const pid_t self = ::getpid();
     const bool ownChanged = ownStarts != state.ownStartsAtLook || !stillThere(table, state.own);
     std::unordered_map<quint64, Seen> adopted = adoptedByRun(state, table, ownChanged);
@@ -370,21 +556,24 @@ void lookEverySecond()
         quint64 ownStarts = 0;
         {
             std::unique_lock<std::mutex> locked(state.mutex);
-            state.wake.wait(locked, [&state] { return !state.runs.empty(); });
+            state.wake.wait(locked, [&state] { return !state.runs.empty() || !state.adoptedLive.empty(); });
             // A second between looks, however many tools start meanwhile.
             const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(1);
             while (std::chrono::steady_clock::now() < due)
                 state.wake.wait_until(locked, due);
-            if (state.runs.empty())
+            if (state.runs.empty()) {
+                reapEndedAdopted(state);
                 continue;
+            }
             follows = state.follows;
             ownStarts = state.ownStarts;
         }
+        const quint64 tick = ProcessTable::bootTick();
         const ProcessTable table = ProcessTable::read();
         LookResult result;
         {
             std::lock_guard<std::mutex> locked(state.mutex);
-            result = look(state, table, follows, ownStarts);
+            result = look(state, table, follows, ownStarts, tick);
         }
         finish(result);
     }
@@ -473,6 +662,7 @@ bool ToolRuns::signalRun(pid_t root, int signal)
         follows = state.follows;
         ownStarts = state.ownStarts;
     }
+    const quint64 tick = ProcessTable::bootTick();
     const ProcessTable table = ProcessTable::read();
     LookResult result;
     Seen programs;
@@ -480,7 +670,7 @@ bool ToolRuns::signalRun(pid_t root, int signal)
     bool rooted = false;
     {
         std::lock_guard<std::mutex> locked(state.mutex);
-        result = look(state, table, follows, ownStarts);
+        result = look(state, table, follows, ownStarts, tick);
         // The newest run of that root: an id may have led an earlier one.
         for (auto run = state.runs.rbegin(); run != state.runs.rend(); ++run) {
             if (run->root == root) {

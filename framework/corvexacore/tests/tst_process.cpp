@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <utility>
@@ -71,6 +72,8 @@ private slots:
     void runRootThatGoesAfterItWasFound_data();
     void runRootThatGoesAfterItWasFound();
     void unreadBuffersAndLineBreaks();
+    void adoptedProgramIsReapedOnceItEnds_data();
+    void adoptedProgramIsReapedOnceItEnds();
     // Last: the program's end stays requested.
     void programEndStopsRunsAndStartsNone();
 
@@ -696,6 +699,66 @@ void tst_Process::unreadBuffersAndLineBreaks()
     for (const QList<QVariant>& signal : out)
         lines.append(signal.first().toString());
     QCOMPARE(lines, QStringList({"10%", "20%", "done"}));
+}
+
+namespace {
+
+// Opens the gate (a named pipe) that a program waits at: it reads one line.
+bool openGate(const QString& gate)
+{
+    QFile file(gate);
+    return file.open(QIODevice::WriteOnly) && file.write("go\n") == 3;
+}
+
+} // namespace
+
+void tst_Process::adoptedProgramIsReapedOnceItEnds_data()
+{
+    QTest::addColumn<bool>("afterTheRun"); // the adopted program ends once the run is over
+    QTest::newRow("ends while the run lives") << false;
+    QTest::newRow("ends after the run") << true;
+}
+
+// A program the user opened from this one outside any run (an editor, the
+// desktop's opener) leaves a program of its own and ends while a run lives:
+// this program adopts what it left, and reaps it once it ends, so that no
+// ended child of this program's stays behind.
+void tst_Process::adoptedProgramIsReapedOnceItEnds()
+{
+    QFETCH(bool, afterTheRun);
+    TestSupport::TemporaryFolder gates;
+    for (const char* gate : {"parent", "child", "run"})
+        QVERIFY(::mkfifo(QFile::encodeName(gates.filePath(gate)).constData(), 0600) == 0);
+    QProcess opened;
+    Core::ProcessTree::release(&opened);
+    Core::ProcessTree::start(&opened, "/bin/sh",
+                             {"-c", "(read line < \"$0/child\") & echo \"$!\"; read line < \"$0/parent\"", gates.path()});
+    QVERIFY(opened.waitForStarted(10000) && opened.waitForReadyRead(10000));
+    const qint64 left = opened.readLine().trimmed().toLongLong();
+    QVERIFY(left > 0);
+
+    CorvexaProcess run("Run");
+    QVERIFY(run.startProcess("/bin/sh", {"-c", "read line < \"$0/run\"", gates.path()}));
+    QVERIFY(openGate(gates.filePath("parent")));
+    QVERIFY(opened.waitForFinished(10000));
+    Core::ProcessTable::Process adopted;
+    QVERIFY(Core::ProcessTable::readProcess(pid_t(left), &adopted));
+    QCOMPARE(qint64(adopted.parent), qint64(::getpid()));
+
+    if (afterTheRun) {
+        QVERIFY(openGate(gates.filePath("run")));
+        QVERIFY(run.waitForDone(10000));
+    }
+    QVERIFY(openGate(gates.filePath("child")));
+    // Ended, it is this program's to reap: nothing else of it waits for it.
+    QTRY_VERIFY_WITH_TIMEOUT(!Core::ProcessTable::readProcess(pid_t(left), &adopted)
+                                 || adopted.parent != ::getpid(),
+                             10000 * TestSupport::slowdown());
+    QVERIFY(!endedChildren().contains(left));
+    if (!afterTheRun) {
+        QVERIFY(openGate(gates.filePath("run")));
+        QVERIFY(run.waitForDone(10000));
+    }
 }
 
 void tst_Process::programEndStopsRunsAndStartsNone()
