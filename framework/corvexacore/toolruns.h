@@ -22,9 +22,14 @@ namespace Core {
 //   while a run lives this program adopts the programs whose parents end
 //   below it (the root's, once the root has been killed), so that none
 //   drops out of the tree between two looks; such a program tells by the mark in its environment (see
-//   markName()) which run it is of, and once ended is reaped here by its
-//   own id (never by a wait for any child, which would take the process
-//   task's children from it). One that shows no mark (a daemon that cleared
+//   markName()) which run it is of. Whatever this program adopts (a run's
+//   program, or one that a program of its own left) is reaped here by its
+//   own id once it ends, also after the last run, and is not looked at
+//   again; never by a wait for any child, which would take from their
+//   starters the children this program started itself (the process
+//   library's, which it holds a process descriptor of, and those of a
+//   fork(), Tcl's exec among them, which each say so as they start). One
+//   that shows no mark (a daemon that cleared
 //   its environment) is a run's all the same, unless it is the user's (see
 //   ownMarkName()), lives in this program's own session, or this program's
 //   own programs may have left it: one of them started (see

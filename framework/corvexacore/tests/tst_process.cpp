@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <utility>
@@ -74,6 +75,8 @@ private slots:
     void unreadBuffersAndLineBreaks();
     void adoptedProgramIsReapedOnceItEnds_data();
     void adoptedProgramIsReapedOnceItEnds();
+    void childrenThisProgramStartedStayItsOwn_data();
+    void childrenThisProgramStartedStayItsOwn();
     // Last: the program's end stays requested.
     void programEndStopsRunsAndStartsNone();
 
@@ -759,6 +762,57 @@ void tst_Process::adoptedProgramIsReapedOnceItEnds()
         QVERIFY(openGate(gates.filePath("run")));
         QVERIFY(run.waitForDone(10000));
     }
+}
+
+void tst_Process::childrenThisProgramStartedStayItsOwn_data()
+{
+    QTest::addColumn<bool>("forked"); // by fork(), as Tcl's exec starts a program; else by Qt's start
+    QTest::newRow("fork") << true;
+    QTest::newRow("Qt's start") << false;
+}
+
+// While a run lives, a child this program started itself that has ended and
+// that its starter has not yet waited for (a Tcl pipeline not closed yet, a
+// process whose thread is busy) stays for the starter: a look at the runs
+// between its end and the starter's wait takes nothing from it.
+void tst_Process::childrenThisProgramStartedStayItsOwn()
+{
+    QFETCH(bool, forked);
+    TestSupport::TemporaryFolder gates;
+    QVERIFY(::mkfifo(QFile::encodeName(gates.filePath("run")).constData(), 0600) == 0);
+    CorvexaProcess run("Run");
+    QVERIFY(run.startProcess("/bin/sh", {"-c", "read line < \"$0/run\"", gates.path()}));
+    QProcess started;
+    pid_t child = 0;
+    if (forked) {
+        child = ::fork();
+        if (child == 0)
+            ::_exit(3);
+    } else {
+        started.start("/bin/sh", {"-c", "exit 3"});
+        QVERIFY(started.waitForStarted(10000));
+        child = pid_t(started.processId());
+    }
+    QVERIFY(child > 0);
+    // Waited for without turning the event loop, where Qt's start would reap it.
+    QElapsedTimer waited;
+    waited.start();
+    while (!endedChildren().contains(child) && waited.elapsed() < 10000 * TestSupport::slowdown())
+        QThread::msleep(5);
+    QVERIFY(endedChildren().contains(child));
+    // A look at the runs now.
+    QVERIFY(Core::ProcessTree::signalTree(run.process()->processId(), 0));
+    if (forked) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    } else {
+        QVERIFY(started.waitForFinished(10000));
+        QCOMPARE(started.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(started.exitCode(), 3);
+    }
+    QVERIFY(openGate(gates.filePath("run")));
+    QVERIFY(run.waitForDone(10000));
 }
 
 void tst_Process::programEndStopsRunsAndStartsNone()
