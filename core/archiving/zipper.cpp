@@ -9,6 +9,7 @@
 #include <corvexacore/longoperation.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/outputlinesplitter.h>
 #include <corvexacore/processtree.h>
 #include <corvexacore/programend.h>
 #include <corvexacore/task.h>
@@ -235,7 +236,7 @@ struct ZipperData
     QProcess::ExitStatus lastExitStatus = QProcess::NormalExit;
     bool missingProgramReported = false;
     QEventLoop* waitLoop = nullptr;
-    QByteArray pendingOutput;
+    Core::OutputLineSplitter outputLines;
     QString runOutput;
     QStringList linkEntries;
     QString renameArchiveTo;
@@ -243,6 +244,16 @@ struct ZipperData
     // The program's end stopped the last run of 7za.
     bool stoppedByEnd = false;
 };
+
+// 7za's lines, for the listing that a run gives and for the log.
+static void takeOutputLines(ZipperData* d, const QList<Core::OutputLineSplitter::Line>& lines)
+{
+    for (const Core::OutputLineSplitter::Line& line : lines) {
+        const QString text = line.logText();
+        d->runOutput += text + QLatin1Char('\n');
+        d->task->logMessage(text, Logging::Logger::Info);
+    }
+}
 
 Zipper::Zipper(const QString& ignore_list, QObject* parent)
     : QObject(parent)
@@ -424,7 +435,7 @@ bool Zipper::recordError(const QString& message)
 bool Zipper::startProgram(const QStringList& arguments)
 {
     d->runOutput.clear();
-    d->pendingOutput.clear();
+    d->outputLines.reset();
     d->stoppedByEnd = false;
     // A program that is ending starts nothing that would keep it from ending.
     if (Core::ProgramEnd::isRequested()) {
@@ -465,16 +476,7 @@ void Zipper::processStarted()
 
 void Zipper::readOutput()
 {
-    d->pendingOutput += d->process->readAll();
-    int end = -1;
-    while ((end = d->pendingOutput.indexOf('\n')) >= 0) {
-        QString line = QString::fromUtf8(d->pendingOutput.left(end));
-        d->pendingOutput.remove(0, end + 1);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        d->runOutput += line + QLatin1Char('\n');
-        d->task->logMessage(line, Logging::Logger::Info);
-    }
+    takeOutputLines(d.get(), d->outputLines.take(d->process->readAll()));
 }
 
 // The run's end completes the task; the archiver learns the outcome from the
@@ -482,12 +484,7 @@ void Zipper::readOutput()
 void Zipper::handleRunFinished()
 {
     readOutput();
-    if (!d->pendingOutput.isEmpty()) {
-        const QString rest = QString::fromUtf8(d->pendingOutput);
-        d->pendingOutput.clear();
-        d->runOutput += rest + QLatin1Char('\n');
-        d->task->logMessage(rest, Logging::Logger::Info);
-    }
+    takeOutputLines(d.get(), d->outputLines.finish());
     const QStringList left = Core::ProcessTree::takeEndedPrograms(d->process.get());
     if (!left.isEmpty())
         d->task->logMessage(QStringLiteral("7za ended and left programs running, which were ended with its run: ")

@@ -67,6 +67,8 @@ void CorvexaProcess::setLineBreakStrings(const QStringList& strings)
             breaks.append(s);
     }
     m_lineBreaks = breaks.isEmpty() ? QStringList{QStringLiteral("\n")} : breaks;
+    m_stdoutLines.setBreakStrings(m_lineBreaks);
+    m_stderrLines.setBreakStrings(m_lineBreaks);
 }
 
 void CorvexaProcess::setStopTimeout(int msecs)
@@ -113,10 +115,8 @@ bool CorvexaProcess::startProcess(const QString& program, const QStringList& arg
     m_program = program;
     m_stopRequested = false;
     m_pid = 0;
-    m_stdoutBuffer.clear();
-    m_stderrBuffer.clear();
-    m_stdoutMarker.clear();
-    m_stderrMarker.clear();
+    m_stdoutLines.reset();
+    m_stderrLines.reset();
     startTask(-1, tr("Starting: %1 %2").arg(QDir::toNativeSeparators(program), arguments.join(QLatin1Char(' '))));
     // A program that is ending starts nothing that would keep it from ending.
     if (ProgramEnd::isRequested()) {
@@ -181,74 +181,33 @@ void CorvexaProcess::stopProcess()
     m_killTimer->start();
 }
 
-QList<CorvexaProcess::Line> CorvexaProcess::takeLines(QByteArray* buffer, QString* marker, bool all)
-{
-    QList<Line> lines;
-    QString text = QString::fromLocal8Bit(*buffer);
-    int consumedChars = 0;
-    int from = 0;
-    QString followed = *marker;
-    while (true) {
-        int at = -1;
-        int length = 0;
-        QString found_break;
-        for (const QString& lineBreak : std::as_const(m_lineBreaks)) {
-            const int found = text.indexOf(lineBreak, from);
-            if (found >= 0 && (at < 0 || found < at)) {
-                at = found;
-                length = int(lineBreak.size());
-                found_break = lineBreak;
-            }
-        }
-        if (at < 0)
-            break;
-        lines.append({followed, text.mid(from, at - from)});
-        followed = found_break;
-        from = at + length;
-        consumedChars = from;
-    }
-    if (all) {
-        if (from < text.size())
-            lines.append({followed, text.mid(from)});
-        buffer->clear();
-        marker->clear();
-    } else {
-        *buffer = text.mid(consumedChars).toLocal8Bit(); // an unfinished line waits for its end
-        *marker = followed;
-    }
-    QList<Line> kept;
-    for (Line& line : lines) {
-        while (line.text.endsWith(QLatin1Char('\r')))
-            line.text.chop(1);
-        if (!line.text.trimmed().isEmpty())
-            kept.append(line);
-    }
-    return kept;
-}
-
 void CorvexaProcess::emitLines(QProcess::ProcessChannel channel, bool all)
 {
     const bool isOut = channel == QProcess::StandardOutput;
     // Merged channels have nothing to read on standard error.
     if (!isOut && m_process->processChannelMode() == QProcess::MergedChannels)
         return;
-    QByteArray& buffer = isOut ? m_stdoutBuffer : m_stderrBuffer;
-    QString& marker = isOut ? m_stdoutMarker : m_stderrMarker;
+    OutputLineSplitter& splitter = isOut ? m_stdoutLines : m_stderrLines;
     // Reading an empty channel still allocates a read-sized block; a program
     // that wrote nothing (most of them, on standard error) costs nothing.
     const QProcess::ProcessChannel current = m_process->readChannel();
     m_process->setReadChannel(channel);
+    QList<OutputLineSplitter::Line> lines;
     if (m_process->bytesAvailable() > 0)
-        buffer += m_process->readAll();
+        lines = splitter.take(m_process->readAll());
     m_process->setReadChannel(current);
-    const QList<Line> lines = takeLines(&buffer, &marker, all);
-    for (const Line& line : lines) {
-        logMessage(line.text, isOut ? Logger::Info : Logger::Warning);
+    if (all)
+        lines += splitter.finish();
+    for (const OutputLineSplitter::Line& line : std::as_const(lines)) {
+        const QString text = line.logText();
+        if (text.trimmed().isEmpty())
+            continue;
+        logMessage(text, isOut ? Logger::Info : Logger::Warning);
         m_lineMarker = line.marker;
         if (isOut)
-            emit newStandardOutputMessage(line.text);
+            emit newStandardOutputMessage(text);
         else
-            emit newStandardErrorMessage(line.text);
+            emit newStandardErrorMessage(text);
     }
     m_lineMarker.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvexa_global.h"
+#include "corvexacore/outputlinesplitter.h"
 #include "corvexacore/task.h"
 
 #include <QEventLoop>
@@ -42,14 +43,17 @@ public:
     bool startProcess(const QString& program, const QStringList& arguments,
                       QIODevice::OpenMode mode = QIODevice::ReadWrite, int timeout = 30000);
 
-    // The strings at which output is split into lines ("\n" by default).
+    // The strings at which output is split into lines ("\n" by default). A
+    // line longer than OutputLineSplitter::DefaultLineBound bytes (8 KiB) is
+    // cut in the log, which says how much was left out of it.
     void setLineBreakStrings(const QStringList& strings);
     QStringList lineBreakStrings() const { return m_lineBreaks; }
     // While a line is announced (newStandardOutputMessage,
     // newStandardErrorMessage): the line-break string it followed in the
     // output, which is not part of the line; empty for the output's first
-    // line. A tool whose messages start with markers ("ERROR:") split at
-    // them tells the kind of each line by it.
+    // line, a line end for a piece of a long message. A tool whose messages
+    // start with markers ("ERROR:") split at them tells the kind of each
+    // line by it.
     QString lineMarker() const { return m_lineMarker; }
     bool readProcessBuffers() const { return m_readBuffers; }
     // How long stopProcess() waits for the program to end before killing it.
@@ -89,24 +93,14 @@ private:
     void handleReadyReadStandardError();
     void handleFinished(int exitCode, QProcess::ExitStatus status);
     void handleErrorOccurred(QProcess::ProcessError error);
-    struct Line
-    {
-        QString marker;
-        QString text;
-    };
-    // marker: the break string that the unfinished text in the buffer
-    // followed, kept from one read to the next.
-    QList<Line> takeLines(QByteArray* buffer, QString* marker, bool all);
     void emitLines(QProcess::ProcessChannel channel, bool all);
     void signalProgram(int signal);
 
     QProcess* m_process = nullptr;
     QTimer* m_killTimer = nullptr;
     QStringList m_lineBreaks{QStringLiteral("\n")};
-    QByteArray m_stdoutBuffer;
-    QByteArray m_stderrBuffer;
-    QString m_stdoutMarker;
-    QString m_stderrMarker;
+    OutputLineSplitter m_stdoutLines;
+    OutputLineSplitter m_stderrLines;
     QString m_lineMarker;
     QString m_program;
     // The program's process id as started: the id of its group once it has ended.

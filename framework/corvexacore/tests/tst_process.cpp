@@ -77,6 +77,7 @@ private slots:
     void adoptedProgramIsReapedOnceItEnds();
     void childrenThisProgramStartedStayItsOwn_data();
     void childrenThisProgramStartedStayItsOwn();
+    void charactersAndLongLinesWhateverTheReads();
     // Last: the program's end stays requested.
     void programEndStopsRunsAndStartsNone();
 
@@ -813,6 +814,32 @@ void tst_Process::childrenThisProgramStartedStayItsOwn()
     }
     QVERIFY(openGate(gates.filePath("run")));
     QVERIFY(run.waitForDone(10000));
+}
+
+// A tool that writes text in a language of its user's and a long line
+// without a line end: a character that two reads split reaches the log
+// whole, and the long line keeps its start, saying what was left out.
+void tst_Process::charactersAndLongLinesWhateverTheReads()
+{
+    TestSupport::TemporaryFolder work;
+    const QString gate = work.filePath("gate");
+    // The first read ends inside "Ã¤" (ä): the tool goes on once this
+    // test has read it.
+    const QString script = "printf 'vor \\303'\nwhile [ ! -e \"$0\" ]; do sleep 0.01; done\n"
+                           "printf '\\244 nach\\n'\nhead -c 100000 /dev/zero | tr '\\0' z\n";
+    CorvexaProcess process("Writing");
+    QSignalSpy out(&process, &CorvexaProcess::newStandardOutputMessage);
+    connect(process.process(), &QProcess::readyReadStandardOutput, this,
+            [&gate] { QFile(gate).open(QIODevice::WriteOnly); });
+    QVERIFY(process.startProcess("sh", {"-c", script, gate}));
+    QVERIFY(process.waitForDone(10000 * TestSupport::slowdown()));
+    QCOMPARE(process.result(), ITask::TaskSuccessful);
+    QStringList lines;
+    for (const QList<QVariant>& signal : std::as_const(out))
+        lines.append(signal.first().toString());
+    const QString cut = QString(8192, 'z') + QString::fromUtf8(" … (line cut: 91808 bytes left out)");
+    QCOMPARE(lines, QStringList({QString::fromUtf8("vor \xC3\xA4 nach"), cut}));
+    QVERIFY(process.logText().contains(cut));
 }
 
 void tst_Process::programEndStopsRunsAndStartsNone()
