@@ -24,6 +24,10 @@ namespace {
 const int kMaximumLogBlocks = 20000;
 // How long the log shows waiting lines before the event loop turns again.
 const qint64 kPendingSliceMs = 5;
+// How many lines, and how much text, it shows between two looks at the time:
+// laying out a line costs about its length (a tool's line holds up to 8 KiB).
+const qsizetype kLinesBetweenLooks = 256;
+const qsizetype kCharsBetweenLooks = 64 * 1024;
 
 } // namespace
 
@@ -137,6 +141,7 @@ void LoggerWidget::showPendingFor(qint64 milliseconds) const
     QElapsedTimer took;
     took.start();
     qsizetype shown = 0;
+    qsizetype chars = 0;
     {
         // One edit: the view lays out the new lines once.
         QTextCursor edit(m_text->document());
@@ -155,7 +160,9 @@ void LoggerWidget::showPendingFor(qint64 milliseconds) const
             } else {
                 plain << message.text;
             }
-            if (milliseconds >= 0 && shown % 256 == 0) {
+            chars += message.text.size();
+            if (milliseconds >= 0 && (shown % kLinesBetweenLooks == 0 || chars >= kCharsBetweenLooks)) {
+                chars = 0;
                 flushPlain();
                 if (took.elapsed() >= milliseconds)
                     break;

@@ -40,11 +40,14 @@
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/eventloopwatch.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/singletaskwidget.h>
+#include <corvexagui/taskmanagergui.h>
+#include <corvexagui/widgetloggerengine.h>
 
 #include <propertybrowser/propertybrowserviews.h>
 
@@ -58,7 +61,10 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
@@ -158,6 +164,8 @@ private slots:
     void manageTemplatesOpensTheBuildsPage();
     void runningReusesTheRunStrip();
     void stopButtonEndsTheRunningCommand();
+    void toolOutputOfAnyShapeKeepsTheWindowAnswering_data();
+    void toolOutputOfAnyShapeKeepsTheWindowAnswering();
     void rightClickMenus();
     void openFromTheMenuWhileTheRunWindowIsOpen();
 
@@ -917,6 +925,117 @@ void tst_BuildManagement::stopButtonEndsTheRunningCommand()
     QVERIFY2(notices.last().startsWith("Stopped after "), qPrintable(notices.last()));
     for (const QString& notice : std::as_const(notices))
         QVERIFY2(!notice.contains("completed", Qt::CaseInsensitive), qPrintable(notice));
+    QVERIFY(!window.isRunning());
+    delete flow->extensionControlWidget();
+}
+
+void tst_BuildManagement::toolOutputOfAnyShapeKeepsTheWindowAnswering_data()
+{
+    QTest::addColumn<bool>("openDuringTheRun");
+    QTest::newRow("log window open") << true;
+    // Behind another pane: what waited is laid out once it shows.
+    QTest::newRow("log window opened after the run") << false;
+}
+
+// A user runs a build whose tool writes a binary to its standard output and
+// then megabytes in one line without a line end, as vendor tools write their
+// progress: the window answers throughout, the build ends as the tool did,
+// and its log window and log file show every line, each line past 8 KiB
+// cut, saying how much of it was left out.
+void tst_BuildManagement::toolOutputOfAnyShapeKeepsTheWindowAnswering()
+{
+    QFETCH(bool, openDuringTheRun);
+    TestSupport::TemporaryFolder work;
+    Design design(QStringLiteral("fifo"));
+    design.setWorkingFolderPath(work.path());
+    BuildConfiguration* flow = addConfiguration(&design, "Flow");
+    QVERIFY(flow);
+    flow->setTargetPath(work.filePath("out"));
+    // Bytes of every value but the line end, and a line end; a short line,
+    // 200 lines of 20,000 bytes, and 8 MiB in one line without a line end.
+    QByteArray binary;
+    for (int i = 0; i < 200000; ++i)
+        binary.append(i % 256 == '\n' ? 'n' : char(i % 256));
+    const QString blob = work.writeFile("blob.bin", binary + '\n');
+    const QString tool = work.writeFile("tool.sh", "echo before\ncat '" + blob.toUtf8() + "'\necho middle\n"
+                                                    "many=$(head -c 20000 /dev/zero | tr '\\0' y)\ni=0\n"
+                                                    "while [ $i -lt 200 ]; do echo \"$many\"; i=$((i+1)); done\n"
+                                                    "head -c 8388608 /dev/zero | tr '\\0' x\n");
+    auto* step = new BuildStepCustomCommand;
+    flow->buildStepList(Interfaces::BuildStep::StepBuild)->insertStep(0, step);
+    step->initialize();
+    step->propertyManager()->setPropertyValueString("Command", QStringLiteral("sh %1").arg(tool));
+
+    BuildManagementWidget window(BuildManagementWidget::DesignRunMode);
+    window.setDesign(&design);
+    window.show();
+    auto* builds = window.findChild<QComboBox*>("cmbBuilds");
+    builds->setCurrentIndex(builds->findText("Flow"));
+    // The build's log window, as the workbench's pane shows it.
+    auto* engine = CoreGui::TaskManagerGui::instance()->assignLoggerEngineToTask(flow, 0);
+    QVERIFY(engine && engine->loggerWidget());
+    const QPointer<CoreGui::LoggerWidget> log = engine->loggerWidget();
+    log->resize(800, 400);
+    if (openDuringTheRun) {
+        log->show();
+        QVERIFY(QTest::qWaitForWindowExposed(log));
+    }
+
+    // The watch over the event loop, with a threshold that laying out a line
+    // of megabytes passes.
+    const auto restore = qScopeGuard([] {
+        Core::EventLoopWatch::stop();
+        const QString watchLog = qEnvironmentVariable("TRV_EVENT_LOOP_WATCH");
+        const int threshold = qEnvironmentVariableIntValue("TRV_EVENT_LOOP_WATCH_MS");
+        if (!watchLog.isEmpty())
+            Core::EventLoopWatch::start(watchLog, threshold > 0 ? threshold : 1000);
+    });
+    const bool watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
+    Core::EventLoopWatch::takeReports();
+    TestSupport::ScriptedAnswers answers;
+    window.runMenu()->actions().last()->trigger(); // "Run All Steps"
+    if (!openDuringTheRun) {
+        log->show();
+        QVERIFY(QTest::qWaitForWindowExposed(log));
+    }
+    // The log window lays out what it has not shown yet, while the watch looks.
+    auto* view = log->findChild<QPlainTextEdit*>();
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().contains("sh completed successfully."),
+                             5000 * TestSupport::slowdown());
+    QStringList held;
+    const QRegularExpression working(QStringLiteral("on a processor (\\d+\\.\\d+) s"));
+    for (const QString& report : Core::EventLoopWatch::takeReports()) {
+        const QRegularExpressionMatch match = working.match(report);
+        if (match.hasMatch() && match.captured(1).toDouble() >= 0.2 * TestSupport::slowdown())
+            held.append(report);
+    }
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+
+    // The stand-in design cannot be saved: a warning of the build's own.
+    QCOMPARE(step->stepTask()->result(), Core::Interfaces::ITask::TaskSuccessful);
+    QCOMPARE(step->runState(), BuildConfiguration::StateUpToDateClean);
+    QCOMPARE(flow->result(), Core::Interfaces::ITask::TaskSuccessfulWithWarnings);
+    // The window and the build's log file (whose lines start with their
+    // time and kind) show the lines in order, the binary's as it decodes.
+    const QString logFile = QString::fromUtf8(TestSupport::readFile(flow->buildLogFilePath()));
+    QVERIFY2(!logFile.isEmpty(), qPrintable(flow->buildLogFilePath()));
+    const QString cutMany = QString(8192, 'y') + " … (line cut: 11808 bytes left out)";
+    const QString cutLong = QString(8192, 'x') + " … (line cut: 8380416 bytes left out)";
+    for (const QStringList& lines : {log->plainText().split('\n'), logFile.split('\n')}) {
+        const qsizetype before = lines.indexOf(QRegularExpression("(.* Info: )?before"));
+        QVERIFY(before >= 0);
+        QVERIFY2(lines.value(before + 1).endsWith(" … (line cut: 191808 bytes left out)"),
+                 qPrintable(lines.value(before + 1).right(80)));
+        QVERIFY(lines.value(before + 2).endsWith("middle"));
+        for (int i = 0; i < 200; ++i)
+            QVERIFY2(lines.value(before + 3 + i).endsWith(cutMany), qPrintable(lines.value(before + 3 + i).right(80)));
+        QVERIFY2(lines.value(before + 203).endsWith(cutLong), qPrintable(lines.value(before + 203).right(80)));
+        QVERIFY(lines.value(before + 203).size() < cutLong.size() + 30);
+        QVERIFY(lines.value(before + 204).endsWith("sh completed successfully."));
+    }
     QVERIFY(!window.isRunning());
     delete flow->extensionControlWidget();
 }
