@@ -5,11 +5,13 @@
 // holds far more memory) and beside many processes of the machine's, where
 // a step's cost is to stay what it was; and measures the CPU the build
 // itself uses while a long tool runs. Each figure is the median of
-// alternating runs of the build and the loop. Prints figures; asserts
-// nothing.
+// alternating runs of the build and the loop. Last, a step whose tool writes
+// many megabytes in one line without a line end beside one that writes as
+// much in short lines: reading a tool's output takes time in its size alone.
+// Prints figures; asserts nothing.
 //
 //     bench_buildrun [steps=100] [program=/bin/true] [sleep seconds=2] [runs=5]
-//                    [design files=100000] [processes=1200]
+//                    [design files=100000] [processes=1200] [output MB=50]
 
 #include <builds/buildconfiguration.h>
 #include <builds/buildstepcustomcommand.h>
@@ -155,6 +157,73 @@ pid_t startSleepers(int count)
     return pid_t(sleepers->processId());
 }
 
+// A build of one step that runs tool, timed.
+double stepSeconds(TervalonCore::Design* design, const QString& tool, int* result)
+{
+    BuildConfiguration configuration(QStringLiteral("Output"));
+    configuration.setDesign(design);
+    addStep(&configuration, tool, QString());
+    configuration.setPropertyValueString(QStringLiteral("Deliver Notifications"), QStringLiteral("FALSE"));
+    QElapsedTimer timer;
+    timer.start();
+    *result = int(configuration.startBuild(BuildConfiguration::RunAll, true));
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The tool alone, its output thrown away.
+double toolSeconds(const QString& tool)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" >/dev/null"), tool});
+    shell.waitForFinished(-1);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+QString writeTool(const QTemporaryDir& work, const QString& name, const QString& script)
+{
+    QFile file(work.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+        return QString();
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return file.fileName();
+}
+
+// A step whose tool writes megabytes in one line without a line end, beside
+// one whose tool writes as much in lines of 80 bytes, alternately runs times;
+// prints their medians beside the tools alone.
+void compareOutputShapes(TervalonCore::Design* design, const QTemporaryDir& work, int megabytes, int runs)
+{
+    const qint64 bytes = qint64(megabytes) << 20;
+    const QString oneLine = writeTool(work, QStringLiteral("one-line.sh"),
+                                      QStringLiteral("#!/bin/sh\nhead -c %1 /dev/zero | tr '\\0' x\n").arg(bytes));
+    const QString shortLines =
+        writeTool(work, QStringLiteral("short-lines.sh"),
+                  QStringLiteral("#!/bin/sh\nyes %1 | head -c %2\n").arg(QString(79, QLatin1Char('x'))).arg(bytes));
+    QList<double> long_steps;
+    QList<double> short_steps;
+    QList<double> long_tools;
+    QList<double> short_tools;
+    QList<double> ratios;
+    int long_result = 0;
+    int short_result = 0;
+    for (int run = 0; run < runs; ++run) {
+        long_steps.append(stepSeconds(design, oneLine, &long_result));
+        short_steps.append(stepSeconds(design, shortLines, &short_result));
+        long_tools.append(toolSeconds(oneLine));
+        short_tools.append(toolSeconds(shortLines));
+        ratios.append(short_steps.last() > 0 ? long_steps.last() / short_steps.last() : 0.0);
+    }
+    std::printf("a tool's output of %d MB: in one line without line end %.3f s (result %d; the tool alone %.3f s), "
+                "in lines of 80 bytes %.3f s (result %d; the tool alone %.3f s); "
+                "one line/short lines %.2f (goal: at most 2)\n",
+                megabytes, median(long_steps), long_result, median(long_tools), median(short_steps), short_result,
+                median(short_tools), median(ratios));
+    std::fflush(stdout);
+}
+
 int processCount()
 {
     return int(QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[1-9]*")}, QDir::Dirs).size());
@@ -173,6 +242,7 @@ int main(int argc, char* argv[])
     const int runs = args.size() > 4 ? std::max(1, args.at(4).toInt()) : 5;
     const int designFiles = args.size() > 5 ? args.at(5).toInt() : 100000;
     const int processes = args.size() > 6 ? args.at(6).toInt() : 1200;
+    const int outputMegabytes = args.size() > 7 ? args.at(7).toInt() : 50;
 
     QTemporaryDir work;
     TestSupport::startBenchmarkSession(work);
@@ -221,6 +291,9 @@ int main(int argc, char* argv[])
     const double cpu = processCpuSeconds() - cpuBefore;
     std::printf("one step of sleep %s: %.3f s wall, %.3f s CPU of this process (%.2f %% of one core)\n",
                 qPrintable(sleepSeconds), wall, cpu, wall > 0 ? cpu * 100 / wall : 0.0);
+    std::fflush(stdout);
+
+    compareOutputShapes(&design, work, outputMegabytes, runs);
     plugins->finalize();
     return 0;
 }
