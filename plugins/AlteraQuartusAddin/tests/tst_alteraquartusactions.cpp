@@ -512,7 +512,7 @@ void tst_AlteraQuartusActions::projectExportWhoseShellCannotStart_data()
     QTest::newRow("a folder") << "folder" << QString(refused).replace("%4", "It is a folder, not a program.");
     QTest::newRow("its interpreter is missing")
         << "no interpreter"
-        << "Failed to start quartus_sh at: %2. It could not be started: execve: No such file or directory. Nothing "
+        << "Failed to start quartus_sh at: %2. It could not be started: execvp: No such file or directory. Nothing "
            "was left in %3. The former files are back in place: %3/fail.qpf, %3/fail.qsf.";
 }
 
