@@ -199,6 +199,7 @@ bool QuartusSettings::read(const QString& path, const QString& project_folder, Q
     m_projectName.clear();
     m_revisionName.clear();
     m_read.clear();
+    m_computedFiles.clear();
     m_stopped = false;
     // All files of one project together stay within the bound of one file.
     m_bytesLeft = Core::RegularFileReader::DefaultMaximumSize;
@@ -227,6 +228,21 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
     // name as well.
     reading.passedOver = [this](const FirmwareBase::TclCommand& command) { nameCommand(command); };
     reading.setsValue = setsValues;
+    // Quartus ends a script at a command it does not know: one whose name
+    // only ends in that of a command read here ("--set_global_assignment").
+    reading.unknown = [](const FirmwareBase::TclCommand& command) {
+        static const QStringList names = [] {
+            QStringList known{QStringLiteral("set_global_assignment"), QStringLiteral("project_new"),
+                              QStringLiteral("project_open")};
+            for (QuartusAssignment::Command kept : QuartusAssignment::keptCommands())
+                known << QuartusAssignment::commandName(kept);
+            return known;
+        }();
+        return FirmwareBase::tclLookalikeName(command, names);
+    };
+    reading.shell = QStringLiteral("Quartus's Tcl shell");
+    // quartus_sh runs a project's files in the project's folder.
+    reading.globFolder = project_folder;
     const QString shown_path = QDir::toNativeSeparators(path);
     const QString text = Core::RegularFileReader::text(bytes);
     // This program's own script export makes its assignments in the body of
@@ -446,6 +462,8 @@ void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& w
         return;
     }
     if (!computed_value.isEmpty()) {
+        if (names_file)
+            m_computedFiles << joined;
         QString what = QStringLiteral("%1 value").arg(name);
         if (file)
             what = QStringLiteral("file");

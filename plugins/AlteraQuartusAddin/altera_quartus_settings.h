@@ -87,6 +87,10 @@ public:
     // What was not read, in words for the user: sourced files that cannot be
     // read, sources of a file already read.
     const QStringList& notes() const { return m_notes; }
+    // The files of the file assignments whose value the script computes
+    // ("[file join $::quartus(qip_path) top.vhd]"), as written: left out of
+    // assignments(), named in notes().
+    const QStringList& computedFiles() const { return m_computedFiles; }
     // The project that a script's project_new or project_open names; empty
     // when it names none or the script computes its name.
     const QString& projectName() const { return m_projectName; }
@@ -182,6 +186,7 @@ private:
 
     QList<QuartusAssignment> m_assignments;
     QStringList m_notes;
+    QStringList m_computedFiles;
     QString m_projectName;
     QString m_revisionName;
     QStringList m_commandNames;

@@ -6,6 +6,8 @@
 #include <corvexacore/longoperation.h>
 #include <corvexacore/regularfilereader.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -170,7 +172,7 @@ public:
             // between them.
             if (!m_stopped && (++m_commandsRead & 0xfff) == 0 && TervalonCore::DesignReadingStop::isRequested())
                 m_stopped = true;
-            if (m_stopped)
+            if (m_stopped || m_ended)
                 return taken;
             if (command.comment) {
                 if (m_reading.comments)
@@ -198,6 +200,8 @@ public:
                        + QStringLiteral(" The line is ignored."));
                 continue;
             }
+            if (endsAtUnknown(command))
+                return taken;
             m_take(command);
             if (m_reading.takes(command))
                 taken << command;
@@ -255,8 +259,25 @@ public:
                 continue;
             }
             command.words << word;
+            if (command.words.size() == 1)
+                toGlobalName(&command.words.first());
         }
         return commands;
+    }
+
+    // Tcl runs "::xfile" as the global "xfile" (as it does for any run of
+    // two colons or more before a name without a namespace of its own): the
+    // command name as written there is read as the plain name.
+    static void toGlobalName(TclWord* name)
+    {
+        if (name->computed || !name->text.startsWith(QLatin1String("::")))
+            return;
+        qsizetype colons = 0;
+        while (colons < name->text.size() && name->text.at(colons) == QLatin1Char(':'))
+            ++colons;
+        const QStringView rest = QStringView(name->text).mid(colons);
+        if (!rest.isEmpty() && !rest.contains(QLatin1String("::")))
+            name->text = rest.toString();
     }
 
     bool stopped() const { return m_stopped; }
@@ -272,6 +293,35 @@ public:
     }
 
 private:
+    // Whether the command is one the vendor's shell does not know, which
+    // ends the script (or the body of "catch") there: said in a note.
+    bool endsAtUnknown(const TclCommand& command)
+    {
+        if (!m_reading.unknown)
+            return false;
+        const QString name = m_reading.unknown(command);
+        if (name.isEmpty())
+            return false;
+        knowCalls();
+        if (m_procedureCalls.contains(name) || m_procedureCalls.contains(QStringLiteral("::") + name))
+            return false;
+        const QString shown_name = TervalonCore::ItemNames::shown(RegularFileReader::excerpt(name));
+        const QString shown_command = TervalonCore::ItemNames::shown(RegularFileReader::excerpt(command.shown()));
+        if (m_catchDepth > 0)
+            m_note(QStringLiteral("Line %1 of %2 runs \"%3\", which is no command of %4: the body of \"catch\" "
+                                  "it stands in ends there as at an unknown command, and the import took nothing "
+                                  "more from that body: %5.")
+                       .arg(command.line)
+                       .arg(m_path, shown_name, m_reading.shell, shown_command));
+        else
+            m_note(QStringLiteral("Line %1 of %2 runs \"%3\", which is no command of %4: the shell stops the script "
+                                  "there as an unknown command, and the import took nothing from line %1 on: %5.")
+                       .arg(command.line)
+                       .arg(m_path, shown_name, m_reading.shell, shown_command));
+        m_ended = true;
+        return true;
+    }
+
     static const TclWord* unclosedWord(const TclCommand& command)
     {
         for (const TclWord& word : command.words) {
@@ -463,8 +513,15 @@ private:
         if (name == QLatin1String("namespace") && count == 4 && words.at(1).text == QLatin1String("eval")
             && words.at(3).braced)
             return run(words.at(3), BodyRun::Runs, bodyName(command, 3));
-        if (((name == QLatin1String("catch") && count <= 4) || (name == QLatin1String("eval") && count == 2))
-            && count >= 2 && words.at(1).braced)
+        if (name == QLatin1String("catch") && count <= 4 && count >= 2 && words.at(1).braced) {
+            // An unknown command ends the body of "catch" alone.
+            ++m_catchDepth;
+            run(words.at(1), BodyRun::Runs, bodyName(command, 1));
+            --m_catchDepth;
+            m_ended = false;
+            return true;
+        }
+        if (name == QLatin1String("eval") && count == 2 && words.at(1).braced)
             return run(words.at(1), BodyRun::Runs, bodyName(command, 1));
         if (name == QLatin1String("if"))
             return readIf(command, text, depth, variables, taken);
@@ -511,7 +568,15 @@ private:
         QStringList values;
         bool literal = words.size() == 4 && !name.braced && !name.computed && !name.text.isEmpty()
             && !list.computed && depth < kMaximumBodyDepth;
-        if (literal) {
+        // A list of the files a "glob" finds is the files found.
+        std::optional<QStringList> globbed;
+        if (words.size() == 4 && !name.braced && !name.computed && !name.text.isEmpty() && list.computed
+            && !list.quoted && depth < kMaximumBodyDepth)
+            globbed = filesGlobbed(list.text);
+        if (globbed) {
+            values = *globbed;
+            literal = true;
+        } else if (literal) {
             for (const TclWord& value : tclWords(list.text)) {
                 literal = literal && !value.computed && !value.comment;
                 values << value.text;
@@ -542,6 +607,73 @@ private:
                        .arg(listed(read_from)));
         *taken += read_from;
         return true;
+    }
+
+    // The files "[glob ?-nocomplain? ?-directory DIR? ?--? PATTERN...]" finds
+    // in the folder the script runs in, as Tcl names them, in their order;
+    // none when the word is no such bracket, the reader cannot expand a
+    // pattern of it as Tcl does, or Tcl would fail it (no file found).
+    std::optional<QStringList> filesGlobbed(const QString& word) const
+    {
+        if (m_reading.globFolder.isEmpty() || !word.startsWith(QLatin1Char('['))
+            || closingBracket(word, 0) != word.size() - 1)
+            return std::nullopt;
+        const QList<TclWord> parts = tclWords(QStringView(word).mid(1, word.size() - 2));
+        if (parts.size() < 2 || parts.first().computed || parts.first().braced
+            || (parts.first().text != QLatin1String("glob") && parts.first().text != QLatin1String("::glob")))
+            return std::nullopt;
+        bool complain = true;
+        bool options = true;
+        QString directory;
+        QStringList patterns;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const TclWord& part = parts.at(i);
+            if (part.computed || part.startsCommand || part.comment)
+                return std::nullopt;
+            if (options && part.text == QLatin1String("--")) {
+                options = false;
+            } else if (options && part.text == QLatin1String("-nocomplain")) {
+                complain = false;
+            } else if (options && part.text == QLatin1String("-directory") && i + 1 < parts.size()
+                       && !parts.at(i + 1).computed) {
+                directory = parts.at(++i).text;
+            } else if (options && part.text.startsWith(QLatin1Char('-'))) {
+                return std::nullopt;
+            } else {
+                options = false;
+                patterns << part.text;
+            }
+        }
+        static const QRegularExpression unexpandable(QStringLiteral("[{}\\\\~]"));
+        QStringList found;
+        for (const QString& pattern : std::as_const(patterns)) {
+            if (pattern.isEmpty() || pattern.contains(unexpandable))
+                return std::nullopt;
+            const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
+            const QString folder_part = slash < 0 ? QString() : pattern.left(slash);
+            const QString name_part = pattern.mid(slash + 1);
+            static const QRegularExpression wildcard(QStringLiteral("[*?\\[]"));
+            if (folder_part.contains(wildcard) || name_part.isEmpty())
+                return std::nullopt;
+            const QString base = directory.isEmpty() ? m_reading.globFolder
+                                                     : QDir(m_reading.globFolder).absoluteFilePath(directory);
+            const QString in = folder_part.isEmpty() ? base : QDir(base).absoluteFilePath(folder_part);
+            // "*" finds no name that starts with a dot, as in Tcl.
+            QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::CaseSensitive;
+            if (name_part.startsWith(QLatin1Char('.')))
+                filters |= QDir::Hidden;
+            const QString prefix = directory.isEmpty() ? QString() : directory + QLatin1Char('/');
+            if (!name_part.contains(wildcard)) {
+                if (QFileInfo::exists(QDir(in).filePath(name_part)))
+                    found << prefix + pattern;
+                continue;
+            }
+            for (const QString& name : QDir(in).entryList({name_part}, filters, QDir::Name))
+                found << prefix + (folder_part.isEmpty() ? name : folder_part + QLatin1Char('/') + name);
+        }
+        if (found.isEmpty() && complain)
+            return std::nullopt;
+        return found;
     }
 
     // Reads or passes over the body as it runs, and names what became of
@@ -625,6 +757,10 @@ private:
     const std::function<void(const QString&)>& m_note;
     qsizetype m_loopBudget = kLoopBudget;
     mutable bool m_stopped = false;
+    // The script (or the body of "catch" being read) ended at an unknown
+    // command.
+    bool m_ended = false;
+    int m_catchDepth = 0;
     qsizetype m_commandsRead = 0;
     bool m_firstOnly = false;
     bool m_calledKnown = false;
@@ -640,9 +776,10 @@ private:
 
 bool TclCommand::is(const char* name, const char* subcommand) const
 {
+    // A word in braces is its text as written, as a bare one is: Tcl runs
+    // "{xfile} add" as xfile.
     const auto plain = [this](qsizetype i, const char* text) {
-        return i < words.size() && !words.at(i).braced && !words.at(i).computed
-            && words.at(i).text == QLatin1String(text);
+        return i < words.size() && !words.at(i).computed && words.at(i).text == QLatin1String(text);
     };
     return !comment && plain(0, name) && (!subcommand || plain(1, subcommand));
 }
@@ -681,6 +818,94 @@ bool readTclScript(const QString& text, const QString& path, const TclScriptRead
     QList<TclCommand> taken = walker.read(script, 1, 0, TclVariables());
     Core::LongOperation::releaseInSlices(taken);
     return !walker.stopped();
+}
+
+QString tclLookalikeName(const TclCommand& command, const QStringList& names)
+{
+    if (command.comment || command.words.isEmpty())
+        return QString();
+    const TclWord& name = command.words.first();
+    if (name.computed || name.braced)
+        return QString();
+    for (const QString& each : names) {
+        if (name.text != each && name.text.endsWith(each))
+            return name.text;
+    }
+    return QString();
+}
+
+namespace {
+
+// The glob patterns of the commands of text and of every bracket and braced
+// word in them, into patterns.
+void collectGlobPatterns(QStringView text, int depth, QStringList* patterns)
+{
+    if (depth > kMaximumBodyDepth)
+        return;
+    bool stopped = false;
+    const QList<TclWord> words = tclWords(text, nullptr, &stopped);
+    for (qsizetype i = 0; i < words.size() && !stopped; ++i) {
+        const TclWord& word = words.at(i);
+        if (word.comment)
+            continue;
+        if (word.startsCommand && !word.braced && !word.computed
+            && (word.text == QLatin1String("glob") || word.text == QLatin1String("::glob"))) {
+            QString directory;
+            bool options = true;
+            for (qsizetype k = i + 1; k < words.size() && !words.at(k).startsCommand; ++k) {
+                const TclWord& argument = words.at(k);
+                if (options && argument.text == QLatin1String("--")) {
+                    options = false;
+                    continue;
+                }
+                if (options && !argument.quoted && !argument.braced && argument.text.startsWith(QLatin1Char('-'))) {
+                    static const QStringList with_value{QStringLiteral("-directory"), QStringLiteral("-path"),
+                                                        QStringLiteral("-types")};
+                    if (with_value.contains(argument.text) && k + 1 < words.size()) {
+                        ++k;
+                        if (argument.text != QLatin1String("-types"))
+                            directory = words.at(k).computed ? QString() : words.at(k).text;
+                    }
+                    continue;
+                }
+                options = false;
+                if (!argument.computed && !argument.text.isEmpty())
+                    *patterns << (directory.isEmpty() ? argument.text : directory + QLatin1Char('/') + argument.text);
+            }
+        }
+        if (word.braced) {
+            collectGlobPatterns(text.mid(word.innerStart, word.innerLength), depth + 1, patterns);
+            continue;
+        }
+        // A command substitution is a script of its own: "[glob src/*.vhd]".
+        const QStringView inside(word.text);
+        for (qsizetype open = inside.indexOf(QLatin1Char('[')); open >= 0;) {
+            int level = 0;
+            qsizetype close = inside.size();
+            for (qsizetype c = open; c < inside.size(); ++c) {
+                if (inside.at(c) == QLatin1Char('\\'))
+                    ++c;
+                else if (inside.at(c) == QLatin1Char('['))
+                    ++level;
+                else if (inside.at(c) == QLatin1Char(']') && --level == 0) {
+                    close = c;
+                    break;
+                }
+            }
+            collectGlobPatterns(inside.mid(open + 1, close - open - 1), depth + 1, patterns);
+            open = inside.indexOf(QLatin1Char('['), close);
+        }
+    }
+}
+
+} // namespace
+
+QStringList tclGlobPatterns(const QString& text)
+{
+    QStringList patterns;
+    collectGlobPatterns(text, 0, &patterns);
+    patterns.removeDuplicates();
+    return patterns;
 }
 
 bool tclScriptHolds(const QString& text, const std::function<bool(const TclCommand&)>& takes)

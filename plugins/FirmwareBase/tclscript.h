@@ -51,7 +51,31 @@ struct TclScriptReading
     // reader bounds a file it takes of it itself. The words of every other
     // command are held to the bound of a path. Empty: no command does.
     std::function<bool(const TclCommand&)> setsValue;
+    // The command name of a command the vendor's shell does not know (one
+    // that only ends in the name of a command the reader takes: "--xfile"),
+    // empty for any other; a procedure the script defines is known. Tcl ends
+    // the script at an unknown command: nothing from it on is taken, and a
+    // note naming shell ("ISE's Tcl shell") says so. In the body of "catch"
+    // only that body ends. Empty: the reader knows of no such command.
+    std::function<QString(const TclCommand&)> unknown;
+    QString shell;
+    // The folder the vendor's shell runs the script in: a loop over the
+    // files a "glob" finds there ("foreach f [glob src/*.vhd] {...}") is
+    // read once for each file, as Tcl finds them (patterns of "*", "?" and
+    // "[...]" in the last part of the path). Empty: such a loop is read as if
+    // it ran, its variable computed.
+    QString globFolder;
 };
+
+// The name of the command, when its plain first word only ends in one of
+// names ("--set_global_assignment", "foo_xfile"); empty otherwise.
+FIRMWAREBASE_EXPORT QString tclLookalikeName(const TclCommand& command, const QStringList& names);
+
+// The patterns that the script's "glob" commands name as written, wherever
+// they stand (in a bracket, a loop's list, a body that never runs): files
+// the script may read that the reader cannot know without running it. The
+// patterns after "-directory DIR" are given joined to DIR.
+FIRMWAREBASE_EXPORT QStringList tclGlobPatterns(const QString& text);
 
 // Reads the text of the script at path as Tcl runs it: each command that
 // runs goes to take, in its order. Commands run at the top of the script, in
@@ -59,8 +83,10 @@ struct TclScriptReading
 // or only from procedures that never run or bodies that never run, is
 // passed over), of a condition that holds or that the script computes, of "catch", "eval" and
 // "namespace eval", and of a loop, read once for each value of a list the
-// script names (its variable is that value) and once as if it ran where the
-// script computes the list or the condition. A body that never runs ("if
+// script names (its variable is that value) or of the files a glob finds
+// (TclScriptReading::globFolder), and once as if it ran where the script
+// computes the list or the condition. A command the vendor's shell does not
+// know (TclScriptReading::unknown) ends the script there, as Tcl ends it. A body that never runs ("if
 // {0}", the "else" after a condition that holds) is passed over, and so is a
 // script given to a command the reader does not know. Each body that holds a
 // command the reader takes is named in a note, with those commands; so is a

@@ -377,12 +377,60 @@ bool isPattern(const QString& text)
 
 } // namespace
 
+namespace {
+
+// The names of the files in folder that the name part of pattern matches, as
+// the import expands it; folder is where the pattern looks (relative to base
+// as the pattern is). None where the folder part is a pattern too.
+QStringList patternMatches(const QString& pattern, const QString& base, QString* folder, QString* folder_part)
+{
+    const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
+    *folder_part = slash < 0 ? QString() : pattern.left(slash);
+    const QString name_part = pattern.mid(slash + 1);
+    *folder = folder_part->isEmpty() ? base
+        : QDir::isRelativePath(*folder_part) ? QDir(base).filePath(*folder_part)
+                                             : *folder_part;
+    if (isPattern(*folder_part))
+        return {};
+    QString filter = name_part;
+    filter.replace(QLatin1Char('['), QLatin1String("[[]"));
+    return QDir(*folder).entryList(QStringList{filter}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+QStringList filesRead(const QStringList& named, const QString& working_directory)
+{
+    FirmwareBase::ImportEndCheck ending;
+    QStringList files;
+    files.reserve(named.size());
+    const QDir base(working_directory);
+    for (const QString& each : named) {
+        if (ending())
+            return files;
+        if (each.isEmpty())
+            continue;
+        const QString path = FirmwareBase::inputPathBelowRoot(each, working_directory);
+        const bool relative = FirmwareBase::isRelativeInputPath(path);
+        const QString file = relative ? base.absoluteFilePath(path) : path;
+        if (!isPattern(path) || QFileInfo::exists(file)) {
+            files << file;
+            continue;
+        }
+        QString folder;
+        QString folder_part;
+        for (const QString& name : patternMatches(path, working_directory, &folder, &folder_part))
+            files << QDir(folder).absoluteFilePath(name);
+    }
+    return files;
+}
+
 QStringList expandPattern(const XilinxParser* parser, const QString& pattern, const QString& base,
                           Core::Interfaces::ITask* task)
 {
-    const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
-    const QString folder_part = slash < 0 ? QString() : pattern.left(slash);
-    const QString name_part = pattern.mid(slash + 1);
+    QString folder;
+    QString folder_part;
+    const QStringList names = patternMatches(pattern, base, &folder, &folder_part);
     if (isPattern(folder_part)) {
         parser->addParseNote(QStringLiteral("The input names files by the pattern %1, whose folder is a pattern too: "
                                             "only a pattern in the file name is expanded. Nothing is added for it.")
@@ -390,12 +438,6 @@ QStringList expandPattern(const XilinxParser* parser, const QString& pattern, co
                              task);
         return QStringList();
     }
-    const QString folder = folder_part.isEmpty() ? base
-        : QDir::isRelativePath(folder_part)      ? QDir(base).filePath(folder_part)
-                                                 : folder_part;
-    QString filter = name_part;
-    filter.replace(QLatin1Char('['), QLatin1String("[[]"));
-    const QStringList names = QDir(folder).entryList(QStringList{filter}, QDir::Files | QDir::Hidden, QDir::Name);
     if (names.isEmpty()) {
         parser->addParseNote(QStringLiteral("The pattern %1 of the input matches no file in %2. Nothing is added for it.")
                                  .arg(pattern, QDir::toNativeSeparators(folder)),

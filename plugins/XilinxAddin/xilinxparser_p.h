@@ -171,6 +171,11 @@ bool reportMissing(const XilinxParser* parser, const QList<QPointer<TervalonCore
 // pattern that matches none or has a pattern in its folder part.
 QStringList expandPattern(const XilinxParser* parser, const QString& pattern, const QString& base,
                           Core::Interfaces::ITask* task);
+// The files that addFiles reads for the paths an input names, as absolute
+// paths: relative ones against the working directory, each pattern expanded
+// as addFiles expands it. Read without a word to the user, for the folder an
+// import empties first; what it found so far when the program is to end.
+QStringList filesRead(const QStringList& named, const QString& working_directory);
 
 } // namespace ImportSteps
 

@@ -243,36 +243,24 @@ bool setsSetting(const TclCommand& command)
     return command.words.size() >= 3 && command.is("project", "set");
 }
 
-// A command whose first word ends in one of the ISE commands the readers take,
-// followed by its subcommand ("--xfile add", "foo_xfile add", "-project
-// set"): no command of ISE's shell, which stops at it as an unknown command.
-// What it names is not taken, and the note says so; the command's name, or
-// an empty text where it is none of these.
-QString lookalikeOf(const TclCommand& command, bool files)
+// The reading of an ISE script, by the import and by the check of the folder
+// it empties first alike: the commands the readers take, and where ISE's
+// shell stops. A command whose first word only ends in the name of an ISE
+// command the readers take ("--xfile", "foo_xfile", "-project") is no command
+// of ISE's shell, which ends the script there as an unknown command. The
+// shell runs the script in the script's folder, where its "glob" looks.
+FirmwareBase::TclScriptReading iseReading(const QString& script_file)
 {
-    if (command.comment || command.words.size() < 2)
-        return QString();
-    const TclWord& name = command.words.at(0);
-    const QString& subcommand = command.words.at(1).text;
-    if (name.computed || name.braced)
-        return QString();
-    static const QList<std::pair<const char*, const char*>> file_commands{{"xfile", "add"}, {"lib_vhdl", "add_file"}};
-    static const QList<std::pair<const char*, const char*>> setting_commands{{"project", "set"}};
-    for (const auto& [word, sub] : files ? file_commands : setting_commands) {
-        if (name.text != QLatin1String(word) && name.text.endsWith(QLatin1String(word))
-            && subcommand == QLatin1String(sub))
-            return name.text;
-    }
-    return QString();
-}
-
-QString lookalikeNote(const TclCommand& command, const QString& input, const QString& name)
-{
-    return QStringLiteral("Line %1 of %2 runs \"%3\", which is no command of ISE's Tcl shell (it stops there as an "
-                          "unknown command): not taken: %4.")
-        .arg(command.line)
-        .arg(input, TervalonCore::ItemNames::shown(RegularFileReader::excerpt(name)),
-             TervalonCore::ItemNames::shown(RegularFileReader::excerpt(command.shown())));
+    FirmwareBase::TclScriptReading reading;
+    reading.takes = isIseCommand;
+    reading.setsValue = setsSetting;
+    reading.unknown = [](const TclCommand& command) {
+        static const QStringList names{QStringLiteral("xfile"), QStringLiteral("lib_vhdl"), QStringLiteral("project")};
+        return FirmwareBase::tclLookalikeName(command, names);
+    };
+    reading.shell = QStringLiteral("ISE's Tcl shell");
+    reading.globFolder = QFileInfo(script_file).absolutePath();
+    return reading;
 }
 
 // Hands each command of a script that runs to take, as Tcl would run it
@@ -281,15 +269,12 @@ QString lookalikeNote(const TclCommand& command, const QString& input, const QSt
 // body, and a line past the bounds of a received file, are named once (the
 // readers of one import read the same script). False when the reading was
 // given up for the program's end.
-bool forEachScriptCommand(const XilinxParser* parser, const QString& text, const QString& path, ITask* task,
+bool forEachScriptCommand(const XilinxParser* parser, const QString& text, const QString& path,
+                          const QString& script_file, ITask* task,
                           const std::function<void(const TclCommand&)>& take)
 {
-    FirmwareBase::TclScriptReading reading;
-    reading.takes = [](const TclCommand& command) {
-        return isIseCommand(command) || !lookalikeOf(command, true).isEmpty() || !lookalikeOf(command, false).isEmpty();
-    };
+    FirmwareBase::TclScriptReading reading = iseReading(script_file);
     reading.comments = true;
-    reading.setsValue = setsSetting;
     return FirmwareBase::readTclScript(text, path, reading, take,
                                        [&](const QString& note) { parser->addParseNote(note, task); });
 }
@@ -315,7 +300,7 @@ bool noteSourcesAndFolders(const XilinxParser* parser, const QString& text, cons
 {
     const QString left_out = QStringLiteral(" The files and settings that it names are not in the design.");
     QStringList notes;
-    const bool whole = forEachScriptCommand(parser, text, path, task, [&](const TclCommand& command) {
+    const bool whole = forEachScriptCommand(parser, text, path, path, task, [&](const TclCommand& command) {
         if (command.is("cd")) {
             notes << FirmwareBase::folderChangeNote(command, path, folder);
             return;
@@ -341,18 +326,16 @@ bool noteSourcesAndFolders(const XilinxParser* parser, const QString& text, cons
 
 // The files a script names in its "xfile add" commands that run, as absolute
 // paths, resolved as the import resolves them: against its last "Working
-// Directory", or its own folder. Read without a word to the user, for the
+// Directory", or its own folder, a pattern expanded; with the files its
+// "glob" commands may find. Read without a word to the user, for the
 // folder an import empties first; empty when the reading was given up for
 // the program's end.
 QStringList namedFilesOfScript(const QString& text, const QString& script)
 {
     QStringList written;
     QString working_directory;
-    FirmwareBase::TclScriptReading reading;
-    reading.takes = isIseCommand;
-    reading.setsValue = setsSetting;
     const bool whole = FirmwareBase::readTclScript(
-        text, script, reading,
+        text, script, iseReading(script),
         [&](const TclCommand& command) {
             Setting setting;
             if (settingOf(command, &setting)) {
@@ -380,12 +363,16 @@ QStringList namedFilesOfScript(const QString& text, const QString& script)
     const QString resolved = working_directory.isEmpty() || working_directory == QLatin1String(".")
         ? folder
         : QDir::cleanPath(QDir(folder).absoluteFilePath(working_directory));
-    QStringList files;
-    files.reserve(written.size());
-    for (const QString& each : std::as_const(written)) {
-        const QString path = FirmwareBase::inputPathBelowRoot(each, resolved);
-        files << (FirmwareBase::isRelativeInputPath(path) ? QDir(resolved).absoluteFilePath(path) : path);
-    }
+    // Each pattern as the import expands it; and the files the script's
+    // "glob" commands may find as it runs (a loop over them adds what the
+    // reader cannot know), from where the import reads and from the
+    // script's own folder.
+    QStringList files = ImportSteps::filesRead(written, resolved);
+    const QStringList globbed = FirmwareBase::tclGlobPatterns(text);
+    files += ImportSteps::filesRead(globbed, resolved);
+    if (resolved != folder)
+        files += ImportSteps::filesRead(globbed, folder);
+    files.removeDuplicates();
     return files;
 }
 
@@ -557,7 +544,7 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     // file named before into a library), read as Tcl reads its words, quoted
     // or not, wherever they stand in a command that runs. Tcl runs no
     // comment: a file the script's author commented out is named, not taken.
-    const bool whole = forEachScriptCommand(this, text, input, own, [&](const TclCommand& command) {
+    const bool whole = forEachScriptCommand(this, text, input, file_path, own, [&](const TclCommand& command) {
         const QList<TclWord>& words = command.words;
         if (command.comment) {
             if (fileAdditionAt(words) >= 0)
@@ -573,8 +560,6 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
             moveToLibrary(command.line, words.mid(2));
         else if (command.is("xfile", "add"))
             addFiles(command.line, words.mid(2));
-        else if (const QString lookalike = lookalikeOf(command, true); !lookalike.isEmpty())
-            addParseNote(lookalikeNote(command, input, lookalike), own);
     });
     // Given up for the program's end: part of the script is no success, and
     // the import says so in its one line.
@@ -636,16 +621,13 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
     const QString text = Core::RegularFileReader::text(bytes);
     // The property each setting of a process last gave.
     QHash<QString, QPointer<DesignProperty>> latest;
-    const bool whole = forEachScriptCommand(this, text, input, own, [&](const TclCommand& command) {
+    const bool whole = forEachScriptCommand(this, text, input, file_path, own, [&](const TclCommand& command) {
         if (command.comment)
             return;
         const qsizetype line_number = command.line;
         Setting setting;
-        if (!settingOf(command, &setting)) {
-            if (const QString lookalike = lookalikeOf(command, false); !lookalike.isEmpty())
-                addParseNote(lookalikeNote(command, input, lookalike), own);
+        if (!settingOf(command, &setting))
             return;
-        }
         if (setting.name.isEmpty() || setting.value.isEmpty())
             return;
         // The design could not be saved with such a character in it.

@@ -548,8 +548,12 @@ void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake_data()
                       "xfile add \"src/top.vhd\" -lib_vhdl $LIB\nxfile add [file join src gen.vhd]\n")
         << false
         << QStringList{computed.arg("%1", "3", "\"family\" value $FAMILY"),
-                       computed.arg("%1", "5", "\"top\" value $TOP"), computed.arg("%1", "6", "file $f"),
-                       computed.arg("%1", "8", "file $f"),
+                       computed.arg("%1", "5", "\"top\" value $TOP"),
+                       // A loop over the files a glob finds is read once for each file.
+                       "Line 6 of %1: the import read the body of \"foreach f [glob src/*.vhd]\" once for each of its "
+                       "1 values: xfile add src/top.vhd.",
+                       "Line 7 of %1: the import read the body of \"foreach f [glob src/*.vhd]\" once for each of its "
+                       "1 values: xfile add src/top.vhd.",
                        computed.arg("%1", "10", "library $LIB") + " The file is added without a library.",
                        computed.arg("%1", "11", "file [file join src gen.vhd]")}
         << QString() << QStringList{"xc6slx9", "top.vhd"}
@@ -914,23 +918,20 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
         << QStringList{"src/a.vhd=work", "src/b.vhd=work"} << QStringList() << QStringList{"top.prj", "IN/src/a.vhd"};
 
     // Tcl runs a command by its whole first word: one that only ends in an
-    // ISE command's name is a command ISE's shell does not know, and what it
-    // names is in neither the design nor its exports.
-    const QString lookalike = "Line %1 of IN/top.tcl runs \"%2\", which is no command of ISE's Tcl shell (it stops "
-                              "there as an unknown command): not taken: %3.";
-    const QString ise_words = "project set top top\nxfile add src/top.vhd\n--xfile add src/b.vhd\n-xfile add src/b.vhd\n"
-                              "foo_xfile add src/a.vhd\n--project set top b\n-lib_vhdl add_file comms x src/top.vhd\n";
+    // ISE command's name is a command ISE's shell does not know, which ends
+    // the script there; nothing from it on is in the design or its exports,
+    // "::xfile" is xfile.
+    const QString stop = "Line %1 of IN/top.tcl runs \"%2\", which is no command of ISE's Tcl shell: the shell stops "
+                         "the script there as an unknown command, and the import took nothing from line %1 on: %3.";
+    const QString ise_words = "::project set top top\n::xfile add src/top.vhd\n--xfile add src/b.vhd\n"
+                              "xfile add src/a.vhd\nproject set top b\n";
     for (const char* output : {"top.prj", "ise/top.xise"})
         QTest::addRow("ISE, command words Tcl does not run, exported to %s", output)
             << QStringList{"top.tcl", ise_words}
-            << QStringList{lookalike.arg("3", "--xfile", "--xfile add src/b.vhd"),
-                           lookalike.arg("4", "-xfile", "-xfile add src/b.vhd"),
-                           lookalike.arg("5", "foo_xfile", "foo_xfile add src/a.vhd"),
-                           lookalike.arg("6", "--project", "--project set top b"),
-                           lookalike.arg("7", "-lib_vhdl", "-lib_vhdl add_file comms x src/top.vhd")}
-            << QStringList{"src/top.vhd=work"} << QStringList{"!b.vhd", "!a.vhd", "!COMMS"}
+            << QStringList{stop.arg("3", "--xfile", "--xfile add src/b.vhd"), "!Line 4 of", "!Line 5 of"}
+            << QStringList{"src/top.vhd=work"} << QStringList{"!b.vhd", "!a.vhd"}
             << (QString::fromLatin1(output) == QLatin1String("top.prj")
-                    ? QStringList{"top.prj", "vhdl work IN/src/top.vhd", "!b.vhd", "!a.vhd", "!comms"}
+                    ? QStringList{"top.prj", "vhdl work IN/src/top.vhd", "!b.vhd", "!a.vhd"}
                     : QStringList{"ise/top.xise", "project set top \"top\"", "!project set top \"b\""});
     // A script that runs ends with the last value it sets.
     QTest::newRow("ISE, the last of two settings wins")
@@ -947,8 +948,11 @@ void tst_XilinxShell::scriptsAreReadAsTclReadsThem_data()
                                         "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
                                         "set_global_assignment -name VHDL_FILE src/top.vhd\n"
                                         "--set_global_assignment -name VHDL_FILE src/b.vhd\n"
-                                        "foo_set_global_assignment -name VHDL_FILE src/a.vhd\n"}
-        << QStringList{"!\"TOP_LEVEL_ENTITY\" property"} << QStringList{"src/top.vhd=work"}
+                                        "set_global_assignment -name VHDL_FILE src/a.vhd\n"}
+        << QStringList{"!\"TOP_LEVEL_ENTITY\" property",
+                       "runs \"--set_global_assignment\", which is no command of Quartus's Tcl shell: the shell "
+                       "stops the script there as an unknown command, and the import took nothing from line"}
+        << QStringList{"src/top.vhd=work"}
         << QStringList{"!b.vhd", "!a.vhd"}
         << QStringList{"top.tcl", "TOP_LEVEL_ENTITY \"top\"", "!TOP_LEVEL_ENTITY \"a\"", "FAMILY \"Cyclone V\"",
                        "!Cyclone IV", "!b.vhd", "!a.vhd"};
