@@ -149,6 +149,8 @@ QStringList filesInside(const QString& folder, const QString& root, const QStrin
             || (!canonical.isEmpty() && Core::PathSafety::isInside(root, canonical)))
             inside << QDir::toNativeSeparators(file);
     }
+    // A file the input reaches twice (named, and found by a pattern) is one.
+    inside.removeDuplicates();
     return inside;
 }
 

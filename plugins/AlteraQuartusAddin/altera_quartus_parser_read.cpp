@@ -10,6 +10,8 @@
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/importreport.h>
 #include <FirmwareBase/firmwarescriptpreprocessor.h>
+#include <FirmwareBase/tclscript.h>
+#include <FirmwareBase/tclwords.h>
 
 #include <creation/newdesignwizardpage.h>
 #include <designs/designconstructor.h>
@@ -37,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -90,18 +93,60 @@ QString topLevelEntityIn(const QuartusSettings& settings)
     return withoutLeadingSeparator(name);
 }
 
-// The files the settings name (file assignments, and HDL files that
-// another setting names), as absolute paths against folder, which the
-// import resolves them against. Read without a word to the user, for the
-// folder an import empties first.
-QStringList namedFilesOf(const QString& settings_file, const QString& folder)
+// Files of assignments that Quartus reads as settings files of their own
+// when it compiles the project: an IP's .qip and .sip.
+bool isIncludedSettingsFile(const QString& name)
 {
+    return name.compare(QLatin1String("QIP_FILE"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("SIP_FILE"), Qt::CaseInsensitive) == 0;
+}
+
+// The files of the included settings file that it names through the folder
+// Quartus gives it ("[file join $::quartus(qip_path) ../src/top.vhd]"), as
+// written below that folder; empty for any other computed word.
+QString belowIncludedFolder(const QString& word)
+{
+    static const QRegularExpression joined(
+        QStringLiteral("^\\[\\s*file\\s+join\\s+\\$(?:::)?quartus\\(qip_path\\)\\s+(.*)\\]$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = joined.match(word.trimmed());
+    if (!match.hasMatch())
+        return QString();
+    QStringList parts;
+    for (const FirmwareBase::TclWord& part : FirmwareBase::tclWords(match.captured(1))) {
+        if (part.computed)
+            return QString();
+        parts << part.text;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// Adds what the settings file reads to files: its file assignments and the
+// HDL files another setting names, relative ones against each folder of
+// folders (where Quartus may resolve them); the files its "glob" commands may
+// find; and, followed, what the .qip and .sip files it names read in turn.
+void addNamedFiles(const QString& settings_file, const QString& project_folder, const QStringList& folders,
+                   int depth, QSet<QString>* seen, QStringList* files)
+{
+    const QString canonical = QFileInfo(settings_file).canonicalFilePath();
+    if (canonical.isEmpty() || seen->contains(canonical) || depth > 16)
+        return;
+    seen->insert(canonical);
     QuartusSettings settings;
-    QStringList files;
-    if (!settings.read(settings_file, folder))
-        return files;
+    if (!settings.read(settings_file, project_folder))
+        return;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
-    const QDir resolved(folder);
+    const auto resolved = [&folders](const QString& path) {
+        QStringList found;
+        for (const QString& folder : folders) {
+            const QString below = FirmwareBase::inputPathBelowRoot(path, folder);
+            found << (FirmwareBase::isRelativeInputPath(below) ? QDir(folder).absoluteFilePath(below) : below);
+        }
+        found.removeDuplicates();
+        return found;
+    };
+    const QString own_folder = QFileInfo(settings_file).absolutePath();
+    QStringList included;
     for (const QuartusAssignment& assignment : settings.assignments()) {
         const QString& path = assignment.value;
         if (assignment.command != QuartusAssignment::Global || path.isEmpty())
@@ -109,9 +154,46 @@ QStringList namedFilesOf(const QString& settings_file, const QString& folder)
         if (!QuartusSettings::isFileAssignment(assignment.name)
             && (QuartusSettings::isProjectSetting(assignment.name) || !firmware->isDesignFile(QFileInfo(path).fileName())))
             continue;
-        const QString below = FirmwareBase::inputPathBelowRoot(path, folder);
-        files << (FirmwareBase::isRelativeInputPath(below) ? resolved.absoluteFilePath(below) : below);
+        const QStringList paths = resolved(path);
+        *files += paths;
+        if (isIncludedSettingsFile(assignment.name))
+            included += paths;
     }
+    for (const QString& word : settings.computedFiles()) {
+        const QString below = belowIncludedFolder(word);
+        if (!below.isEmpty())
+            *files << QDir::cleanPath(QDir(own_folder).absoluteFilePath(below));
+    }
+    QByteArray bytes;
+    if (Core::RegularFileReader::read(settings_file, &bytes)) {
+        for (const QString& pattern : FirmwareBase::tclGlobPatterns(Core::RegularFileReader::text(bytes))) {
+            const QFileInfo as_pattern(pattern);
+            for (const QString& folder : resolved(as_pattern.path())) {
+                QString filter = as_pattern.fileName();
+                filter.replace(QLatin1Char('['), QLatin1String("[[]"));
+                for (const QString& name : QDir(folder).entryList({filter}, QDir::Files | QDir::Hidden))
+                    *files << QDir(folder).absoluteFilePath(name);
+            }
+        }
+    }
+    for (const QString& file : std::as_const(included)) {
+        // Quartus reads an included file's relative paths from the project's
+        // folder; IP generators write them from the file's own.
+        QStringList from{QFileInfo(file).absolutePath(), project_folder};
+        from.removeDuplicates();
+        addNamedFiles(file, project_folder, from, depth + 1, seen, files);
+    }
+}
+
+// The files the settings read, as absolute paths against folder, which the
+// import resolves them against (addNamedFiles). Read without a word to the
+// user, for the folder an import empties first.
+QStringList namedFilesOf(const QString& settings_file, const QString& folder)
+{
+    QStringList files;
+    QSet<QString> seen;
+    addNamedFiles(settings_file, folder, {folder}, 0, &seen, &files);
+    files.removeDuplicates();
     return files;
 }
 

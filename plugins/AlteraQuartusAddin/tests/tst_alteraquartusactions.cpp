@@ -149,6 +149,8 @@ private slots:
     void menuImportEmptiesTheFolderFirst();
     void menuProjectImportKeepsTheNamedSources_data();
     void menuProjectImportKeepsTheNamedSources();
+    void menuProjectImportKeepsTheSourcesItReads_data();
+    void menuProjectImportKeepsTheSourcesItReads();
     void importWithoutWizardTakesNoEarlierPolicy();
 
 private:
@@ -1063,6 +1065,70 @@ void tst_AlteraQuartusActions::menuProjectImportKeepsTheNamedSources()
     IDesign* design = EmptyFirstImport::openDesign(QStringLiteral("quote"));
     EmptyFirstImport::verify(scene, QMessageBox::NoButton, EmptyFirstImport::sourcesRefusal(), answers, input,
                              QStringLiteral("quote"), design);
+}
+
+void tst_AlteraQuartusActions::menuProjectImportKeepsTheSourcesItReads_data()
+{
+    QTest::addColumn<QString>("kind"); // the folder: "sources" (where the sources are) or "plain"
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("qip"); // in/ip/core.qip
+    const QByteArray top = "set_global_assignment -name TOP_LEVEL_ENTITY top\n";
+    const QByteArray include = top + "set_global_assignment -name QIP_FILE ip/core.qip\n";
+    const QList<std::tuple<const char*, QByteArray, QByteArray>> inputs{
+        {"a .qip naming the sources", include,
+         "set_global_assignment -name VHDL_FILE ../../src/top.vhd\n"
+         "set_global_assignment -name VHDL_FILE ../../src/p.vhd\n"},
+        {"a .qip naming them from its folder", include,
+         "set_global_assignment -name VHDL_FILE [file join $::quartus(qip_path) \"../../src/top.vhd\"]\n"},
+        {"a glob loop", top + "foreach f [glob ../src/*.vhd] { set_global_assignment -name VHDL_FILE $f }\n", {}}};
+    for (const auto& [what, settings, qip] : inputs) {
+        QTest::addRow("%s, into their folder", what) << "sources" << settings << qip;
+        QTest::addRow("%s, into another folder", what) << "plain" << settings << qip;
+    }
+}
+
+// Import > Altera Quartus Project with "Empty Directory First" chosen for
+// the folder that what the settings read reaches (the .qip files they name
+// followed, a glob's files found): refused before anything is deleted or
+// made, every file there as it was; a folder that holds none of them is
+// emptied as any other, the sources beside it kept.
+void tst_AlteraQuartusActions::menuProjectImportKeepsTheSourcesItReads()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, qip);
+    const QString row = QStringLiteral("readsourcesSRC_IN%1").arg(++m_count);
+    const QString root = m_work.filePath(row);
+    m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
+    m_work.writeFile(row + QStringLiteral("/src/p.vhd"), "package p is end;\n");
+    const QString input = m_work.writeFile(row + QStringLiteral("/in/quote.qpf"), "PROJECT_REVISION = \"quote\"\n");
+    m_work.writeFile(row + QStringLiteral("/in/quote.qsf"), settings);
+    if (!qip.isEmpty())
+        m_work.writeFile(row + QStringLiteral("/in/ip/core.qip"), qip);
+    const QStringList sources = TestSupport::treeListing(root + QStringLiteral("/src"));
+    EmptyFirstImport::Scene scene;
+    EmptyFirstImport::prepare(kind, root, input, &scene);
+    if (QTest::currentTestFailed())
+        return;
+    const bool refused = kind == QLatin1String("sources");
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    if (!refused)
+        answers.answerButton(QMessageBox::Yes);
+    QCOMPARE(importEmptyingFirst(scene.typed, Altera_Quartus_Parser::projectFormat()),
+             QStringLiteral("Empty Directory First"));
+    IDesign* design = EmptyFirstImport::openDesign(QStringLiteral("quote"));
+    const auto close = qScopeGuard([design] {
+        if (design)
+            DesignManager::instance()->closeOpenDesign(design->designId());
+    });
+    EmptyFirstImport::verify(scene, refused ? QMessageBox::NoButton : QMessageBox::Yes,
+                             refused ? QStringLiteral("holds %1 that IN names, which the design would take: SRC/")
+                                           .arg(qip.contains("/p.vhd") || qip.isEmpty() ? "2 files" : "1 file")
+                                     : QString(),
+                             answers, input, QStringLiteral("quote"), design);
+    if (!refused)
+        QCOMPARE(TestSupport::treeListing(root + QStringLiteral("/src")), sources);
 }
 
 // The folder policy of one import's wizard is not the next import's: a

@@ -229,6 +229,8 @@ private slots:
     void menuImportEmptiesTheFolderFirst();
     void menuImportKeepsTheNamedSources_data();
     void menuImportKeepsTheNamedSources();
+    void menuImportKeepsTheSourcesItReads_data();
+    void menuImportKeepsTheSourcesItReads();
     void exampleWizardCancelledKeepsTheEnvironment();
     void failedExampleUnpackLeavesNothing();
 
@@ -2370,6 +2372,44 @@ void tst_XilinxImport::menuImportKeepsTheNamedSources()
     if (QTest::currentTestFailed())
         return;
     importEmptyingFirst(wizard, read, scene, path, QMessageBox::NoButton, EmptyFirstImport::sourcesRefusal());
+}
+
+void tst_XilinxImport::menuImportKeepsTheSourcesItReads_data()
+{
+    QTest::addColumn<QString>("kind");    // the folder: "sources" (where the sources are) or "plain"
+    QTest::addColumn<QByteArray>("script");
+    const QList<QPair<const char*, QByteArray>> scripts{
+        {"a pattern", "project set top top\nxfile add ../src/*.vhd\n"},
+        {"a glob loop", "project set top top\nforeach f [glob ../src/*.vhd] { xfile add $f }\n"},
+        {"a glob it computes from", "project set top top\nset found [glob ../src/*.vhd]\n"
+                                    "foreach f $found { xfile add $f }\n"}};
+    for (const auto& [what, script] : scripts) {
+        QTest::addRow("%s reaching the folder", what) << "sources" << script;
+        QTest::addRow("%s reaching another folder", what) << "plain" << script;
+    }
+}
+
+// Import > Xilinx ISE Tcl Script with "Empty Directory First" chosen for the
+// folder that a pattern or a glob of the script reaches: refused before
+// anything is deleted or made, every file there as it was; a folder that
+// holds none of them is emptied as any other, the sources beside it kept.
+void tst_XilinxImport::menuImportKeepsTheSourcesItReads()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, script);
+    const QString row = QStringLiteral("readsourcesSRC_IN%1").arg(++m_counter);
+    const QString root = m_work.filePath(row);
+    const QString source = m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
+    const QString input = m_work.writeFile(row + QStringLiteral("/in/quote.tcl"), script);
+    EmptyFirstImport::Scene scene;
+    EmptyFirstImport::prepare(kind, root, input, &scene);
+    if (QTest::currentTestFailed())
+        return;
+    const bool refused = kind == QLatin1String("sources");
+    importEmptyingFirst(&XilinxParser::iseTclImportWizard, &XilinxParser::handle_actionReadXilinxTclScript, scene,
+                        input, refused ? QMessageBox::NoButton : QMessageBox::Yes,
+                        refused ? QString::fromLatin1(EmptyFirstImport::sourcesRefusal()) : QString());
+    QCOMPARE(TestSupport::readFile(source), QByteArray("entity top is end;\n"));
 }
 
 void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()
