@@ -252,9 +252,12 @@ int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[
         QString error;
         const bool saved = design->saveDesign(&error);
         finalizeExec();
+        // What the save did beyond writing the design (a copy it kept) is said with it.
         if (saved)
             return answer(interp,
-                          QStringLiteral("Successfully saved design to file \"%1\"").arg(design->designFilePath()),
+                          withNotes(QStringLiteral("Successfully saved design to file \"%1\"")
+                                        .arg(design->designFilePath()),
+                                    DesignManager::instance()->lastParseNotes()),
                           TCL_OK);
         return answer(interp,
                       QStringLiteral("Failed to save design to file \"%1\". Error: %2")

@@ -48,6 +48,10 @@ public:
     static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
     // The major version, the separator and the minor version with three digits.
     static QString versionToString(int major, int minor, const QString& separator);
+    // The version a design file's version text stands for: "major.minor";
+    // any other text is the major version alone (a part that is no number
+    // counts as 0).
+    static void parseVersionText(const QString& text, int& major, int& minor);
     // A number that orders versions by (major, minor), for every minor number.
     static double versionToDouble(int major, int minor);
     // The fingerprint of a design file's bytes kept as the design's

@@ -29,6 +29,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace TervalonCore {
 
 namespace {
@@ -59,6 +61,32 @@ void putElement(QDomElement& parent, const QDomElement& element)
         parent.appendChild(element);
     else
         parent.replaceChild(element, old);
+}
+
+// Puts a text element as putElement does, unless the parent's element of
+// that name already holds text that reads as the same value: a file read
+// back keeps what it says as it says it (a foreign component's version
+// "1.1" stays "1.1" where this program writes "1.001"). An element of text
+// alone that says something else gets the new text and keeps its
+// attributes (another tool's, such as an IP-XACT value's "spirit:id").
+void putTextElement(QDomDocument* doc, QDomElement& parent, const QString& name, const QString& text,
+                    const std::function<bool(const QString&)>& same)
+{
+    QDomElement old = parent.firstChildElement(name);
+    if (old.isNull() || !old.firstChildElement().isNull()) {
+        putElement(parent, textElement(doc, name, text));
+        return;
+    }
+    if (same(old.text()))
+        return;
+    while (!old.firstChild().isNull())
+        old.removeChild(old.firstChild());
+    old.appendChild(doc->createTextNode(text));
+}
+
+void putTextElement(QDomDocument* doc, QDomElement& parent, const QString& name, const QString& text)
+{
+    putTextElement(doc, parent, name, text, [&text](const QString& held) { return held == text; });
 }
 
 QDomElement findOrAppend(QDomDocument* doc, QDomElement& parent, const QString& name)
@@ -138,7 +166,7 @@ void Design::exportPropertyExtension(DesignProperty* property, QDomDocument* doc
 void Design::exportFileEntry(AbstractDesignLinkedItem* item, QDomDocument* doc, QDomElement& entry) const
 {
     const QString type = ItemStructureLookup::fileType(item);
-    putElement(entry, textElement(doc, QStringLiteral("spirit:fileType"), type));
+    putTextElement(doc, entry, QStringLiteral("spirit:fileType"), type);
     if (type == QLatin1String("Unknown")) {
         const QDomElement user =
             textElement(doc, QStringLiteral("spirit:userFileType"), ItemStructureLookup::userFileType(item));
@@ -154,7 +182,7 @@ void Design::exportFileEntry(AbstractDesignLinkedItem* item, QDomDocument* doc, 
     const Core::SharedProperty description =
         Core::ObjectManager::getSharedProperty(item, QStringLiteral("Description"));
     if (description.isValid())
-        putElement(entry, textElement(doc, QStringLiteral("spirit:description"), description.value().toString()));
+        putTextElement(doc, entry, QStringLiteral("spirit:description"), description.value().toString());
     else
         removeFirstChild(entry, QStringLiteral("spirit:description"));
     // The vendor extensions stay last in a new entry.
@@ -703,8 +731,7 @@ void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) c
             continue;
         }
         taken.insert(match);
-        putElement(parameter,
-                   textElement(doc, QStringLiteral("spirit:value"), SharedPropertyXml::valueText(match->value())));
+        putTextElement(doc, parameter, QStringLiteral("spirit:value"), SharedPropertyXml::valueText(match->value()));
         QDomElement vendor = findOrAppend(doc, parameter, QStringLiteral("spirit:vendorExtensions"));
         QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
         putElement(vendor, extensions);
@@ -867,10 +894,16 @@ Core::Interfaces::IExportable::ExportResultFlags Design::exportXml(QDomDocument*
     if (!doc || !object_node)
         return Failed;
     QDomElement& component = *object_node;
-    putElement(component, textElement(doc, QStringLiteral("spirit:vendor"), designVendor()));
-    putElement(component, textElement(doc, QStringLiteral("spirit:library"), designLibrary()));
-    putElement(component, textElement(doc, QStringLiteral("spirit:name"), designName()));
-    putElement(component, textElement(doc, QStringLiteral("spirit:version"), versionString(QStringLiteral("."))));
+    putTextElement(doc, component, QStringLiteral("spirit:vendor"), designVendor());
+    putTextElement(doc, component, QStringLiteral("spirit:library"), designLibrary());
+    putTextElement(doc, component, QStringLiteral("spirit:name"), designName());
+    putTextElement(doc, component, QStringLiteral("spirit:version"), versionString(QStringLiteral(".")),
+                   [this](const QString& held) {
+                       int major = 0;
+                       int minor = 0;
+                       parseVersionText(held, major, minor);
+                       return major == versionMajor() && minor == versionMinor();
+                   });
     // A description the user cleared leaves the file with none, which reads
     // back as empty; files without one were always read that way. A new one
     // stands after the version, where the format has it.
@@ -878,7 +911,7 @@ Core::Interfaces::IExportable::ExportResultFlags Design::exportXml(QDomDocument*
     if (designDescription().isEmpty())
         removeFirstChild(component, description_tag);
     else if (!component.firstChildElement(description_tag).isNull())
-        putElement(component, textElement(doc, description_tag, designDescription()));
+        putTextElement(doc, component, description_tag, designDescription());
     else
         component.insertAfter(textElement(doc, description_tag, designDescription()),
                               component.firstChildElement(QStringLiteral("spirit:version")));

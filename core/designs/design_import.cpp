@@ -87,19 +87,6 @@ bool minimumStructureNotifications()
     return settings.value(QStringLiteral("Designs/General/minimum_structure_notifications"), true).toBool();
 }
 
-// A version text: "major.minor", anything else is the major version alone.
-void parseVersion(const QString& text, int& major, int& minor)
-{
-    const QStringList parts = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    if (parts.size() == 2) {
-        major = parts.at(0).toInt();
-        minor = parts.at(1).toInt();
-    } else {
-        major = text.toInt();
-        minor = 0;
-    }
-}
-
 Core::Interfaces::IExportable::ExportResultFlags importItemParameters(AbstractDesignLinkedItem* item,
                                                                      const QList<Core::SharedProperty>& properties)
 {
@@ -162,6 +149,18 @@ void Design::noteUnreadFileReferences(const QStringList& stored_paths)
                                     "unchanged. View the import task log for details."));
 }
 
+void Design::parseVersionText(const QString& text, int& major, int& minor)
+{
+    const QStringList parts = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.size() == 2) {
+        major = parts.at(0).toInt();
+        minor = parts.at(1).toInt();
+    } else {
+        major = text.toInt();
+        minor = 0;
+    }
+}
+
 void Design::importIdentity(const QDomElement& component)
 {
     const QDomElement vendor = component.firstChildElement(QStringLiteral("spirit:vendor"));
@@ -177,7 +176,7 @@ void Design::importIdentity(const QDomElement& component)
     if (!version.isNull()) {
         int major = 0;
         int minor = 0;
-        parseVersion(version.text(), major, minor);
+        parseVersionText(version.text(), major, minor);
         setVersion(major, minor);
     }
     const QDomElement description = component.firstChildElement(QStringLiteral("spirit:description"));

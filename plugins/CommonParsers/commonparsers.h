@@ -147,7 +147,6 @@ private:
     bool loadDocument(const QString& input_file, Core::Task* opening, TervalonCore::DesignFileReader* reader,
                       QDomDocument* doc, bool* streamed, QByteArray* content, QByteArray* fingerprint);
     QString chooseForeignDesignType(DesignParserOption options) const;
-    void writeForeignBackup(const QString& input_file, const QByteArray& content, Core::Task* opening) const;
     TervalonCore::Interfaces::IDesign* createDesign(const QString& input_file, const QString& type,
                                                     Core::Task* opening);
     bool importDocument(TervalonCore::Interfaces::IDesign* design, TervalonCore::DesignFileReader* reader,
@@ -165,7 +164,8 @@ private:
     QString acceptedRecoveryCopy(const QString& input_file, Core::Task* opening) const;
     void addRequestedItems(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
                            const QString& folder, DesignParserOption options, Core::Task* opening);
-    void settleModificationState(TervalonCore::Interfaces::IDesign* design, Core::Task* opening);
+    // A component this program did not write (foreign) is left unmodified.
+    void settleModificationState(TervalonCore::Interfaces::IDesign* design, bool foreign, Core::Task* opening);
     void noteChangesKeptInSession(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
                                   Core::Task* opening);
 

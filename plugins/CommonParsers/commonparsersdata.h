@@ -25,6 +25,11 @@ class NewDesignWizardPage;
 
 namespace Plugins {
 
+// Set on a design read from an IP-XACT component that this program did not
+// write, until its first save into that file: the save keeps a copy of the
+// file as it was and says what it changed.
+inline constexpr char ForeignComponentProperty[] = "cvx.foreignComponent";
+
 // The private data of the standard parsers plug-in: its eight actions and
 // the service objects it publishes in the object pool.
 struct CommonParsersData

@@ -17,16 +17,17 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
-#include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
 #include <corvexacore/xmltext.h>
 #include <logging/logger.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -51,6 +52,7 @@ const char kDesignFactory[] = "Design Factory";
 const char kCustomDesign[] = "Custom Design";
 const char kChangedOnLoad[] = "Changed On Load";
 const char kDesignFileLockSuffix[] = "tvd.xml.lck";
+const char kComponentTag[] = "spirit:component";
 
 // The value of the "DesignType" parameter of the product's vendor extension;
 // empty for a file this workbench did not write.
@@ -67,6 +69,47 @@ QString designTypeOf(const QDomElement& root)
         if (parameter.firstChildElement(QStringLiteral("spirit:name")).text() == QLatin1String("DesignType")
             && !value.isNull())
             return value.text();
+    }
+    return QString();
+}
+
+// What a design file is: an IP-XACT component whose elements carry the
+// prefix "spirit:", the only one the design reads and writes. Empty for such
+// a root; otherwise why the file holds no design. A file of any other root
+// (notes, a tool's settings) is no design, and neither is a component of a
+// schema written with another prefix: read, it would give an empty design,
+// and written, elements of a prefix it never declares.
+QString contentRefusal(const QString& input_file, const QString& root_tag)
+{
+    if (root_tag == QLatin1String(kComponentTag))
+        return QString();
+    if (root_tag.section(QLatin1Char(':'), -1) == QLatin1String("component"))
+        return QCoreApplication::translate("Plugins::CommonParsers",
+                                           "%1 holds an IP-XACT component of a schema this program does not read: "
+                                           "its root element is <%2>, and a design file's is <%3>. It was not "
+                                           "opened, and nothing was written.")
+            .arg(input_file, root_tag, QLatin1String(kComponentTag));
+    return QCoreApplication::translate("Plugins::CommonParsers",
+                                       "%1 holds no design: its root element is <%2>, and a design file is an "
+                                       "IP-XACT component (<%3>). It was not opened, and nothing was written.")
+        .arg(input_file, root_tag, QLatin1String(kComponentTag));
+}
+
+// The name of the file's root element, read up to its start tag alone; empty
+// when the file is no regular file, cannot be read or is no XML up to there
+// (the full reading then says why).
+QString rootElementName(const QString& input_file)
+{
+    if (!QFileInfo(input_file).isFile())
+        return QString();
+    QFile file(input_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QXmlStreamReader reader(&file);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.qualifiedName().toString();
     }
     return QString();
 }
@@ -228,27 +271,6 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
     else
         *content = decodedText(bytes, *doc).toUtf8();
     return true;
-}
-
-void CommonParsers::writeForeignBackup(const QString& input_file, const QByteArray& content,
-                                       Core::Task* opening) const
-{
-    const QString backup = input_file + QStringLiteral(".tervalon_backup");
-    Core::SafeFileWriter writer(backup);
-    if (!writer.open()) {
-        opening->logWarning(
-            tr("Failed to open file to write backup of native IP XACT input file. Target backup file: ") + backup
-            + QStringLiteral(" (") + writer.errorString() + QLatin1Char(')'));
-        return;
-    }
-    if (!writer.write(content) || !writer.commit()) {
-        opening->logWarning(tr("Failed to write backup of native IP XACT input file. Target backup file: ")
-                            + backup + QStringLiteral(" (") + writer.errorString() + QLatin1Char(')'));
-        return;
-    }
-    opening->logMessage(tr("Successfully created a backup of native IP XACT input file. Target backup file: ")
-                            + backup,
-                        Logging::Logger::Info);
 }
 
 QString CommonParsers::chooseForeignDesignType(DesignParserOption options) const
@@ -531,10 +553,22 @@ void CommonParsers::addRequestedItems(IDesign* design, const QString& input_file
     design->endProcessingCycle(true);
 }
 
-void CommonParsers::settleModificationState(IDesign* design, Core::Task* opening)
+void CommonParsers::settleModificationState(IDesign* design, bool foreign, Core::Task* opening)
 {
     QObject* object = design->objectBase();
     const Core::SharedProperty changed = Core::ObjectManager::getSharedProperty(object, QLatin1String(kChangedOnLoad));
+    if (foreign) {
+        // What the reading made of it (a design type, a structure) is no
+        // change of the user's: nothing is to be saved, at the end or
+        // before, until the user changes the design.
+        design->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners | Core::Interfaces::IModificationNotifier::NotifySubjects, true);
+        Core::ObjectManager::setSharedProperty(object, QStringLiteral("Changed On Load Check Done"), true);
+        opening->logMessage(tr("%1 was not written by this program. It stays as it is until you save the design, "
+                               "which keeps a copy of it and says what it changed.")
+                                .arg(design->designFilePath()),
+                            Logging::Logger::Info);
+        return;
+    }
     if (!changed.isValid()) {
         design->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners | Core::Interfaces::IModificationNotifier::NotifySubjects, true);
         return;
@@ -567,6 +601,18 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
             opening->removeParentTask();
         return nullptr;
     };
+
+    // A file that holds no design is refused before anything is made or
+    // written: no lock beside it, no design to save into it at the end.
+    const auto refuse = [&](const QString& refusal) {
+        opening->logError(refusal);
+        reportUnreadable(input_file, opening, options);
+        return fail(ITask::TaskResultDependantOnLog, false);
+    };
+    if (const QString root = rootElementName(input_file); !root.isEmpty()) {
+        if (const QString refusal = contentRefusal(input_file, root); !refusal.isEmpty())
+            return refuse(refusal);
+    }
 
     // Nothing to lock for a file that is not there; the reading says so. A
     // file this user cannot write is someone else's to change: the design
@@ -608,18 +654,25 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
                                                      : QByteArray();
     }
 
-    QString type = designTypeOf((streamed ? reader.document() : doc).documentElement());
-    const bool foreign = type.isEmpty();
-    if (foreign) {
-        writeForeignBackup(input_file, content, opening);
-        type = chooseForeignDesignType(options);
+    const QDomElement root = (streamed ? reader.document() : doc).documentElement();
+    // The file may have changed since its root was looked at.
+    if (const QString refusal = contentRefusal(input_file, root.tagName()); !refusal.isEmpty()) {
+        releaseLock();
+        return refuse(refusal);
     }
+    // A component this program did not write is kept as it is: it is
+    // written, and a copy of it kept, only when the user saves the design.
+    QString type = designTypeOf(root);
+    const bool foreign = type.isEmpty();
+    if (foreign)
+        type = chooseForeignDesignType(options);
     IDesign* design = createDesign(input_file, type, opening);
     if (!design) {
         releaseLock();
         return fail(ITask::TaskResultDependantOnLog, true);
     }
     if (foreign) {
+        design->objectBase()->setProperty(ForeignComponentProperty, true);
         opening->logMessage(tr("Design type changed during load to type \"%1\"").arg(type), Logging::Logger::Info);
         Core::ObjectManager::setSharedProperty(design->objectBase(), QLatin1String(kChangedOnLoad), true);
     }
@@ -648,7 +701,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     if (options.testFlag(AddRepositoryItem))
         TervalonCore::Interfaces::IDesignRepositories::instance()->addRepositoryItemFromFile(input_file);
     reading.step();
-    settleModificationState(design, opening);
+    settleModificationState(design, foreign, opening);
     noteChangesKeptInSession(design, input_file, opening);
     if (!recovery.isEmpty()) {
         // Unsaved until the next save, which also lets the copy go.

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <QTextStream>
 
 // Writing a design file: the IP-XACT envelope around the design's own export.
 // A design that was read from or written to a file before writes into that
@@ -191,17 +192,90 @@ private:
 
 const char kUnreadContentBackup[] = "cvx.unreadContentBackup";
 
-// Before the design file that the reading could not take whole is rewritten
-// for the first time, its content as it stands is copied beside it. An
-// existing backup is never replaced: it holds the oldest content, and every
-// rewrite since kept what could not be read. False (with the reason logged)
-// when the copy could not be made: the file is then not rewritten.
-bool keepBackupOfUnreadFile(IDesign* design, bool own_file, Core::Task* saving)
+QString markupOf(const QDomNode& node)
+{
+    QString text;
+    QTextStream stream(&text);
+    node.save(stream, 0);
+    return text;
+}
+
+QString elementList(const QStringList& tags)
+{
+    QStringList shown;
+    for (const QString& tag : tags)
+        shown << QLatin1Char('<') + tag + QLatin1Char('>');
+    return shown.join(QStringLiteral(", "));
+}
+
+// What a save changed at the top of a component that this program did not
+// write: the root's attributes it added and the elements below the root it
+// added, changed or removed (each by its name), as one sentence.
+QString changesOfComponent(const QByteArray& before, const QDomDocument& after)
+{
+    QDomDocument old_doc;
+    if (!old_doc.setContent(before))
+        return QString();
+    const QDomElement old_root = old_doc.documentElement();
+    const QDomElement new_root = after.documentElement();
+    QStringList attributes;
+    const QDomNamedNodeMap new_attributes = new_root.attributes();
+    for (int i = 0; i < new_attributes.count(); ++i) {
+        const QDomAttr attribute = new_attributes.item(i).toAttr();
+        if (!old_root.hasAttribute(attribute.name()) || old_root.attribute(attribute.name()) != attribute.value())
+            attributes << attribute.name();
+    }
+    QStringList added;
+    QStringList changed;
+    QStringList removed;
+    QStringList seen;
+    for (QDomElement element = new_root.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        const QString tag = element.tagName();
+        if (seen.contains(tag))
+            continue;
+        seen << tag;
+        const QDomElement old_element = old_root.firstChildElement(tag);
+        if (old_element.isNull())
+            added << tag;
+        else if (markupOf(old_element) != markupOf(element))
+            changed << tag;
+    }
+    for (QDomElement element = old_root.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        if (!seen.contains(element.tagName()) && !removed.contains(element.tagName()))
+            removed << element.tagName();
+    }
+    QStringList parts;
+    if (!changed.isEmpty())
+        parts << QCoreApplication::translate("Plugins::CommonParsers", "it changed %1").arg(elementList(changed));
+    if (!added.isEmpty())
+        parts << QCoreApplication::translate("Plugins::CommonParsers", "added %1").arg(elementList(added));
+    if (!removed.isEmpty())
+        parts << QCoreApplication::translate("Plugins::CommonParsers", "removed %1").arg(elementList(removed));
+    if (!attributes.isEmpty())
+        parts << QCoreApplication::translate("Plugins::CommonParsers", "set the attribute(s) %1 of <%2>")
+                     .arg(attributes.join(QStringLiteral(", ")), new_root.tagName());
+    if (parts.isEmpty())
+        return QCoreApplication::translate("Plugins::CommonParsers", "it changed nothing of it.");
+    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+// Before the design file that the reading could not take whole, or a
+// component this program did not write, is rewritten for the first time, its
+// content as it stands is copied beside it. An existing backup is never
+// replaced: it holds the oldest content, and every rewrite since kept what
+// could not be read. False (with the reason logged) when the copy could not
+// be made: the file is then not rewritten. note receives what the user is
+// told of it.
+bool keepBackupOfUnreadFile(IDesign* design, bool own_file, const QDomDocument& written, Core::Task* saving,
+                            QString* note)
 {
     QObject* object = design->objectBase();
     const QString target = design->designFilePath();
     const QStringList reasons = object->property(TervalonCore::Interfaces::DesignUnreadContentProperty).toStringList();
-    if (!own_file || reasons.isEmpty() || !object->property(kUnreadContentBackup).toString().isEmpty()
+    const bool foreign = object->property(ForeignComponentProperty).toBool();
+    if (!own_file || (reasons.isEmpty() && !foreign) || !object->property(kUnreadContentBackup).toString().isEmpty()
         || !QFileInfo(target).isFile())
         return true;
     QFile original(target);
@@ -225,11 +299,17 @@ bool keepBackupOfUnreadFile(IDesign* design, bool own_file, Core::Task* saving)
         }
     }
     object->setProperty(kUnreadContentBackup, backup);
-    saving->logMessage(QCoreApplication::translate("Plugins::CommonParsers",
-                                                   "The design file could not be read whole when it was opened (%1). "
-                                                   "Its content as read is kept in %2.")
-                           .arg(reasons.join(QStringLiteral(" ")), backup),
-                       Logging::Logger::Warning);
+    if (foreign)
+        *note = QCoreApplication::translate("Plugins::CommonParsers",
+                                            "%1 was not written by this program; the file as it was is kept in %2. "
+                                            "Writing the design into it, %3")
+                    .arg(target, backup, changesOfComponent(content, written));
+    else
+        *note = QCoreApplication::translate("Plugins::CommonParsers",
+                                            "The design file could not be read whole when it was opened (%1). "
+                                            "Its content as read is kept in %2.")
+                    .arg(reasons.join(QStringLiteral(" ")), backup);
+    saving->logMessage(*note, Logging::Logger::Warning);
     return true;
 }
 
@@ -454,7 +534,9 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
             return finish(false);
         }
     }
-    if (!keepBackupOfUnreadFile(design, own_file, saving) || (!own_file && !keepFormerContent(target, saving))) {
+    QString backup_note;
+    if (!keepBackupOfUnreadFile(design, own_file, doc, saving, &backup_note)
+        || (!own_file && !keepFormerContent(target, saving))) {
         writer.cancel();
         return finish(false);
     }
@@ -464,6 +546,11 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
     }
 
     saving->logMessage(tr("Successfully parsed design to output file: %1").arg(target), Logging::Logger::Info);
+    if (!backup_note.isEmpty())
+        d->lastNotes.append(backup_note);
+    // Written by this program from now on.
+    if (own_file)
+        design->objectBase()->setProperty(ForeignComponentProperty, QVariant());
     // Reached through a link, the design's own file keeps the path the
     // design names it by: what was written is what that path holds now.
     const QString native = QDir::toNativeSeparators(own_file ? design->designFilePath() : target);

@@ -499,13 +499,19 @@ void tst_DesignFiles::readsForeignComponent()
         shown += record.source == TestSupport::ScriptedAnswers::Scripted ? 1 : 0;
     QCOMPARE(shown, asked);
     QCOMPARE(m_factory.lastInfo.factoryTag(), type);
-    QCOMPARE(QString::fromUtf8(TestSupport::readFile(path + QStringLiteral(".tervalon_backup"))),
-             QString::fromLatin1(content));
+    // The component is read as it is: nothing beside it, nothing to save.
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tervalon_backup")));
+    QCOMPARE(TestSupport::readFile(path), content);
     QVERIFY(design->importedFileContentsCache().contains(QString::fromUtf8("Müller")));
-    QVERIFY(design->isModified());
+    QVERIFY(!design->isModified());
     QVERIFY(Core::ObjectManager::getSharedProperty(design->objectBase(), QStringLiteral("Changed On Load Check Done"))
                 .value()
                 .toBool());
+    // The user's first save into it keeps the file as it was beside it.
+    QVERIFY(m_parser->parseDesignToFile(design, path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    QCOMPARE(TestSupport::readFile(path + QStringLiteral(".tervalon_backup")), content);
+    QVERIFY2(m_parser->lastParseNotes().join(QLatin1Char(' ')).contains(path + QStringLiteral(".tervalon_backup")),
+             qPrintable(m_parser->lastParseNotes().join(QLatin1Char(' '))));
     auto* opening = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Opening"))->objectBase());
     QVERIFY(messages(opening, Logging::Logger::Info)
                 .contains(QStringLiteral("Design type changed during load to type \"%1\"").arg(type)));
@@ -532,6 +538,30 @@ void tst_DesignFiles::readFailures_data()
                                      "\"Design Factory\". This file will not be parsed.";
     QTest::newRow("import fails") << "top.tvd.xml" << designFile("Fake Design").toUtf8()
                                   << int(IExportable::Failed) << "";
+    // Files of other kinds that a name ending in ".xml" lets through: no
+    // design is made of them.
+    QTest::newRow("notes") << "notes.xml" << QByteArray("<notes><item>keep me</item></notes>\n") << 0
+                           << "%1 holds no design: its root element is <notes>, and a design file is an IP-XACT "
+                              "component (<spirit:component>). It was not opened, and nothing was written.";
+    QTest::newRow("a Sigasi library mapping")
+        << ".library_mapping.xml"
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<com.sigasi.hdt.vhdl.scoping.librarymapping.model:"
+                      "LibraryMappings xmlns:com.sigasi.hdt.vhdl.scoping.librarymapping.model=\"com.sigasi.hdt.vhdl."
+                      "scoping.librarymapping\" Version=\"2\">\n  <Mappings Location=\"\" Library=\"work\"/>\n"
+                      "</com.sigasi.hdt.vhdl.scoping.librarymapping.model:LibraryMappings>\n")
+        << 0
+        << "%1 holds no design: its root element is <com.sigasi.hdt.vhdl.scoping.librarymapping.model:"
+           "LibraryMappings>";
+    QTest::newRow("a design file's name, another root")
+        << "top.tvd.xml" << QByteArray("<?xml version=\"1.0\"?>\n<!-- notes -->\n<spirit:vendor>v</spirit:vendor>\n")
+        << 0 << "%1 holds no design: its root element is <spirit:vendor>";
+    QTest::newRow("an IP-XACT 2014 component")
+        << "component.xml"
+        << QByteArray("<ipxact:component xmlns:ipxact=\"http://www.accellera.org/XMLSchema/IPXACT/1685-2014\">"
+                      "<ipxact:vendor>v</ipxact:vendor></ipxact:component>\n")
+        << 0
+        << "%1 holds an IP-XACT component of a schema this program does not read: its root element is "
+           "<ipxact:component>, and a design file's is <spirit:component>.";
 }
 
 void tst_DesignFiles::readFailures()
@@ -557,6 +587,9 @@ void tst_DesignFiles::readFailures()
     QVERIFY(!design);
     QVERIFY(!m_factory.created); // a design that was made is deleted again
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lck")));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tervalon_backup")));
+    if (!content.isEmpty())
+        QCOMPARE(TestSupport::readFile(path), content);
     auto* opening = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Opening"))->objectBase());
     if (!message.isEmpty())
         QVERIFY2(messages(opening, Logging::Logger::Error).join(QLatin1Char('\n')).contains(message),

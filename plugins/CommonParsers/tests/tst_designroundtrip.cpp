@@ -331,7 +331,10 @@ void tst_DesignRoundTrip::foreignComponentKeepsItsElements()
     // Opened through the manager's dispatch, as the workbench opens any ".xml" file.
     IDesign* design = DesignManager::instance()->parseDesignFromFile(path);
     QVERIFY2(design, qPrintable(errorsOf(m_tasks, QStringLiteral("Opening")).join(QLatin1Char('\n'))));
-    QCOMPARE(TestSupport::readFile(path + QStringLiteral(".tervalon_backup")), original);
+    // Opening it writes nothing beside it or into it, and leaves nothing to save.
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tervalon_backup")));
+    QCOMPARE(TestSupport::readFile(path), original);
+    QVERIFY(!design->isModified());
     QVERIFY(QFileInfo::exists(lockFileOf(path)));
     QCOMPARE(design->designName(), QStringLiteral("fifo_generator"));
     QCOMPARE(design->getDesignPropertyValue(QStringLiteral("Maintainer")).toString(), QString::fromUtf8("Müller"));
@@ -341,12 +344,19 @@ void tst_DesignRoundTrip::foreignComponentKeepsItsElements()
     QVERIFY(!DesignManager::instance()->parseDesignToFile(design, path, QStringLiteral("IP XACT Component")));
     QVERIFY2(DesignManager::instance()->parseDesignToFile(design, path),
              qPrintable(errorsOf(m_tasks, QStringLiteral("Saving")).join(QLatin1Char('\n'))));
+    // The first save into it keeps the file as it was beside it and says so.
+    QCOMPARE(TestSupport::readFile(path + QStringLiteral(".tervalon_backup")), original);
+    const QStringList notes = DesignManager::instance()->lastParseNotes();
+    QVERIFY2(notes.size() == 1 && notes.first().contains(path + QStringLiteral(".tervalon_backup"))
+                 && notes.first().contains(QStringLiteral("<spirit:vendorExtensions>")),
+             qPrintable(notes.join(QLatin1Char('\n'))));
     QDomDocument saved;
     QVERIFY(saved.setContent(TestSupport::readFile(path)));
     const QDomElement root = saved.documentElement();
     QCOMPARE(root.firstChildElement(QStringLiteral("spirit:vendor")).text(), QStringLiteral("xilinx.com"));
-    // The identity belongs to the design and is written in its own form.
-    QCOMPARE(root.firstChildElement(QStringLiteral("spirit:version")).text(), design->versionString());
+    // The version stays as the file wrote it: 13.2 is the design's version 13.002.
+    QCOMPARE(design->versionString(), QStringLiteral("13.002"));
+    QCOMPARE(root.firstChildElement(QStringLiteral("spirit:version")).text(), QStringLiteral("13.2"));
     QVERIFY(!root.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
                  .firstChildElement(QStringLiteral("xilinx:coreExtensions"))
                  .isNull());
