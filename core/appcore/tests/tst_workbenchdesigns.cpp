@@ -441,12 +441,15 @@ private slots:
     void saveRefusedWhileAShellHoldsTheFile();
     void designFileItCannotReadSaysWhy_data();
     void designFileItCannotReadSaysWhy();
+    void fileHoldingNoDesignIsRefused_data();
+    void fileHoldingNoDesignIsRefused();
     void diskChangeRefusedWhileAShellHoldsTheFile_data();
     void diskChangeRefusedWhileAShellHoldsTheFile();
     void panesOpenAndCloseInAnyOrder_data();
     void panesOpenAndCloseInAnyOrder();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
+    void exitLeavesAForeignComponentAsItWas();
     void exitNamesModifiedEditorFiles_data();
     void exitNamesModifiedEditorFiles();
     void exitKeepsTheChangesOfAReadOnlyDesign_data();
@@ -2421,6 +2424,126 @@ void tst_WorkbenchDesigns::designFileItCannotReadSaysWhy()
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lck")));
 }
 
+void tst_WorkbenchDesigns::fileHoldingNoDesignIsRefused_data()
+{
+    QTest::addColumn<QString>("road"); // as in designFileItCannotReadSaysWhy, or "recent" for Recent Designs
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("root");
+    const QByteArray notes = "<notes><item>keep me</item></notes>\n";
+    const QByteArray mapping =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<com.sigasi.hdt.vhdl.scoping.librarymapping.model:LibraryMappings "
+        "xmlns:com.sigasi.hdt.vhdl.scoping.librarymapping.model=\"com.sigasi.hdt.vhdl.scoping.librarymapping\" "
+        "Version=\"2\">\n  <Mappings Location=\"src\" Library=\"work\"/>\n"
+        "</com.sigasi.hdt.vhdl.scoping.librarymapping.model:LibraryMappings>\n";
+    const QString sigasi = QStringLiteral("com.sigasi.hdt.vhdl.scoping.librarymapping.model:LibraryMappings");
+    QTest::newRow("import wizard, notes") << "wizard" << "notes.xml" << notes << "notes";
+    QTest::newRow("File > Open, notes") << "open" << "notes.xml" << notes << "notes";
+    // Its name is no design file's (".xml" is not its suffix): File > Open
+    // takes it for a file to edit.
+    QTest::newRow("File > Open, Sigasi library mapping") << "open" << ".library_mapping.xml" << mapping << "";
+    QTest::newRow("dropped onto Open Designs, notes") << "list" << "notes.xml" << notes << "notes";
+    QTest::newRow("dropped onto Open Designs, Sigasi library mapping")
+        << "list" << ".library_mapping.xml" << mapping << sigasi;
+    QTest::newRow("dropped onto the Welcome page, notes") << "welcome" << "notes.xml" << notes << "notes";
+    // A design's file that the user has since written notes into.
+    QTest::newRow("Recent Designs, notes") << "recent" << "notes.xml" << notes << "notes";
+}
+
+// An XML file that holds no design is refused on every road that opens a
+// design, with the reason in a box and in the Session Log: nothing is
+// opened, and the file and its folder stay as they were (no lock, no copy).
+void tst_WorkbenchDesigns::fileHoldingNoDesignIsRefused()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, root);
+    static int row = 0;
+    const QString folder = m_session.path() + QStringLiteral("/nodesign%1").arg(++row);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + name;
+    QString label;
+    if (road == QLatin1String("recent")) {
+        // Opened once while it held a design, so Recent Designs offers it.
+        TestSupport::ScriptedAnswers setup;
+        if (Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha")))
+            QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QFile::copy(m_alphaFile, path));
+        Interfaces::IDesign* design = reopen(path);
+        QVERIFY(design);
+        QVERIFY(DesignManager::instance()->closeOpenDesign(design->designId()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lck")));
+        QMenu* recent = nullptr;
+        for (QAction* top : m_window->menuBar()->actions()) {
+            if (top->text().remove(QLatin1Char('&')) != QLatin1String("File") || !top->menu())
+                continue;
+            for (QAction* entry : top->menu()->actions()) {
+                if (entry->text().remove(QLatin1Char('&')) == QLatin1String("Recent Designs"))
+                    recent = entry->menu();
+            }
+        }
+        QVERIFY(recent);
+        for (QAction* action : recent->actions()) {
+            if (action->objectName() == QDir::toNativeSeparators(path))
+                label = action->text().remove(QLatin1Char('&'));
+        }
+        QVERIFY2(!label.isEmpty(), qPrintable(path));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString reason = QStringLiteral("%1 holds no design: its root element is <%2>, and a design file is an "
+                                          "IP-XACT component (<spirit:component>). It was not opened, and nothing "
+                                          "was written.")
+                               .arg(path, root);
+
+    const int open_before = DesignManager::instance()->openDesigns().size();
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(path);
+    TestSupport::LogRecorder log(Logging::Logger::Error);
+    QStringList asked;
+    if (road == QLatin1String("wizard")) {
+        AddDesignDialog* dialog = chooseNewDesignOption(QStringLiteral("Import Tervalon Workspace Design"));
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        asked << QStringLiteral("Select the input file to parse:");
+    } else if (road == QLatin1String("open")) {
+        clickMenu({QStringLiteral("File"), QStringLiteral("Open")});
+        asked << QStringLiteral("Open File...");
+    } else if (road == QLatin1String("recent")) {
+        clickMenu({QStringLiteral("File"), QStringLiteral("Recent Designs"), label});
+    } else {
+        QWidget* onto = nullptr;
+        if (road == QLatin1String("welcome")) {
+            m_window->modeManager()->setActiveMode(QStringLiteral("Welcome"));
+            onto = m_welcome->modeWidget();
+        } else {
+            m_window->modeManager()->setActiveMode(kDesignsModeId);
+            onto = m_window->findChild<DesignListWidget*>()->treeView()->viewport();
+        }
+        QTRY_VERIFY(onto->isVisible());
+        QVERIFY(dropFiles(onto, QPoint(onto->width() / 2, onto->height() - 4), {path}));
+    }
+    if (root.isEmpty()) {
+        QCOMPARE(answers.askedTitles(), asked);
+    } else {
+        asked << QStringLiteral("Design Not Opened");
+        QTRY_COMPARE(answers.askedTitles(), asked);
+        const Core::Question said = answers.records().constLast().question;
+        QCOMPARE(said.icon, QMessageBox::Warning);
+        QCOMPARE(said.text, reason);
+        QVERIFY2(log.messages().contains(reason), qPrintable(log.messages().join('\n')));
+    }
+    QCOMPARE(DesignManager::instance()->openDesigns().size(), open_before);
+    QCOMPARE(contents(path), content);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+}
+
 void tst_WorkbenchDesigns::diskChangeRefusedWhileAShellHoldsTheFile_data()
 {
     QTest::addColumn<QString>("command");
@@ -2684,6 +2807,64 @@ void tst_WorkbenchDesigns::exitWithAModifiedDesign()
     } else {
         QCOMPARE(contents(m_alphaFile), before);
     }
+}
+
+// A vendor's IP-XACT component opened through File > Open reads as a design
+// with nothing to save: the workbench's end asks nothing and leaves the file
+// and its folder as they were.
+void tst_WorkbenchDesigns::exitLeavesAForeignComponentAsItWas()
+{
+    DesignManager* manager = DesignManager::instance();
+    for (const QString& id : manager->openDesignIds())
+        manager->closeOpenDesign(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString folder = m_session.path() + QStringLiteral("/vendor_ip");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/hdl")));
+    const QString path = folder + QStringLiteral("/component.xml");
+    const QByteArray content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<spirit:component xmlns:xilinx=\"http://www.xilinx.com\" "
+        "xmlns:spirit=\"http://www.spiritconsortium.org/XMLSchema/SPIRIT/1685-2009\">\n"
+        "  <spirit:vendor>acme.com</spirit:vendor>\n  <spirit:library>user</spirit:library>\n"
+        "  <spirit:name>uart_lite</spirit:name>\n  <spirit:version>1.1</spirit:version>\n"
+        "  <spirit:fileSets>\n    <spirit:fileSet>\n"
+        "      <spirit:name>xilinx_anylanguagesynthesis_view_fileset</spirit:name>\n"
+        "      <spirit:file>\n        <spirit:name>hdl/uart_lite.vhd</spirit:name>\n"
+        "        <spirit:fileType>vhdlSource</spirit:fileType>\n      </spirit:file>\n"
+        "    </spirit:fileSet>\n  </spirit:fileSets>\n"
+        "  <spirit:vendorExtensions>\n    <xilinx:coreExtensions>\n"
+        "      <xilinx:displayName>UART Lite</xilinx:displayName>\n    </xilinx:coreExtensions>\n"
+        "  </spirit:vendorExtensions>\n</spirit:component>\n";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    QFile source(folder + QStringLiteral("/hdl/uart_lite.vhd"));
+    QVERIFY(source.open(QIODevice::WriteOnly) && source.write("entity uart_lite is end;\n") > 0);
+    source.close();
+
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(path);
+        clickMenu({QStringLiteral("File"), QStringLiteral("Open")});
+        QTRY_VERIFY(openDesignNamed(QStringLiteral("uart_lite")));
+        // Of a component it did not write the workbench asks what it is.
+        QCOMPARE(answers.askedTitles(),
+                 (QStringList{QStringLiteral("Open File..."), QStringLiteral("Please Select Design Type"),
+                              QStringLiteral("Please Select Database")}));
+    }
+    Interfaces::IDesign* design = openDesignNamed(QStringLiteral("uart_lite"));
+    QVERIFY(!design->isModified());
+    QCOMPARE(contents(path), content);
+
+    WatchingAnswers answers(m_window);
+    m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(answers.askedTitles(), QStringList());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(manager->openDesignIds().isEmpty());
+    QCOMPARE(contents(path), content);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("component.xml"), QStringLiteral("hdl")}));
 }
 
 void tst_WorkbenchDesigns::exitNamesModifiedEditorFiles_data()
