@@ -1,7 +1,10 @@
 #include "commands.h"
 
 #include <manager/designmanager.h>
+#include <manager/designmanagerhelpers.h>
 #include <versioncontrol/vcsmanager.h>
+
+#include <logging/logger.h>
 
 #include <QCoreApplication>
 
@@ -41,6 +44,12 @@ bool saveAndCloseOpenDesigns(QString* error)
     QStringList problems;
     initExec();
     for (TervalonCore::Interfaces::IDesign* design : manager->openDesigns()) {
+        // What the user did not change is not written at the end.
+        if (TervalonCore::changedOnlyByItsReading(design)) {
+            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning,
+                                                    TervalonCore::leftAsReadNote(design));
+            continue;
+        }
         QString problem;
         if (!saveBeforeClose(design, &problem))
             problems.append(problem);

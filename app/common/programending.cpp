@@ -2,6 +2,7 @@
 
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
+#include <manager/designmanagerhelpers.h>
 
 #include <corvexagui/corvexaapplication.h>
 
@@ -31,6 +32,11 @@ bool saveForEnding(IDesign* design, QStringList* notes)
 {
     if (!hasUnsavedChanges(design))
         return true;
+    // What the user did not change is not written at the end.
+    if (TervalonCore::changedOnlyByItsReading(design)) {
+        notes->append(TervalonCore::leftAsReadNote(design));
+        return true;
+    }
     const bool readOnly = design->isReadOnly();
     if (!readOnly) {
         QString reason;

@@ -20,6 +20,8 @@ private slots:
     void fileHoldingNoDesignIsRefused();
     void foreignComponentStaysUntilSaved_data();
     void foreignComponentStaysUntilSaved();
+    void endLeavesWhatOnlyTheReadingChanged_data();
+    void endLeavesWhatOnlyTheReadingChanged();
 };
 
 namespace {
@@ -247,6 +249,46 @@ puts "SAVED [expect 0 {design save} *]"
                  .firstChildElement(QStringLiteral("xilinx:coreExtensions"))
                  .isNull());
     QVERIFY(text.contains("Me"));
+}
+
+void tst_UnreadableDesignFiles::endLeavesWhatOnlyTheReadingChanged_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("quit");
+    for (const bool quit : {true, false}) {
+        const char* ending = quit ? ", quit" : ", end of input";
+        QTest::newRow(qPrintable(QStringLiteral("unknown structure") + QLatin1String(ending)))
+            << "unknown_structure.tvd.xml" << quit;
+    }
+}
+
+// A design file the program cannot read whole opens changed by its reading
+// (a structure it had to choose); the user changes nothing, and the shell's
+// end leaves the file as it was, with nothing beside it, and says so.
+void tst_UnreadableDesignFiles::endLeavesWhatOnlyTheReadingChanged()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, quit);
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    TestSupport::TemporaryFolder work;
+    const QString file =
+        work.writeFile(QStringLiteral("Keep.tvd.xml"), TestSupport::readFile(TestSupport::fixturesPath(fixture)));
+    work.writeFile(QStringLiteral("a.vhd"), "entity a is end;\n");
+    const QStringList before = entriesWithDigests(work.path());
+
+    const ShellRun::Run result = runEndingScript(session, "set file " + ShellRun::tclWord(file) + "\n" + R"TCL(
+expect 0 [list designs add $file] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+check {[design get name] eq "Keep"} "the design's name"
+)TCL",
+                                                 quit);
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+    QCOMPARE(entriesWithDigests(work.path()), before);
+    QVERIFY2(result.output.contains(QStringLiteral("Design \"Keep\" was changed only by its reading; its design "
+                                                   "file %1 is left as it was.")
+                                        .arg(file)),
+             qPrintable(result.output));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_UnreadableDesignFiles)
