@@ -97,50 +97,54 @@ QStringList projectFileNames(const QFileInfo& output)
 }
 
 // What the export of a project writes into its folder, itself or through the
-// tool it starts: the project file and what the tool keeps beside it under
-// its name, the format's scripts, and the tool's own files named after the
-// project, its logs and its work folders. Only these are replaced with the
-// project; whatever else the folder holds (another tool's project, scripts
-// of another format, the user's notes) stays where it is.
+// tool it starts, each by the name it has there: the project file, the
+// format's scripts, and what the tool makes beside its project (its state,
+// its logs and journals, its run and cache folders). Only these are replaced
+// with the project; whatever else the folder holds stays where it is, also
+// when its name starts with the project's (the user's "top.xpr.orig", a
+// folder "top.xpr.history"), as does another tool's project, scripts of
+// another format and the user's notes.
 bool writtenByExport(const QString& name, bool folder, int format, const QFileInfo& output)
 {
-    for (const QString& project_file : projectFileNames(output)) {
-        if (name == project_file || name.startsWith(project_file + QLatin1Char('.')))
-            return true;
-    }
-    if (scriptsOf(format).contains(name))
+    const QStringList project_files = projectFileNames(output);
+    if (project_files.contains(name) || scriptsOf(format).contains(name))
         return true;
     const QString project = output.baseName();
     QStringList tool_files;
     QStringList tool_folders;
-    QStringList logs;
+    // The tool's log and journal of the session, and those it keeps of the
+    // former sessions ("vivado_4242.backup.log").
+    QString logs;
     switch (format) {
     case IseProject:
-        tool_files = {project + QStringLiteral(".gise")};
+        // What xtclsh keeps of the project beside its file, and ISE's own
+        // files and folders of the project.
+        for (const QString& project_file : project_files)
+            tool_files << project_file + QStringLiteral(".state");
+        tool_files << project + QStringLiteral(".gise");
         tool_folders = {QStringLiteral("iseconfig"), QStringLiteral("_xmsgs"), QStringLiteral("xst")};
         break;
     case PlanAheadProject:
         tool_folders = {project + QStringLiteral(".data"), project + QStringLiteral(".runs"),
                         project + QStringLiteral(".cache"), QStringLiteral(".Xil")};
-        logs = {QStringLiteral("planAhead")};
+        logs = QStringLiteral("planAhead");
         break;
     default:
         tool_folders = {project + QStringLiteral(".runs"),          project + QStringLiteral(".cache"),
                         project + QStringLiteral(".hw"),            project + QStringLiteral(".sim"),
                         project + QStringLiteral(".ip_user_files"), project + QStringLiteral(".gen"),
                         QStringLiteral(".Xil")};
-        logs = {QStringLiteral("vivado"), QStringLiteral("webtalk")};
+        logs = QStringLiteral("vivado|webtalk");
         break;
     }
     if (folder)
         return tool_folders.contains(name);
     if (tool_files.contains(name))
         return true;
-    for (const QString& tool : std::as_const(logs)) {
-        if (name.startsWith(tool) && (name.endsWith(QLatin1String(".log")) || name.endsWith(QLatin1String(".jou"))))
-            return true;
-    }
-    return false;
+    if (logs.isEmpty())
+        return false;
+    const QRegularExpression log(QStringLiteral("^(%1)(_[0-9]+\\.backup)?\\.(log|jou)$").arg(logs));
+    return log.match(name).hasMatch();
 }
 
 // The entries beside its output that an export of the format sets aside: a
@@ -159,15 +163,6 @@ FirmwareBase::ExportLock::SetAsideNames setAsideBy(int format, const QString& ou
     };
 }
 
-// A copy an export kept of a file it wrote over ("x.bak", "x.bak2"), or the
-// lock of an export in progress: it stays when the project is replaced.
-bool isKeptBeside(const QFileInfo& entry)
-{
-    static const QRegularExpression copy(QStringLiteral("\\.bak[0-9]*$"));
-    return entry.isFile()
-        && (copy.match(entry.fileName()).hasMatch() || FirmwareBase::ExportLock::isLockFile(entry.filePath()));
-}
-
 // The entries of the folder that the export of the project replaces.
 QFileInfoList entriesOfProject(const QString& folder, int format, const QString& output_path)
 {
@@ -175,8 +170,7 @@ QFileInfoList entriesOfProject(const QString& folder, int format, const QString&
     QFileInfoList entries;
     for (const QFileInfo& entry :
          QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!isKeptBeside(entry)
-            && writtenByExport(entry.fileName(), entry.isDir() && !entry.isSymLink(), format, output))
+        if (writtenByExport(entry.fileName(), entry.isDir() && !entry.isSymLink(), format, output))
             entries << entry;
     }
     return entries;

@@ -80,6 +80,8 @@ private slots:
     void failedExportPutsTheEarlierScriptsBack();
     void failedRunMakesWayForTheFormerWork_data();
     void failedRunMakesWayForTheFormerWork();
+    void reexportLeavesTheUsersLookalikes_data();
+    void reexportLeavesTheUsersLookalikes();
     void exportsNameWhatTheyLeaveOut_data();
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing_data();
@@ -855,6 +857,90 @@ void tst_XilinxProjects::failedRunMakesWayForTheFormerWork()
     const QString said = parser.lastParseErrors().join(QLatin1Char(' '));
     QVERIFY2(said.contains(folder + QStringLiteral("/x.runs")) && said.contains(folder + QLatin1Char('/') + log),
              qPrintable(said));
+}
+
+void tst_XilinxProjects::reexportLeavesTheUsersLookalikes_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    // 0: asked with the Overwrite Project question; 0x1: as "design save"
+    // writes it, without a question.
+    QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("fails");
+    const QList<QPair<const char*, const char*>> formats{{"Xilinx ISE Project", "top.xise"},
+                                                         {"Xilinx PlanAhead Project", "top.ppr"},
+                                                         {"Xilinx Vivado Project", "top.xpr"}};
+    for (const auto& [format, file] : formats) {
+        for (const int options : {0, 0x1}) {
+            for (const bool fails : {false, true})
+                QTest::addRow("%s, %s, the tool %s", file, options ? "no question" : "Overwrite Project",
+                              fails ? "fails" : "succeeds")
+                    << format << file << options << fails;
+        }
+    }
+}
+
+// A project exported again where the user keeps a copy of the project file
+// beside it ("top.xpr.orig"), a folder of former versions ("top.xpr.history"),
+// logs and notes of their own named like the tool's: none of them is the
+// tool's work. The question does not name them, and they stay as they were,
+// when the tool makes the new project and when it fails.
+void tst_XilinxProjects::reexportLeavesTheUsersLookalikes()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(int, options);
+    QFETCH(bool, fails);
+    auto design = this->design(QStringLiteral("top"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString folder = design->workingFolderPath() + QStringLiteral("/out");
+    const QString output = folder + QLatin1Char('/') + file;
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr),
+             qPrintable(parser.lastParseErrors().join(QLatin1Char('\n'))));
+    const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    QVERIFY(QFile::copy(output, folder + QLatin1Char('/') + file + QStringLiteral(".orig")));
+    const QStringList users{file + QStringLiteral(".history/2026-01-02/") + file,
+                            file + QStringLiteral(".history/notes.txt"), file + QStringLiteral(".state.txt"),
+                            QStringLiteral("vivado_notes.log"), QStringLiteral("planAhead.log.txt"),
+                            QStringLiteral("notes.txt")};
+    for (const QString& name : users)
+        m_work.writeFile(relative + QLatin1Char('/') + name, "the user's " + name.toUtf8());
+    const QMap<QString, QByteArray> all = XilinxTest::filesBelow(folder);
+    QMap<QString, QByteArray> before;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (it.key() == file + QStringLiteral(".orig") || users.contains(it.key()))
+            before.insert(it.key(), it.value());
+    }
+    QCOMPARE(before.size(), users.size() + 1);
+
+    TestSupport::ScriptedAnswers answers;
+    if (options == 0)
+        answers.answerCustomButton(0);
+    if (fails) {
+        qputenv("TRV_XILINX_MODE", "fail");
+        qputenv("TRV_XTCLSH_MODE", "fail");
+    }
+    QCOMPARE(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr),
+             !fails);
+    QCOMPARE(answers.pendingAnswers(), 0);
+    for (const auto& record : answers.records()) {
+        for (const QString& name : {file + QStringLiteral(".orig"), file + QStringLiteral(".history"),
+                                    QStringLiteral("vivado_notes.log"), QStringLiteral("notes.txt")})
+            QVERIFY2(!(record.question.informativeText + record.question.detailedText).contains(name),
+                     qPrintable(record.question.informativeText + '\n' + record.question.detailedText));
+    }
+    const QMap<QString, QByteArray> after = XilinxTest::filesBelow(folder);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(after.contains(it.key()) && after.value(it.key()) == it.value(), qPrintable(it.key()));
+    const QString said = (parser.lastParseNotes() + parser.lastParseErrors()).join(QLatin1Char('\n'));
+    QVERIFY2(!said.contains(file + QStringLiteral(".orig")) && !said.contains(file + QStringLiteral(".history")),
+             qPrintable(said));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.bak*"), QStringLiteral("*.lck"), QStringLiteral("*.kept")},
+                                    QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 void tst_XilinxProjects::exportsNameWhatTheyLeaveOut_data()
