@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -802,13 +803,26 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
     const bool script = format == tclScriptFormat();
     FirmwareBase::ExportLock lock(script ? file_path : projectCreationScript(file_path),
                                   script ? FirmwareBase::ExportLock::SetAsideNames() : setAsideByProjectExport);
+    // What was put back of an export that ended before it was complete is
+    // said in a failed export's answer too.
+    const auto said = qScopeGuard([this, &lock] {
+        if (d->parseErrors.isEmpty())
+            return;
+        for (const QString& put_back : lock.putBack()) {
+            if (!d->parseErrors.contains(put_back))
+                d->parseErrors.append(put_back);
+        }
+    });
     const auto takeLock = [&]() {
         QString locked;
         if (lock.acquire(&locked)) {
             // The user's files an export that ended before it was complete
             // left set aside are back: said in the log and the answer.
-            for (const QString& put_back : lock.putBack())
-                addParseNote(put_back, task);
+            for (const QString& put_back : lock.putBack()) {
+                if (!d->parseNotes.contains(put_back))
+                    d->parseNotes.append(put_back);
+                logTo(task, put_back, Logging::Logger::Info);
+            }
             return true;
         }
         if (!script)
@@ -879,8 +893,12 @@ QStringList Altera_Quartus_Parser::putBackEndedProjectExport(const QString& file
 {
     const QStringList said =
         FirmwareBase::ExportLock::putBackBeforeOpening(projectCreationScript(file_path), setAsideByProjectExport);
-    for (const QString& sentence : said)
-        addParseNote(sentence, task);
+    // Told as what was done, not as a warning.
+    for (const QString& sentence : said) {
+        if (!d->parseNotes.contains(sentence))
+            d->parseNotes.append(sentence);
+        logTo(task, sentence, Logging::Logger::Info);
+    }
     return said;
 }
 

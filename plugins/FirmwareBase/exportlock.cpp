@@ -194,9 +194,10 @@ QList<ExportLock::SetAside> ExportLock::readRecord(QStringList* ignored) const
 }
 
 // The files an export that ended before it was complete set aside go back
-// to their places. A file there now (what that export's tool made of it) is
-// kept as a copy first, unless it is this program's own, unchanged; one that
-// holds the same as its copy was never taken away. A copy that was there
+// to their places. What stands there now is that export's own (its tool's
+// new project, its run, its scripts): it goes, as a failed export's does, and
+// nothing of it stays beside. A file that holds the same as its copy again
+// is the former one: the copy that export made goes. A copy that was there
 // before that export stays where it is.
 void ExportLock::putBackAbandoned(const QString& former_holder)
 {
@@ -209,52 +210,57 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
         const QString& path = it->file;
         const QString& copy = it->copy;
         const bool copy_stays = it->copyStays;
-        if (!waitsInCopy(*it))
-            continue;
         const QString folder = QFileInfo(path).absolutePath();
-        QString left;
         QString error;
-        if (QFileInfo(copy).isDir()) {
-            // A folder of the tool's work set aside whole: what that
-            // export's run made in its place is moved beside it in turn,
-            // never removed, and named.
-            if (isThere(path)) {
-                left = Core::FileBackup::freePath(path);
-                if (!QDir().rename(path, left)) {
-                    m_putBack << QStringLiteral("Could not put the former %1 back from %2 (%3): what is there now "
-                                                "cannot be moved to %4.")
-                                     .arg(path, copy, ended, left);
-                    continue;
-                }
+        if (!waitsInCopy(*it)) {
+            // Back already: the copy holds nothing the file does not.
+            const QFileInfo kept(copy);
+            if (copy_stays || !kept.isFile() || kept.isSymLink() || !isThere(path)
+                || !Core::FileBackup::sameContent(path, copy))
+                continue;
+            if (Core::GuardedRemoval::removeFile(copy, folder, &error))
+                m_putBack << QStringLiteral("The former %1 is at its place again (%2): its copy %3 held the same and "
+                                            "is removed.")
+                                 .arg(path, ended, copy);
+            else
+                m_putBack << QStringLiteral("The former %1 is at its place again (%2), but its copy %3, which holds "
+                                            "the same, cannot be removed: %4")
+                                 .arg(path, ended, copy, error);
+            continue;
+        }
+        const bool folder_copy = QFileInfo(copy).isDir();
+        // What that export made at the place goes: a folder only where a
+        // folder was set aside, a link as the link it is.
+        bool made = false;
+        if (isThere(path)) {
+            const bool folder_there = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
+            if (folder_there && folder_copy) {
+                const Core::GuardedRemoval::Result removed = Core::GuardedRemoval::remove(path, folder);
+                if (!removed.success)
+                    error = removed.summary();
+            } else {
+                Core::GuardedRemoval::removeFile(path, folder, &error);
             }
-            if (!QDir().rename(copy, path)) {
-                m_putBack << QStringLiteral("Could not put the former %1 back from %2 (%3); it stays there.")
-                                 .arg(path, copy, ended);
+            if (isThere(path)) {
+                m_putBack << QStringLiteral("Could not put the former %1 back from %2 (%3): what that export made "
+                                            "there cannot be removed: %4")
+                                 .arg(path, copy, ended, error);
                 continue;
             }
-            QString sentence = QStringLiteral("Put the former %1 back from %2: %3.").arg(path, copy, ended);
-            if (!left.isEmpty())
-                sentence += QStringLiteral(" What stood there since is at %1.").arg(left);
-            m_putBack << sentence;
-            continue;
+            made = true;
         }
-        // A link there now is replaced; what it points to is not copied.
-        const bool link = QFileInfo(path).isSymLink();
-        if (isThere(path)
-            && ((!link && !Core::FileBackup::keepCopyUnlessGenerated(path, &left, &error))
-                || !Core::GuardedRemoval::removeFile(path, folder, &error))) {
-            m_putBack << QStringLiteral("Could not put the former %1 back from its copy %2 (%3): %4")
-                             .arg(path, copy, ended, error);
-            continue;
-        }
-        if (copy_stays ? !QFile::copy(copy, path) : !QFile::rename(copy, path)) {
-            m_putBack << QStringLiteral("Could not put the former %1 back from its copy %2 (%3); the copy stays.")
+        const bool back = folder_copy ? QDir().rename(copy, path)
+            : copy_stays              ? QFile::copy(copy, path)
+                                      : QFile::rename(copy, path);
+        if (!back) {
+            m_putBack << QStringLiteral("Could not put the former %1 back from %2 (%3); it stays there.")
                              .arg(path, copy, ended);
             continue;
         }
-        QString sentence = QStringLiteral("Put the former %1 back from its copy %2: %3.").arg(path, copy, ended);
-        if (!left.isEmpty())
-            sentence += QLatin1Char(' ') + Core::FileBackup::keptCopyNote(path, left) + QLatin1Char('.');
+        QString sentence = folder_copy ? QStringLiteral("Put the former %1 back from %2: %3.").arg(path, copy, ended)
+                                       : QStringLiteral("Put the former %1 back from its copy %2: %3.").arg(path, copy, ended);
+        if (made)
+            sentence += QStringLiteral(" What that export had made in its place is removed.");
         m_putBack << sentence;
     }
     // What was ignored stays as it is, the record with it.
@@ -316,8 +322,10 @@ bool ExportLock::acquire(QString* error)
 QStringList ExportLock::putBackBeforeOpening(const QString& output_path, SetAsideNames sets_aside)
 {
     ExportLock lock(output_path, std::move(sets_aside));
-    if (!isThere(lock.recordPath()))
+    if (!isThere(lock.recordPath())) {
+        removeAbandoned(output_path);
         return {};
+    }
     QString busy;
     const bool free = lock.acquire(&busy);
     if (lock.m_held)
@@ -351,6 +359,17 @@ bool ExportLock::waitsInCopy(const SetAside& entry)
     if (copy.isDir())
         return !entry.copyStays;
     return copy.isFile() && !(isThere(entry.file) && Core::FileBackup::sameContent(entry.file, entry.copy));
+}
+
+void ExportLock::removeAbandoned(const QString& output_path)
+{
+    const QString output = normalized(output_path);
+    if (heldHere().contains(output) || !locker().isAbandoned(output))
+        return;
+    QString error;
+    if (!locker().unlockFile(output, &error))
+        logWarning(QStringLiteral("Cannot remove the lock %1 of an ended export: %2")
+                       .arg(locker().lockFilePath(output), error));
 }
 
 bool ExportLock::isLockFile(const QString& path)

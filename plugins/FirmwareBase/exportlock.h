@@ -29,8 +29,10 @@ namespace FirmwareBase {
 // record's size and form, and only for the files the export sets aside
 // beside its output, each from one of its own kept copies there (x.bak,
 // x.bak2, ...). A folder set aside whole (a tool's run folder) goes back the
-// same way; what stands at its place then is moved beside it, not removed.
-// Anything else is ignored, said, and left where it is.
+// same way. What that export made in the places it had cleared goes, as a
+// failed export's does, and so do its copies of files that hold the same
+// again: nothing of it stays beside the output. Anything else is ignored,
+// said, and left where it is.
 class FIRMWAREBASE_EXPORT ExportLock
 {
 public:
@@ -68,6 +70,11 @@ public:
     // named with the copy it waits in. A sentence each; none when no record
     // is there.
     static QStringList putBackBeforeOpening(const QString& output_path, SetAsideNames sets_aside);
+
+    // Removes the lock of output_path that an export of this program left
+    // when it ended before it could (its process has ended); a lock of a
+    // running export, another program's or one that cannot be read stays.
+    static void removeAbandoned(const QString& output_path);
 
     // Whether path is the lock file of some export, or its record of what
     // it set aside (never one of its outputs).

@@ -34,27 +34,29 @@ bool isWindowsAbsolutePath(const QString& path)
 
 // The failure to the log and, when it has reasons, into a message headed
 // said.
-void reportFailure(const QString& title, const QString& failed, const QString& said, const QStringList& reasons)
+void reportFailure(const QString& title, const QString& failed, const QString& said, const QStringList& reasons,
+                   const QStringList& done = QStringList())
 {
     Logging::Logger::instance()->logPriorityMessage(
         QString(), Logging::Logger::Error,
         reasons.isEmpty() ? failed : failed + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
     // The command line has the log as its only voice; a message there would
     // say the same twice.
-    if (reasons.isEmpty() || Core::Questions::isCommandLine())
+    if ((reasons.isEmpty() && done.isEmpty()) || Core::Questions::isCommandLine())
         return;
-    Core::Questions::warning(nullptr, title, said, reasons.join(QLatin1Char('\n')));
+    Core::Questions::warning(nullptr, title, said, (reasons + done).join(QLatin1Char('\n')));
 }
 
 // The notes of an operation that did its work: each to the log, and all of
 // them in a message headed said.
-void reportNotes(const QString& title, const QString& said, const QStringList& notes)
+void reportNotes(const QString& title, const QString& said, const QStringList& notes,
+                 const QStringList& done = QStringList())
 {
     for (const QString& note : notes)
         Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Warning, note);
-    if (notes.isEmpty() || Core::Questions::isCommandLine())
+    if ((notes.isEmpty() && done.isEmpty()) || Core::Questions::isCommandLine())
         return;
-    Core::Questions::information(nullptr, title, said, notes.join(QLatin1Char('\n')));
+    Core::Questions::information(nullptr, title, said, (done + notes).join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -71,19 +73,22 @@ void reportFailedImport(const QString& title, const QString& file, const QString
                   QCoreApplication::translate("FirmwareBase", "No design was imported from %1.").arg(file), reasons);
 }
 
-void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons)
+void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons,
+                        const QStringList& done)
 {
     reportFailure(title,
                   QCoreApplication::translate("FirmwareBase", "Failed to export design to output file: %1").arg(file),
-                  QCoreApplication::translate("FirmwareBase", "The design was not exported to %1.").arg(file), reasons);
+                  QCoreApplication::translate("FirmwareBase", "The design was not exported to %1.").arg(file), reasons,
+                  done);
 }
 
-void reportExported(const QString& title, const QString& file, const QStringList& notes)
+void reportExported(const QString& title, const QString& file, const QStringList& notes, const QStringList& done)
 {
     Logging::Logger::instance()->logPriorityMessage(
         QString(), Logging::Logger::Info,
         QCoreApplication::translate("FirmwareBase", "Successfully exported design to output file: %1").arg(file));
-    reportNotes(title, QCoreApplication::translate("FirmwareBase", "The design was exported to %1.").arg(file), notes);
+    reportNotes(title, QCoreApplication::translate("FirmwareBase", "The design was exported to %1.").arg(file), notes,
+                done);
 }
 
 void reportImportNotes(const QString& title, const QString& file, const QStringList& notes)

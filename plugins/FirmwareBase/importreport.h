@@ -21,13 +21,20 @@ FIRMWAREBASE_EXPORT void reportFailedImport(const QString& title, const QString&
 // The same for an export the user started from a menu that wrote nothing
 // (or not all): the failure goes to the log and, with its reasons, into a
 // message. An export the user declined (no reasons) is only logged.
-FIRMWAREBASE_EXPORT void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons);
+// done: what the export did to the user's files besides (the former project
+// an export that ended before it was complete had set aside, put back),
+// logged by the export itself as information; shown in the message after the
+// reasons, and even when the user declined.
+FIRMWAREBASE_EXPORT void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons,
+                                            const QStringList& done = QStringList());
 // How an export the user started from a menu ends when it wrote its output:
 // the success and each note of the export (a file or setting it left out, a
 // copy it kept of a file it wrote over) go to the log, and the notes, when
 // there are any, into a message as well, so that the menu tells the user
 // what the shell's answer tells.
-FIRMWAREBASE_EXPORT void reportExported(const QString& title, const QString& file, const QStringList& notes);
+// done, as above, is shown in the message before the notes.
+FIRMWAREBASE_EXPORT void reportExported(const QString& title, const QString& file, const QStringList& notes,
+                                        const QStringList& done = QStringList());
 
 // How an import the user started from a menu ends when it made a design:
 // each note of the import (a file, part, top level or setting it did not

@@ -6,6 +6,7 @@
 #include "xilinxisescriptwriter.h"
 #include "xilinxoutputparseroptionsdialog.h"
 #include "xilinxparser_p.h"
+#include "xilinxparser_tasks.h"
 #include "xilinxprjwriter.h"
 #include "xilinxtoolprojectwriter.h"
 #include "xilinxtoolscriptwriter.h"
@@ -223,8 +224,16 @@ QStringList XilinxParser::putBackEndedProjectExport(const QString& file_path, IT
 {
     const QStringList said =
         FirmwareBase::ExportLock::putBackBeforeOpening(file_path, setAsideBy(IseProject, file_path));
-    for (const QString& sentence : said)
-        addParseNote(sentence, task);
+    // What the project is now is told as what was done, not as a warning.
+    for (const QString& sentence : said) {
+        if (!d->parseNotes.contains(sentence))
+            d->parseNotes.append(sentence);
+        ParserTasks::log(task, sentence, Logging::Logger::Info);
+    }
+    // The locks of the scripts beside the project that an ended export held.
+    const QString folder = QFileInfo(file_path).absolutePath();
+    for (const QString& name : scriptsOf(IseProject))
+        FirmwareBase::ExportLock::removeAbandoned(folder + QLatin1Char('/') + name);
     return said;
 }
 
@@ -418,6 +427,7 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
     d->parseErrors.clear();
     d->parseNotes.clear();
     d->exportDeclined = false;
+    d->putBack.clear();
     if (file_path.isEmpty())
         return false;
     const int kind = formatIndex(format);
@@ -457,11 +467,21 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
     }
     // The user's files an export that ended before it was complete left set
     // aside are back: said in the log and the answer.
-    for (const QString& put_back : lock.putBack()) {
-        ITask::logMessageToTask(put_back, task ? task : findTask(taskNameToString(writerTask(kind))),
-                                Logging::Logger::Warning);
+    // said in the log as what was done, and in the answer, whether this
+    // export then succeeds, fails or is declined.
+    d->putBack = lock.putBack();
+    for (const QString& put_back : std::as_const(d->putBack)) {
+        ParserTasks::log(task, put_back, Logging::Logger::Info);
         context.note(put_back);
     }
+    const auto said = qScopeGuard([this] {
+        if (d->parseErrors.isEmpty())
+            return;
+        for (const QString& put_back : std::as_const(d->putBack)) {
+            if (!d->parseErrors.contains(put_back))
+                d->parseErrors.append(put_back);
+        }
+    });
     // The scripts that make a project have fixed names beside it: an export
     // of another project into the same folder would run this one's scripts
     // (and remove them when it replaces its own). One export at a time
@@ -671,14 +691,20 @@ void XilinxParser::handle_actionCreateExportFile(QString default_selection)
     options.setFlag(RelativeToOutput, dialog->makeFilesRelativeToOutput());
     const QString format = dialog->getOutputFileDescription();
     if (!parseDesignToFile(design, destination, format, dialog->designItemFlags(), options, nullptr)) {
-        // Told where the user looks, unless the user said "No" to it.
-        FirmwareBase::reportFailedExport(QStringLiteral("Xilinx Addin"), destination,
-                                         d->exportDeclined ? QStringList() : lastParseErrors());
+        // Told where the user looks, unless the user said "No" to it; what
+        // was put back of an ended export is said either way.
+        QStringList reasons = d->exportDeclined ? QStringList() : lastParseErrors();
+        for (const QString& put_back : std::as_const(d->putBack))
+            reasons.removeAll(put_back);
+        FirmwareBase::reportFailedExport(QStringLiteral("Xilinx Addin"), destination, reasons, d->putBack);
         return;
     }
     // What the export left out or kept aside is said here as the shell's
     // answer says it.
-    FirmwareBase::reportExported(QStringLiteral("Xilinx Addin"), destination, lastParseNotes());
+    QStringList notes = lastParseNotes();
+    for (const QString& put_back : std::as_const(d->putBack))
+        notes.removeAll(put_back);
+    FirmwareBase::reportExported(QStringLiteral("Xilinx Addin"), destination, notes, d->putBack);
     Logging::Logger* log = Logging::Logger::instance();
     if (dialog->checkOpenOutputPath()) {
         const QString folder = QFileInfo(destination).absolutePath();

@@ -110,10 +110,12 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
                                            PropertyTypes(XilinxManager::PropertiesDevice));
     else if (suffix == QLatin1String("xise") && format == QLatin1String("Xilinx ISE Project")) {
         // A project whose export was killed is the user's former one again
-        // before it is read.
+        // before it is read: said in the log as what was done. A failed
+        // import's answer says it too (where the project waits while another
+        // export runs); a cancelled one fails in nothing.
         const QStringList put_back = putBackEndedProjectExport(file_path, task);
         design = getDesignFromIseProject(parameters, items, options, task, PropertyTypes());
-        if (!design)
+        if (!design && !d->parseErrors.isEmpty())
             d->parseErrors = put_back + d->parseErrors;
     }
     else if (suffix != info.suffix())

@@ -112,6 +112,8 @@ private slots:
     void endedProjectExportLeavesTheUsersProject();
     void reexportSetsTheToolsWorkAside_data();
     void reexportSetsTheToolsWorkAside();
+    void exportAfterAKilledOneLeavesNothingOfIt_data();
+    void exportAfterAKilledOneLeavesNothingOfIt();
 };
 
 void tst_XilinxExportShell::saveAsPrjAndIseProject()
@@ -663,6 +665,130 @@ void tst_XilinxExportShell::reexportSetsTheToolsWorkAside()
         QVERIFY2(named.contains(entry) || named.contains(entry + QLatin1Char('.')), qPrintable(entry + QStringLiteral(" is not named: ") + answer));
     for (const QString& file : std::as_const(work))
         QVERIFY2(!after.contains(file) || after.value(file) != before.value(file), qPrintable(file));
+}
+
+void tst_XilinxExportShell::exportAfterAKilledOneLeavesNothingOfIt_data()
+{
+    QTest::addColumn<QString>("suffix");
+    // What comes after the kill: "export" again (its tool succeeding),
+    // "fail" (an export whose tool fails) or "open" (the project opened).
+    QTest::addColumn<QString>("next");
+    for (const char* suffix : {"xise", "ppr", "xpr"}) {
+        for (const char* next : {"export", "fail"})
+            QTest::addRow("%s, then %s", suffix, next) << suffix << next;
+    }
+    QTest::addRow("xise, then open") << "xise" << "open";
+}
+
+// A project exported once, then exported again by a shell that is killed
+// (SIGKILL) while the tool, having made its new project, waits at a gate.
+// The next export, or the opening of the project, puts the former project
+// back, says so in its answer as what it did (not as a failure), and nothing
+// of the killed export stays: no copy, no record, no lock of the dead shell;
+// the user's own files beside the project are as they were.
+void tst_XilinxExportShell::exportAfterAKilledOneLeavesNothingOfIt()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, next);
+    TestSupport::TemporaryFolder scratch;
+    const QString gate = scratch.filePath(QStringLiteral("gate"));
+    const QString atGate = scratch.filePath(QStringLiteral("at-gate"));
+    // The tool does its work, then waits at the gate where TRV_GATE asks it to.
+    const auto gated = [&](const QByteArray& program) {
+        return "#!/bin/sh\n" + program + " \"$@\"\ncode=$?\nif [ -n \"$TRV_GATE\" ]; then\n  : > '"
+            + atGate.toUtf8() + "'\n  while [ ! -e '" + gate.toUtf8() + "' ]; do sleep 0.05; done\nfi\nexit $code\n";
+    };
+    const QString xilinx = scratch.filePath(QStringLiteral("xilinx"));
+    const QString ise = XilinxTest::makeIseInstallation(xilinx);
+    XilinxTest::writeExecutable(
+        XilinxTest::xtclshPath(ise),
+        gated("tclsh8.6 '" + XilinxTest::fixture(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8() + "'"));
+    const QString vivado = scratch.filePath(QStringLiteral("vivado"));
+    const QByteArray standin =
+        "tclsh8.6 '" + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8() + "'";
+    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"), gated(standin + " vivado"));
+    XilinxTest::writeExecutable(xilinx + QStringLiteral("/PlanAhead/bin/planAhead"), gated(standin + " planahead"));
+    const auto session = [&](const QString& name) {
+        const QString path = scratch.filePath(name);
+        XilinxTest::writeSettings(path, XilinxTest::environmentSettings(ise, vivado));
+        return path;
+    };
+    const QString top = scratch.writeFile(QStringLiteral("src/top.vhd"), "--\n");
+    const QString folder = scratch.filePath(QStringLiteral("out"));
+    const QString project = folder + QStringLiteral("/top.") + suffix;
+    const QString script = saveScript(scratch, QStringLiteral("save"), top, project);
+    const QString opening = scratch.writeFile(QStringLiteral("open.tcl"), "set project {" + project.toUtf8() + "}\n" + R"TCL(
+set code [catch {designs add $project} answer]
+puts "ANSWER $code: $answer"
+quit 0
+)TCL");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TRV_TOOL_LOG"), scratch.filePath(QStringLiteral("tool.log")));
+    const auto answerOf = [](const QString& output) {
+        return output.contains(QLatin1String("ANSWER "))
+            ? output.section(QStringLiteral("ANSWER "), 1).section(QLatin1Char('\n'), 0, 0)
+            : output;
+    };
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    startShell(&shell, session(QStringLiteral("first")), script);
+    QVERIFY(shell.waitForFinished(60000 * TestSupport::slowdown()));
+    const QString first = answerOf(QString::fromUtf8(shell.readAll()));
+    QVERIFY2(first.startsWith(QLatin1String("0: ")), qPrintable(first));
+    // The user's own files beside the project.
+    QVERIFY(QFile::copy(project, project + QStringLiteral(".orig")));
+    scratch.writeFile(QStringLiteral("out/top.") + suffix + QStringLiteral(".history/1/top.") + suffix, "the user's");
+    scratch.writeFile(QStringLiteral("out/notes.txt"), "the user's notes");
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
+
+    QProcessEnvironment gatedRun = environment;
+    gatedRun.insert(QStringLiteral("TRV_GATE"), QStringLiteral("1"));
+    shell.setProcessEnvironment(gatedRun);
+    startShell(&shell, session(QStringLiteral("killed")), script);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(atGate), 60000 * TestSupport::slowdown());
+    const qint64 killed = shell.processId();
+    QVERIFY(::kill(pid_t(killed), SIGKILL) == 0);
+    QVERIFY(shell.waitForFinished(30000));
+    // Nothing of its tool runs on.
+    QVERIFY(TestSupport::waitForToolWatchdog(killed, 10000 * TestSupport::slowdown()));
+    QVERIFY(QFileInfo::exists(project + QStringLiteral(".export.kept")));
+
+    QProcessEnvironment after = environment;
+    if (next == QLatin1String("fail")) {
+        after.insert(QStringLiteral("TRV_XILINX_MODE"), QStringLiteral("fail"));
+        after.insert(QStringLiteral("TRV_XTCLSH_MODE"), QStringLiteral("fail"));
+    }
+    shell.setProcessEnvironment(after);
+    startShell(&shell, session(QStringLiteral("next")), next == QLatin1String("open") ? opening : script);
+    QVERIFY(shell.waitForFinished(60000 * TestSupport::slowdown()));
+    const QString output = QString::fromUtf8(shell.readAll());
+    const QString answer = answerOf(output);
+    QVERIFY2(answer.startsWith(next == QLatin1String("fail") ? QLatin1String("1: ") : QLatin1String("0: ")),
+             qPrintable(output));
+    // The project among what is back, named with the killed export.
+    QVERIFY2((answer.contains(QStringLiteral("Put the former %1 back").arg(project))
+              || answer.contains(QStringLiteral("The former %1 is at its place again").arg(project)))
+                 && answer.contains(QStringLiteral("by process %1 ").arg(killed)),
+             qPrintable(answer));
+    // Said as what was done, never as a warning or an error.
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("Put the former")) && !line.startsWith(QLatin1String("ANSWER ")))
+            QVERIFY2(!line.contains(QLatin1String("Warning")) && !line.contains(QLatin1String("Error")),
+                     qPrintable(line));
+    }
+    // Nothing of the killed export beside the project.
+    const QStringList left = QDir(folder).entryList(
+        {QStringLiteral("*.bak*"), QStringLiteral("*.lck"), QStringLiteral("*.kept")}, QDir::AllEntries | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    const QMap<QString, QByteArray> now = XilinxTest::filesBelow(folder);
+    if (next == QLatin1String("export")) {
+        QCOMPARE(now.keys(), before.keys());
+        for (const QString& name : {QStringLiteral("notes.txt"), QStringLiteral("top.") + suffix + QStringLiteral(".orig"),
+                                    QStringLiteral("top.") + suffix + QStringLiteral(".history/1/top.") + suffix})
+            QCOMPARE(now.value(name), before.value(name));
+    } else {
+        QCOMPARE(now, before);
+    }
 }
 
 TRV_TEST_GUILESS_MAIN(tst_XilinxExportShell)
