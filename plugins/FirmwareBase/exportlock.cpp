@@ -15,6 +15,10 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace FirmwareBase {
 
 namespace {
@@ -56,6 +60,16 @@ bool isThere(const QString& path)
 {
     const QFileInfo entry(path);
     return entry.exists() || entry.isSymLink();
+}
+
+// Moves a folder set aside whole back in one step; false with the system's
+// reason.
+bool renameEntry(const QString& from, const QString& to, QString* reason)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 void logWarning(const QString& text)
@@ -249,12 +263,14 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
             }
             made = true;
         }
-        const bool back = folder_copy ? QDir().rename(copy, path)
-            : copy_stays              ? QFile::copy(copy, path)
-                                      : QFile::rename(copy, path);
+        QString reason;
+        QFile file(copy);
+        const bool back = folder_copy ? renameEntry(copy, path, &reason)
+            : copy_stays              ? file.copy(path)
+                                      : file.rename(path);
         if (!back) {
-            m_putBack << QStringLiteral("Could not put the former %1 back from %2 (%3); it stays there.")
-                             .arg(path, copy, ended);
+            m_putBack << QStringLiteral("Could not put the former %1 back from %2 (%3): %4; it stays there.")
+                             .arg(path, copy, ended, folder_copy ? reason : file.errorString());
             continue;
         }
         QString sentence = folder_copy ? QStringLiteral("Put the former %1 back from %2: %3.").arg(path, copy, ended)

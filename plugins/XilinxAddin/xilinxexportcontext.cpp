@@ -21,8 +21,13 @@
 #include <corvexacore/itaskcontainer.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace Plugins {
 
@@ -106,6 +111,22 @@ void XilinxExportContext::error(const QString& text) const
     if (m_errors && !m_errors->contains(text))
         m_errors->append(text);
 }
+
+namespace {
+
+// Moves the entry at from (a file, a folder of any size, a link as the link
+// it is) to to within its folder, in one step; false with the system's
+// reason ("Device or resource busy" for a mount point).
+bool renameEntry(const QString& from, const QString& to, QString* reason)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+} // namespace
 
 XilinxReplacedFiles::XilinxReplacedFiles(const XilinxExportContext* context, ITask* task)
     : m_context(context)
@@ -213,11 +234,12 @@ bool XilinxReplacedFiles::setAsideWork(const QString& path, QString* error)
         m_lock->recordSetAside(path, aside);
     // A rename within the folder moves a run folder of any size at once, and
     // a link as the link it is.
-    if (!QDir().rename(path, aside)) {
+    QString reason;
+    if (!renameEntry(path, aside, &reason)) {
         if (m_lock)
             m_lock->recordSetAside(path, QString());
         if (error)
-            *error = QStringLiteral("%1 cannot be set aside as %2.").arg(path, aside);
+            *error = QStringLiteral("%1 cannot be set aside as %2: %3.").arg(path, aside, reason);
         return false;
     }
     m_work.append(qMakePair(path, aside));
@@ -317,9 +339,11 @@ QStringList XilinxReplacedFiles::restoreKept()
                                         .arg(path, made.summary()),
                                     m_task, Logging::Logger::Info);
         }
-        if (!QDir().rename(aside, path)) {
-            ITask::logMessageToTask(QStringLiteral("Failed to put the former %1 back: it stays at: %2").arg(path, aside),
-                                    m_task, Logging::Logger::Error);
+        QString reason;
+        if (!renameEntry(aside, path, &reason)) {
+            ITask::logMessageToTask(
+                QStringLiteral("Failed to put the former %1 back (%2): it stays at: %3").arg(path, reason, aside),
+                m_task, Logging::Logger::Error);
             continue;
         }
         restored << path;

@@ -409,13 +409,21 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
         reportExportError(QStringLiteral("Failed to remove existing project directory at: ") + folder + aborted
                               + QLatin1Char(' ') + error,
                           ise, task);
-        if (graphical)
-            Core::Questions::critical(nullptr, QStringLiteral("Xilinx Addin"),
-                                      ise ? QStringLiteral("Failed to remove existing ISE project file. Project "
-                                                           "parsing will be aborted.")
-                                          : QStringLiteral("Failed to remove existing project file. Project parsing "
-                                                           "will be aborted."),
-                                      QStringLiteral("Target path: ") + output_path);
+        if (graphical) {
+            // What could not be done, and the system's reason.
+            Core::Question box;
+            box.icon = QMessageBox::Critical;
+            box.title = QStringLiteral("Xilinx Addin");
+            box.text = ise ? QStringLiteral("Failed to remove existing ISE project file. Project parsing will be "
+                                            "aborted.")
+                           : QStringLiteral("Failed to remove existing project file. Project parsing will be "
+                                            "aborted.");
+            box.informativeText = error;
+            box.detailedText = QStringLiteral("Target path: ") + output_path;
+            box.buttons = QMessageBox::Ok;
+            box.defaultButton = QMessageBox::Ok;
+            Core::Questions::ask(box);
+        }
         return false;
     }
     return true;

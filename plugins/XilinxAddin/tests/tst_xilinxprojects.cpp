@@ -15,6 +15,14 @@
 #include <corvexacore/task.h>
 
 #include <QElapsedTimer>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
@@ -82,6 +90,7 @@ private slots:
     void failedRunMakesWayForTheFormerWork();
     void reexportLeavesTheUsersLookalikes_data();
     void reexportLeavesTheUsersLookalikes();
+    void workThatCannotBeSetAsideSaysWhy();
     void exportsNameWhatTheyLeaveOut_data();
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing_data();
@@ -941,6 +950,88 @@ void tst_XilinxProjects::reexportLeavesTheUsersLookalikes()
     QCOMPARE(QDir(folder).entryList({QStringLiteral("*.bak*"), QStringLiteral("*.lck"), QStringLiteral("*.kept")},
                                     QDir::AllEntries | QDir::Hidden),
              QStringList());
+}
+
+namespace {
+
+// For its lifetime the calling thread, also when it runs as root, is held to
+// the sticky bit of a shared folder: the capability that lets root move
+// another user's entries there leaves its effective set.
+class OwnerHold
+{
+public:
+    OwnerHold()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[CAP_FOWNER / 32].effective &= ~(1u << (CAP_FOWNER % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~OwnerHold()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool held() const { return m_lowered; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_lowered = false;
+};
+
+} // namespace
+
+// The project's folder is a team's shared one (sticky, another user's) and
+// the tool's run folder is that other user's: it cannot be set aside. The
+// Overwrite Project answer's failure box and the export's reason say what
+// could not be done and the system's reason, and the former project is as
+// it was.
+void tst_XilinxProjects::workThatCannotBeSetAsideSaysWhy()
+{
+    if (::geteuid() != 0)
+        QSKIP("Giving the folders to another user needs root.");
+    auto design = this->design(QStringLiteral("shared"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString folder = design->workingFolderPath() + QStringLiteral("/out");
+    const QString output = folder + QStringLiteral("/top.xpr");
+    const QString format = QStringLiteral("Xilinx Vivado Project");
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr),
+             qPrintable(parser.lastParseErrors().join(QLatin1Char('\n'))));
+    const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    m_work.writeFile(relative + QStringLiteral("/top.runs/impl_1/top.bit"), "the implemented bitstream");
+    const QString runs = folder + QStringLiteral("/top.runs");
+    const uid_t other = 4242;
+    QVERIFY(::chown(QFile::encodeName(runs).constData(), other, other) == 0);
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), other, other) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(folder);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0);
+    bool exported = true;
+    {
+        const OwnerHold hold;
+        QVERIFY(hold.held());
+        exported = parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                            TervalonCore::Interfaces::IDesignParser::DesignParserOption(), nullptr);
+    }
+    QVERIFY(!exported);
+    const QString why = QStringLiteral("%1 cannot be set aside as %1.bak: %2.").arg(runs, QString::fromLocal8Bit(std::strerror(EPERM)));
+    QVERIFY2(parser.lastParseErrors().join(QLatin1Char('\n')).contains(why),
+             qPrintable(parser.lastParseErrors().join(QLatin1Char('\n'))));
+    const auto box = std::find_if(answers.records().cbegin(), answers.records().cend(), [](const auto& record) {
+        return record.question.icon == QMessageBox::Critical;
+    });
+    QVERIFY(box != answers.records().cend());
+    QCOMPARE(box->question.text, QStringLiteral("Failed to remove existing project file. Project parsing will be aborted."));
+    QVERIFY2(box->question.informativeText.contains(why), qPrintable(box->question.informativeText));
+    QCOMPARE(XilinxTest::filesBelow(folder), before);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.bak*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 void tst_XilinxProjects::exportsNameWhatTheyLeaveOut_data()
