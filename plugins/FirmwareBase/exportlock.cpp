@@ -3,6 +3,7 @@
 #include <corvexacore/filebackup.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
 #include <logging/logger.h>
@@ -249,6 +250,10 @@ void ExportLock::putBackAbandoned(const QString& former_holder)
         if (isThere(path)) {
             const bool folder_there = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
             if (folder_there && folder_copy) {
+                // A run folder of tens of thousands of files: the window of
+                // the long operations paints and names it meanwhile.
+                const Core::LongOperation removing(
+                    QStringLiteral("Removing what an ended export made at %1 for the former one").arg(path));
                 const Core::GuardedRemoval::Result removed = Core::GuardedRemoval::remove(path, folder);
                 if (!removed.success)
                     error = removed.summary();

@@ -17,6 +17,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/itaskcontainer.h>
 
@@ -254,16 +255,25 @@ void XilinxReplacedFiles::removeReplacedWork()
         return;
     QStringList removed;
     for (const auto& [path, aside] : std::as_const(m_work)) {
-        QString error;
-        if (Core::GuardedRemoval::remove(aside, QFileInfo(aside).absolutePath(), &error)) {
+        // A run folder may hold tens of thousands of files: the window of
+        // the long operations paints and names it, and its Stop ends the
+        // removal between two files, what it did not reach staying aside.
+        const Core::LongOperation removing(QStringLiteral("Removing the former %1 of the replaced project").arg(path),
+                                           Core::LongOperation::CanStop);
+        const Core::GuardedRemoval::Result result =
+            Core::GuardedRemoval::remove(aside, QFileInfo(aside).absolutePath(), Core::GuardedRemoval::StopsWithOperation);
+        if (result.success && !result.stopped) {
             removed << path;
             if (m_lock)
                 m_lock->recordSetAside(path, QString());
             continue;
         }
+        // What stays aside is no former project to put back any more.
+        if (m_lock)
+            m_lock->recordSetAside(path, QString());
         const QString stays =
             QStringLiteral("The former %1 could not be removed with the project it belonged to; it stays at %2: %3")
-                .arg(path, aside, error);
+                .arg(path, aside, result.summary());
         ITask::logMessageToTask(stays, m_task, Logging::Logger::Warning);
         if (m_context)
             m_context->note(stays);
@@ -328,6 +338,10 @@ QStringList XilinxReplacedFiles::restoreKept()
         const QString& aside = it->second;
         const QString folder = QFileInfo(path).absolutePath();
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            // Run to its end, for the former work to come back, with the
+            // window of the long operations painting and naming it.
+            const Core::LongOperation removing(
+                QStringLiteral("Removing what the failed run made at %1 for the former one").arg(path));
             const Core::GuardedRemoval::Result made = Core::GuardedRemoval::remove(path, folder);
             if (!made.success) {
                 ITask::logMessageToTask(QStringLiteral("Failed to put the former %1 back: %2 It stays at: %3")

@@ -7,14 +7,20 @@
 #include <XilinxAddin/xilinxprjwriter.h>
 #include <XilinxAddin/xilinxtoolprojectwriter.h>
 
+#include <testsupport/eventloopturns.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/operationtexts.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <corvexacore/filelocker.h>
 #include <corvexacore/itaskcontainer.h>
 #include <corvexacore/task.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -91,6 +97,8 @@ private slots:
     void reexportLeavesTheUsersLookalikes_data();
     void reexportLeavesTheUsersLookalikes();
     void workThatCannotBeSetAsideSaysWhy();
+    void removalsAfterTheToolRunInTheWindow_data();
+    void removalsAfterTheToolRunInTheWindow();
     void exportsNameWhatTheyLeaveOut_data();
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing_data();
@@ -1032,6 +1040,88 @@ void tst_XilinxProjects::workThatCannotBeSetAsideSaysWhy()
     QVERIFY2(box->question.informativeText.contains(why), qPrintable(box->question.informativeText));
     QCOMPARE(XilinxTest::filesBelow(folder), before);
     QCOMPARE(QDir(folder).entryList({QStringLiteral("*.bak*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+void tst_XilinxProjects::removalsAfterTheToolRunInTheWindow_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("the tool succeeds") << "" << false;
+    QTest::newRow("the tool succeeds, Stop") << "" << true;
+    QTest::newRow("the tool fails with work of its own") << "failwithwork" << false;
+}
+
+// A re-export over a project whose run folder holds thousands of files: once
+// the tool has ended, the former run goes (or, when the tool failed, what
+// the failed run made goes for it) in the window of the long operations,
+// which names it. Its Stop ends the removal between two files: the new
+// project stands, and the answer names where what was not reached stays.
+void tst_XilinxProjects::removalsAfterTheToolRunInTheWindow()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, stop);
+    auto design = this->design(QStringLiteral("large"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString folder = design->workingFolderPath() + QStringLiteral("/out");
+    const QString output = folder + QStringLiteral("/top.xpr");
+    const QString format = QStringLiteral("Xilinx Vivado Project");
+    const auto options = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1);
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles, options, nullptr),
+             qPrintable(parser.lastParseErrors().join(QLatin1Char('\n'))));
+    const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    const int count = 2000;
+    for (int i = 0; i < count; ++i)
+        m_work.writeFile(relative + QStringLiteral("/top.runs/impl_%1/f%2.txt").arg(i % 10).arg(i), "run");
+    const QString runs = folder + QStringLiteral("/top.runs");
+    if (!mode.isEmpty())
+        qputenv("TRV_XILINX_MODE", mode.toUtf8());
+
+    const TestSupport::ShownLongOperations shown;
+    TestSupport::EventLoopTurns turns;
+    QStringList texts;
+    int removingTurns = 0;
+    turns.onTurn = [&](int) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        const QLabel* label = window ? window->findChild<QLabel*>(QStringLiteral("lblText")) : nullptr;
+        if (!label)
+            return;
+        if (!texts.contains(label->text()))
+            texts << label->text();
+        if (stop && label->text().startsWith(QLatin1String("Removing the former")) && ++removingTurns == 200)
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    turns.start();
+    const bool written = parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles, options, nullptr);
+    turns.stop();
+    const QString said = (parser.lastParseNotes() + parser.lastParseErrors()).join(QLatin1Char('\n'));
+    QCOMPARE(written, mode.isEmpty());
+    const QString removing = mode.isEmpty()
+        ? QStringLiteral("Removing the former %1 of the replaced project").arg(runs)
+        : QStringLiteral("Removing what the failed run made at %1 for the former one").arg(runs);
+    QVERIFY2(texts.contains(removing), qPrintable(texts.join(QLatin1Char('\n'))));
+    if (!mode.isEmpty()) {
+        // The former run is back whole.
+        QCOMPARE(QDir(runs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 10);
+        QVERIFY(!QFileInfo::exists(runs + QStringLiteral("/impl_1/new.bit")));
+        return;
+    }
+    QVERIFY(QFileInfo::exists(output));
+    const QString aside = runs + QStringLiteral(".bak");
+    if (!stop) {
+        QVERIFY(!QFileInfo::exists(aside));
+        QVERIFY2(said.contains(QStringLiteral("Replaced with the former project: %1").arg(runs)), qPrintable(said));
+        return;
+    }
+    int left = 0;
+    for (int i = 0; i < count; ++i)
+        left += QFileInfo::exists(aside + QStringLiteral("/impl_%1/f%2.txt").arg(i % 10).arg(i)) ? 1 : 0;
+    QVERIFY2(left > 0 && left < count, qPrintable(QString::number(left)));
+    QVERIFY2(said.contains(QStringLiteral("The former %1 could not be removed with the project it belonged to; it "
+                                          "stays at %2: The removal of ")
+                               .arg(runs, aside)),
+             qPrintable(said));
+    QVERIFY(!QFileInfo::exists(output + QStringLiteral(".export.kept")));
 }
 
 void tst_XilinxProjects::exportsNameWhatTheyLeaveOut_data()
