@@ -8,6 +8,7 @@
 #include <XilinxAddin/xilinxparser.h>
 
 #include <manager/designmanager.h>
+#include <corvexacore/filelocker.h>
 #include <testsupport/loggedmessages.h>
 
 #include <structures/designstructure.h>
@@ -26,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -156,6 +158,8 @@ private slots:
     void menuExportNamesTheLinksItReplaces();
     void failedProjectExportFromTheMenuSaysSo_data();
     void failedProjectExportFromTheMenuSaysSo();
+    void menuExportSaysWhatItPutBack_data();
+    void menuExportSaysWhatItPutBack();
     void toolThatFailsOrCannotStartFromTheMenu_data();
     void toolThatFailsOrCannotStartFromTheMenu();
     void designWithoutTopLevel();
@@ -979,6 +983,99 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/create_vivado_project.tcl")).startsWith("# my own"),
              former);
     QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
+}
+
+void tst_XilinxExportDialogs::menuExportSaysWhatItPutBack_data()
+{
+    // How the export from the menu goes on: "succeeds", "fails" (its tool)
+    // or "declined" (the user answers No to Overwrite Project).
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"succeeds", "fails", "declined"})
+        QTest::newRow(how) << how;
+}
+
+// The workbench was killed while it exported a Vivado project over the
+// user's: the user's project waits in its copy, the tool's new one stands at
+// its place, and the record and lock of the dead export are beside them. The
+// next export from the menu puts the user's project back first and says so
+// in its message, whatever becomes of the export, and in the log as
+// information, never as a warning or an error; nothing of the dead export
+// stays.
+void tst_XilinxExportDialogs::menuExportSaysWhatItPutBack()
+{
+    QFETCH(QString, how);
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("menuback"));
+    QVERIFY(design);
+    const QString vivado = m_work.filePath(QStringLiteral("vivado"));
+    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
+                                "#!/bin/sh\nexec tclsh8.6 '"
+                                    + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
+                                    + "' vivado \"$@\"\n");
+    XilinxTest::setEnvironments({}, {{QStringLiteral("Vivado 2013"), vivado}}, QString(), QStringLiteral("Vivado 2013"));
+    qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("vivado.log")).toUtf8());
+    if (how == QLatin1String("fails"))
+        qputenv("TRV_XILINX_MODE", "fail");
+    const auto restore = qScopeGuard([] { qunsetenv("TRV_XILINX_MODE"); });
+    const QString out = m_work.filePath(QStringLiteral("menuback%1/viv/menuback.xpr").arg(m_counter));
+    const QString relative = QDir(m_work.path()).relativeFilePath(QFileInfo(out).path());
+    // What the killed workbench left.
+    m_work.writeFile(relative + QStringLiteral("/menuback.xpr.bak"), "the user's project");
+    m_work.writeFile(relative + QStringLiteral("/menuback.xpr"), "");
+    const QString record = m_work.writeFile(
+        relative + QStringLiteral("/menuback.xpr.export.kept"),
+        QStringLiteral("{\"set_aside\": [{\"file\": \"%1\", \"copy\": \"%1.bak\"}]}").arg(out).toUtf8());
+    QVERIFY(QFile::setPermissions(record, QFile::ReadOwner | QFile::WriteOwner));
+    // The killed workbench: a process that has ended.
+    QProcess dead;
+    dead.start(QStringLiteral("true"), QStringList());
+    QVERIFY(dead.waitForStarted());
+    const qint64 pid = dead.processId();
+    QVERIFY(dead.waitForFinished());
+    m_work.writeFile(relative + QStringLiteral("/menuback.xpr.export.lck"),
+                     QStringLiteral("host=%1\nuser=%2\npid=%3\nprogram=%4\ntime=%5\n")
+                         .arg(Core::FileLocker::currentHost(), Core::FileLocker::currentUser())
+                         .arg(pid)
+                         .arg(QCoreApplication::applicationFilePath(),
+                              QDateTime::currentDateTime().toString(Qt::ISODate))
+                         .toUtf8());
+    const QString putBack = QStringLiteral("Put the former %1 back from its copy %1.bak: an export to %1 by process %2 ")
+                                .arg(out)
+                                .arg(pid);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(how == QLatin1String("declined") ? 1 : 0);
+    TestSupport::LogRecorder logged;
+    XilinxParser parser;
+    QVERIFY(TestSupport::whenModal<OutputParserOptionsDialog>(
+        this,
+        [&](OutputParserOptionsDialog* dialog) {
+            chooseFilesTo(dialog, out);
+            click(okButton(dialog));
+        },
+        [&] { parser.handle_actionCreateXilinxVivadoProject(); }));
+    // The Overwrite Project question, then the export's message.
+    const QList<TestSupport::ScriptedAnswers::Record> asked = answers.records();
+    QVERIFY2(asked.size() == 2, qPrintable(answers.askedTitles().join('\n') + '\n' + asked.last().question.text + '\n'
+                                           + asked.last().question.informativeText));
+    const Core::Question& message = asked.last().question;
+    QCOMPARE(message.icon, how == QLatin1String("succeeds") ? QMessageBox::Information : QMessageBox::Warning);
+    QVERIFY2(message.informativeText.contains(putBack), qPrintable(message.informativeText));
+    // Its line in the log (the message shows it besides).
+    int lines = 0;
+    for (const auto& entry : logged.entries()) {
+        if (!entry.message.startsWith(putBack))
+            continue;
+        ++lines;
+        QVERIFY2(entry.type == Logging::Logger::Info, qPrintable(entry.message));
+    }
+    QVERIFY2(lines > 0, qPrintable(logged.messages().join('\n')));
+    const QString folder = QFileInfo(out).path();
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.bak*"), QStringLiteral("*.lck"), QStringLiteral("*.kept")},
+                                    QDir::AllEntries | QDir::Hidden),
+             how == QLatin1String("succeeds") ? QStringList{"menuback.xpr.bak"} : QStringList());
+    // The user's project is back, or kept as the copy of the one replacing it.
+    QCOMPARE(XilinxExportTest::readText(how == QLatin1String("succeeds") ? out + QStringLiteral(".bak") : out),
+             QStringLiteral("the user's project"));
 }
 
 void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu_data()

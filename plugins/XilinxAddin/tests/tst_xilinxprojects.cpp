@@ -1096,10 +1096,16 @@ void tst_XilinxProjects::removalsAfterTheToolRunInTheWindow()
     turns.stop();
     const QString said = (parser.lastParseNotes() + parser.lastParseErrors()).join(QLatin1Char('\n'));
     QCOMPARE(written, mode.isEmpty());
-    const QString removing = mode.isEmpty()
-        ? QStringLiteral("Removing the former %1 of the replaced project").arg(runs)
-        : QStringLiteral("Removing what the failed run made at %1 for the former one").arg(runs);
-    QVERIFY2(texts.contains(removing), qPrintable(texts.join(QLatin1Char('\n'))));
+    // The window names the folder (a long path shortened in its middle).
+    const QPair<QString, QString> removing = mode.isEmpty()
+        ? qMakePair(QStringLiteral("Removing the former /"), QStringLiteral("/top.runs of the replaced project"))
+        : qMakePair(QStringLiteral("Removing what the failed run made at /"),
+                    QStringLiteral("/top.runs for the former one"));
+    QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                         [&](const QString& text) {
+                             return text.startsWith(removing.first) && text.endsWith(removing.second);
+                         }),
+             qPrintable(texts.join(QLatin1Char('\n'))));
     if (!mode.isEmpty()) {
         // The former run is back whole.
         QCOMPARE(QDir(runs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 10);
