@@ -258,14 +258,20 @@ void Altera_Quartus_Parser::handle_actionCreateExportFile(const QString& default
                                            nullptr);
     d->runningExportDialog = nullptr;
     if (!written) {
-        // Told where the user looks, unless the user said "No" to it.
-        FirmwareBase::reportFailedExport(addinTitle(), destination,
-                                         d->exportDeclined ? QStringList() : lastParseErrors());
+        // Told where the user looks, unless the user said "No" to it; what
+        // was put back of an ended export is said as what was done.
+        QStringList reasons = d->exportDeclined ? QStringList() : lastParseErrors();
+        for (const QString& put_back : std::as_const(d->putBack))
+            reasons.removeAll(put_back);
+        FirmwareBase::reportFailedExport(addinTitle(), destination, reasons, d->putBack);
         return;
     }
     // What the export left out or kept aside is said here as the shell's
     // answer says it.
-    FirmwareBase::reportExported(addinTitle(), destination, lastParseNotes());
+    QStringList notes = lastParseNotes();
+    for (const QString& put_back : std::as_const(d->putBack))
+        notes.removeAll(put_back);
+    FirmwareBase::reportExported(addinTitle(), destination, notes, d->putBack);
     if (dialog->checkOpenOutputPath()) {
         const QString folder = QFileInfo(destination).absolutePath();
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))

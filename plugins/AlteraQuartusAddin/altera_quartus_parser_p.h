@@ -38,6 +38,8 @@ struct Altera_Quartus_ParserData
     // The last export stopped because the user answered "No" to replacing
     // what is there: nothing to report but the log line.
     bool exportDeclined = false;
+    // What the last export put back of one that ended before it was complete.
+    QStringList putBack;
     // Set while an import reads a copy of its input kept elsewhere: the
     // folder its relative paths and sourced files are relative to.
     QString settingsFolder;

@@ -785,6 +785,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
     d->parseErrors.clear();
     d->parseNotes.clear();
     d->exportDeclined = false;
+    d->putBack.clear();
     if (file_path.isEmpty())
         return false;
     Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
@@ -818,6 +819,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
         if (lock.acquire(&locked)) {
             // The user's files an export that ended before it was complete
             // left set aside are back: said in the log and the answer.
+            d->putBack = lock.putBack();
             for (const QString& put_back : lock.putBack()) {
                 if (!d->parseNotes.contains(put_back))
                     d->parseNotes.append(put_back);
