@@ -33,6 +33,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QToolButton>
+#include <QWizard>
 #include <QtTest>
 #include <testsupport/testmain.h>
 #include <testsupport/whenmodal.h>
@@ -160,6 +161,7 @@ private slots:
     void failedProjectExportFromTheMenuSaysSo();
     void menuExportSaysWhatItPutBack_data();
     void menuExportSaysWhatItPutBack();
+    void cancelledIseImportSaysWhatItPutBack();
     void toolThatFailsOrCannotStartFromTheMenu_data();
     void toolThatFailsOrCannotStartFromTheMenu();
     void designWithoutTopLevel();
@@ -1076,6 +1078,61 @@ void tst_XilinxExportDialogs::menuExportSaysWhatItPutBack()
     // The user's project is back, or kept as the copy of the one replacing it.
     QCOMPARE(XilinxExportTest::readText(how == QLatin1String("succeeds") ? out + QStringLiteral(".bak") : out),
              QStringLiteral("the user's project"));
+}
+
+// The workbench was killed while it exported an ISE project over the
+// user's; the user then opens that project from the menu and cancels the
+// import's wizard. The user's project is back and said to be, as
+// information; nothing of it is logged as a failure, and nothing of the dead
+// export stays.
+void tst_XilinxExportDialogs::cancelledIseImportSaysWhatItPutBack()
+{
+    const QString out = m_work.filePath(QStringLiteral("cancelled/top.xise"));
+    const QByteArray users = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- the user's project -->\n<project "
+                             "xmlns:xil_pn=\"http://www.xilinx.com/XMLSchema\"><version xil_pn:ise_version=\"14.7\" "
+                             "xil_pn:schema_version=\"2\"/></project>\n";
+    m_work.writeFile(QStringLiteral("cancelled/top.xise.bak"), users);
+    m_work.writeFile(QStringLiteral("cancelled/top.xise"), "the killed export's project\n");
+    const QString record = m_work.writeFile(
+        QStringLiteral("cancelled/top.xise.export.kept"),
+        QStringLiteral("{\"set_aside\": [{\"file\": \"%1\", \"copy\": \"%1.bak\"}]}").arg(out).toUtf8());
+    QVERIFY(QFile::setPermissions(record, QFile::ReadOwner | QFile::WriteOwner));
+    QProcess dead;
+    dead.start(QStringLiteral("true"), QStringList());
+    QVERIFY(dead.waitForStarted());
+    const qint64 pid = dead.processId();
+    QVERIFY(dead.waitForFinished());
+    const QByteArray lock = QStringLiteral("host=%1\nuser=%2\npid=%3\nprogram=%4\ntime=%5\n")
+                                .arg(Core::FileLocker::currentHost(), Core::FileLocker::currentUser())
+                                .arg(pid)
+                                .arg(QCoreApplication::applicationFilePath(),
+                                     QDateTime::currentDateTime().toString(Qt::ISODate))
+                                .toUtf8();
+    for (const char* name : {"top.xise", "create_ise_project.tcl", "add_files.tcl"})
+        m_work.writeFile(QStringLiteral("cancelled/%1.export.lck").arg(QLatin1String(name)), lock);
+    const QString putBack = QStringLiteral("Put the former %1 back from its copy %1.bak: an export to %1 by process %2 ")
+                                .arg(out)
+                                .arg(pid);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerFiles({out});
+    TestSupport::LogRecorder logged;
+    XilinxParser parser;
+    QVERIFY(TestSupport::whenModal<QWizard>(
+        this, [](QWizard* wizard) { wizard->reject(); }, [&] { parser.handle_actionReadXilinxIseProject(); }));
+    int lines = 0;
+    for (const auto& entry : logged.entries()) {
+        if (!entry.message.contains(putBack))
+            continue;
+        QVERIFY2(entry.message.startsWith(putBack) && entry.type == Logging::Logger::Info, qPrintable(entry.message));
+        ++lines;
+    }
+    QVERIFY2(lines > 0, qPrintable(logged.messages().join('\n')));
+    QCOMPARE(TestSupport::readFile(out), users);
+    QCOMPARE(QDir(QFileInfo(out).path())
+                 .entryList({QStringLiteral("*.bak*"), QStringLiteral("*.lck"), QStringLiteral("*.kept")},
+                            QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu_data()
