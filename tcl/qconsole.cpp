@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <climits>
+
 namespace TclScripting {
 
 QConsole::QConsole(QWidget* parent, const QString& welcomeText)
@@ -47,6 +49,75 @@ void QConsole::reset(const QString& welcomeText)
 void QConsole::clear()
 {
     QTextEdit::clear();
+    m_linesLeftOut = 0;
+}
+
+qsizetype QConsole::startOfTheShownPart(const QString& text)
+{
+    const qsizetype byCharacters = qMax<qsizetype>(0, text.size() - MaxCharacters / 4);
+    qsizetype lines = 0;
+    for (qsizetype at = text.size() - 2; at >= byCharacters; --at) {
+        if (text.at(at) == QLatin1Char('\n') && ++lines >= MaxLines / 4)
+            return at + 1;
+    }
+    if (byCharacters == 0)
+        return 0;
+    const qsizetype lineStart = text.indexOf(QLatin1Char('\n'), byCharacters - 1);
+    return lineStart >= 0 && lineStart + 1 < text.size() - 1 ? lineStart + 1 : byCharacters;
+}
+
+void QConsole::keepWithinBound()
+{
+    QTextDocument* text = document();
+    if (text->blockCount() <= MaxLines && text->characterCount() <= MaxCharacters)
+        return;
+    // Down to three quarters, so that the next lines do not cut again at once.
+    const int keptLines = MaxLines / 4 * 3;
+    const int keptCharacters = MaxCharacters / 4 * 3;
+    // The first line is the note of an earlier cut, which stays.
+    QTextBlock first = text->firstBlock();
+    if (m_linesLeftOut > 0)
+        first = first.next();
+    int lines = text->blockCount();
+    int characters = text->characterCount();
+    QTextBlock block = first;
+    int removed = 0;
+    while (block.isValid() && block != text->lastBlock() && (lines > keptLines || characters > keptCharacters)) {
+        --lines;
+        characters -= block.length();
+        ++removed;
+        block = block.next();
+    }
+    if (removed == 0)
+        return;
+    const int firstRemoved = first.blockNumber();
+    const bool undo = text->isUndoRedoEnabled();
+    text->setUndoRedoEnabled(false);
+    QTextCursor cut(text);
+    cut.setPosition(first.position());
+    cut.setPosition(block.position(), QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    const bool firstCut = m_linesLeftOut == 0;
+    m_linesLeftOut += removed;
+    QTextCursor note(text);
+    note.movePosition(QTextCursor::Start);
+    QTextCharFormat format;
+    format.setForeground(m_completionColor);
+    const QString noteText = tr("[%n earlier lines left out]", nullptr, int(qMin<qint64>(m_linesLeftOut, INT_MAX)));
+    // The note stands on a line of its own before what is kept.
+    int shift = -removed;
+    if (firstCut) {
+        note.insertText(noteText, format);
+        note.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        ++shift;
+    } else {
+        note.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        note.insertText(noteText, format);
+    }
+    // A prompt line that went (the one of the command that runs) is the note's.
+    if (m_promptParagraph >= firstRemoved)
+        m_promptParagraph = m_promptParagraph < firstRemoved + removed ? 0 : m_promptParagraph + shift;
+    text->setUndoRedoEnabled(undo);
 }
 
 void QConsole::setPrompt(const QString& newPrompt, bool display)
@@ -250,7 +321,13 @@ bool QConsole::execCommand(const QString& command, bool echo, bool showPrompt, Q
         *result = answer;
     if (!answer.isEmpty() && !answer.endsWith(QLatin1Char('\n')))
         answer += QLatin1Char('\n');
+    // A result beyond what the console holds shows its end.
+    const qsizetype shownFrom = startOfTheShownPart(answer);
+    if (shownFrom > 0)
+        answer = tr("[%n characters of the result left out]\n", nullptr, int(qMin<qsizetype>(shownFrom, INT_MAX)))
+                 + answer.mid(shownFrom);
     append(answer);
+    keepWithinBound();
     moveCursor(QTextCursor::End);
     if (showPrompt)
         displayPrompt();
@@ -411,6 +488,20 @@ bool QConsole::handleSpecialKey(QKeyEvent* event)
 void QConsole::keyPressEvent(QKeyEvent* event)
 {
     const bool hasSelection = textCursor().hasSelection();
+    // While a command waits, as in a terminal: Escape or Ctrl+C ends what
+    // it waits for; a selection is still copied, and the view still moves.
+    if (isReadOnly()) {
+        const bool interrupt = event->key() == Qt::Key_Escape
+                               || (event->key() == Qt::Key_C && event->modifiers() == Qt::ControlModifier
+                                   && !hasSelection);
+        if (interrupt) {
+            event->accept();
+            stopCommand();
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
     if (hasSelection && event->modifiers() == Qt::ControlModifier) {
         if (event->matches(QKeySequence::Cut)) {
             event->accept();
@@ -461,7 +552,7 @@ void QConsole::del()
 void QConsole::mousePressEvent(QMouseEvent* event)
 {
     m_pressPosition = textCursor().position();
-    if (event->button() != Qt::MiddleButton) {
+    if (event->button() != Qt::MiddleButton || isReadOnly()) {
         QTextEdit::mousePressEvent(event);
         return;
     }
@@ -472,7 +563,7 @@ void QConsole::mousePressEvent(QMouseEvent* event)
 
 void QConsole::insertFromMimeData(const QMimeData* source)
 {
-    if (isSelectionInEditionZone())
+    if (!isReadOnly() && isSelectionInEditionZone())
         QTextEdit::insertFromMimeData(source);
 }
 

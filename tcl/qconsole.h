@@ -32,6 +32,14 @@ public:
     void clear();
     void setFont(const QFont& font);
 
+    // The document holds at most this many lines and characters, as a
+    // terminal keeps its last lines: beyond them the oldest go, and the
+    // first line says how many went.
+    static constexpr int MaxLines = 20000;
+    static constexpr int MaxCharacters = 4 << 20;
+    // How many lines the console left out from its start so far.
+    qint64 linesLeftOut() const { return m_linesLeftOut; }
+
     QStringList history() const { return m_commandHistory; }
     QStringList recordedCommands() const { return m_recordedCommands; }
     int promptParagraph() const { return m_promptParagraph; }
@@ -62,6 +70,14 @@ protected:
     virtual QStringList suggestCommand(const QString& command, QString& prefix);
     // What interpretCommand of a subclass calls once a command was interpreted.
     void recordCommand(const QString& command, int resultCode);
+    // Escape, or Ctrl+C with nothing selected, while the console waits for
+    // a command (it is read-only then): what the command waits for is to end.
+    virtual void stopCommand() {}
+    // Leaves out the oldest lines while the document is beyond its bound.
+    void keepWithinBound();
+    // Where the part of a text that one showing lays in begins: at most a
+    // quarter of what the console holds, from a line's start; 0 for all of it.
+    static qsizetype startOfTheShownPart(const QString& text);
 
     // The prompt line the console waits at, with what the user typed after
     // it. Output that comes meanwhile (a timer's, a program's running in the
@@ -115,6 +131,7 @@ private:
     QStringList m_continuedLines;
     int m_historyIndex = 0;
     int m_promptParagraph = 0;
+    qint64 m_linesLeftOut = 0;
 };
 
 } // namespace TclScripting

@@ -2,10 +2,15 @@
 
 #include "commands.h"
 #include "commandsmanager.h"
+#include "programwait.h"
 #include "standardchannels.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +35,8 @@ void QtclConsole::keepProgramChannels()
 {
     programChannels = true;
 }
+
+static void showProgramOutputInItsTurn();
 
 static void showChannelText(const QString& text, bool error)
 {
@@ -70,6 +77,7 @@ public:
         std::lock_guard<std::mutex> locked(m_mutex);
         const int which = error ? 1 : 0;
         readAvailable(which);
+        keepWhatIsShown(which);
         QString text;
         if (m_leftOut[which] > 0) {
             text = QCoreApplication::translate("TclScripting::QtclConsole",
@@ -87,6 +95,10 @@ public:
     // yes >@stdout) costs the workbench no more memory than this, and the
     // console shows the end of what it wrote, saying how much it left out.
     static constexpr qsizetype Held = 8 << 20;
+    // What one showing lays in at most: what the console holds, less what
+    // it keeps of the lines before.
+    static constexpr qsizetype Shown = QConsole::MaxCharacters / 4;
+    static constexpr qsizetype ShownLines = QConsole::MaxLines / 4;
 
 private:
     ProgramOutput()
@@ -119,6 +131,34 @@ private:
                 return came;
             }
         }
+    }
+
+    // What one showing lays into the console is within what the console
+    // holds: the end of what waits, from a line's start (or a character's,
+    // in a line longer than that), the rest left out and counted.
+    void keepWhatIsShown(int which)
+    {
+        QByteArray& read = m_read[which];
+        qsizetype cut = qMax<qsizetype>(0, read.size() - Shown);
+        qsizetype lines = 0;
+        for (qsizetype at = read.size() - 1; at >= cut; --at) {
+            if (read.at(at) == '\n' && at + 1 < read.size() && ++lines >= ShownLines) {
+                cut = at + 1;
+                break;
+            }
+        }
+        if (cut == 0)
+            return;
+        if (lines < ShownLines) {
+            const qsizetype lineStart = read.indexOf('\n', cut - 1);
+            if (lineStart >= 0 && lineStart + 1 < read.size())
+                cut = lineStart + 1;
+            while (cut < read.size() && (static_cast<unsigned char>(read.at(cut)) & 0xC0) == 0x80)
+                ++cut;
+        }
+        m_leftOut[which] += cut;
+        read.remove(0, cut);
+        m_pieces[which] = Utf8Pieces();
     }
 
     // Keeps the last half of what waits, from a line's start.
@@ -158,7 +198,7 @@ private:
             QCoreApplication* application = QCoreApplication::instance();
             if (announce && application != nullptr)
                 QMetaObject::invokeMethod(
-                    application, [] { QtclConsole::showProgramOutput(); }, Qt::QueuedConnection);
+                    application, [] { showProgramOutputInItsTurn(); }, Qt::QueuedConnection);
         }
     }
 
@@ -168,6 +208,32 @@ private:
     qint64 m_leftOut[2] = {0, 0};
     Utf8Pieces m_pieces[2];
 };
+
+// What a program writes without end is shown as often as the showing
+// leaves the event loop twice its own time for everything else (a key, a
+// paint, a menu): the window stays live however fast the program writes.
+static void showProgramOutputInItsTurn()
+{
+    static QElapsedTimer sinceShown;
+    static qint64 lastTook = 0;
+    static bool due = false;
+    const qint64 wait = qMax<qint64>(40, 2 * lastTook);
+    if (sinceShown.isValid() && sinceShown.elapsed() < wait) {
+        if (!due) {
+            due = true;
+            QTimer::singleShot(int(wait - sinceShown.elapsed()), QCoreApplication::instance(), [] {
+                due = false;
+                showProgramOutputInItsTurn();
+            });
+        }
+        return;
+    }
+    QElapsedTimer showing;
+    showing.start();
+    QtclConsole::showProgramOutput();
+    lastTook = showing.elapsed();
+    sinceShown.start();
+}
 
 void QtclConsole::showProgramOutput()
 {
@@ -394,11 +460,15 @@ QtclConsole::QtclConsole(QWidget* parent, const QString& welcomeText)
                             "Saves a script of executed commands");
     m_interp = commandsManager::getInstance()->interpreter();
     installChannels();
+    // While a program runs that a command waits for, the console takes no
+    // typing: Escape or Ctrl+C end the program, as in a terminal.
+    ProgramWait::setWatcher([this](bool waiting) { setReadOnly(waiting); });
     QConsole::setPrompt(QStringLiteral("tervalon > "), true);
 }
 
 QtclConsole::~QtclConsole()
 {
+    ProgramWait::setWatcher({});
     TclCallBack<QtclConsole>::unregisterAll();
     if (theInstance == this)
         theInstance = nullptr;
@@ -421,6 +491,13 @@ void QtclConsole::installChannels()
     keepChannelsFromTransfers(m_interp);
 }
 
+void QtclConsole::stopCommand()
+{
+    // The command line unwinds with its program, whatever catches in it, as
+    // a script in a terminal ends with Ctrl+C.
+    ProgramWait::stopWaited(tr("stopped from the console"));
+}
+
 void QtclConsole::recordInterpreted(const QString& command, int resultCode)
 {
     recordCommand(command, resultCode);
@@ -428,33 +505,34 @@ void QtclConsole::recordInterpreted(const QString& command, int resultCode)
 
 void QtclConsole::writeChannelOutput(const QString& text, bool error)
 {
+    if (text.isEmpty())
+        return;
     const WaitingPrompt waiting = m_interpreting ? WaitingPrompt() : takeWaitingPrompt();
     setTextColor(error ? m_errorColor : m_outputColor);
+    QScrollBar* bar = verticalScrollBar();
+    const bool following = bar->value() >= bar->maximum();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     // The line a piece left open goes on while nothing else was written
-    // after it; the console's own output (a result, a prompt) ends it.
-    bool open = !m_openLineEnd.isNull() && m_openLineEnd.position() == end.position();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const bool last = i + 1 == lines.size();
-        if (last && lines.at(i).isEmpty())
-            break;
-        if (open) {
-            end.movePosition(QTextCursor::End);
-            end.insertText(lines.at(i), currentCharFormat());
-        } else {
-            append(lines.at(i));
-        }
-        open = last;
-    }
+    // after it; the console's own output (a result, a prompt) ends it. The
+    // piece goes in whole, as plain text: however many lines it has, it is
+    // one insertion.
+    const bool open = !m_openLineEnd.isNull() && m_openLineEnd.position() == end.position();
+    const bool leavesOpen = !text.endsWith(QLatin1Char('\n'));
+    const QString lines = leavesOpen ? text : text.left(text.size() - 1);
+    if (!open)
+        end.insertBlock(QTextBlockFormat(), currentCharFormat());
+    end.insertText(lines, currentCharFormat());
     m_openLineEnd = QTextCursor();
-    if (open) {
+    if (leavesOpen) {
         m_openLineEnd = QTextCursor(document());
         m_openLineEnd.movePosition(QTextCursor::End);
         m_openLineEnd.setKeepPositionOnInsert(true);
     }
     putBackWaitingPrompt(waiting);
+    keepWithinBound();
+    if (following)
+        bar->setValue(bar->maximum());
     if (error)
         logErrorOutput(text);
     else
@@ -488,7 +566,10 @@ QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
     if (line == QLatin1String("exit"))
         line = tr("dbgExit");
     m_interpreting = true;
+    // A script that a stop unwound (one of a timer's) is over.
+    ProgramWait::forgetStops();
     *resultCode = Tcl_Eval(m_interp, line.toUtf8().constData());
+    ProgramWait::forgetStops();
     showProgramOutput();
     showHeldChannelOutput();
     m_interpreting = false;

@@ -64,6 +64,9 @@ signals:
     void newConsoleOutput(const QString& text);
     void newErrorOutput(const QString& text);
 
+protected:
+    void stopCommand() override;
+
 private:
     QtclConsole(QWidget* parent, const QString& welcomeText);
     void installChannels();

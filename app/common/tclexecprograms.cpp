@@ -240,6 +240,13 @@ int firstSlotOfThisCommand()
     return waited->count.load();
 }
 
+ExecRunner execRunner = nullptr;
+
+void programsStarted()
+{
+    starting = Start::Nothing;
+}
+
 int startingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const auto* command = static_cast<const Command*>(data);
@@ -248,7 +255,9 @@ int startingCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* cons
     const int first = waited != nullptr ? firstSlotOfThisCommand() : 0;
     const Start before = starting;
     starting = background ? Start::Background : Start::Waited;
-    const int code = command->proc(command->data, interp, objc, objv);
+    const int code = !background && execRunner != nullptr
+                         ? execRunner(command->proc, command->data, interp, objc, objv, &programsStarted)
+                         : command->proc(command->data, interp, objc, objv);
     starting = before;
     if (!background && waited != nullptr)
         forgetWaitedFrom(first);
@@ -575,6 +584,11 @@ void install(Tcl_Interp* interp)
         ::pthread_atfork(nullptr, nullptr, &inChildBeforeExec);
     });
     wrapCommands(interp);
+}
+
+void setExecRunner(ExecRunner runner)
+{
+    execRunner = runner;
 }
 
 void finishStopping()

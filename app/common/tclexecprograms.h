@@ -26,6 +26,15 @@ namespace TclExecPrograms {
 // makes ("interp create", safe ones too) get the same.
 void install(Tcl_Interp* interp);
 
+// How a foreground exec runs Tcl's own exec (its procedure and data) for
+// the words: the workbench waits for the programs on its event loop. It
+// calls started once the programs have started: what forks on this thread
+// from then on (while the event loop runs) is none of the exec's. Without
+// one, Tcl's exec is called as it is, as under tclsh.
+using ExecRunner = int (*)(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int objc,
+                           Tcl_Obj* const objv[], void (*started)());
+void setExecRunner(ExecRunner runner);
+
 // On any thread, at once (the signal watcher's): what a foreground exec or
 // a command on a pipeline waits for is asked to end (SIGTERM) and killed
 // (SIGKILL) once the grace a stopped tool gets has passed; one that a

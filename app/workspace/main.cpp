@@ -9,6 +9,7 @@
 #include "tclexecprograms.h"
 #include "terminationsignals.h"
 
+#include <programwait.h>
 #include <tclscriptingbase.h>
 
 #include <additems/designadditemswidget.h>
@@ -406,6 +407,9 @@ int main(int argc, char* argv[])
     // starts is set up before the start-up script runs.
     Tcl_Interp* commands = TclScripting::commandsManager::getInstance()->interpreter();
     Programs::TclExecPrograms::install(commands);
+    // A foreground exec waits for its programs on the event loop: the
+    // window stays live, and Escape or Ctrl+C in the console ends them.
+    Programs::TclExecPrograms::setExecRunner(&TclScripting::ProgramWait::exec);
     // From here on something may wait for the user (a question of the
     // command line's design, the first start's wizard), and the start-up
     // script may run for long: a signal ends the workbench as it does later,

@@ -630,12 +630,13 @@ void tst_TclConsole::programsWriteIntoTheConsole_data()
     QTest::newRow("a pipeline opened from the console")
         << QByteArray("close [open {|sh -c {echo piped} >@stdout} w]") << QStringList{"piped"}
         << QStringLiteral("piped\n");
-    // More than a pipe holds: the program never waits for the console.
+    // More than a pipe holds, as much as one showing lays in: the program
+    // never waits for the console.
     QTest::newRow("much output")
-        << QByteArray("exec sh -c {yes abcdefghijklmnopqrstuvwxyz | head -n 20000; echo end} >@stdout; string length x")
-        << (QStringList() << QVector<QString>(20000, QStringLiteral("abcdefghijklmnopqrstuvwxyz")).toList() << "end"
+        << QByteArray("exec sh -c {yes abcdefghijklmnopqrstuvwxyz | head -n 4000; echo end} >@stdout; string length x")
+        << (QStringList() << QVector<QString>(4000, QStringLiteral("abcdefghijklmnopqrstuvwxyz")).toList() << "end"
                           << "1")
-        << QString(QString(QStringLiteral("abcdefghijklmnopqrstuvwxyz\n")).repeated(20000) + "end\n");
+        << QString(QString(QStringLiteral("abcdefghijklmnopqrstuvwxyz\n")).repeated(4000) + "end\n");
 }
 
 // What a program started from the console writes to its standard output

@@ -327,6 +327,8 @@ private slots:
     void tclPipelinesAreFollowedThroughTclsOwnPid();
     void signalDuringTclCommandEndsWithinMoments_data();
     void signalDuringTclCommandEndsWithinMoments();
+    void consoleProgramWithoutEndEnds_data();
+    void consoleProgramWithoutEndEnds();
 };
 
 // Here, after the class: moc loses its way in a raw string placed before it.
@@ -1350,6 +1352,78 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     QVERIFY(!QFileInfo::exists(caught));
     // The web engine's helpers end with the workbench.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+}
+
+void tst_Workspace::consoleProgramWithoutEndEnds_data()
+{
+    QTest::addColumn<QString>("keys"); // pressed in the console while the program runs, or none: SIGTERM
+    QTest::newRow("Escape in the console") << QStringLiteral("Escape");
+    QTest::newRow("Ctrl+C in the console") << QStringLiteral("Ctrl+C");
+    QTest::newRow("SIGTERM to the workbench") << QString();
+}
+
+// A program typed into the Tcl Console that writes without end ("exec yes
+// >@stdout") keeps the window live while the console waits for it: Escape
+// or Ctrl+C there ends it and the console takes the next line, and SIGTERM
+// to the workbench ends the workbench within moments, while the console
+// still lays in what the program wrote. No program of it is left.
+void tst_Workspace::consoleProgramWithoutEndEnds()
+{
+    QFETCH(QString, keys);
+    Home home;
+    {
+        QSettings settings(home.settingsPath(), QSettings::IniFormat);
+        // Not the first start: no wizard waits for the user.
+        settings.setValue("General/Tervalon Workspace/RunCount", 1);
+        settings.setValue("General/RunCount", 1);
+    }
+    // The program, known by its word.
+    const TestSupport::UnmarkedSleeps writing("yes", 3523);
+    const QString typed = home.path() + "/typed";
+    const QString done = home.path() + "/done";
+    QStringList steps{"console exec yes " + QString::fromLatin1(writing.seconds()) + " >@stdout"};
+    // Pressed only while the console waits for the program; the next line,
+    // typed once it takes typing again, says how the program's line ended.
+    if (!keys.isEmpty())
+        steps << "key " + keys
+              << "console set f [open {" + done + ".part} w]; puts $f $::errorInfo; close $f; file rename {" + done
+                     + ".part} {" + done + "}";
+    QProcessEnvironment environment = home.environment();
+    environment.insert("QT_PLUGIN_PATH", TRV_TYPIST_DIR);
+    environment.insert("QT_QPA_GENERIC_PLUGINS", "trvtypist");
+    environment.insert("TRV_TEST_STEPS", steps.join('\n'));
+    environment.insert("TRV_TEST_TYPED_MARK", typed);
+
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(startWorkbench(&process, environment));
+    QVERIFY2(waitForLog(home, "Application initialization completed in", 0, &process),
+             readAll(home.sessionLogPath()).constData());
+    // What the workbench takes to start here and now.
+    const qint64 start = clock.elapsed();
+    if (keys.isEmpty()) {
+        QVERIFY2(waitWhileRunning(&process, [&] { return !writing().isEmpty(); }),
+                 readAll(home.sessionLogPath()).constData());
+        // Well into the output, as long again as the start took.
+        QTest::qWait(int(qMin<qint64>(start, 3000)));
+        QVERIFY(!writing().isEmpty());
+        const qint64 took = signalAndWait(&process, SIGTERM);
+        QVERIFY2(took >= 0, "the workbench did not end");
+        QVERIFY2(took < 2 * start, qPrintable(QStringLiteral("ended after %1 ms, started in %2 ms").arg(took).arg(start)));
+        QCOMPARE(process.exitCode(), 128 + SIGTERM);
+        QCOMPARE(writing(), QList<qint64>());
+        return;
+    }
+    const bool ended = waitForFile(&process, done, StartTimeout * TestSupport::slowdown());
+    const qint64 stopped = clock.elapsed() - start;
+    QVERIFY2(ended, readAll(home.sessionLogPath()).constData());
+    QCOMPARE(writing(), QList<qint64>());
+    // The program's line unwound as stopped, and the next ran.
+    QVERIFY2(readAll(done).startsWith("stopped from the console\n"), readAll(done).constData());
+    QVERIFY2(stopped < 2 * start, qPrintable(QStringLiteral("stopped after %1 ms, started in %2 ms").arg(stopped).arg(start)));
+    QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
 }
 
 TRV_TEST_MAIN(tst_Workspace)

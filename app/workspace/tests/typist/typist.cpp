@@ -9,7 +9,10 @@
 //   ok                         clicks the Ok button of that dialog
 //   file PATH                  types PATH into the file dialog that shows, and
 //                              presses Return
-//   console LINE               types LINE into the Tcl Console, and presses Return
+//   console LINE               types LINE into the Tcl Console, and presses Return,
+//                              once the console takes typing (no command waits)
+//   key KEYS                   presses KEYS ("Escape", "Ctrl+C") in the Tcl
+//                              Console while a command waits there
 // Each step waits for what it needs to show. Just before its last Return or
 // click (for a file dialog: as it takes the path) the file
 // TRV_TEST_TYPED_MARK is made, so that the test knows the input runs. A step
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGenericPlugin>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -133,6 +137,8 @@ private:
             done = typePath(argument, last);
         else if (kind == QLatin1String("console"))
             done = typeInto(widgetOf("TclScripting::QtclConsole"), argument, last);
+        else if (kind == QLatin1String("key"))
+            done = press(widgetOf("TclScripting::QtclConsole"), argument, last);
         if (done) {
             m_tries = 0;
         } else if (m_step == index + 1) {
@@ -241,12 +247,23 @@ private:
 
     static bool typeInto(QWidget* widget, const QString& text, bool last)
     {
-        if (!widget)
+        if (!widget || widget->property("readOnly").toBool())
             return false;
         QTest::keyClicks(widget, text);
         if (last)
             markRunning();
         QTest::keyClick(widget, Qt::Key_Return);
+        return true;
+    }
+
+    static bool press(QWidget* widget, const QString& keys, bool last)
+    {
+        const QKeySequence sequence = QKeySequence::fromString(keys);
+        if (!widget || !widget->property("readOnly").toBool() || sequence.isEmpty())
+            return false;
+        if (last)
+            markRunning();
+        QTest::keyClick(widget, sequence[0].key(), sequence[0].keyboardModifiers());
         return true;
     }
 
