@@ -6,6 +6,9 @@
 #include <logging/logger.h>
 #include <tclscriptmanager.h>
 
+#include <programwait.h>
+
+#include <testsupport/processmark.h>
 #include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
 
@@ -14,6 +17,10 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
 #include <QTextBlock>
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -76,6 +83,15 @@ int showDesignsMode(ClientData, Tcl_Interp*, int, const char*[])
     return TCL_OK;
 }
 
+// Tcl's exec as the workbench runs it: its programs waited for on the
+// event loop.
+Tcl_CmdInfo s_tclExec;
+
+int execOnTheEventLoop(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    return ProgramWait::exec(s_tclExec.objProc, s_tclExec.objClientData, interp, objc, objv, nullptr);
+}
+
 } // namespace
 
 // The interpreter host with its console: every line runs in the registry's
@@ -110,6 +126,8 @@ private slots:
     void programsWriteIntoTheConsole();
     void backgroundProgramsWriteIntoTheConsole();
     void outputBeyondTheBoundIsLeftOutFromItsStart();
+    void programWithoutEndStopsFromTheConsole_data();
+    void programWithoutEndStopsFromTheConsole();
     void standardChannelsStayForTheProgramsLife_data();
     void standardChannelsStayForTheProgramsLife();
     void coroutinesYieldThroughInterp();
@@ -698,6 +716,87 @@ void tst_TclConsole::outputBeyondTheBoundIsLeftOutFromItsStart()
     for (const QString& text : shown.mid(1, shown.size() - 2))
         QCOMPARE(text, line);
     QVERIFY(told(output).startsWith(shown.first() + QLatin1Char('\n') + line + QLatin1Char('\n')));
+}
+
+void tst_TclConsole::programWithoutEndStopsFromTheConsole_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier);
+}
+
+// "exec yes >@stdout" typed into the console, as the workbench runs it: the
+// window answers while the console waits, which shows the program's output
+// as it comes, within its bound, the lines it left out named; Escape or
+// Ctrl+C there ends the program and the line, and the console takes the
+// next one.
+void tst_TclConsole::programWithoutEndStopsFromTheConsole()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Tcl_Interp* interp = m_console->interpreter();
+    QVERIFY(Tcl_GetCommandInfo(interp, "::exec", &s_tclExec) != 0);
+    Tcl_CmdInfo served = s_tclExec;
+    served.objProc = &execOnTheEventLoop;
+    Tcl_SetCommandInfo(interp, "::exec", &served);
+    const auto restore = qScopeGuard([interp] { Tcl_SetCommandInfo(interp, "::exec", &s_tclExec); });
+    // The program, known by its word.
+    const TestSupport::UnmarkedSleeps writing("yes", 3525);
+
+    // While the console waits: the turns of the event loop, the most the
+    // document held, and the key, pressed once the console has left out
+    // lines of the program's.
+    int turns = 0;
+    bool pressed = false;
+    int mostLines = 0;
+    int mostCharacters = 0;
+    QString firstLine;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!m_console->isReadOnly())
+            return;
+        ++turns;
+        mostLines = qMax(mostLines, m_console->document()->blockCount());
+        mostCharacters = qMax(mostCharacters, m_console->document()->characterCount());
+        if (!pressed && m_console->linesLeftOut() > 0) {
+            pressed = true;
+            firstLine = m_console->document()->firstBlock().text();
+            QTest::keyClick(m_console, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
+    });
+    watch.start();
+    // A console that never turns the event loop would wait for ever: the
+    // program then ends after a while all the same, and the test fails.
+    std::atomic<bool> over{false};
+    std::thread guard([&over, &writing] {
+        QElapsedTimer waited;
+        waited.start();
+        while (!over && waited.elapsed() < 60000 * TestSupport::slowdown())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const qint64 pid : writing())
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    type(("exec yes " + writing.seconds() + " >@stdout").constData());
+    over = true;
+    guard.join();
+    watch.stop();
+
+    QVERIFY2(pressed, qPrintable(QStringLiteral("the event loop turned %1 times").arg(turns)));
+    QVERIFY(turns > 1);
+    QCOMPARE(writing(), QList<qint64>());
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("stopped from the console"));
+    QCOMPARE(blockColour(*m_console, 1), QColor(Qt::red));
+    QCOMPARE(blockText(*m_console, 2), QString::fromLatin1(writing.seconds()));
+    static const QRegularExpression cut(QStringLiteral("^\\[\\d+ earlier lines left out\\]$"));
+    QVERIFY2(cut.match(firstLine).hasMatch(), qPrintable(firstLine));
+    QVERIFY2(mostLines <= QConsole::MaxLines, qPrintable(QString::number(mostLines)));
+    QVERIFY2(mostCharacters <= QConsole::MaxCharacters, qPrintable(QString::number(mostCharacters)));
+    // The console takes the next line.
+    QVERIFY(!m_console->isReadOnly());
+    type("set after 1");
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("1"));
 }
 
 void tst_TclConsole::standardChannelsStayForTheProgramsLife_data()
