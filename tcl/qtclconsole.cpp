@@ -95,10 +95,10 @@ public:
     // yes >@stdout) costs the workbench no more memory than this, and the
     // console shows the end of what it wrote, saying how much it left out.
     static constexpr qsizetype Held = 8 << 20;
-    // What one showing lays in at most: what the console holds, less what
-    // it keeps of the lines before.
-    static constexpr qsizetype Shown = QConsole::MaxCharacters / 4;
-    static constexpr qsizetype ShownLines = QConsole::MaxLines / 4;
+    // What one showing lays in at most, its note included: what the
+    // console shows of one piece.
+    static constexpr qsizetype Shown = QConsole::MaxCharacters / 4 - 4096;
+    static constexpr qsizetype ShownLines = QConsole::MaxLines / 4 - 1;
 
 private:
     ProgramOutput()
@@ -519,7 +519,13 @@ void QtclConsole::writeChannelOutput(const QString& text, bool error)
     // one insertion.
     const bool open = !m_openLineEnd.isNull() && m_openLineEnd.position() == end.position();
     const bool leavesOpen = !text.endsWith(QLatin1Char('\n'));
-    const QString lines = leavesOpen ? text : text.left(text.size() - 1);
+    // A piece beyond what the console holds (a script's puts of a long
+    // text) shows its end; the listeners hear it whole.
+    const qsizetype shownFrom = startOfTheShownPart(text);
+    QString lines = leavesOpen ? text : text.left(text.size() - 1);
+    if (shownFrom > 0)
+        lines = tr("[%n characters of the output left out]", nullptr, int(qMin<qsizetype>(shownFrom, INT_MAX)))
+                + QLatin1Char('\n') + lines.mid(shownFrom);
     if (!open)
         end.insertBlock(QTextBlockFormat(), currentCharFormat());
     end.insertText(lines, currentCharFormat());

@@ -744,9 +744,13 @@ void tst_TclConsole::programWithoutEndStopsFromTheConsole()
     // The program, known by its word.
     const TestSupport::UnmarkedSleeps writing("yes", 3525);
 
+    // A fresh console: what it leaves out is this program's.
+    m_console->clear();
+    m_console->displayPrompt();
     // While the console waits: the turns of the event loop, the most the
     // document held, and the key, pressed once the console has left out
     // lines of the program's.
+    const qint64 leftOutBefore = m_console->linesLeftOut();
     int turns = 0;
     bool pressed = false;
     int mostLines = 0;
@@ -760,7 +764,7 @@ void tst_TclConsole::programWithoutEndStopsFromTheConsole()
         ++turns;
         mostLines = qMax(mostLines, m_console->document()->blockCount());
         mostCharacters = qMax(mostCharacters, m_console->document()->characterCount());
-        if (!pressed && m_console->linesLeftOut() > 0) {
+        if (!pressed && m_console->linesLeftOut() > leftOutBefore) {
             pressed = true;
             firstLine = m_console->document()->firstBlock().text();
             QTest::keyClick(m_console, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
