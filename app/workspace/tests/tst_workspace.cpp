@@ -1356,17 +1356,19 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
 
 void tst_Workspace::consoleProgramWithoutEndEnds_data()
 {
-    QTest::addColumn<QString>("keys"); // pressed in the console while the program runs, or none: SIGTERM
+    QTest::addColumn<QString>("keys"); // pressed in the console while the program runs, a menu path, or none: SIGTERM
     QTest::newRow("Escape in the console") << QStringLiteral("Escape");
     QTest::newRow("Ctrl+C in the console") << QStringLiteral("Ctrl+C");
     QTest::newRow("SIGTERM to the workbench") << QString();
+    // The menus open while the console waits.
+    QTest::newRow("File, Exit") << QStringLiteral("menu File|Exit");
 }
 
 // A program typed into the Tcl Console that writes without end ("exec yes
 // >@stdout") keeps the window live while the console waits for it: Escape
-// or Ctrl+C there ends it and the console takes the next line, and SIGTERM
-// to the workbench ends the workbench within moments, while the console
-// still lays in what the program wrote. No program of it is left.
+// or Ctrl+C there ends it and the console takes the next line; File, Exit
+// and SIGTERM to the workbench end the workbench within moments, while the
+// console still lays in what the program wrote. No program of it is left.
 void tst_Workspace::consoleProgramWithoutEndEnds()
 {
     QFETCH(QString, keys);
@@ -1384,7 +1386,10 @@ void tst_Workspace::consoleProgramWithoutEndEnds()
     QStringList steps{"console exec yes " + QString::fromLatin1(writing.seconds()) + " >@stdout"};
     // Pressed only while the console waits for the program; the next line,
     // typed once it takes typing again, says how the program's line ended.
-    if (!keys.isEmpty())
+    const bool exits = keys.startsWith(QLatin1String("menu "));
+    if (exits)
+        steps << keys;
+    else if (!keys.isEmpty())
         steps << "key " + keys
               << "console set f [open {" + done + ".part} w]; puts $f $::errorInfo; close $f; file rename {" + done
                      + ".part} {" + done + "}";
@@ -1413,6 +1418,16 @@ void tst_Workspace::consoleProgramWithoutEndEnds()
         QVERIFY2(took < 2 * start, qPrintable(QStringLiteral("ended after %1 ms, started in %2 ms").arg(took).arg(start)));
         QCOMPARE(process.exitCode(), 128 + SIGTERM);
         QCOMPARE(writing(), QList<qint64>());
+        return;
+    }
+    if (exits) {
+        QVERIFY2(process.waitForFinished(StartTimeout * TestSupport::slowdown()), "the workbench did not end");
+        const qint64 took = clock.elapsed() - start;
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(writing(), QList<qint64>());
+        QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
+        QVERIFY2(took < 2 * start, qPrintable(QStringLiteral("ended after %1 ms, started in %2 ms").arg(took).arg(start)));
         return;
     }
     const bool ended = waitForFile(&process, done, StartTimeout * TestSupport::slowdown());
