@@ -55,7 +55,7 @@ TclPid tclsPid()
         Tcl_Interp* fresh = Tcl_CreateInterp();
         Tcl_CmdInfo info;
         if (Tcl_GetCommandInfo(fresh, "::pid", &info) != 0)
-            found = {info.objProc, info.objClientData};
+            found = { info.objProc, info.objClientData };
         Tcl_DeleteInterp(fresh);
         return found;
     }();
@@ -71,7 +71,8 @@ std::vector<pid_t> programsOf(Tcl_Interp* interp, Tcl_Channel channel)
         return programs;
     Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
     Tcl_RegisterChannel(interp, channel);
-    Tcl_Obj* words[2] = {Tcl_NewStringObj("pid", -1), Tcl_NewStringObj(Tcl_GetChannelName(channel), -1)};
+    Tcl_Obj* words[2]
+        = { Tcl_NewStringObj("pid", -1), Tcl_NewStringObj(Tcl_GetChannelName(channel), -1) };
     for (Tcl_Obj* word : words)
         Tcl_IncrRefCount(word);
     Tcl_Obj** ids = nullptr;
@@ -101,8 +102,8 @@ bool allEnded(const std::vector<pid_t>& programs)
         siginfo_t info;
         std::memset(&info, 0, sizeof info);
         int got = 0;
-        while ((got = ::waitid(P_PID, id_t(program), &info, WEXITED | WNOHANG | WNOWAIT)) < 0 && errno == EINTR) {
-        }
+        while ((got = ::waitid(P_PID, id_t(program), &info, WEXITED | WNOHANG | WNOWAIT)) < 0
+            && errno == EINTR) { }
         if (got == 0 && info.si_pid == 0)
             return false;
     }
@@ -215,7 +216,7 @@ bool servesTheEventLoop()
 {
     const QCoreApplication* application = QCoreApplication::instance();
     return qobject_cast<const QApplication*>(application) != nullptr
-           && QThread::currentThread() == application->thread() && !Core::LongOperation::isUnderway();
+        && QThread::currentThread() == application->thread() && !Core::LongOperation::isUnderway();
 }
 
 // The options Tcl's exec takes before its words, as it reads them.
@@ -258,8 +259,10 @@ int unwound(Tcl_Interp* interp, int code, const QString& message)
     while (Tcl_Interp* parent = Tcl_GetParent(top))
         top = parent;
     const QByteArray text = message.toUtf8();
-    Tcl_CancelEval(top, Tcl_NewStringObj(text.constData(), int(text.size())), nullptr, TCL_CANCEL_UNWIND);
-    if (std::find(unwoundInterpreters().cbegin(), unwoundInterpreters().cend(), top) == unwoundInterpreters().cend())
+    Tcl_CancelEval(
+        top, Tcl_NewStringObj(text.constData(), int(text.size())), nullptr, TCL_CANCEL_UNWIND);
+    if (std::find(unwoundInterpreters().cbegin(), unwoundInterpreters().cend(), top)
+        == unwoundInterpreters().cend())
         unwoundInterpreters().push_back(top);
     code = Tcl_AsyncInvoke(interp, code);
     return Tcl_Canceled(interp, TCL_LEAVE_ERR_MSG) == TCL_ERROR ? TCL_ERROR : code;
@@ -267,8 +270,8 @@ int unwound(Tcl_Interp* interp, int code, const QString& message)
 
 } // namespace
 
-int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[],
-         void (*started)())
+int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int objc,
+    Tcl_Obj* const objv[], void (*started)())
 {
     Options options;
     if (!servesTheEventLoop() || !readOptions(objc, objv, &options))
@@ -279,7 +282,7 @@ int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int ob
         argv.push_back(Tcl_GetString(objv[i]));
     argv.push_back(nullptr);
     const Tcl_Channel channel = Tcl_OpenCommandChannel(interp, int(argv.size()) - 1, argv.data(),
-                                                       options.ignoreStderr ? TCL_STDOUT : TCL_STDOUT | TCL_STDERR);
+        options.ignoreStderr ? TCL_STDOUT : TCL_STDOUT | TCL_STDERR);
     if (started != nullptr)
         started();
     if (channel == nullptr)
@@ -305,8 +308,8 @@ int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int ob
     look.start();
     std::unique_ptr<QSocketNotifier> output;
     if (readable) {
-        output = std::make_unique<QSocketNotifier>(qintptr(reinterpret_cast<std::intptr_t>(handle)),
-                                                   QSocketNotifier::Read);
+        output = std::make_unique<QSocketNotifier>(
+            qintptr(reinterpret_cast<std::intptr_t>(handle)), QSocketNotifier::Read);
         QObject::connect(output.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
     }
     bool atEnd = !readable;
@@ -328,7 +331,8 @@ int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int ob
         if (wait.stopAsked || quitting || Core::ProgramEnd::isRequested()) {
             if (!wait.stopSent)
                 wait.askToEnd();
-            else if (!wait.killed && wait.sinceStop.elapsed() >= Core::CorvexaProcess::DefaultStopTimeoutMs)
+            else if (!wait.killed
+                && wait.sinceStop.elapsed() >= Core::CorvexaProcess::DefaultStopTimeoutMs)
                 wait.kill();
         }
         // The application quits: no event loop runs any more, the programs
@@ -343,8 +347,8 @@ int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int ob
     wait.killLeftAfterGrace();
 
     if (readFailed) {
-        Tcl_SetObjResult(interp,
-                         Tcl_ObjPrintf("error reading output from command: %s", Tcl_PosixError(interp)));
+        Tcl_SetObjResult(
+            interp, Tcl_ObjPrintf("error reading output from command: %s", Tcl_PosixError(interp)));
         Tcl_DecrRefCount(result);
         return TCL_ERROR;
     }

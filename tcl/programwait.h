@@ -25,8 +25,8 @@ namespace ProgramWait {
 // waits on the event loop; any other (in the background, with words Tcl
 // refuses, on another thread) is Tcl's own call. started, when given, is
 // called once the programs have started, before the event loop runs.
-TCLSCRIPTING_EXPORT int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int objc,
-                             Tcl_Obj* const objv[], void (*started)());
+TCLSCRIPTING_EXPORT int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp,
+    int objc, Tcl_Obj* const objv[], void (*started)());
 
 // Whether a foreground exec waits for its programs now.
 TCLSCRIPTING_EXPORT bool waiting();

@@ -20,7 +20,8 @@ Tcl_CmdInfo s_execOfTcl;
 // runs a foreground exec.
 int waitOnTheEventLoop(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    return ProgramWait::exec(s_execOfTcl.objProc, s_execOfTcl.objClientData, interp, objc, objv, nullptr);
+    return ProgramWait::exec(
+        s_execOfTcl.objProc, s_execOfTcl.objClientData, interp, objc, objv, nullptr);
 }
 
 } // namespace
@@ -54,27 +55,31 @@ void tst_ProgramWait::initTestCase()
     Tcl_CreateObjCommand(m_interp, "servedexec", &waitOnTheEventLoop, nullptr, nullptr);
     // What tells one run from another (a program's id) is left out.
     QCOMPARE(Tcl_Eval(m_interp,
-                      "proc answer {command words} {\n"
-                      "    set code [catch {$command {*}$words} result options]\n"
-                      "    set errorCode {}\n"
-                      "    if {[dict exists $options -errorcode]} {set errorCode [dict get $options -errorcode]}\n"
-                      "    if {[lindex $errorCode 0] in {CHILDSTATUS CHILDKILLED CHILDSUSP}} {lset errorCode 1 PID}\n"
-                      "    list $code $result $errorCode\n"
-                      "}\n"),
-             TCL_OK);
+                 "proc answer {command words} {\n"
+                 "    set code [catch {$command {*}$words} result options]\n"
+                 "    set errorCode {}\n"
+                 "    if {[dict exists $options -errorcode]} {set errorCode [dict get $options "
+                 "-errorcode]}\n"
+                 "    if {[lindex $errorCode 0] in {CHILDSTATUS CHILDKILLED CHILDSUSP}} {lset "
+                 "errorCode 1 PID}\n"
+                 "    list $code $result $errorCode\n"
+                 "}\n"),
+        TCL_OK);
     QCOMPARE(Tcl_Eval(m_interp, ("cd {" + m_folder.path().toUtf8() + "}").constData()), TCL_OK);
 }
 
 QString tst_ProgramWait::run(const QString& command, const QString& words)
 {
-    Tcl_Obj* call[3] = {Tcl_NewStringObj("answer", -1), Tcl_NewStringObj(command.toUtf8().constData(), -1),
-                        Tcl_NewStringObj(words.toUtf8().constData(), -1)};
+    Tcl_Obj* call[3]
+        = { Tcl_NewStringObj("answer", -1), Tcl_NewStringObj(command.toUtf8().constData(), -1),
+              Tcl_NewStringObj(words.toUtf8().constData(), -1) };
     for (Tcl_Obj* word : call)
         Tcl_IncrRefCount(word);
     const int code = Tcl_EvalObjv(m_interp, 3, call, 0);
     for (Tcl_Obj* word : call)
         Tcl_DecrRefCount(word);
-    return QString::number(code) + QLatin1Char(' ') + QString::fromUtf8(Tcl_GetStringResult(m_interp));
+    return QString::number(code) + QLatin1Char(' ')
+        + QString::fromUtf8(Tcl_GetStringResult(m_interp));
 }
 
 void tst_ProgramWait::answersAsTclsExec_data()
@@ -129,11 +134,14 @@ void tst_ProgramWait::theEventLoopTurnsWhileItWaits()
         waiting = waiting || ProgramWait::waiting();
     });
     watch.start();
-    QCOMPARE(run(QStringLiteral("servedexec"), QStringLiteral("sleep 0.3")), QStringLiteral("0 0 {} {}"));
+    QCOMPARE(run(QStringLiteral("servedexec"), QStringLiteral("sleep 0.3")),
+        QStringLiteral("0 0 {} {}"));
     QVERIFY(turns > 1);
     QVERIFY(waiting);
     QVERIFY(!ProgramWait::waiting());
-    QCOMPARE(Tcl_Eval(m_interp, "set fired 0; after 0 {set fired 1}; servedexec sleep 0.2; set fired"), TCL_OK);
+    QCOMPARE(
+        Tcl_Eval(m_interp, "set fired 0; after 0 {set fired 1}; servedexec sleep 0.2; set fired"),
+        TCL_OK);
     QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(m_interp)), QStringLiteral("0"));
 }
 
