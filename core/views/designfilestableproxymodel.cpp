@@ -46,4 +46,18 @@ bool DesignFilesTableProxyModel::filterAcceptsRow(int source_row, const QModelIn
     return CoreGui::ObserverTableModelProxyFilter::filterAcceptsRow(source_row, source_parent);
 }
 
+bool DesignFilesTableProxyModel::lessThan(const QModelIndex& source_left, const QModelIndex& source_right) const
+{
+    using Columns = CoreGui::AbstractObserverItemModel;
+    auto* model = qobject_cast<CoreGui::ObserverTableModel*>(sourceModel());
+    if (CoreGui::ObserverTableModelProxyFilter::lessThan(source_left, source_right))
+        return true;
+    if (!model || source_left.column() != model->columnPosition(Columns::ColumnName)
+        || CoreGui::ObserverTableModelProxyFilter::lessThan(source_right, source_left))
+        return false;
+    const int category = model->columnPosition(Columns::ColumnCategory);
+    return CoreGui::ObserverTableModelProxyFilter::lessThan(source_left.siblingAtColumn(category),
+                                                            source_right.siblingAtColumn(category));
+}
+
 } // namespace TervalonCore

@@ -12,7 +12,8 @@ namespace TervalonCore {
 // version of the design are hidden; with it, the item filters of the view extensions that
 // are in force hide what they match (or, inverted, all else), combined by
 // AND or OR. Each decision is recorded on the item as its "Visible" mark,
-// which only the main design view writes and which is never saved.
+// which only the main design view writes and which is never saved. Items of
+// the same name sort by their category.
 class TERVALONCORE_EXPORT DesignFilesTableProxyModel : public CoreGui::ObserverTableModelProxyFilter,
                                                        public DesignItemsProxyState
 {
@@ -24,6 +25,7 @@ public:
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
+    bool lessThan(const QModelIndex& source_left, const QModelIndex& source_right) const override;
     void refilter() override { invalidateFilter(); }
 };
 

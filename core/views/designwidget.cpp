@@ -502,7 +502,11 @@ void DesignWidget::sortItemsTable()
     CoreGui::ObserverTableModel* model = d->itemsWidget->tableModel();
     if (!proxy || !model)
         return;
-    proxy->sort(model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnCategory), Qt::AscendingOrder);
+    // By name, then category: the design's proxy orders them so, and a table
+    // sorted so already keeps its order as its rows change; another is
+    // sorted by category first, which a sort by name keeps among equal names.
+    if (!qobject_cast<DesignFilesTableProxyModel*>(proxy))
+        proxy->sort(model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnCategory), Qt::AscendingOrder);
     proxy->sort(model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnName), Qt::AscendingOrder);
 }
 

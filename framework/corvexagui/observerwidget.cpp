@@ -373,6 +373,11 @@ void ObserverWidget::initialize(bool hints_only)
             disconnect(m_treeModel, nullptr, this, nullptr);
         if (m_tableModel)
             disconnect(m_tableModel, nullptr, this, nullptr);
+        // A proxy kept for the next model lets go of the old one first: it
+        // would filter and sort all its rows again as the model is reset,
+        // and once more when it is given the model anew.
+        if (m_proxy)
+            m_proxy->setSourceModel(nullptr);
         releaseModels();
         QAbstractItemModel* source = nullptr;
         if (m_displayMode == TreeView) {

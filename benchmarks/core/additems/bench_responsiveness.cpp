@@ -6,6 +6,8 @@
 // - the search of Add Design Items below a folder of 50,000 files and the
 //   listing of what it found, then adding them all with its OK button,
 // - saving that design, and opening it again from its file (File > Open),
+// - opening, in that design's table of its nodes, the node of them all
+//   with a double click,
 // - a build whose Process Generated Files step goes over 50,000 files,
 // - a build's Overwrite of a target holding that many files that earlier
 //   builds wrote (generated items of the design, added by Process Generated
@@ -74,6 +76,7 @@
 #include <QPushButton>
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTextStream>
@@ -191,7 +194,8 @@ BuildConfiguration* newBuild(Design* design, const QString& folder, BuildStepPro
     return configuration;
 }
 
-// Answers the questions a removal asks with the button a user picks.
+// Answers the questions a removal asks with the button a user picks: one of
+// its own buttons by its text, or a standard one.
 class Answering : public Core::IQuestionScript
 {
 public:
@@ -201,9 +205,21 @@ public:
         m_previous = Core::Questions::script();
         Core::Questions::setScript(this);
     }
+    explicit Answering(QMessageBox::StandardButton button)
+        : m_standard(button)
+    {
+        m_previous = Core::Questions::script();
+        Core::Questions::setScript(this);
+    }
     ~Answering() override { Core::Questions::setScript(m_previous); }
     bool answer(const Core::Question& question, Core::Answer* answer) override
     {
+        if (m_standard != QMessageBox::NoButton) {
+            if (!(question.buttons & m_standard))
+                return false;
+            answer->button = m_standard;
+            return true;
+        }
         const int index = question.customButtons.indexOf(m_button);
         if (index < 0)
             return false;
@@ -214,8 +230,35 @@ public:
 
 private:
     QString m_button;
+    QMessageBox::StandardButton m_standard = QMessageBox::NoButton;
     Core::IQuestionScript* m_previous = nullptr;
 };
+
+// A double click of the left button on the row of the view that shows text
+// in its first column, as the window system hands it over: answers whether
+// the row was there.
+bool doubleClickRow(QAbstractItemView* view, const QString& text)
+{
+    QAbstractItemModel* model = view->model();
+    QModelIndex row;
+    for (int i = 0; i < model->rowCount() && !row.isValid(); ++i) {
+        if (model->index(i, 0).data().toString() == text)
+            row = model->index(i, 0);
+    }
+    if (!row.isValid())
+        return false;
+    view->scrollTo(row);
+    const QPointF at = view->visualRect(row).center();
+    const QPointF global = view->viewport()->mapToGlobal(at);
+    QWidget* viewport = view->viewport();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    return true;
+}
 
 // Selects, in the design's view, every row below the nodes that hold many
 // items, as a user's click on the first and Shift+click on the last does.
@@ -457,6 +500,29 @@ int main(int argc, char** argv)
               },
               [&] { return read->designFiles().count() == files + 1; })
           && met;
+    if (read) {
+        // A design that large shows as a table of its nodes: a double click
+        // on a node's row opens its items.
+        DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(read->designId(QStringLiteral(".")));
+        CoreGui::ObserverWidget* items = widget ? widget->designItemsWidget() : nullptr;
+        QTableView* table = items && items->displayMode() == CoreGui::ObserverWidget::TableView ? items->tableView()
+                                                                                                   : nullptr;
+        QCoreApplication::processEvents();
+        if (!table) {
+            err << "that design shows no table of its nodes\n";
+            return 1;
+        }
+        met = watch(
+                  out, QStringLiteral("opening the node of %1 items of that design's table (a double click)").arg(files),
+                  [&] { return doubleClickRow(table, QStringLiteral("Other")); },
+                  [&] {
+                      const bool opened = table->model()->rowCount() == files + 1;
+                      if (!opened)
+                          err << "the table shows " << table->model()->rowCount() << " rows\n";
+                      return opened;
+                  })
+              && met;
+    }
     if (read)
         DesignManager::instance()->closeOpenDesign(read->designId());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -36,6 +36,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/eventloopwatch.h>
 #include <corvexacore/filelocker.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/clipboardmanager.h>
@@ -455,12 +456,24 @@ private slots:
     void exitKeepsTheChangesOfAReadOnlyDesign_data();
     void exitKeepsTheChangesOfAReadOnlyDesign();
     void exitAsksBeforeDroppingChangesItCannotKeep();
+    void openingANodeOfALargeTableKeepsTheWindowPainted();
     // Last: the open designs list's Close (Discard Changes) closes them all.
     void closingALargeDesignKeepsTheWindowPainted_data();
     void closingALargeDesignKeepsTheWindowPainted();
 
 private:
     void clickMenu(const QStringList& path);
+    // A design of count files in its node "Other", each made on disk, shown
+    // in the Designs mode as the active design; generated marks them so.
+    Design* largeDesign(const QString& name, int count, bool generated);
+    // Starts the watch over the event loop with a threshold a turn of that
+    // work passes, in the workbench's window of long operations; what the
+    // fixture held before is not counted.
+    bool startHeldTurnsWatch();
+    // The turns the main thread spent working since the watch began (not
+    // those it waited for a processor on a busy machine); the watch is set
+    // back as the test environment has it.
+    QStringList stopHeldTurnsWatch();
     AddDesignDialog* newDesignDialog();
     // Runs File > New > New Design with the option; drive gets the wizard
     // once it is shown, inside its own event loop.
@@ -3073,6 +3086,112 @@ void tst_WorkbenchDesigns::exitAsksBeforeDroppingChangesItCannotKeep()
         }
     }
     QCOMPARE(contents(m_alphaFile), before);
+}
+
+Design* tst_WorkbenchDesigns::largeDesign(const QString& name, int count, bool generated)
+{
+    const QString structure_id = QStringLiteral("closing.large");
+    if (!DesignStructureManager::instance()->designStructureWithID(structure_id)) {
+        auto* structure = new DesignStructure(QStringLiteral("Closing Large"));
+        structure->setIdentifier(structure_id);
+        structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+        structure->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("other"));
+        if (!DesignStructureManager::instance()->registerDesignStructure(structure, structure_id))
+            return nullptr;
+    }
+    const QString folder = m_session.path() + QLatin1Char('/') + name;
+    QDir().mkpath(folder + QStringLiteral("/files"));
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        paths << folder + QStringLiteral("/files/f_%1.txt").arg(i);
+        QFile file(paths.last());
+        if (!file.open(QIODevice::WriteOnly))
+            return nullptr;
+    }
+    auto* design = new Design(name, structure_id);
+    design->setWorkingFolderPath(folder, true, Interfaces::IDesign::UseFolderAsIs, false);
+    // Its items come before it opens: its view shows them as a table of its
+    // nodes, as it shows a large design read from its file.
+    const QList<QPointer<DesignFile>> added = design->addDesignFiles(paths);
+    if (added.size() != count || !DesignManager::instance()->addDesign(design, true))
+        return nullptr;
+    for (const QPointer<DesignFile>& file : added) {
+        if (generated && file)
+            file->setIsGenerated(true);
+    }
+    m_window->modeManager()->setActiveMode(kDesignsModeId);
+    if (!DesignManager::instance()->setActiveDesign(design->designId()))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return design;
+}
+
+bool tst_WorkbenchDesigns::startHeldTurnsWatch()
+{
+    CoreGui::LongOperationDialog::install();
+    const bool watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
+    Core::EventLoopWatch::takeReports();
+    return watched;
+}
+
+QStringList tst_WorkbenchDesigns::stopHeldTurnsWatch()
+{
+    QStringList held;
+    const QRegularExpression working(QStringLiteral("on a processor (\\d+\\.\\d+) s"));
+    for (const QString& report : Core::EventLoopWatch::takeReports()) {
+        const QRegularExpressionMatch match = working.match(report);
+        if (match.hasMatch() && match.captured(1).toDouble() >= 0.2 * TestSupport::slowdown())
+            held.append(report);
+    }
+    Core::LongOperation::setWindowFactory({});
+    Core::EventLoopWatch::stop();
+    const QString log = qEnvironmentVariable("TRV_EVENT_LOOP_WATCH");
+    const int threshold = qEnvironmentVariableIntValue("TRV_EVENT_LOOP_WATCH_MS");
+    if (!log.isEmpty())
+        Core::EventLoopWatch::start(log, threshold > 0 ? threshold : 1000);
+    return held;
+}
+
+// A node of tens of thousands of items opens in the table of a large design
+// by a double click on its row without holding the window, its items
+// sorted by name.
+void tst_WorkbenchDesigns::openingANodeOfALargeTableKeepsTheWindowPainted()
+{
+    const int count = 20000;
+    Design* design = largeDesign(QStringLiteral("LargeTable"), count, false);
+    QVERIFY(design);
+    const QString id = design->designId();
+    const auto closed = qScopeGuard([id] {
+        DesignManager::instance()->closeOpenDesign(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(id);
+    QVERIFY(widget);
+    DesignItemsWidget* items = widget->designItemsWidget();
+    QTRY_VERIFY(items->isVisible());
+    QCOMPARE(items->displayMode(), CoreGui::ObserverWidget::TableView);
+    QTableView* table = items->tableView();
+    QModelIndex node;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        if (table->model()->index(row, 0).data().toString() == QLatin1String("Other"))
+            node = table->model()->index(row, 0);
+    }
+    QVERIFY(node.isValid());
+    const QPoint at = table->visualRect(node).center();
+
+    const bool watched = startHeldTurnsWatch();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    const QStringList held = stopHeldTurnsWatch();
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+
+    QCOMPARE(table->model()->rowCount(), count);
+    QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("f_0.txt"));
+    QCOMPARE(table->model()->index(1, 0).data().toString(), QStringLiteral("f_1.txt"));
+    QCOMPARE(table->model()->index(2, 0).data().toString(), QStringLiteral("f_10.txt"));
 }
 
 void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted_data()

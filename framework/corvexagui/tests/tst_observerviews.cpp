@@ -4,6 +4,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/namingpolicyfilter.h>
 #include <corvexagui/observertablemodel.h>
+#include <corvexagui/observertablemodelproxyfilter.h>
 #include <corvexagui/observertreemodel.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treeitem.h>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeView>
 #include <QtTest>
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void dragButtonsDragOrOpenTheMenu_data();
     void dragButtonsDragOrOpenTheMenu();
     void expandedNamesShowWhole();
+    void tableSortsAsTheLibraryDoes_data();
+    void tableSortsAsTheLibraryDoes();
 };
 
 void tst_ObserverViews::treeModelFollowsObserver()
@@ -754,6 +758,71 @@ void tst_ObserverViews::expandedNamesShowWhole()
     QVERIFY(tree->isExpanded(sub_index));
     const QModelIndex leaf = tree->model()->index(0, 0, sub_index);
     QTRY_VERIFY(tree->columnWidth(0) >= tree->visualRect(leaf).left() + tree->fontMetrics().horizontalAdvance(long_name));
+}
+
+void tst_ObserverViews::tableSortsAsTheLibraryDoes_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<Qt::CaseSensitivity>("cs");
+    QTest::addColumn<bool>("localeAware");
+    const QVariantList names{QStringLiteral("b.vhd"), QStringLiteral("A.vhd"), QStringLiteral("a.vhd"),
+                             QStringLiteral("b.vhd"), QString(), QStringLiteral("\u00e4.vhd"),
+                             QStringLiteral("_top.v"), QStringLiteral("B.vhd"), QStringLiteral("10.txt"),
+                             QStringLiteral("9.txt")};
+    QTest::newRow("names, case sensitive") << names << Qt::CaseSensitive << false;
+    QTest::newRow("names, case insensitive") << names << Qt::CaseInsensitive << false;
+    QTest::newRow("names, as the locale orders them") << names << Qt::CaseSensitive << true;
+    QTest::newRow("rows without a value") << QVariantList{QStringLiteral("b"), QVariant(), QStringLiteral("a"),
+                                                          QVariant(), QStringLiteral("")}
+                                          << Qt::CaseSensitive << false;
+    QTest::newRow("numbers") << QVariantList{12, 3, -1, 3, 100} << Qt::CaseSensitive << false;
+    QTest::newRow("numbers among names") << QVariantList{QStringLiteral("7"), 12, QStringLiteral("x"), 3, QVariant()}
+                                         << Qt::CaseInsensitive << false;
+}
+
+// The table's proxy reads each row's value once for a sort, and orders the
+// rows as the library's proxy does, also after a value changed, a row came
+// and a row went.
+void tst_ObserverViews::tableSortsAsTheLibraryDoes()
+{
+    QFETCH(QVariantList, values);
+    QFETCH(Qt::CaseSensitivity, cs);
+    QFETCH(bool, localeAware);
+    QStandardItemModel source;
+    for (int i = 0; i < values.size(); ++i) {
+        auto* item = new QStandardItem;
+        if (values.at(i).isValid())
+            item->setData(values.at(i), Qt::DisplayRole);
+        item->setData(i, Qt::UserRole);
+        source.appendRow(item);
+    }
+    QSortFilterProxyModel library;
+    CoreGui::ObserverTableModelProxyFilter ours;
+    QList<QSortFilterProxyModel*> proxies{&library, &ours};
+    for (QSortFilterProxyModel* proxy : proxies) {
+        proxy->setSortCaseSensitivity(cs);
+        proxy->setSortLocaleAware(localeAware);
+        proxy->setSourceModel(&source);
+        proxy->sort(0);
+    }
+    const auto order = [](const QSortFilterProxyModel* proxy) {
+        QList<int> rows;
+        for (int row = 0; row < proxy->rowCount(); ++row)
+            rows << proxy->index(row, 0).data(Qt::UserRole).toInt();
+        return rows;
+    };
+    QCOMPARE(order(&ours), order(&library));
+    source.item(0)->setData(QStringLiteral("0.vhd"), Qt::DisplayRole);
+    QCOMPARE(order(&ours), order(&library));
+    auto* item = new QStandardItem(QStringLiteral("a.vhd"));
+    item->setData(int(values.size()), Qt::UserRole);
+    source.insertRow(1, item);
+    QCOMPARE(order(&ours), order(&library));
+    source.removeRow(2);
+    QCOMPARE(order(&ours), order(&library));
+    for (QSortFilterProxyModel* proxy : proxies)
+        proxy->sort(0, Qt::DescendingOrder);
+    QCOMPARE(order(&ours), order(&library));
 }
 
 TRV_TEST_MAIN(tst_ObserverViews)
