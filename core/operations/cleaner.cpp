@@ -59,17 +59,23 @@ QList<QPointer<DesignFile>> filesOfGrouping(const ItemGrouping& grouping, Interf
         selection = base;
     }
     if (grouping.excludeListEnabled() && !grouping.excludeList().isEmpty()) {
+        // Looked up in a set: tens of thousands of excluded items each
+        // searched for in the list took seconds.
+        QSet<const DesignFile*> excluded;
         for (const QString& pattern : patternsOf(grouping.excludeList())) {
             for (DesignFile* file : matching(design, selection, pattern))
-                selection.removeOne(file);
+                excluded.insert(file);
         }
+        selection.removeIf([&excluded](const DesignFile* file) { return excluded.contains(file); });
     }
 
     const QString current = design->versionString(QStringLiteral("."));
     for (DesignFile* file : std::as_const(selection)) {
-        // Under a long operation (a clean of a build's target), the window
-        // paints while tens of thousands are looked at.
-        Core::LongOperation::keepAlive();
+        // Under a long operation (a clean of a build's target, the Clean
+        // pane's listing), the window paints while tens of thousands are
+        // looked at; one that stops ends the listing here.
+        if (!Core::LongOperation::keepAlive())
+            break;
         const bool stays = file->hasVersionAssociation()
                                ? (grouping.matchesCurrentVersion() && file->versionAssociation() == current)
                                      || (grouping.matchesPreviousVersions() && file->versionAssociation() != current)
@@ -197,20 +203,24 @@ Items Cleaner::getCleanItemsInDesign(Interfaces::IDesign* design, DesignCleanPar
     for (const QString& path : parameters.keptPaths)
         never.insert(QDir::cleanPath(path));
     for (const QPointer<DesignFile>& file : filesOfGrouping(parameters.itemGrouping, design)) {
-        Core::LongOperation::keepAlive();
+        if (!Core::LongOperation::keepAlive())
+            break;
         if (file && (parameters.cleanupPath.isEmpty() || file->isInParentFolder(parameters.cleanupPath))
             && !never.contains(QDir::cleanPath(file->actualFilePath())))
             kept.append(file);
     }
     const QList<DesignFile*> candidates = kept;
+    QSet<const DesignFile*> excluded;
     for (const QString& pattern :
          parameters.designExcludeList.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         for (DesignFile* file :
              design->matchFiles(candidates, pattern, Qt::MatchWildcard,
                                 Interfaces::IDesign::ItemFilterParameters(),
                                 CoreGui::TreeFileItem::DisplayActualFilePath))
-            kept.removeOne(file);
+            excluded.insert(file);
     }
+    if (!excluded.isEmpty())
+        kept.removeIf([&excluded](const DesignFile* file) { return excluded.contains(file); });
     for (DesignFile* file : std::as_const(kept))
         result.append(file);
     if (parameters.itemGrouping.generatedItemsOnly() && parameters.includeGeneratedFolders)

@@ -33,7 +33,8 @@ public:
     // reference then stays in the design).
     virtual bool cleanDesign(Interfaces::IDesign* design, DesignCleanParameters parameters,
                              QString* result = nullptr);
-    // The items a grouping run would clean, in cleaning order.
+    // The items a grouping run would clean, in cleaning order. Under a long
+    // operation that stops, only those found until then.
     virtual QList<QPointer<AbstractDesignLinkedItem>> getCleanItemsInDesign(
         Interfaces::IDesign* design, DesignCleanParameters parameters);
 

@@ -9,6 +9,7 @@
 #include <structures/designstructure.h>
 #include <widgets/fileselectionwidget.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexagui/treenode.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
@@ -156,10 +157,21 @@ void CleanerWidget::refresh()
     if (m_mode != ModeCleanDesign || !current)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Tens of thousands of generated items take seconds to match and list:
+    // the window paints meanwhile, and the user or the program's end may
+    // stop the listing, which then lists nothing.
+    Core::LongOperation listing(tr("Listing the items to clean in design \"%1\"").arg(current->designName()),
+                                Core::LongOperation::CanStop);
     const QList<QPointer<AbstractDesignLinkedItem>> items =
         m_cleaner.getCleanItemsInDesign(current, currentDesignCleanParameters(true));
     CoreGui::TreeNode* files = current->filesObserver();
     CoreGui::TreeNode* folders = current->foldersObserver();
+    if (listing.stopped()) {
+        m_matchingItems->clear();
+        m_details->setAdditionalSummaryText(tr("<b>Listing stopped:</b>   Refresh lists the matching items"));
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     if (items.isEmpty()) {
         m_matchingItems->clear();
         for (CoreGui::TreeNode* observer : {files, folders}) {
@@ -177,6 +189,16 @@ void CleanerWidget::refresh()
                 paths << item->actualFilePath();
         }
         m_matchingItems->setPaths(paths);
+        if (listing.stopped()) {
+            m_matchingItems->clear();
+            for (CoreGui::TreeNode* observer : {files, folders}) {
+                if (observer)
+                    observer->endProcessingCycle(false);
+            }
+            m_details->setAdditionalSummaryText(tr("<b>Listing stopped:</b>   Refresh lists the matching items"));
+            QApplication::restoreOverrideCursor();
+            return;
+        }
         for (CoreGui::TreeNode* observer : {files, folders}) {
             if (observer) {
                 observer->endProcessingCycle(false);

@@ -4,7 +4,9 @@
 
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/observerhints.h>
+#include <corvexacore/removalcycle.h>
 #include <corvexagui/abstractobserveritemmodel.h>
 #include <corvexagui/namingpolicyfilter.h>
 #include <corvexagui/observertablemodel.h>
@@ -240,8 +242,12 @@ void FileSelectionWidget::setPaths(const QStringList& paths)
 {
     clear();
     d->root.startProcessingCycle();
-    for (const QString& path : paths)
+    for (const QString& path : paths) {
+        // Tens of thousands of paths (a clean's matches) take a while: under
+        // a long operation the window paints meanwhile.
+        Core::LongOperation::keepAlive();
         addPathToList(path, true, true, QIcon(), true);
+    }
     if (QTableView* table = d->view->tableView()) {
         if (auto* model = d->view->tableModel())
             table->sortByColumn(model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnName),
@@ -348,7 +354,19 @@ void FileSelectionWidget::removeItem(CoreGui::TreeFileItem* item)
 
 void FileSelectionWidget::clear()
 {
-    d->root.deleteAll(QStringLiteral("QObject"));
+    const QList<QObject*> rows = d->root.subjectReferences();
+    if (rows.isEmpty())
+        return;
+    QList<QPointer<QObject>> guarded;
+    guarded.reserve(rows.size());
+    for (QObject* row : rows)
+        guarded.append(row);
+    // Tens of thousands of rows go in a long operation, the window painting
+    // between two, as one removal that the list's view hears of at its end.
+    Core::LongOperation clearing(tr("Clearing the list \"%1\"").arg(d->root.objectName()));
+    d->root.startProcessingCycle();
+    Core::RemovalCycle::deleteSubjects(guarded, &clearing);
+    d->root.endProcessingCycle(true);
 }
 
 int FileSelectionWidget::allPathsCount() const

@@ -8,7 +8,9 @@
 // - saving that design, and opening it again from its file (File > Open),
 // - opening, in that design's table of its nodes, the node of them all
 //   with a double click,
-// - a build whose Process Generated Files step goes over 50,000 files,
+// - a build whose Process Generated Files step goes over 50,000 files, and
+//   Design > Clean Design over the design's items it made, then the pane's
+//   Clean of them (from the design alone) and the pane's list refreshed,
 // - a build's Overwrite of a target holding that many files that earlier
 //   builds wrote (generated items of the design, added by Process Generated
 //   Files), answered at "Target Path Exists",
@@ -76,6 +78,7 @@
 #include <QPushButton>
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -260,6 +263,23 @@ bool doubleClickRow(QAbstractItemView* view, const QString& text)
     return true;
 }
 
+// The Clean pane, wherever the workbench placed it.
+QWidget* cleanPane()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        if (widget->inherits("TervalonCore::CleanerWidget"))
+            return widget;
+    }
+    return nullptr;
+}
+
+CoreGui::Command* command(const char* id)
+{
+    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
+    return actions ? actions->command(QLatin1String(id)) : nullptr;
+}
+
 // Selects, in the design's view, every row below the nodes that hold many
 // items, as a user's click on the first and Shift+click on the last does.
 bool selectItems(Design* design)
@@ -302,6 +322,54 @@ void closeDesign(Design* design)
 {
     DesignManager::instance()->closeOpenDesign(design->designId());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Design > Clean Design over a design of that many generated items, and the
+// pane's Clean of them all from the design alone (they lie where the build's
+// tool wrote them, outside its working folder), after which the pane lists
+// what is left.
+bool cleanFromThePane(Design* design, int count, QTextStream& out, QTextStream& err)
+{
+    CoreGui::Command* clean = command("Design.Clean");
+    if (!clean || !clean->action() || !DesignManager::instance()->setActiveDesign(design->designId())) {
+        err << "there is no Clean Design for the design\n";
+        return false;
+    }
+    QCoreApplication::processEvents();
+    bool met = watch(
+        out, QStringLiteral("opening the Clean pane over %1 generated items (Design > Clean Design)").arg(count),
+        [&] {
+            clean->action()->trigger();
+            return true;
+        },
+        [&] { return cleanPane() != nullptr; });
+    QWidget* pane = cleanPane();
+    auto* only = pane ? pane->findChild<QRadioButton*>(QStringLiteral("radioRemoveFromDesignOnly")) : nullptr;
+    auto* button = pane ? pane->findChild<QPushButton*>(QStringLiteral("btnClean")) : nullptr;
+    if (!only || !button) {
+        err << "the Clean pane has no Clean\n";
+        return false;
+    }
+    only->setChecked(true);
+    QCoreApplication::processEvents();
+    Answering answers(QMessageBox::Yes);
+    met = watch(
+              out, QStringLiteral("cleaning %1 generated items from the Clean pane (Clean), the pane refreshed").arg(count),
+              [&] {
+                  click(button);
+                  return true;
+              },
+              [&] {
+                  const bool gone = design->designFileCount() == 1;
+                  if (!gone)
+                      err << design->designFileCount() - 1 << " items stay in the design\n";
+                  return gone;
+              })
+          && met;
+    if (QPushButton* close = pane->findChild<QPushButton*>(QStringLiteral("btnClose")))
+        click(close);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return met;
 }
 
 // Closing a design that holds that many items, with its view open, for the
@@ -548,6 +616,7 @@ int main(int argc, char** argv)
                       [&] { return step_task->state() != ITask::TaskStopped && target->designFileCount() >= files + 1; })
                   && met;
             build.reset();
+            met = cleanFromThePane(target, files, out, err) && met;
             DesignManager::instance()->closeOpenDesign(target->designId());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             continue;

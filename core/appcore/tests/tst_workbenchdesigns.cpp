@@ -32,6 +32,7 @@
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
 #include <widgets/designiteminfowidget.h>
+#include <widgets/fileselectionwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/eventloopwatch.h>
@@ -67,6 +68,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPluginLoader>
@@ -457,6 +459,7 @@ private slots:
     void exitKeepsTheChangesOfAReadOnlyDesign();
     void exitAsksBeforeDroppingChangesItCannotKeep();
     void openingANodeOfALargeTableKeepsTheWindowPainted();
+    void cleanPaneOfALargeDesignKeepsTheWindowPainted();
     // Last: the open designs list's Close (Discard Changes) closes them all.
     void closingALargeDesignKeepsTheWindowPainted_data();
     void closingALargeDesignKeepsTheWindowPainted();
@@ -3192,6 +3195,62 @@ void tst_WorkbenchDesigns::openingANodeOfALargeTableKeepsTheWindowPainted()
     QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("f_0.txt"));
     QCOMPARE(table->model()->index(1, 0).data().toString(), QStringLiteral("f_1.txt"));
     QCOMPARE(table->model()->index(2, 0).data().toString(), QStringLiteral("f_10.txt"));
+}
+
+// Design > Clean Design over a design of tens of thousands of generated
+// items lists them in the window of a long operation, and so does the
+// pane's list after it cleaned them from the design.
+void tst_WorkbenchDesigns::cleanPaneOfALargeDesignKeepsTheWindowPainted()
+{
+    const int count = 20000;
+    const QString name = QStringLiteral("LargeGenerated");
+    Design* design = largeDesign(name, count, true);
+    QVERIFY(design);
+    const QString id = design->designId();
+    const auto closed = qScopeGuard([id] {
+        DesignManager::instance()->closeOpenDesign(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    const auto pane = [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->inherits("TervalonCore::CleanerWidget") && widget->isVisible())
+                return widget;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+
+    bool watched = startHeldTurnsWatch();
+    clickMenu({QStringLiteral("Design (%1)").arg(name), QStringLiteral("Clean Design")});
+    QTRY_VERIFY(pane());
+    QCoreApplication::processEvents();
+    QStringList held = stopHeldTurnsWatch();
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    auto* list = pane()->findChild<FileSelectionWidget*>();
+    QVERIFY(list);
+    QCOMPARE(list->allPathsCount(), count);
+
+    // Cleaned from the design alone: the files stay on disk.
+    auto* only = pane()->findChild<QRadioButton*>(QStringLiteral("radioRemoveFromDesignOnly"));
+    QVERIFY(only);
+    QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(5, only->height() / 2));
+    QVERIFY(only->isChecked());
+    auto* clean = pane()->findChild<QPushButton*>(QStringLiteral("btnClean"));
+    QVERIFY(clean);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    watched = startHeldTurnsWatch() && watched;
+    QTest::mouseClick(clean, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    held = stopHeldTurnsWatch();
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Confirm Removal Of Items")});
+    QCOMPARE(design->designFileCount(), 0);
+    QCOMPARE(list->allPathsCount(), 0);
+    QVERIFY(QFile::exists(m_session.path() + QLatin1Char('/') + name + QStringLiteral("/files/f_0.txt")));
+    if (QPushButton* close = pane()->findChild<QPushButton*>(QStringLiteral("btnClose")))
+        QTest::mouseClick(close, Qt::LeftButton);
 }
 
 void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted_data()

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -71,6 +72,7 @@ private slots:
     void designGoneLeavesTheDialogInert();
     void firmwareRepositoryWarningIsOffForTheRunOnly();
     void stopInTheOperationWindowKeepsWhatWasNotReached();
+    void listingStopsInTheOperationWindow();
 
 private:
     QString file(const QString& relative, bool generated);
@@ -345,6 +347,45 @@ void tst_CleanerWidget::stopInTheOperationWindowKeepsWhatWasNotReached()
                                           .arg(generated.size() - gone)
                                           .arg(generated.size())),
              qPrintable(said.join('\n')));
+}
+
+// The listing of many generated items runs in the long operation's window
+// too: its Stop leaves the list empty and says so, and Refresh lists them.
+void tst_CleanerWidget::listingStopsInTheOperationWindow()
+{
+    QStringList generated{m_bit, m_rpt};
+    for (int i = 0; i < 300; ++i)
+        generated << file(QStringLiteral("out/gen_%1.txt").arg(i), true);
+    generated.sort();
+
+    TestSupport::ShownLongOperations shown;
+    TestSupport::EventLoopTurns turns;
+    bool clicked = false;
+    QStringList texts;
+    turns.onTurn = [&](int turn) {
+        auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+        QPushButton* stop = window ? window->findChild<QPushButton*>(QStringLiteral("btnStop")) : nullptr;
+        if (window) {
+            for (QLabel* label : window->findChildren<QLabel*>())
+                texts << label->text();
+        }
+        if (!clicked && turn >= 20 && stop && stop->isVisible() && stop->isEnabled()) {
+            clicked = true;
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+    };
+    turns.start();
+    QTest::mouseClick(control<QPushButton>(m_dialog.get(), "btnRefresh"), Qt::LeftButton);
+    turns.stop();
+    QVERIFY(clicked);
+    QVERIFY2(texts.join('\n').contains(QStringLiteral("Listing the items to clean in design")),
+             qPrintable(texts.join('\n')));
+    QCOMPARE(listed(), QStringList());
+    QCOMPARE(m_dialog->detailsPanel()->additionalSummaryText(),
+             QStringLiteral("<b>Listing stopped:</b>   Refresh lists the matching items"));
+
+    control<QPushButton>(m_dialog.get(), "btnRefresh")->click();
+    QCOMPARE(listed(), generated);
 }
 
 TRV_TEST_MAIN(tst_CleanerWidget)
