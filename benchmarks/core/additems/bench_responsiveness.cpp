@@ -7,7 +7,7 @@
 //   listing of what it found, then adding them all with its OK button,
 // - saving that design, and opening it again from its file (File > Open),
 // - opening, in that design's table of its nodes, the node of them all
-//   with a double click,
+//   with a double click, and removing half of them there with Remove,
 // - a build whose Process Generated Files step goes over 50,000 files, and
 //   Design > Clean Design over the design's items it made, then the pane's
 //   Clean of them (from the design alone) and the pane's list refreshed,
@@ -588,6 +588,35 @@ int main(int argc, char** argv)
                       if (!opened)
                           err << "the table shows " << table->model()->rowCount() << " rows\n";
                       return opened;
+                  })
+              && met;
+        // Half of its rows selected, as a click on the first and a
+        // Shift+click further down select them, leave the design by the
+        // view's Remove: the table shows the other half anew, sorted.
+        QAction* remove = widget->designItemsWidget()->commandAction(QStringLiteral("SelectedDesignItem.Remove"));
+        const int half = files / 2;
+        QAbstractItemModel* model = table->model();
+        table->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(half - 1, 0)),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        if (!remove || items->selectedObjects().size() != half) {
+            err << "the table holds no " << half << " selected items to remove\n";
+            return 1;
+        }
+        Answering answers(QStringLiteral(" Remove From This Design Only "));
+        met = watch(
+                  out, QStringLiteral("removing %1 of the %2 items of that node in its table (Remove)").arg(half).arg(files),
+                  [&] {
+                      remove->trigger();
+                      return true;
+                  },
+                  [&] {
+                      const bool left = read->designFiles().count() == files + 1 - half
+                          && model->rowCount() == files + 1 - half;
+                      if (!left)
+                          err << read->designFiles().count() << " items stay, the table shows " << model->rowCount()
+                              << "\n";
+                      return left;
                   })
               && met;
     }
