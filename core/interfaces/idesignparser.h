@@ -180,6 +180,10 @@ public:
     // settings it did not carry, copies it kept of files it wrote over and
     // where. Empty when there is nothing to say.
     virtual QStringList lastParseNotes() const { return QStringList(); }
+    // Whether the parser's last read made no design because the user
+    // cancelled it (turned down its wizard): nothing failed, and nothing was
+    // read or changed by the read itself.
+    virtual bool lastParseCancelled() const { return false; }
     virtual DesignIdParameters extractDesignParametersFromFile(const QString& file_path,
                                                                Core::Interfaces::ITask* task) const
     {

@@ -238,6 +238,9 @@ public:
     // reason a write failed or where a file does not parse); empty after a
     // success.
     QString lastParseError() const override { return m_lastParseError; }
+    // What is said of a read of file_path that the user cancelled (turned
+    // down the import's wizard): information, no failure.
+    static QString cancelledImportText(const QString& file_path);
     // What the last successful parseDesignFromFile or parseDesignToFile left
     // out or kept aside (the parser's notes), for the answer of the command
     // that read or wrote.

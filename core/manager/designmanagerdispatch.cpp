@@ -205,13 +205,23 @@ Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_pat
     Interfaces::IDesign* design = parser->parseDesignFromFile(file_path, format_name, items, options, task);
     m_lastParseError = design ? QString() : parseErrorOf(parser);
     m_lastParseNotes = design ? parser->lastParseNotes() : QStringList();
-    if (design)
+    if (design) {
         logPriority(Logging::Logger::Info, QStringLiteral("Successfully parsed design from input file: %1").arg(file_path));
-    else if (!Core::ProgramEnd::isRequested() && !DesignReadingStop::isRequested())
+    } else if (parser->lastParseCancelled()) {
+        // The user turned the import down: nothing failed.
+        m_lastParseError = cancelledImportText(file_path);
+        logPriority(Logging::Logger::Info, m_lastParseError);
+    } else if (!Core::ProgramEnd::isRequested() && !DesignReadingStop::isRequested()) {
         // An import stopped by the program's end is given up, which its
         // parser says once; the file is not what failed.
         logPriority(Logging::Logger::Error, QStringLiteral("Failed to parse design from input file: %1").arg(file_path));
+    }
     return design;
+}
+
+QString DesignManager::cancelledImportText(const QString& file_path)
+{
+    return QStringLiteral("The import of %1 was cancelled; no design was imported.").arg(file_path);
 }
 
 QString DesignManager::noParserMessage(const QString& file_path)

@@ -68,6 +68,7 @@ public:
                            Core::Interfaces::ITask* task) override;
     QStringList lastParseErrors() const override;
     QStringList lastParseNotes() const override;
+    bool lastParseCancelled() const override;
 
     // Design identities read without opening the design.
     TervalonCore::DesignIdParameters extractDesignParametersFromFile(const QString& file_path,

@@ -311,8 +311,10 @@ bool CommonParsers::runArchiveWizard(const QString& input_file, int kind, QStrin
     const TervalonCore::DesignIdParameters& known = designIdParameters;
     wizard.setIdentity(known.vendor, known.library, known.name, known.version);
     const TervalonCore::ArchiveOpenWizard::Outcome outcome = wizard.run();
-    if (outcome == TervalonCore::ArchiveOpenWizard::Cancelled)
+    if (outcome == TervalonCore::ArchiveOpenWizard::Cancelled) {
+        d->lastCancelled = true;
         return false;
+    }
     if (outcome == TervalonCore::ArchiveOpenWizard::NotShown)
         return true;
     *options = DesignParserOption((int(*options) & ~int(IDesignParser::ExistingFolderMask))

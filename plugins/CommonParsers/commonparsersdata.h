@@ -71,6 +71,8 @@ struct CommonParsersData
     // began. Both are reset when the next read or write starts.
     QPointer<QObject> lastFileTask;
     QString lastFailure;
+    // The user turned the last read's wizard down (an archive's).
+    bool lastCancelled = false;
     // What the user must know of a read or write that succeeded (a design
     // opened read-only, a copy kept of what a write replaced); reset with the
     // failures above.

@@ -181,6 +181,7 @@ IDesign* CommonParsers::parseDesignFromFile(const QString& input_file, const QSt
 {
     d->lastFileTask = nullptr;
     d->lastFailure.clear();
+    d->lastCancelled = false;
     d->lastNotes.clear();
     if (input_file.isEmpty())
         return nullptr;

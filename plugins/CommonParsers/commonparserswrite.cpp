@@ -336,6 +336,11 @@ QStringList CommonParsers::lastParseNotes() const
     return d->lastNotes;
 }
 
+bool CommonParsers::lastParseCancelled() const
+{
+    return d->lastCancelled;
+}
+
 QStringList CommonParsers::lastParseErrors() const
 {
     if (!d->lastFailure.isEmpty())

@@ -2,6 +2,7 @@
 
 #include <designs/designreadingstop.h>
 #include <items/itemnames.h>
+#include <manager/designmanager.h>
 
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/programend.h>
@@ -71,6 +72,12 @@ void reportFailedImport(const QString& title, const QString& file, const QString
     reportFailure(title,
                   QCoreApplication::translate("FirmwareBase", "Failed to parse design from input file: %1").arg(file),
                   QCoreApplication::translate("FirmwareBase", "No design was imported from %1.").arg(file), reasons);
+}
+
+void reportCancelledImport(const QString& file)
+{
+    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info,
+                                                    TervalonCore::DesignManager::cancelledImportText(file));
 }
 
 void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons,

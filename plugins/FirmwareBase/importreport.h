@@ -12,12 +12,16 @@ class QString;
 namespace FirmwareBase {
 
 // How a vendor import that the user started from a menu ends when no design
-// came of it: the failure goes to the log, and, when it has a reason (a
-// cancelled wizard has none), into a message as well, so that a user who
+// came of it: the failure goes to the log, and, when it has a reason, into a
+// message as well, so that a user who
 // does not watch the log pane learns what went wrong. title heads the
 // message, file is the file the import read. An import given up because the
 // program is ending has nothing more to say: its one line told it.
 FIRMWAREBASE_EXPORT void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons);
+// How such an import ends when the user cancelled it (turned its wizard
+// down): no failure, so no error and no message; the log says it as
+// information, as the opening of a file does.
+FIRMWAREBASE_EXPORT void reportCancelledImport(const QString& file);
 // The same for an export the user started from a menu that wrote nothing
 // (or not all): the failure goes to the log and, with its reasons, into a
 // message. An export the user declined (no reasons) is only logged.

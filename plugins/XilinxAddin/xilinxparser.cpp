@@ -191,6 +191,11 @@ QStringList XilinxParser::lastParseNotes() const
     return d->parseNotes;
 }
 
+bool XilinxParser::lastParseCancelled() const
+{
+    return d->parseCancelled;
+}
+
 void XilinxParser::addParseNote(const QString& note, Core::Interfaces::ITask* task) const
 {
     if (d->parseNotes.contains(note))

@@ -108,6 +108,7 @@ public:
     // What the last import or export left out or kept aside although it
     // succeeded.
     QStringList lastParseNotes() const override;
+    bool lastParseCancelled() const override;
     // Says what an import could not take as it was (a file that is not
     // there, a line it skipped): a warning in the task's log, and a note of
     // the answer, each thing once.

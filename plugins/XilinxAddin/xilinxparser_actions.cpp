@@ -126,7 +126,9 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
     if (!design) {
         // An import given up for the program's end has said so; the end
         // waits for no message.
-        if (!Core::ProgramEnd::isRequested())
+        if (d->parseCancelled)
+            FirmwareBase::reportCancelledImport(file);
+        else if (!Core::ProgramEnd::isRequested())
             FirmwareBase::reportFailedImport(QStringLiteral("Xilinx Addin"), file, lastParseErrors());
         return;
     }

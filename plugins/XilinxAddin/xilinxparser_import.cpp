@@ -71,6 +71,7 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
 {
     d->parseErrors.clear();
     d->parseNotes.clear();
+    d->parseCancelled = false;
     if (file_path.isEmpty())
         return nullptr;
     const QFileInfo info(file_path);

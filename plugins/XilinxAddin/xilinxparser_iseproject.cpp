@@ -445,6 +445,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             // A cancelled import changes nothing, the active environment neither.
             if (manager->activeIseEnvironmentName() != active_before && !active_before.isEmpty())
                 manager->setActiveIseEnvironmentName(active_before, false);
+            d->parseCancelled = true;
             return nullptr;
         }
         d->iseProjectOptions->writeSettings();

@@ -85,6 +85,8 @@ struct XilinxParserData
     QStringList parseNotes;
     // The user answered the last export's question with "No".
     bool exportDeclined = false;
+    // The user turned the last import's wizard down.
+    bool parseCancelled = false;
     // What the last export put back of one that ended before it was complete.
     QStringList putBack;
     // The record of the files the export in progress writes over.

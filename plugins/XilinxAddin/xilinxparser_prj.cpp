@@ -198,6 +198,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         }
         if (d->prjWizard->exec() != QDialog::Accepted) {
             d->preprocessor->closeFile();
+            d->parseCancelled = true;
             return nullptr;
         }
         d->preprocessor->writeSettings();

@@ -747,8 +747,10 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         d->iseTclOptions->setDesignItemFlags(items);
     }
     if (!options.testFlag(SilentParsing)) {
-        if (d->iseTclWizard->exec() != QDialog::Accepted)
+        if (d->iseTclWizard->exec() != QDialog::Accepted) {
+            d->parseCancelled = true;
             return nullptr;
+        }
         d->iseTclOptions->writeSettings();
     }
     items = d->iseTclOptions->designItemFlags();

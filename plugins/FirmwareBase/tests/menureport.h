@@ -5,6 +5,9 @@
 // text holds the notes of the answer one a line, each of them also in the
 // session log, as the shell's answer names them.
 
+#include <corvexagui/loggergui.h>
+#include <corvexagui/widgetloggerengine.h>
+#include <logging/logger.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 
@@ -36,5 +39,30 @@ inline void verifyNotesSaid(const TestSupport::ScriptedAnswers& answers, const T
     for (const QString& note : notes)
         QVERIFY2(logged.contains(note), qPrintable(note));
 }
+
+// The workbench's Session Log, made as the program makes it: what it counts
+// as errors is what the user sees counted. It goes with the object.
+class SessionLog
+{
+public:
+    SessionLog()
+    {
+        QString name = QStringLiteral("Session Log");
+        CoreGui::LoggerGui::createLogWidget(&name, 13, QString(), true, 0x7E);
+        m_engine = qobject_cast<CoreGui::WidgetLoggerEngine*>(Logging::Logger::instance()->loggerEngineReference(name));
+    }
+    ~SessionLog() { Logging::Logger::instance()->detachLoggerEngine(m_engine); }
+    SessionLog(const SessionLog&) = delete;
+    SessionLog& operator=(const SessionLog&) = delete;
+
+    // -1 without the window.
+    int errorCount() const
+    {
+        return m_engine && m_engine->loggerWidget() ? m_engine->loggerWidget()->errorCount() : -1;
+    }
+
+private:
+    CoreGui::WidgetLoggerEngine* m_engine = nullptr;
+};
 
 } // namespace MenuReport

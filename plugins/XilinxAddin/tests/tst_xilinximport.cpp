@@ -167,6 +167,8 @@ private slots:
     void exportNamesItsWork();
     void tclScriptWizardChoosesWhatIsImported();
     void tclScriptWizardCancelled();
+    void cancelledImportIsNoFailure_data();
+    void cancelledImportIsNoFailure();
     void prjHeadless();
     void prjLibraryCannotLeaveTheRepository();
     void prjWizardKeepsTheListAsItIs();
@@ -489,6 +491,80 @@ void tst_XilinxImport::tclScriptWizardCancelled()
     QCOMPARE(m_parser->lastImportOptions(), last);
     QVERIFY(!QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
                  .contains(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/design_items")));
+}
+
+void tst_XilinxImport::cancelledImportIsNoFailure_data()
+{
+    QTest::addColumn<QString>("format");
+    // "menu": the import menu's entry for the format; "open": File > Open,
+    // which reads whatever file the user picks.
+    QTest::addColumn<QString>("road");
+    for (const char* format : {"Xilinx ISE Tcl Script", "Xilinx Project Script", "Xilinx ISE Project"}) {
+        for (const char* road : {"menu", "open"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(format), QLatin1String(road))))
+                << format << road;
+    }
+}
+
+// The user opens an ISE script, a .prj list or an ISE project and clicks
+// Cancel in its import wizard: the log says the import was cancelled, as
+// information; no error is logged and the Session Log counts none, and no
+// box tells of a failure.
+void tst_XilinxImport::cancelledImportIsNoFailure()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, road);
+    QString input;
+    if (format == QLatin1String("Xilinx ISE Tcl Script"))
+        input = copyFixture(QStringLiteral("tcl/design")) + QStringLiteral("/scripts/design.tcl");
+    else if (format == QLatin1String("Xilinx Project Script"))
+        input = copyFixture(QStringLiteral("prj/project")) + QStringLiteral("/scripts/top.prj");
+    else
+        input = iseProject(QStringLiteral("ISE 13.4")) + QStringLiteral("/top.xise");
+    const QMap<QString, QByteArray> before = XilinxTest::filesBelow(QFileInfo(input).absolutePath());
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister =
+        qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+    MenuReport::SessionLog session;
+    const int errors_before = session.errorCount();
+    QVERIFY(errors_before >= 0);
+    TestSupport::LogRecorder log;
+    const bool shown = TestSupport::whenModal<QWizard>(
+        this, [](QWizard* wizard) { QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton); },
+        [&] {
+            if (road == QLatin1String("open")) {
+                QVERIFY(!TervalonCore::DesignManager::instance()->addDesignFromFile(
+                    input, QString(), TervalonCore::DesignItems(255), IDesignParser::DesignParserOption(4994), nullptr,
+                    true));
+                return;
+            }
+            m_answers->answerText(input);
+            if (format == QLatin1String("Xilinx ISE Tcl Script"))
+                m_parser->handle_actionReadXilinxTclScript();
+            else if (format == QLatin1String("Xilinx Project Script"))
+                m_parser->handle_actionReadXilinxPrjScript();
+            else
+                m_parser->handle_actionReadXilinxIseProject();
+        });
+    QVERIFY(shown);
+    QVERIFY(m_parser->lastParseCancelled());
+    QVERIFY(TervalonCore::DesignManager::instance()->openDesignIds().isEmpty());
+    const QString cancelled = QStringLiteral("The import of %1 was cancelled; no design was imported.").arg(input);
+    int said = 0;
+    for (const TestSupport::LogRecorder::Entry& entry : log.entries()) {
+        QVERIFY2(entry.type != Logging::Logger::Error && entry.type != Logging::Logger::Fatal,
+                 qPrintable(entry.message));
+        if (entry.message == cancelled) {
+            QCOMPARE(entry.type, Logging::Logger::Info);
+            ++said;
+        }
+    }
+    QVERIFY2(said == 1, qPrintable(log.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(session.errorCount(), errors_before);
+    // The file dialog of the menu asked; nothing else did.
+    for (const TestSupport::ScriptedAnswers::Record& record : m_answers->records())
+        QVERIFY2(record.question.kind != Core::Question::Message, qPrintable(record.question.text));
+    QCOMPARE(XilinxTest::filesBelow(QFileInfo(input).absolutePath()), before);
 }
 
 // Two groups on a line, quotes, "../" kept and resolved against the list's
