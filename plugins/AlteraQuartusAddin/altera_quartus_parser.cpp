@@ -207,6 +207,11 @@ QStringList Altera_Quartus_Parser::lastParseNotes() const
     return d->parseNotes;
 }
 
+bool Altera_Quartus_Parser::lastParseCancelled() const
+{
+    return d->parseCancelled;
+}
+
 void Altera_Quartus_Parser::addParseNote(const QString& warning, Core::Interfaces::ITask* task) const
 {
     // The readers of one import read the same file: each thing is said once.

@@ -95,6 +95,7 @@ public:
                                  ParserOptions options, Core::Interfaces::ITask* task) override;
     QStringList lastParseErrors() const override;
     QStringList lastParseNotes() const override;
+    bool lastParseCancelled() const override;
     bool parseDesignToFile(IDesign* design, const QString& file_path, const QString& format, DesignItems items,
                            ParserOptions options, Core::Interfaces::ITask* task) override;
     // Records why the current read or write failed, for lastParseErrors.

@@ -38,6 +38,11 @@ struct Altera_Quartus_ParserData
     // The last export stopped because the user answered "No" to replacing
     // what is there: nothing to report but the log line.
     bool exportDeclined = false;
+    // The user turned the last import's wizard down.
+    bool parseCancelled = false;
+    // What the last import put back of an export that ended before it was
+    // complete.
+    QStringList importPutBack;
     // What the last export put back of one that ended before it was complete.
     QStringList putBack;
     // Set while an import reads a copy of its input kept elsewhere: the

@@ -580,6 +580,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
 {
     d->parseErrors.clear();
     d->parseNotes.clear();
+    d->parseCancelled = false;
+    d->importPutBack.clear();
     // A folder policy chosen in an earlier import's wizard is not this one's.
     d->existingFolderPolicy = ParserOptions();
     if (file_path.isEmpty())
@@ -622,6 +624,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     // A project whose export was killed is the user's former one again
     // before it is read.
     const QStringList put_back = is_project ? putBackEndedProjectExport(file_path, task) : QStringList();
+    d->importPutBack = put_back;
     // A large script takes seconds to read: a termination signal gives the
     // import up at once, with its one line, and nothing made or saved.
     const auto givenUp = [&](IDesign* made) -> IDesign* {
@@ -666,8 +669,14 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
                                                                              : Altera_Quartus_Manager::PropertiesNone);
     if (FirmwareBase::importToBeGivenUp())
         return givenUp(design);
-    if (!design)
+    if (!design) {
+        // What the project is again was logged as what was done; the answer
+        // of an import that failed says it too, one the user cancelled fails
+        // in nothing.
+        if (!d->parseErrors.isEmpty())
+            d->parseErrors = put_back + d->parseErrors;
         return nullptr;
+    }
 
     design->startProcessingCycle();
     QString error;
@@ -1061,6 +1070,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             // Cancelled: the script is closed without saving and without a question.
             if (d->scriptPreprocessor->codeEditor())
                 d->scriptPreprocessor->codeEditor()->closeFile();
+            d->parseCancelled = true;
             return nullptr;
         }
         d->scriptPreprocessor->writeSettings();
@@ -1214,8 +1224,10 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
     d->projectOptionsWidget->setPropertyTypeFlags(types);
     d->projectOptionsWidget->setDesignItemFlags(items);
     if (!options.testFlag(SilentParsing)) {
-        if (d->wizardProject->exec() != QDialog::Accepted)
+        if (d->wizardProject->exec() != QDialog::Accepted) {
+            d->parseCancelled = true;
             return nullptr;
+        }
         d->projectOptionsWidget->writeSettings();
         readWizard(d->wizardProject, d->pageProjectDesign, &parameters, &options);
     } else {
@@ -1344,8 +1356,11 @@ bool Altera_Quartus_Parser::handle_actionReadImportFile(const QString& selected_
         path, format, TervalonCore::AllDesignItems, DefaultOpenOptions, nullptr);
     if (!design) {
         // The reason (a missing settings file, an unreadable script) goes
-        // with the failure; a cancelled wizard has none.
-        FirmwareBase::reportFailedImport(addinTitle(), path, lastParseErrors());
+        // with the failure; a cancelled wizard is no failure.
+        if (d->parseCancelled)
+            FirmwareBase::reportCancelledImport(path);
+        else
+            FirmwareBase::reportFailedImport(addinTitle(), path, lastParseErrors(), d->importPutBack);
         return false;
     }
     Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info,

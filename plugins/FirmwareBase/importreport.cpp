@@ -62,16 +62,22 @@ void reportNotes(const QString& title, const QString& said, const QStringList& n
 
 } // namespace
 
-void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons)
+void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons,
+                        const QStringList& done)
 {
     // An import given up for the program's end has said so in its one line,
     // and failed in nothing; the end waits for no message.
     if (importToBeGivenUp()
         && reasons.contains(Core::ProgramEnd::givenUpText(QStringLiteral("The import of %1").arg(file))))
         return;
+    // The import's answer holds what it did among its reasons; the failure
+    // holds only the reasons.
+    QStringList why = reasons;
+    for (const QString& sentence : done)
+        why.removeAll(sentence);
     reportFailure(title,
                   QCoreApplication::translate("FirmwareBase", "Failed to parse design from input file: %1").arg(file),
-                  QCoreApplication::translate("FirmwareBase", "No design was imported from %1.").arg(file), reasons);
+                  QCoreApplication::translate("FirmwareBase", "No design was imported from %1.").arg(file), why, done);
 }
 
 void reportCancelledImport(const QString& file)

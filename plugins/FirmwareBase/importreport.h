@@ -13,11 +13,17 @@ namespace FirmwareBase {
 
 // How a vendor import that the user started from a menu ends when no design
 // came of it: the failure goes to the log, and, when it has a reason, into a
-// message as well, so that a user who
-// does not watch the log pane learns what went wrong. title heads the
-// message, file is the file the import read. An import given up because the
-// program is ending has nothing more to say: its one line told it.
-FIRMWAREBASE_EXPORT void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons);
+// message as well, so that a user who does not watch the log pane learns
+// what went wrong. title heads the message, file is the file the import
+// read. An import given up because the program is ending has nothing more
+// to say: its one line told it.
+// done: what the import did to the user's files none the less (the former
+// project an export that ended before it was complete had set aside, put
+// back), logged by the import itself as information: shown in the message
+// after the reasons, never as a reason in the log (where reasons, the
+// import's answer, holds it too, it is taken out of them).
+FIRMWAREBASE_EXPORT void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons,
+                                            const QStringList& done = QStringList());
 // How such an import ends when the user cancelled it (turned its wizard
 // down): no failure, so no error and no message; the log says it as
 // information, as the opening of a file does.

@@ -129,7 +129,8 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
         if (d->parseCancelled)
             FirmwareBase::reportCancelledImport(file);
         else if (!Core::ProgramEnd::isRequested())
-            FirmwareBase::reportFailedImport(QStringLiteral("Xilinx Addin"), file, lastParseErrors());
+            FirmwareBase::reportFailedImport(QStringLiteral("Xilinx Addin"), file, lastParseErrors(),
+                                             d->importPutBack);
         return;
     }
     Logger::instance()->logPriorityMessage(QString(), Logger::Info,

@@ -72,6 +72,7 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
     d->parseErrors.clear();
     d->parseNotes.clear();
     d->parseCancelled = false;
+    d->importPutBack.clear();
     if (file_path.isEmpty())
         return nullptr;
     const QFileInfo info(file_path);
@@ -115,6 +116,7 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
         // import's answer says it too (where the project waits while another
         // export runs); a cancelled one fails in nothing.
         const QStringList put_back = putBackEndedProjectExport(file_path, task);
+        d->importPutBack = put_back;
         design = getDesignFromIseProject(parameters, items, options, task, PropertyTypes());
         if (!design && !d->parseErrors.isEmpty())
             d->parseErrors = put_back + d->parseErrors;

@@ -87,6 +87,9 @@ struct XilinxParserData
     bool exportDeclined = false;
     // The user turned the last import's wizard down.
     bool parseCancelled = false;
+    // What the last import put back of an export that ended before it was
+    // complete.
+    QStringList importPutBack;
     // What the last export put back of one that ended before it was complete.
     QStringList putBack;
     // The record of the files the export in progress writes over.

@@ -18,6 +18,7 @@
 #include <items/designfile.h>
 #include <items/designfolder.h>
 
+#include <corvexacore/filelocker.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
 #include <corvexagui/longoperationdialog.h>
@@ -33,10 +34,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -143,6 +146,8 @@ private slots:
     void projectWizardSaysWhySettingsCannotBeRead();
     void readActionRemembersFolder();
     void readActionNamesMissingSettings();
+    void projectImportAfterKilledExportSaysThePutBack_data();
+    void projectImportAfterKilledExportSaysThePutBack();
     void menuImportNamesWhatItLeavesOut_data();
     void menuImportNamesWhatItLeavesOut();
     void menuImportEmptiesTheFolderFirst_data();
@@ -903,6 +908,127 @@ void tst_AlteraQuartusActions::readActionNamesMissingSettings()
     QCOMPARE(said.text, QStringLiteral("No design was imported from %1.").arg(project));
     QVERIFY2(said.informativeText.contains(m_work.filePath(QStringLiteral("in/noqsf/noqsf.qsf"))),
              qPrintable(said.informativeText));
+}
+
+void tst_AlteraQuartusActions::projectImportAfterKilledExportSaysThePutBack_data()
+{
+    // How the import goes: "cancelled" (Cancel in its wizard) or "fails"
+    // (the project's settings file is missing); "menu": Import > Altera
+    // Quartus Project, "open": File > Open.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("road");
+    QTest::newRow("cancelled, menu") << "cancelled" << "menu";
+    QTest::newRow("cancelled, open") << "cancelled" << "open";
+    QTest::newRow("fails, menu") << "fails" << "menu";
+}
+
+// The workbench was killed while it exported a Quartus project over the
+// user's: the user's project waits in its copy, the killed export's stands
+// at its place, and the record and lock of the dead export are beside them.
+// The user then imports the project. Its former content is back and said to
+// be, as information; a cancel is said as information too and counts no
+// error in the Session Log; a failure for another reason says the put-back
+// in its message beside the reason, never as an error; nothing of the dead
+// export stays.
+void tst_AlteraQuartusActions::projectImportAfterKilledExportSaysThePutBack()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, road);
+    const QString relative = QStringLiteral("in/killed%1").arg(++m_count);
+    const QString folder = m_work.filePath(relative);
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/src")));
+    const QStringList names = how == QLatin1String("fails")
+        ? QStringList{QStringLiteral("src/top.vhd")}
+        : QStringList{QStringLiteral("top.qsf"), QStringLiteral("src/top.vhd"), QStringLiteral("src/sub.vhd")};
+    for (const QString& name : names)
+        QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("proj/") + name),
+                            folder + QLatin1Char('/') + name));
+    const QString project = folder + QStringLiteral("/top.qpf");
+    const QByteArray users = TestSupport::readFile(TestSupport::fixturesPath(QStringLiteral("proj/top.qpf")));
+    QVERIFY(!users.isEmpty());
+    // What the killed workbench left.
+    m_work.writeFile(relative + QStringLiteral("/top.qpf.bak"), users);
+    m_work.writeFile(relative + QStringLiteral("/top.qpf"), "# the killed export's project\n");
+    const QString script = folder + QStringLiteral("/create_project.tcl");
+    const QString record = script + QStringLiteral(".export.kept");
+    m_work.writeFile(relative + QStringLiteral("/create_project.tcl.export.kept"),
+                     QStringLiteral("{\"set_aside\": [{\"file\": \"%1\", \"copy\": \"%1.bak\"}]}")
+                         .arg(project)
+                         .toUtf8());
+    QVERIFY(QFile::setPermissions(record, QFile::ReadOwner | QFile::WriteOwner));
+    QProcess dead;
+    dead.start(QStringLiteral("true"), QStringList());
+    QVERIFY(dead.waitForStarted());
+    const qint64 pid = dead.processId();
+    QVERIFY(dead.waitForFinished());
+    m_work.writeFile(relative + QStringLiteral("/create_project.tcl.export.lck"),
+                           QStringLiteral("host=%1\nuser=%2\npid=%3\nprogram=%4\ntime=%5\n")
+                               .arg(Core::FileLocker::currentHost(), Core::FileLocker::currentUser())
+                               .arg(pid)
+                               .arg(QCoreApplication::applicationFilePath(),
+                                    QDateTime::currentDateTime().toString(Qt::ISODate))
+                               .toUtf8());
+    const QString putBack = QStringLiteral("Put the former %1 back from its copy %1.bak: ").arg(project);
+
+    MenuReport::SessionLog session;
+    const int errors_before = session.errorCount();
+    QVERIFY(errors_before >= 0);
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log;
+    const bool shown = whenModal<QWizard>(
+        this, [](QWizard* wizard) { QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton); },
+        [&]() {
+            if (road == QLatin1String("open")) {
+                QVERIFY(!DesignManager::instance()->addDesignFromFile(
+                    project, QString(), TervalonCore::DesignItems(255),
+                    TervalonCore::Interfaces::IDesignParser::DesignParserOption(4994), nullptr, true));
+                return;
+            }
+            answers.answerText(project);
+            action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger();
+        });
+    QCOMPARE(shown, how == QLatin1String("cancelled"));
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QCOMPARE(TestSupport::readFile(project), users);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.bak*"), QStringLiteral("*.lck"), QStringLiteral("*.kept")},
+                                    QDir::AllEntries | QDir::Hidden),
+             QStringList());
+
+    const QString joined = log.messages().join(QLatin1Char('\n'));
+    int said = 0;
+    int errors = 0;
+    for (const TestSupport::LogRecorder::Entry& entry : log.entries()) {
+        if (entry.type == Logging::Logger::Error)
+            ++errors;
+        // The message, which the log echoes offscreen, is looked at below.
+        if (!entry.message.contains(putBack) || entry.message.startsWith(QStringLiteral("Altera Quartus Addin: ")))
+            continue;
+        QVERIFY2(entry.message.startsWith(putBack) && entry.type == Logging::Logger::Info, qPrintable(joined));
+        ++said;
+    }
+    QVERIFY2(said == 1, qPrintable(joined));
+    QList<Core::Question> messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.kind == Core::Question::Message)
+            messages << record.question;
+    }
+    if (how == QLatin1String("cancelled")) {
+        QVERIFY2(errors == 0, qPrintable(joined));
+        QCOMPARE(session.errorCount(), errors_before);
+        QVERIFY(m_parser->lastParseCancelled());
+        QVERIFY2(log.messages().contains(
+                     QStringLiteral("The import of %1 was cancelled; no design was imported.").arg(project)),
+                 qPrintable(joined));
+        QCOMPARE(messages.size(), 0);
+        return;
+    }
+    // The failure stays one, with its reason; the message says both.
+    QVERIFY2(errors > 0 && joined.contains(folder + QStringLiteral("/top.qsf")), qPrintable(joined));
+    QVERIFY(session.errorCount() > errors_before);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().informativeText.contains(putBack)
+                 && messages.first().informativeText.contains(folder + QStringLiteral("/top.qsf")),
+             qPrintable(messages.first().informativeText));
 }
 
 void tst_AlteraQuartusActions::menuImportNamesWhatItLeavesOut_data()

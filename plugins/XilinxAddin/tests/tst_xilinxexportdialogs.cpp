@@ -1119,15 +1119,21 @@ void tst_XilinxExportDialogs::cancelledIseImportSaysWhatItPutBack()
     TestSupport::LogRecorder logged;
     XilinxParser parser;
     QVERIFY(TestSupport::whenModal<QWizard>(
-        this, [](QWizard* wizard) { wizard->reject(); }, [&] { parser.handle_actionReadXilinxIseProject(); }));
+        this, [](QWizard* wizard) { QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton); },
+        [&] { parser.handle_actionReadXilinxIseProject(); }));
     int lines = 0;
     for (const auto& entry : logged.entries()) {
+        // A cancel is no failure.
+        QVERIFY2(entry.type != Logging::Logger::Error, qPrintable(entry.message));
         if (!entry.message.contains(putBack))
             continue;
         QVERIFY2(entry.message.startsWith(putBack) && entry.type == Logging::Logger::Info, qPrintable(entry.message));
         ++lines;
     }
     QVERIFY2(lines > 0, qPrintable(logged.messages().join('\n')));
+    QVERIFY2(logged.messages().contains(
+                 QStringLiteral("The import of %1 was cancelled; no design was imported.").arg(out)),
+             qPrintable(logged.messages().join('\n')));
     QCOMPARE(TestSupport::readFile(out), users);
     QCOMPARE(QDir(QFileInfo(out).path())
                  .entryList({QStringLiteral("*.bak*"), QStringLiteral("*.lck"), QStringLiteral("*.kept")},
