@@ -639,11 +639,16 @@ void tst_AlteraQuartusActions::scriptWizardReadsEditedScript()
 }
 
 // Cancel on the preprocessing page after an edit: nothing is imported, the
-// user's file stays as it was and nothing is asked about it.
+// user's file stays as it was and nothing is asked about it. The cancel is
+// said as information, no failure: the Session Log counts no error.
 void tst_AlteraQuartusActions::scriptWizardCancelKeepsFile()
 {
     const QByteArray original = "set_global_assignment -name TOP_LEVEL_ENTITY gamma\n";
     const QString script = m_work.writeFile(QStringLiteral("in/cancel/gamma.tcl"), original);
+    MenuReport::SessionLog session;
+    const int errors_before = session.errorCount();
+    QVERIFY(errors_before >= 0);
+    TestSupport::LogRecorder log;
     TestSupport::ScriptedAnswers answers;
     answers.answerText(script);
     QVERIFY(whenModal<QWizard>(
@@ -661,6 +666,11 @@ void tst_AlteraQuartusActions::scriptWizardCancelKeepsFile()
     QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
     QCOMPARE(TestSupport::readFile(script), original);
     QVERIFY(!answers.askedTitles().contains(QStringLiteral("Save Changes")));
+    for (const TestSupport::LogRecorder::Entry& entry : log.entries())
+        QVERIFY2(entry.type != Logging::Logger::Error, qPrintable(entry.message));
+    QCOMPARE(session.errorCount(), errors_before);
+    QVERIFY(log.messages().contains(
+        QStringLiteral("The import of %1 was cancelled; no design was imported.").arg(script)));
 }
 
 // Verify on the preprocessing page finds the files a relative path names

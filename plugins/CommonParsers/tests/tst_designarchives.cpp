@@ -995,6 +995,16 @@ void tst_DesignArchives::wizardCancelledExtractsNothing()
     QCOMPARE(cancel.shown, 1);
     QCOMPARE(cancel.title, QStringLiteral("Open Archived Design"));
     QVERIFY(log.errors.isEmpty());
+    QVERIFY(m_parser->lastParseCancelled());
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("designs"))));
+    // Opened as File > Open opens it: the cancel is said as information and
+    // is no failure.
+    QVERIFY(!TervalonCore::DesignManager::instance()->addDesignFromFile(
+        archive, QString(), TervalonCore::DesignItems(255), IDesignParser::DesignParserOption(4994), nullptr, true));
+    QCOMPARE(cancel.shown, 2);
+    QVERIFY2(log.errors.isEmpty(), qPrintable(log.errors.join(QLatin1Char('\n'))));
+    QVERIFY2(log.infos.contains(QStringLiteral("The import of %1 was cancelled; no design was imported.").arg(archive)),
+             qPrintable(log.infos.join(QLatin1Char('\n'))));
     QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("designs"))));
 }
 
