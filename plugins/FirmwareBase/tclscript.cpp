@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace FirmwareBase {
 
@@ -104,7 +105,7 @@ QList<IfBranch> ifBranches(const TclCommand& command)
     const QList<TclWord>& words = command.words;
     const qsizetype count = words.size();
     const auto keyword = [&](qsizetype i, const char* name) {
-        return i < count && !words.at(i).braced && !words.at(i).quoted && words.at(i).text == QLatin1String(name);
+        return i < count && !words.at(i).computed && words.at(i).text == QLatin1String(name);
     };
     // Whether a branch before surely ran, and whether each one before
     // surely did not.
@@ -188,6 +189,8 @@ public:
                                                        : QStringLiteral("bracket \"[\"")));
                 return taken;
             }
+            if (endsAtCall(command))
+                return taken;
             if (readControl(command, text, depth, variables, &taken))
                 continue;
             qsizetype longest = 0;
@@ -307,6 +310,13 @@ private:
             return false;
         const QString shown_name = TervalonCore::ItemNames::shown(RegularFileReader::excerpt(name));
         const QString shown_command = TervalonCore::ItemNames::shown(RegularFileReader::excerpt(command.shown()));
+        m_ended = true;
+        // A procedure's body runs where the procedure is called: the script
+        // ends there (endsAtCall).
+        if (m_catchDepth == 0 && !m_procedures.isEmpty()) {
+            m_endingProcedures.insert(m_procedures.last(), {command.line, shown_name, shown_command});
+            return true;
+        }
         if (m_catchDepth > 0)
             m_note(QStringLiteral("Line %1 of %2 runs \"%3\", which is no command of %4: the body of \"catch\" "
                                   "it stands in ends there as at an unknown command, and the import took nothing "
@@ -318,8 +328,77 @@ private:
                                   "there as an unknown command, and the import took nothing from line %1 on: %5.")
                        .arg(command.line)
                        .arg(m_path, shown_name, m_reading.shell, shown_command));
-        m_ended = true;
         return true;
+    }
+
+    // Whether the command calls a procedure whose body meets a command the
+    // vendor's shell does not know, which ends the script (or the body of
+    // "catch", or the body of the procedure it stands in) at the call: said
+    // in a note naming the call and the unknown command.
+    bool endsAtCall(const TclCommand& command)
+    {
+        if (m_endingProcedures.isEmpty())
+            return false;
+        QString called;
+        const UnknownInProcedure* ending = nullptr;
+        for (const QString& name : callsOf(command)) {
+            const auto found = m_endingProcedures.constFind(globalName(name));
+            if (found != m_endingProcedures.cend()) {
+                called = name;
+                ending = &found.value();
+                break;
+            }
+        }
+        if (!ending)
+            return false;
+        m_ended = true;
+        if (m_catchDepth == 0 && !m_procedures.isEmpty()) {
+            const UnknownInProcedure reached = *ending;
+            m_endingProcedures.insert(m_procedures.last(), reached);
+            return true;
+        }
+        const QString shown_procedure = TervalonCore::ItemNames::shown(RegularFileReader::excerpt(called));
+        const QString reaches = QStringLiteral("Line %1 of %2 calls the procedure \"%3\", whose run reaches line %4, "
+                                               "which runs \"%5\", no command of %6: ")
+                                    .arg(QString::number(command.line), m_path, shown_procedure,
+                                         QString::number(ending->line), ending->name, m_reading.shell);
+        if (m_catchDepth > 0)
+            m_note(reaches
+                   + QStringLiteral("the body of \"catch\" the call stands in ends there as at an unknown command, "
+                                    "and the import took nothing more from that body, nor from line %1 on in the "
+                                    "procedure: %2.")
+                         .arg(QString::number(ending->line), ending->command));
+        else
+            m_note(reaches
+                   + QStringLiteral("the shell stops the script at the call as an unknown command, and the import "
+                                    "took nothing from line %1 on, nor from line %2 on in the procedure: %3.")
+                         .arg(QString::number(command.line), QString::number(ending->line), ending->command));
+        return true;
+    }
+
+    // The names a command calls as it runs: its own, and those of its
+    // command substitutions ("set r [add_files]").
+    static QStringList callsOf(const TclCommand& command)
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < command.words.size(); ++i) {
+            const TclWord& word = command.words.at(i);
+            if (word.computed && i == 0)
+                continue;
+            if (i == 0)
+                names << word.text;
+            if (word.braced)
+                continue;
+            const QStringView text(word.text);
+            for (qsizetype open = text.indexOf(QLatin1Char('[')); open >= 0;) {
+                const qsizetype close = closingBracket(text, open);
+                const QList<TclWord> inner = tclWords(text.mid(open + 1, close - open - 1));
+                if (!inner.isEmpty() && !inner.first().computed)
+                    names << inner.first().text;
+                open = text.indexOf(QLatin1Char('['), close);
+            }
+        }
+        return names;
     }
 
     static const TclWord* unclosedWord(const TclCommand& command)
@@ -460,7 +539,7 @@ private:
     {
         QList<qsizetype> never;
         const QList<TclWord>& words = command.words;
-        if (words.isEmpty() || words.first().braced || words.first().computed || words.first().quoted)
+        if (words.isEmpty() || words.first().computed)
             return never;
         const QString& name = words.first().text;
         if (name == QLatin1String("if")) {
@@ -481,8 +560,8 @@ private:
     static bool isProcedureDefinition(const TclCommand& command)
     {
         const QList<TclWord>& words = command.words;
-        return words.size() == 4 && !words.first().braced && !words.first().computed && !words.first().quoted
-            && words.first().text == QLatin1String("proc") && words.at(3).braced;
+        return words.size() == 4 && !words.first().computed && words.first().text == QLatin1String("proc")
+            && words.at(3).braced;
     }
 
     // The line of a word of the command.
@@ -496,7 +575,7 @@ private:
     {
         const QList<TclWord>& words = command.words;
         const qsizetype count = words.size();
-        if (words.first().braced || words.first().computed || words.first().quoted)
+        if (words.first().computed)
             return false;
         const QString& name = words.first().text;
         const auto run = [&](const TclWord& body, BodyRun how, const QString& body_name) {
@@ -508,7 +587,19 @@ private:
             BodyRun how = BodyRun::Called;
             if (!procedure.computed && !calls(procedure.text))
                 how = named(procedure.text) ? BodyRun::CalledFromNeverRun : BodyRun::NeverCalled;
-            return run(words.at(3), how, QStringLiteral("the body of the procedure %1").arg(shownWord(procedure)));
+            const QString body_name = QStringLiteral("the body of the procedure %1").arg(shownWord(procedure));
+            if (how != BodyRun::Called || procedure.computed)
+                return run(words.at(3), how, body_name);
+            // Its body runs at its calls: an unknown command there ends the
+            // body alone here, and the script where the procedure is called;
+            // a "catch" around the definition catches nothing of it.
+            m_procedures << globalName(procedure.text);
+            const int catch_depth = std::exchange(m_catchDepth, 0);
+            run(words.at(3), how, body_name);
+            m_catchDepth = catch_depth;
+            m_procedures.removeLast();
+            m_ended = false;
+            return true;
         }
         if (name == QLatin1String("namespace") && count == 4 && words.at(1).text == QLatin1String("eval")
             && words.at(3).braced)
@@ -566,12 +657,14 @@ private:
         const TclWord& name = words.at(1);
         const TclWord& list = words.at(2);
         QStringList values;
-        bool literal = words.size() == 4 && !name.braced && !name.computed && !name.text.isEmpty()
+        // One variable: "{f}" is f, "{a b}" two of them.
+        const bool one_name = !name.computed && !name.text.isEmpty()
+            && std::none_of(name.text.cbegin(), name.text.cend(), [](QChar c) { return c.isSpace(); });
+        bool literal = words.size() == 4 && one_name
             && !list.computed && depth < kMaximumBodyDepth;
         // A list of the files a "glob" finds is the files found.
         std::optional<QStringList> globbed;
-        if (words.size() == 4 && !name.braced && !name.computed && !name.text.isEmpty() && list.computed
-            && !list.quoted && depth < kMaximumBodyDepth)
+        if (words.size() == 4 && one_name && list.computed && depth < kMaximumBodyDepth)
             globbed = filesGlobbed(list.text);
         if (globbed) {
             values = *globbed;
@@ -619,7 +712,7 @@ private:
             || closingBracket(word, 0) != word.size() - 1)
             return std::nullopt;
         const QList<TclWord> parts = tclWords(QStringView(word).mid(1, word.size() - 2));
-        if (parts.size() < 2 || parts.first().computed || parts.first().braced
+        if (parts.size() < 2 || parts.first().computed
             || (parts.first().text != QLatin1String("glob") && parts.first().text != QLatin1String("::glob")))
             return std::nullopt;
         bool complain = true;
@@ -761,6 +854,17 @@ private:
     // command.
     bool m_ended = false;
     int m_catchDepth = 0;
+    // The procedures whose bodies are being read, innermost last, and those
+    // whose run meets a command the vendor's shell does not know, with
+    // where and which (by the name a call from the global namespace gives).
+    struct UnknownInProcedure
+    {
+        qsizetype line = 0;
+        QString name;
+        QString command;
+    };
+    QStringList m_procedures;
+    QHash<QString, UnknownInProcedure> m_endingProcedures;
     qsizetype m_commandsRead = 0;
     bool m_firstOnly = false;
     bool m_calledKnown = false;
@@ -825,7 +929,7 @@ QString tclLookalikeName(const TclCommand& command, const QStringList& names)
     if (command.comment || command.words.isEmpty())
         return QString();
     const TclWord& name = command.words.first();
-    if (name.computed || name.braced)
+    if (name.computed)
         return QString();
     for (const QString& each : names) {
         if (name.text != each && name.text.endsWith(each))
@@ -848,7 +952,7 @@ void collectGlobPatterns(QStringView text, int depth, QStringList* patterns)
         const TclWord& word = words.at(i);
         if (word.comment)
             continue;
-        if (word.startsCommand && !word.braced && !word.computed
+        if (word.startsCommand && !word.computed
             && (word.text == QLatin1String("glob") || word.text == QLatin1String("::glob"))) {
             QString directory;
             bool options = true;
@@ -858,7 +962,7 @@ void collectGlobPatterns(QStringView text, int depth, QStringList* patterns)
                     options = false;
                     continue;
                 }
-                if (options && !argument.quoted && !argument.braced && argument.text.startsWith(QLatin1Char('-'))) {
+                if (options && !argument.computed && argument.text.startsWith(QLatin1Char('-'))) {
                     static const QStringList with_value{QStringLiteral("-directory"), QStringLiteral("-path"),
                                                         QStringLiteral("-types")};
                     if (with_value.contains(argument.text) && k + 1 < words.size()) {

@@ -56,7 +56,10 @@ struct TclScriptReading
     // empty for any other; a procedure the script defines is known. Tcl ends
     // the script at an unknown command: nothing from it on is taken, and a
     // note naming shell ("ISE's Tcl shell") says so. In the body of "catch"
-    // only that body ends. Empty: the reader knows of no such command.
+    // only that body ends. In the body of a procedure the script ends where
+    // the procedure is called, as the body runs there: the note names the
+    // call and the unknown command. Empty: the reader knows of no such
+    // command.
     std::function<QString(const TclCommand&)> unknown;
     QString shell;
     // The folder the vendor's shell runs the script in: a loop over the
@@ -86,7 +89,9 @@ FIRMWAREBASE_EXPORT QStringList tclGlobPatterns(const QString& text);
 // script names (its variable is that value) or of the files a glob finds
 // (TclScriptReading::globFolder), and once as if it ran where the script
 // computes the list or the condition. A command the vendor's shell does not
-// know (TclScriptReading::unknown) ends the script there, as Tcl ends it. A body that never runs ("if
+// know (TclScriptReading::unknown) ends the script there, as Tcl ends it, or
+// at the call of the procedure it stands in. A command's words are the same
+// however they are written: "{if}" is if. A body that never runs ("if
 // {0}", the "else" after a condition that holds) is passed over, and so is a
 // script given to a command the reader does not know. Each body that holds a
 // command the reader takes is named in a note, with those commands; so is a

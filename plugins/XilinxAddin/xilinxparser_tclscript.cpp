@@ -69,11 +69,13 @@ struct Setting
 };
 
 // "project set NAME VALUE ?SECONDARY? ?-process PROCESS?", or false when the
-// command is none. A name written in quotes ("Optimization Goal") is a
-// process setting, of the process named or of none; a bare one (family,
-// top) a project setting, whose second value (top's entity after its
-// architecture) is kept. Tcl runs a command by its whole first word:
-// "--project set" is no setting but a command the shell does not know.
+// command is none. A setting of the process named ("Optimization Goal" of
+// "Synthesize - XST") or, without -process, a project setting (family, top),
+// whose second value (top's entity after its architecture) is kept. Tcl
+// hands the command its words alike however they are written: "{top}" and
+// top in quotes are top, -process in quotes is -process. Tcl runs a command
+// by its whole first word: "--project set" is no setting but a command the
+// shell does not know.
 bool settingOf(const TclCommand& command, Setting* setting)
 {
     const QList<TclWord>& words = command.words;
@@ -84,15 +86,15 @@ bool settingOf(const TclCommand& command, Setting* setting)
     setting->name = name.text;
     if (name.computed)
         setting->markComputed(QStringLiteral("name"), name.text);
-    const bool project_setting = !name.quoted && !name.braced;
-    if (project_setting)
-        setting->process = kProjectDeviceSettings;
+    bool project_setting = true;
+    setting->process = kProjectDeviceSettings;
     QList<const TclWord*> values;
     for (qsizetype i = k + 3; i < words.size(); ++i) {
         const TclWord& word = words.at(i);
-        if (word.text == QLatin1String("-process") && !word.quoted && i + 1 < words.size()) {
+        if (word.text == QLatin1String("-process") && !word.computed && i + 1 < words.size()) {
             const TclWord& process = words.at(++i);
             setting->process = process.text;
+            project_setting = false;
             if (process.computed)
                 setting->markComputed(QStringLiteral("process"), process.text);
             continue;
@@ -348,7 +350,7 @@ QStringList namedFilesOfScript(const QString& text, const QString& script)
                 return;
             for (qsizetype i = 2; i < command.words.size(); ++i) {
                 const TclWord& word = command.words.at(i);
-                if (!word.quoted && !word.braced && word.text.startsWith(QLatin1Char('-'))) {
+                if (!word.computed && word.text.startsWith(QLatin1Char('-'))) {
                     i += word.text == QLatin1String("-lib_vhdl") || word.text == QLatin1String("-view") ? 1 : 0;
                     continue;
                 }
@@ -491,7 +493,8 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
         QString view;
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             const TclWord& word = arguments.at(i);
-            const bool option = !word.quoted && !word.braced && word.text.startsWith(QLatin1Char('-'));
+            // Tcl hands "{-lib_vhdl}" over as -lib_vhdl.
+            const bool option = !word.computed && word.text.startsWith(QLatin1Char('-'));
             if (!option) {
                 paths << word;
                 continue;

@@ -87,64 +87,124 @@ void tst_ScriptReading::readAsTclRunsIt_data()
 {
     QTest::addColumn<QString>("vendor");
     QTest::addColumn<QByteArray>("script");
+    // What a note of the reader says, where it matters which line it names.
+    QTest::addColumn<QString>("said");
     QTest::newRow("ISE, ::-qualified commands")
-        << "ise" << QByteArray("::xfile add src/a.vhd\n::project set top a\n:::xfile add src/b.vhd\n");
+        << "ise" << QByteArray("::xfile add src/a.vhd\n::project set top a\n:::xfile add src/b.vhd\n")
+        << QString();
     QTest::newRow("ISE, a command name in braces or quotes")
-        << "ise" << QByteArray("{xfile} add src/a.vhd\n\"xfile\" add src/b.vhd\n{::project} set top b\n");
+        << "ise" << QByteArray("{xfile} add src/a.vhd\n\"xfile\" add src/b.vhd\n{::project} set top b\n")
+        << QString();
     QTest::newRow("ISE, an unknown command mid-script")
         << "ise" << QByteArray("xfile add src/a.vhd\nproject set top a\n--xfile add src/b.vhd\n"
-                               "xfile add src/c.vhd\nproject set top c\n");
+                               "xfile add src/c.vhd\nproject set top c\n")
+        << QString();
     QTest::newRow("ISE, an unknown command as a setting")
-        << "ise" << QByteArray("xfile add src/a.vhd\n-project set top b\nxfile add src/b.vhd\n");
+        << "ise" << QByteArray("xfile add src/a.vhd\n-project set top b\nxfile add src/b.vhd\n")
+        << QString();
     QTest::newRow("ISE, an unknown command in a body that runs")
         << "ise" << QByteArray("if {1} {\n    xfile add src/a.vhd\n    foo_xfile add src/b.vhd\n}\n"
-                               "xfile add src/c.vhd\n");
+                               "xfile add src/c.vhd\n")
+        << QString();
     QTest::newRow("ISE, an unknown command in catch")
         << "ise" << QByteArray("catch { xfile add src/a.vhd; --xfile add src/b.vhd; xfile add src/c.vhd }\n"
-                               "xfile add src/d.vhd\n");
+                               "xfile add src/d.vhd\n")
+        << QString();
     QTest::newRow("ISE, a procedure named like an unknown command")
-        << "ise" << QByteArray("proc my_xfile {args} {}\nmy_xfile add src/x.vhd\nxfile add src/a.vhd\n");
+        << "ise" << QByteArray("proc my_xfile {args} {}\nmy_xfile add src/x.vhd\nxfile add src/a.vhd\n")
+        << QString();
+    QTest::newRow("ISE, an unknown command in a called procedure")
+        << "ise" << QByteArray("proc add_files {} {\n    xfile add src/a.vhd\n    --xfile add src/b.vhd\n"
+                               "    xfile add src/c.vhd\n}\nxfile add src/d.vhd\nadd_files\n"
+                               "project set top c\nxfile add src/c.vhd\n")
+        << QStringLiteral("Line 7 of .* calls the procedure \"add_files\", whose run reaches line 3, "
+                          "which runs \"--xfile\", .* nothing from line 7 on");
+    QTest::newRow("ISE, an unknown command in a procedure a procedure calls")
+        << "ise" << QByteArray("proc inner {} { -project set top b }\nproc outer {} { xfile add src/a.vhd; inner;"
+                               " xfile add src/b.vhd }\nproject set top a\nif {1} { outer }\nxfile add src/c.vhd\n")
+        << QStringLiteral("Line 4 of .* calls the procedure \"outer\", whose run reaches line 1, "
+                          "which runs \"-project\"");
+    QTest::newRow("ISE, an unknown command in a procedure called in catch")
+        << "ise" << QByteArray("proc add_files {} { xfile add src/a.vhd; --xfile add src/b.vhd }\n"
+                               "catch { add_files; xfile add src/b.vhd }\nxfile add src/c.vhd\n"
+                               "set r [add_files]\nxfile add src/d.vhd\n")
+        << QStringLiteral("Line 4 of .* calls the procedure \"add_files\", whose run reaches line 1, "
+                          ".* nothing from line 4 on");
+    QTest::newRow("ISE, setting names in braces or quotes")
+        << "ise" << QByteArray("project set {top} arch_a a\nxfile add src/a.vhd {-lib_vhdl} lib_a\n"
+                               "project set \"top\" b \"-process\" Map\n")
+        << QString();
+    QTest::newRow("ISE, control words in braces or quotes")
+        << "ise" << QByteArray("{if} {0} {xfile add src/a.vhd} {else} {xfile add src/b.vhd}\n"
+                               "\"proc\" p {} { xfile add src/c.vhd }\np\n{foreach} f {src/d.vhd} {xfile add $f}\n"
+                               "{--xfile} add src/a.vhd\nproject set top d\n")
+        << QString();
     QTest::newRow("ISE, comments")
         << "ise" << QByteArray("# xfile add src/x.vhd\nxfile add src/a.vhd ;# xfile add src/y.vhd\n"
                                "# carried on \\\nxfile add src/z.vhd\n  # --xfile add src/w.vhd\n"
-                               "xfile add src/b.vhd\n");
+                               "xfile add src/b.vhd\n")
+        << QString();
     QTest::newRow("ISE, braces")
         << "ise" << QByteArray("xfile add {src/a b.vhd} -lib_vhdl {my lib}\nif {1} { xfile add src/b.vhd }\n"
-                               "if {0} { xfile add src/c.vhd } else { project set top b }\n");
+                               "if {0} { xfile add src/c.vhd } else { project set top b }\n")
+        << QString();
     QTest::newRow("ISE, continuation lines")
-        << "ise" << QByteArray("xfile add \\\n    src/a.vhd \\\n    src/b.vhd\nproject set \\\n  top a\n");
+        << "ise" << QByteArray("xfile add \\\n    src/a.vhd \\\n    src/b.vhd\nproject set \\\n  top a\n")
+        << QString();
     QTest::newRow("ISE, ;-separated commands")
-        << "ise" << QByteArray("xfile add src/a.vhd; xfile add src/b.vhd;project set top b;\n");
+        << "ise" << QByteArray("xfile add src/a.vhd; xfile add src/b.vhd;project set top b;\n")
+        << QString();
     QTest::newRow("ISE, a glob loop")
-        << "ise" << QByteArray("foreach f [glob src/*.vhd] { xfile add $f }\nproject set top a\n");
+        << "ise" << QByteArray("foreach f [glob src/*.vhd] { xfile add $f }\nproject set top a\n")
+        << QString();
     QTest::newRow("ISE, a glob loop with -directory and a literal list")
         << "ise" << QByteArray("foreach f [glob -nocomplain -directory src ?.vhd] { xfile add $f }\n"
-                               "foreach f {src/c.vhd src/d.vhd} { xfile add $f }\n");
+                               "foreach f {src/c.vhd src/d.vhd} { xfile add $f }\n")
+        << QString();
 
     QTest::newRow("Quartus, ::-qualified commands")
         << "quartus" << QByteArray("::set_global_assignment -name VHDL_FILE src/a.vhd\n"
-                                   "::set_global_assignment -name TOP_LEVEL_ENTITY a\n");
+                                   "::set_global_assignment -name TOP_LEVEL_ENTITY a\n")
+        << QString();
     QTest::newRow("Quartus, an unknown command mid-script")
         << "quartus" << QByteArray("set_global_assignment -name VHDL_FILE src/a.vhd\n"
                                    "--set_global_assignment -name VHDL_FILE src/b.vhd\n"
-                                   "set_global_assignment -name TOP_LEVEL_ENTITY b\n");
+                                   "set_global_assignment -name TOP_LEVEL_ENTITY b\n")
+        << QString();
     QTest::newRow("Quartus, an unknown location assignment")
         << "quartus" << QByteArray("set_global_assignment -name VHDL_FILE src/a.vhd\n"
                                    "my_set_location_assignment PIN_A1 -to clk\n"
-                                   "set_global_assignment -name VHDL_FILE src/b.vhd\n");
+                                   "set_global_assignment -name VHDL_FILE src/b.vhd\n")
+        << QString();
+    QTest::newRow("Quartus, an unknown command in a called procedure")
+        << "quartus" << QByteArray("proc files {} {\n    set_global_assignment -name VHDL_FILE src/a.vhd\n"
+                                   "    --set_global_assignment -name VHDL_FILE src/b.vhd\n}\n"
+                                   "set_global_assignment -name VHDL_FILE src/c.vhd\nfiles\n"
+                                   "set_global_assignment -name VHDL_FILE src/d.vhd\n")
+        << QStringLiteral("Line 6 of .* calls the procedure \"files\", whose run reaches line 3, "
+                          ".* nothing from line 6 on");
+    QTest::newRow("Quartus, control words in braces or quotes")
+        << "quartus" << QByteArray("{if} {0} {set_global_assignment -name VHDL_FILE src/a.vhd} {else} "
+                                   "{set_global_assignment -name VHDL_FILE src/b.vhd}\n"
+                                   "{--set_global_assignment} -name VHDL_FILE src/c.vhd\n"
+                                   "set_global_assignment -name VHDL_FILE src/d.vhd\n")
+        << QString();
     QTest::newRow("Quartus, comments, braces, continuation lines and ;")
         << "quartus" << QByteArray("# set_global_assignment -name VHDL_FILE src/x.vhd\n"
                                    "set_global_assignment -name VHDL_FILE {src/a b.vhd}; "
                                    "set_global_assignment \\\n    -name VHDL_FILE src/b.vhd\n"
-                                   "if {0} { set_global_assignment -name VHDL_FILE src/c.vhd }\n");
+                                   "if {0} { set_global_assignment -name VHDL_FILE src/c.vhd }\n")
+        << QString();
     QTest::newRow("Quartus, a glob loop")
-        << "quartus" << QByteArray("foreach f [glob src/*.vhd] { set_global_assignment -name VHDL_FILE $f }\n");
+        << "quartus" << QByteArray("foreach f [glob src/*.vhd] { set_global_assignment -name VHDL_FILE $f }\n")
+        << QString();
 }
 
 void tst_ScriptReading::readAsTclRunsIt()
 {
     QFETCH(QString, vendor);
     QFETCH(QByteArray, script);
+    QFETCH(QString, said);
     const QString row = QStringLiteral("row%1").arg(++m_counter);
     for (const char* name : {"a.vhd", "b.vhd", "c.vhd", "d.vhd", "a b.vhd", ".hidden.vhd"})
         m_work.writeFile(row + QStringLiteral("/src/") + QLatin1String(name), "entity e is end;\n");
@@ -154,13 +214,23 @@ void tst_ScriptReading::readAsTclRunsIt()
 
     QStringList expected;
     QStringList read;
+    QStringList notes;
     if (vendor == QLatin1String("ise")) {
-        // The files of "xfile add" with their library, and the last top level.
+        // The files of "xfile add" with their library, and the last top
+        // level: its entity, where it is given after the architecture.
         QString top;
         for (const QStringList& command : ran) {
             if (command.value(0) == QLatin1String("project") && command.value(1) == QLatin1String("set")
-                && command.value(2) == QLatin1String("top"))
-                top = command.value(3);
+                && command.value(2) == QLatin1String("top")) {
+                QStringList values;
+                for (qsizetype i = 3; i < command.size(); ++i) {
+                    if (command.at(i) == QLatin1String("-process"))
+                        ++i;
+                    else
+                        values << command.at(i);
+                }
+                top = values.value(values.size() > 1 ? 1 : 0);
+            }
             if (command.value(0) != QLatin1String("xfile") || command.value(1) != QLatin1String("add"))
                 continue;
             QStringList files;
@@ -185,16 +255,21 @@ void tst_ScriptReading::readAsTclRunsIt()
         bool ok = false;
         const QMap<QString, QString> files = parser.getFilesFromIseTclScript(path, &ok);
         QVERIFY(ok);
+        notes = parser.lastParseNotes();
         for (auto it = files.constBegin(); it != files.constEnd(); ++it)
             read << it.key() + QLatin1Char('=') + it.value();
         const XilinxParser::PropertyMap properties =
             parser.getPropertiesFromIseTclScript(path, XilinxManager::PropertiesProject, &ok);
         QVERIFY(ok);
-        for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
-            if (it.key()->objectName().compare(QLatin1String("top"), Qt::CaseInsensitive) == 0)
-                read << QStringLiteral("top=") + it.key()->value().toString();
-            delete it.key().data();
-        }
+        const QList<QPointer<TervalonCore::DesignProperty>> list = properties.keys();
+        const QVariant entity = parser.getPropertySecondaryValue(list, QStringLiteral("Top"));
+        const QVariant top_level = parser.getPropertyValue(list, QStringLiteral("Top"));
+        if (entity.isValid() && !entity.toString().isEmpty())
+            read << QStringLiteral("top=") + entity.toString();
+        else if (top_level.isValid())
+            read << QStringLiteral("top=") + top_level.toString();
+        for (const QPointer<TervalonCore::DesignProperty>& property : list)
+            delete property.data();
     } else {
         // Each global assignment's name and value.
         for (const QStringList& command : ran) {
@@ -212,6 +287,7 @@ void tst_ScriptReading::readAsTclRunsIt()
         QuartusSettings settings;
         QString error;
         QVERIFY2(settings.read(path, QFileInfo(path).absolutePath(), &error), qPrintable(error));
+        notes = settings.notes();
         for (const QuartusAssignment& assignment : settings.assignments()) {
             if (assignment.command == QuartusAssignment::Global)
                 read << assignment.name + QLatin1Char('=') + assignment.value;
@@ -220,6 +296,12 @@ void tst_ScriptReading::readAsTclRunsIt()
     expected.sort();
     read.sort();
     QCOMPARE(read, expected);
+    if (!said.isEmpty()) {
+        const QRegularExpression saying(said);
+        QVERIFY2(std::any_of(notes.cbegin(), notes.cend(),
+                             [&saying](const QString& note) { return saying.match(note).hasMatch(); }),
+                 qPrintable(notes.join(QLatin1Char('\n'))));
+    }
 }
 
 TRV_TEST_MAIN(tst_ScriptReading)
