@@ -158,8 +158,9 @@ QStringList filesInside(const QString& folder, const QString& root, const QStrin
 // before the import takes anything there: the lock it takes on the design's
 // name would otherwise be the only thing left in a folder it could not empty,
 // and the design it makes could never be saved. Neither the file being
-// imported nor a file that it names (which the design is about to take) is
-// ever deleted by its own import.
+// imported nor a file that its import reads (one it names, one a pattern or
+// a glob of it finds, one of a file it includes), which the design is about
+// to take, is ever deleted by its own import.
 bool emptyImportFolder(const QString& folder, const QString& source,
                        const std::function<QStringList()>& named_files, QString* reason)
 {
@@ -185,7 +186,8 @@ bool emptyImportFolder(const QString& folder, const QString& source,
             if (inside.size() > kNamedInputFiles)
                 named += QStringLiteral(" and %1 more").arg(inside.size() - kNamedInputFiles);
             *reason = QStringLiteral("The folder %1 was not emptied, and nothing in it was deleted: it holds %2 %3 "
-                                     "that %4 names, which the design would take: %5. Choose another working folder.")
+                                     "that the import of %4 reads, which the design would take: %5. Choose another "
+                                     "working folder.")
                           .arg(QDir::toNativeSeparators(folder))
                           .arg(inside.size())
                           .arg(inside.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"),

@@ -1258,11 +1258,12 @@ void tst_AlteraQuartusActions::menuProjectImportKeepsTheSourcesItReads()
         if (design)
             DesignManager::instance()->closeOpenDesign(design->designId());
     });
+    // The files of a .qip and those a glob finds are what the import reads.
+    const QString refusal =
+        QStringLiteral("holds %1 that the import of IN reads, which the design would take: SRC/")
+            .arg(qip.contains("/p.vhd") || qip.isEmpty() ? "2 files" : "1 file");
     EmptyFirstImport::verify(scene, refused ? QMessageBox::NoButton : QMessageBox::Yes,
-                             refused ? QStringLiteral("holds %1 that IN names, which the design would take: SRC/")
-                                           .arg(qip.contains("/p.vhd") || qip.isEmpty() ? "2 files" : "1 file")
-                                     : QString(),
-                             answers, input, QStringLiteral("quote"), design);
+                             refused ? refusal : QString(), answers, input, QStringLiteral("quote"), design);
     if (!refused)
         QCOMPARE(TestSupport::treeListing(root + QStringLiteral("/src")), sources);
 }

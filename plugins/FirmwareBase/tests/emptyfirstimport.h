@@ -54,7 +54,7 @@ inline QString chooseEmptyFirst(QWizard* wizard, const QString& folder)
 // names (IN the input, SRC the folder).
 inline const char* sourcesRefusal()
 {
-    return "holds 1 file that IN names, which the design would take: SRC/top.vhd.";
+    return "holds 1 file that the import of IN reads, which the design would take: SRC/top.vhd.";
 }
 
 inline void addRows()
