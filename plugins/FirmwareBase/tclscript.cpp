@@ -383,11 +383,9 @@ private:
         QStringList names;
         for (qsizetype i = 0; i < command.words.size(); ++i) {
             const TclWord& word = command.words.at(i);
-            if (word.computed && i == 0)
-                continue;
-            if (i == 0)
+            if (i == 0 && !word.computed)
                 names << word.text;
-            if (word.braced)
+            if (!word.computed)
                 continue;
             const QStringView text(word.text);
             for (qsizetype open = text.indexOf(QLatin1Char('[')); open >= 0;) {
