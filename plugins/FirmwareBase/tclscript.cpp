@@ -296,6 +296,15 @@ public:
     }
 
 private:
+    // A command the vendor's shell does not know in a procedure's body: its
+    // line, its name and the command as notes show them.
+    struct UnknownInProcedure
+    {
+        qsizetype line = 0;
+        QString name;
+        QString command;
+    };
+
     // Whether the command is one the vendor's shell does not know, which
     // ends the script (or the body of "catch") there: said in a note.
     bool endsAtUnknown(const TclCommand& command)
@@ -315,6 +324,7 @@ private:
         // ends there (endsAtCall).
         if (m_catchDepth == 0 && !m_procedures.isEmpty()) {
             m_endingProcedures.insert(m_procedures.last(), {command.line, shown_name, shown_command});
+            m_reachingNone.clear();
             return true;
         }
         if (m_catchDepth > 0)
@@ -337,24 +347,39 @@ private:
     // in a note naming the call and the unknown command.
     bool endsAtCall(const TclCommand& command)
     {
+        const bool in_procedure = m_catchDepth == 0 && !m_procedures.isEmpty();
+        if (m_endingProcedures.isEmpty() && !in_procedure)
+            return false;
+        const QStringList calls = callsOf(command);
+        // A procedure defined later may still be called here once it is:
+        // the calls its body makes are looked at when this one is called.
+        if (in_procedure) {
+            QSet<QString>& body_calls = m_bodyCalls[m_procedures.last()];
+            for (const QString& name : calls) {
+                const QString global = globalName(name);
+                if (!body_calls.contains(global)) {
+                    body_calls.insert(global);
+                    m_reachingNone.clear();
+                }
+            }
+        }
         if (m_endingProcedures.isEmpty())
             return false;
         QString called;
-        const UnknownInProcedure* ending = nullptr;
-        for (const QString& name : callsOf(command)) {
-            const auto found = m_endingProcedures.constFind(globalName(name));
-            if (found != m_endingProcedures.cend()) {
+        std::optional<UnknownInProcedure> ending;
+        for (const QString& name : calls) {
+            ending = unknownReached(globalName(name));
+            if (ending) {
                 called = name;
-                ending = &found.value();
                 break;
             }
         }
         if (!ending)
             return false;
         m_ended = true;
-        if (m_catchDepth == 0 && !m_procedures.isEmpty()) {
-            const UnknownInProcedure reached = *ending;
-            m_endingProcedures.insert(m_procedures.last(), reached);
+        if (in_procedure) {
+            m_endingProcedures.insert(m_procedures.last(), *ending);
+            m_reachingNone.clear();
             return true;
         }
         const QString shown_procedure = TervalonCore::ItemNames::shown(RegularFileReader::excerpt(called));
@@ -365,15 +390,44 @@ private:
         if (m_catchDepth > 0)
             m_note(reaches
                    + QStringLiteral("the body of \"catch\" the call stands in ends there as at an unknown command, "
-                                    "and the import took nothing more from that body, nor from line %1 on in the "
-                                    "procedure: %2.")
+                                    "and the import took nothing more from that body, nor what the procedure runs "
+                                    "from line %1 on: %2.")
                          .arg(QString::number(ending->line), ending->command));
         else
             m_note(reaches
                    + QStringLiteral("the shell stops the script at the call as an unknown command, and the import "
-                                    "took nothing from line %1 on, nor from line %2 on in the procedure: %3.")
+                                    "took nothing from line %1 on, nor what the procedure runs from line %2 on: %3.")
                          .arg(QString::number(command.line), QString::number(ending->line), ending->command));
         return true;
+    }
+
+    // The unknown command that a call of the procedure meets in its body or
+    // in the bodies of the procedures it calls there; null when none does.
+    std::optional<UnknownInProcedure> unknownReached(const QString& procedure)
+    {
+        if (m_reachingNone.contains(procedure))
+            return std::nullopt;
+        QSet<QString> seen{procedure};
+        QStringList pending{procedure};
+        while (!pending.isEmpty()) {
+            const QString each = pending.takeLast();
+            const auto found = m_endingProcedures.constFind(each);
+            if (found != m_endingProcedures.cend()) {
+                // Known from now on without the search.
+                const UnknownInProcedure reached = found.value();
+                m_endingProcedures.insert(procedure, reached);
+                return reached;
+            }
+            for (const QString& callee : m_bodyCalls.value(each)) {
+                if (m_reachingNone.contains(callee) || seen.contains(callee))
+                    continue;
+                seen.insert(callee);
+                pending << callee;
+            }
+        }
+        // Until another procedure is found to meet one.
+        m_reachingNone += seen;
+        return std::nullopt;
     }
 
     // The names a command calls as it runs: its own, and those of its
@@ -855,14 +909,12 @@ private:
     // The procedures whose bodies are being read, innermost last, and those
     // whose run meets a command the vendor's shell does not know, with
     // where and which (by the name a call from the global namespace gives).
-    struct UnknownInProcedure
-    {
-        qsizetype line = 0;
-        QString name;
-        QString command;
-    };
     QStringList m_procedures;
     QHash<QString, UnknownInProcedure> m_endingProcedures;
+    // The names each procedure's body calls where it surely runs them (out
+    // of "catch").
+    QHash<QString, QSet<QString>> m_bodyCalls;
+    QSet<QString> m_reachingNone;
     qsizetype m_commandsRead = 0;
     bool m_firstOnly = false;
     bool m_calledKnown = false;

@@ -124,6 +124,11 @@ void tst_ScriptReading::readAsTclRunsIt_data()
                                " xfile add src/b.vhd }\nproject set top a\nif {1} { outer }\nxfile add src/c.vhd\n")
         << QStringLiteral("Line 4 of .* calls the procedure \"outer\", whose run reaches line 1, "
                           "which runs \"-project\"");
+    QTest::newRow("ISE, an unknown command in a procedure defined after the one calling it")
+        << "ise" << QByteArray("proc outer {} { xfile add src/a.vhd; inner }\nproc inner {} { --xfile add src/b.vhd }\n"
+                               "outer\nxfile add src/c.vhd\n")
+        << QStringLiteral("Line 3 of .* calls the procedure \"outer\", whose run reaches line 2, "
+                          "which runs \"--xfile\"");
     QTest::newRow("ISE, an unknown command in a procedure called in catch")
         << "ise" << QByteArray("proc add_files {} { xfile add src/a.vhd; --xfile add src/b.vhd }\n"
                                "catch { add_files; xfile add src/b.vhd }\nxfile add src/c.vhd\n"
