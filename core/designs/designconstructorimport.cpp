@@ -188,9 +188,8 @@ bool emptyImportFolder(const QString& folder, const QString& source,
             *reason = QStringLiteral("The folder %1 was not emptied, and nothing in it was deleted: it holds %2 %3 "
                                      "that the import of %4 reads, which the design would take: %5. Choose another "
                                      "working folder.")
-                          .arg(QDir::toNativeSeparators(folder))
-                          .arg(inside.size())
-                          .arg(inside.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"),
+                          .arg(QDir::toNativeSeparators(folder), QString::number(inside.size()),
+                               inside.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"),
                                QDir::toNativeSeparators(source), named);
             return false;
         }

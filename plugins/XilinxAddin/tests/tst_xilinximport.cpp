@@ -2473,7 +2473,8 @@ void tst_XilinxImport::menuImportKeepsTheSourcesItReads()
 {
     QFETCH(QString, kind);
     QFETCH(QByteArray, script);
-    const QString row = QStringLiteral("readsourcesSRC_IN%1").arg(++m_counter);
+    // A "%2" in the folder's name stays in the message as it is.
+    const QString row = QStringLiteral("read%2sourcesSRC_IN%1").arg(++m_counter);
     const QString root = m_work.filePath(row);
     const QString source = m_work.writeFile(row + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
     const QString input = m_work.writeFile(row + QStringLiteral("/in/quote.tcl"), script);
@@ -2484,7 +2485,9 @@ void tst_XilinxImport::menuImportKeepsTheSourcesItReads()
     const bool refused = kind == QLatin1String("sources");
     importEmptyingFirst(&XilinxParser::iseTclImportWizard, &XilinxParser::handle_actionReadXilinxTclScript, scene,
                         input, refused ? QMessageBox::NoButton : QMessageBox::Yes,
-                        refused ? QString::fromLatin1(EmptyFirstImport::sourcesRefusal()) : QString());
+                        refused ? QStringLiteral("The folder SRC was not emptied, and nothing in it was deleted: it ")
+                                          + QString::fromLatin1(EmptyFirstImport::sourcesRefusal())
+                                : QString());
     QCOMPARE(TestSupport::readFile(source), QByteArray("entity top is end;\n"));
 }
 
