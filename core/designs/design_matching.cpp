@@ -247,8 +247,14 @@ DesignFile* Design::fileReference(const QString& path, const QString& node_name)
 QList<DesignFile*> Design::invalidFiles(bool& all_valid, Qt::CaseSensitivity cs) const
 {
     QList<DesignFile*> invalid;
+    // A million files take a while to look at: the window paints meanwhile,
+    // and a caller that can do with part of the answer may stop it.
+    Core::LongOperation looking(tr("Looking for the files of design \"%1\" that do not exist").arg(designName()),
+                                Core::LongOperation::StopsWithOuter);
     if (d->filesObserver) {
         for (QObject* object : d->filesObserver->treeChildren(QStringLiteral("QObject"))) {
+            if (!looking.step())
+                break;
             auto* file = qobject_cast<DesignFile*>(object);
             if (file && !file->caseSensitiveExists(cs))
                 invalid.append(file);

@@ -228,13 +228,17 @@ void CodeEditorWidget::highlightWords(const QStringList& words, const QBrush& br
     };
     // Thousands of file names over a script of a million lines: a name
     // that is a whole part of a path or a word is found in one reading of
-    // the text, not in one reading per name, and the window stays painted.
-    Core::LongOperation marking(tr("Marking %n name(s) in the text", nullptr, int(m_highlightedWords.size())));
+    // the text, not in one reading per name, and the window stays painted;
+    // a caller that can be stopped may be stopped meanwhile, and then marks
+    // what it was told of the stop.
+    Core::LongOperation marking(tr("Marking %n name(s) in the text", nullptr, int(m_highlightedWords.size())),
+                                Core::LongOperation::StopsWithOuter);
     const qint64 blocks = document->blockCount();
     qint64 done = 0;
     if (!whole_names.isEmpty()) {
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            marking.step(done++, blocks + other_words.size());
+            if (!marking.step(done++, blocks + other_words.size()))
+                break;
             const QString text = block.text();
             qsizetype start = 0;
             for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -252,7 +256,8 @@ void CodeEditorWidget::highlightWords(const QStringList& words, const QBrush& br
     }
     // A word that spans parts is looked for as it is, wherever it stands.
     for (const QString& word : std::as_const(other_words)) {
-        marking.step(done++, blocks + other_words.size());
+        if (!marking.step(done++, blocks + other_words.size()))
+            break;
         for (QTextCursor found = document->find(word, 0, QTextDocument::FindCaseSensitively); !found.isNull();
              found = document->find(word, found, QTextDocument::FindCaseSensitively))
             mark(found);

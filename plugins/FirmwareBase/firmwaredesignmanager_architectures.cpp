@@ -219,12 +219,14 @@ QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(con
     const QStringList list = ArchitectureMatching::classificationList(architectureMatchStringMap());
     QHash<QString, QStringList> listings;
     QHash<QString, QStringList> results;
-    // Large folders take a while: the window is kept painted meanwhile.
-    Core::LongOperation scanning(tr("Looking for the architectures of %1 file(s)").arg(files.size()));
+    // Large folders take a while: the window is kept painted meanwhile. A
+    // caller that can be stopped may be stopped from the window meanwhile.
+    Core::LongOperation scanning(tr("Looking for the architectures of %1 file(s)").arg(files.size()),
+                                 stopped ? Core::LongOperation::StopsWithOuter : Core::LongOperation::CannotStop);
     qsizetype done = 0;
     const auto caseless = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
     for (const QString& file : files) {
-        if (stopped && (done & 0xfff) == 0 && done > 0 && stopped())
+        if (stopped && (done & 0xfff) == 0 && done > 0 && (scanning.stopped() || stopped()))
             break;
         scanning.step(done++, files.size());
         QString stem = ArchitectureMatching::baseNameOf(file);

@@ -7,6 +7,9 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/longoperation.h>
+#include <corvexacore/memoryrelease.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexagui/codeeditorwidget.h>
@@ -193,7 +196,25 @@ void FirmwareScriptPreprocessor::handle_btnVerify()
         if (cursor)
             QApplication::restoreOverrideCursor();
     });
-    const QString preview = previewFilePath(d->ui.txtInputFile->text());
+    // Verifying a list of a million names takes a while: the long-operation
+    // window names the script the user sees, never the preview file read in
+    // its place, and its Stop ends the verifying with nothing marked.
+    const QString shown = d->ui.txtInputFile->text();
+    Core::LongOperation verifying(tr("Verifying %1").arg(QFileInfo(shown).fileName()), Core::LongOperation::CanStop);
+    const QString preview = previewFilePath(shown);
+    // What a large verification held goes back to the system once it ends.
+    const auto release = qScopeGuard([] { Core::MemoryRelease::giveBackFreedMemory(); });
+    const auto stopped = [this, &verifying]() {
+        if (!verifying.stopped())
+            return false;
+        d->invalidFiles.clear();
+        d->editor->removeWordHighlighting();
+        showResult(QStringLiteral(":/corvexa/coregui/icons/warning_16x16.png"),
+                   Core::ProgramEnd::isRequested() ? QString()
+                                                   : tr("<font color='red'>The verification was stopped: nothing "
+                                                        "was marked.</font>"));
+        return true;
+    };
     QString error;
     // A preview that cannot be written would verify an older text.
     if (!Core::SafeFileWriter::writeFile(preview, d->editor->toPlainText().toLocal8Bit(), &error)) {
@@ -211,14 +232,19 @@ void FirmwareScriptPreprocessor::handle_btnVerify()
         TervalonCore::Interfaces::IDesignParser::SilentParsing
             | TervalonCore::Interfaces::IDesignParser::FlatDesignFileStructure,
         nullptr);
-    if (!design)
+    if (!design) {
+        stopped();
         return;
+    }
     bool all_valid = true;
-    d->invalidFiles = design->invalidFileNames(
-        all_valid, d->ui.chkCaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    if (!verifying.stopped())
+        d->invalidFiles = design->invalidFileNames(
+            all_valid, d->ui.chkCaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
     // A parser may hand back a design that is open already: that one stays.
     if (!designs->openDesigns().contains(design))
         delete design->objectBase();
+    if (stopped())
+        return;
     d->editor->removeWordHighlighting();
     if (d->invalidFiles.isEmpty()) {
         showResult(QStringLiteral(":/corvexa/coregui/icons/success_16x16.png"),
@@ -231,6 +257,8 @@ void FirmwareScriptPreprocessor::handle_btnVerify()
                              .value<QColor>();
     // Marking words is no edit: the text keeps its modified state.
     d->editor->highlightWords(d->invalidFiles, QBrush(color, Qt::SolidPattern));
+    if (stopped())
+        return;
     showResult(QStringLiteral(":/corvexa/coregui/icons/warning_16x16.png"),
                QStringLiteral("<font color='red'>Your script contains %1 file(s) that does not exist.</font>")
                    .arg(d->invalidFiles.size()));
@@ -256,6 +284,10 @@ void FirmwareScriptPreprocessor::closeFile()
             Core::Questions::warning(this, tr("Save Changes"), error);
     }
     d->editor->closeFile();
+    d->invalidFiles.clear();
+    // A script of a million lines and its verification held much memory:
+    // it goes back to the system with the script.
+    Core::MemoryRelease::giveBackFreedMemory();
 }
 
 void FirmwareScriptPreprocessor::changeEvent(QEvent* event)

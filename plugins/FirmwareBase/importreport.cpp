@@ -178,8 +178,8 @@ bool importToBeGivenUp()
     return Core::ProgramEnd::isRequested() || TervalonCore::DesignReadingStop::isRequested();
 }
 
-ImportEndCheck::ImportEndCheck()
-    : m_operation(QStringLiteral("Importing files"))
+ImportEndCheck::ImportEndCheck(Core::LongOperation::Stopping stopping)
+    : m_operation(QStringLiteral("Importing files"), stopping)
 {
 }
 
@@ -189,6 +189,12 @@ bool ImportEndCheck::operator()()
     if (!m_heard && (m_steps++ & 0xfff) == 0)
         m_heard = importToBeGivenUp();
     return m_heard;
+}
+
+bool ImportEndCheck::stopped() const
+{
+    // The program's end gives the import up instead.
+    return m_operation.stopped() && !importToBeGivenUp();
 }
 
 bool isRelativeInputPath(const QString& path)

@@ -96,8 +96,12 @@ FIRMWAREBASE_EXPORT bool importToBeGivenUp();
 class FIRMWAREBASE_EXPORT ImportEndCheck
 {
 public:
-    ImportEndCheck();
+    // stopping: whether the window's Stop shows while the check is the
+    // innermost work (the caller then asks stopped()).
+    explicit ImportEndCheck(Core::LongOperation::Stopping stopping = Core::LongOperation::CannotStop);
     bool operator()();
+    // The user stopped the import around the check.
+    bool stopped() const;
 
 private:
     Core::LongOperation m_operation;

@@ -148,13 +148,24 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     // Ended while the parsers looked at the list: it is not read again.
     if (importGivenUp(prj, nullptr))
         return nullptr;
+    // Verify on the preprocessing page reads a copy of the list in the
+    // session folder: its relative entries name files beside the list the
+    // page shows, as the import will read them, and the windows name the
+    // list the user sees.
+    QString prj_folder = info.absolutePath();
+    QString shown_name = info.fileName();
+    const QString shown = d->preprocessor ? d->preprocessor->inputFilePath() : QString();
+    if (!shown.isEmpty() && info.absoluteFilePath() == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown)) {
+        prj_folder = QFileInfo(shown).absolutePath();
+        shown_name = QFileInfo(shown).fileName();
+    }
     // Read before anything is shown or made: a list that cannot be read (a
     // pipe, a device, a folder, too large) or that is no text is refused.
     QString content;
     {
         // A list of a million lines takes a while to read before the wizard
         // shows: the window stays painted and names the work.
-        Core::LongOperation reading(QStringLiteral("Reading %1").arg(info.fileName()));
+        Core::LongOperation reading(QStringLiteral("Reading %1").arg(shown_name));
         QByteArray bytes;
         QString read_error;
         if (!Core::RegularFileReader::read(prj, &bytes, &read_error)) {
@@ -221,6 +232,15 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     }
     d->lastImportOptions = last;
 
+    // From the wizard's Finish (or at once, without one) to the design made:
+    // a list of a million lines takes seconds, the window names the work and
+    // paints throughout, and its Stop ends the import with nothing imported.
+    Core::LongOperation importing(QStringLiteral("Importing %1").arg(shown_name), Core::LongOperation::CanStop);
+    const auto stoppedBeforeTheDesign = [&]() -> IDesign* {
+        addParseError(QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(prj));
+        return nullptr;
+    };
+
     QList<QPair<QString, Logger::MessageType>> pending;
     const auto note = [&pending](const QString& message, Logger::MessageType type = Logger::Info) {
         pending.append(qMakePair(message, type));
@@ -235,6 +255,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             importGivenUp(prj, nullptr, nullptr);
             return nullptr;
         }
+        if (!importing.step())
+            return stoppedBeforeTheDesign();
         const auto from = content.cbegin() + at;
         const auto to = content.cbegin() + qMin(content.size(), at + kCountSlice);
         raw_count += std::count_if(from, to, [](QChar c) {
@@ -251,13 +273,18 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     qsizetype token_count = 0;
     qsizetype unknown_groups = 0;
     bool given_up = false;
+    bool stopped = false;
     RegularFileReader::forEachLine(
         content,
         [&](qsizetype line_number, QStringView line) {
-            // A list of a million lines takes seconds to read: the end is
-            // heard between its lines.
-            if (given_up || ((line_number & 0xfff) == 0 && (given_up = FirmwareBase::importToBeGivenUp())))
+            // A list of a million lines takes seconds to read: the end and
+            // the window's Stop are heard between its lines.
+            if (given_up || stopped || ((line_number & 0xfff) == 0 && (given_up = FirmwareBase::importToBeGivenUp())))
                 return;
+            if ((line_number & 0x3f) == 0 && !importing.step()) {
+                stopped = true;
+                return;
+            }
             const PrjLine words = prjLineOf(line);
             token_count += words.words.size();
             if (words.longest > RegularFileReader::MaximumWordLength) {
@@ -309,10 +336,12 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                      + QStringLiteral(" The line is ignored."),
                  Logger::Warning);
         });
-    if (given_up) {
+    if (given_up || FirmwareBase::importToBeGivenUp()) {
         importGivenUp(prj, nullptr, nullptr);
         return nullptr;
     }
+    if (stopped || importing.stopped())
+        return stoppedBeforeTheDesign();
     if (unknown_groups > kNamedUnknownGroups)
         note(QStringLiteral("Parsing: %1 further groups of unrecognized file types were ignored.")
                  .arg(unknown_groups - kNamedUnknownGroups),
@@ -334,14 +363,6 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                                 .arg(prj));
         return nullptr;
     }
-
-    // Verify on the preprocessing page reads a copy of the list in the
-    // session folder: its relative entries name files beside the list the
-    // page shows, as the import will read them.
-    QString prj_folder = info.absolutePath();
-    const QString shown = d->preprocessor ? d->preprocessor->inputFilePath() : QString();
-    if (!shown.isEmpty() && info.absoluteFilePath() == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
-        prj_folder = QFileInfo(shown).absolutePath();
 
     QString error;
     bool decided = false;
@@ -365,6 +386,10 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         addParseError(error);
         return nullptr;
     }
+    // The design that verifies the page's list goes with the verifying: it
+    // is named, in the windows of its work, after the list the page shows.
+    if (design && shown_name != info.fileName())
+        design->setDesignName(shown_name.section(QLatin1Char('.'), 0, 0));
 
     ITask* own = activeTask(ParsingDesignFromPrjFile);
     const QString name = info.fileName();
@@ -378,52 +403,10 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),
                        tr("Parsing File: ") + name);
     // Each pass over a list of a million files takes seconds: every one hears
-    // the end between its files, as the reading does between its lines.
-    FirmwareBase::ImportEndCheck ending;
-    // What reading found is logged once the task runs, so that its log keeps
-    // it; what it could not take is part of the answer too.
-    for (const auto& message : std::as_const(pending)) {
-        if (ending()) {
-            importGivenUp(prj, own, design, OutsideCycle);
-            return nullptr;
-        }
-        log(own, message.first, message.second);
-        if (message.second == Logger::Warning)
-            d->parseNotes.append(message.first);
-    }
-    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
-    const QString repository = firmware->pathFirmwareRepository();
-    // A path that climbs above the root is kept as the system reads it.
-    QMap<QString, QString> cleaned;
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        if (ending()) {
-            importGivenUp(prj, own, design, OutsideCycle);
-            return nullptr;
-        }
-        cleaned.insert(FirmwareBase::inputPathBelowRoot(it.key(), prj_folder), it.value());
-    }
-    files.swap(cleaned);
+    // the end and the window's Stop between its files, as the reading does
+    // between its lines.
+    FirmwareBase::ImportEndCheck ending(Core::LongOperation::StopsWithOuter);
     QList<QPointer<DesignFile>> items;
-    // Each variant, beside the file it was found for.
-    QList<QPair<QString, QPointer<DesignFile>>> variants_beside;
-    QStringList hds_folders;
-    QHash<QString, bool> library_checked;
-    const QDir prj_dir(prj_folder);
-    // Every folder is listed once for all its files: a lookup per file would
-    // list a folder of n files n times.
-    QHash<QString, QStringList> variants_of;
-    if (add_architectures) {
-        QStringList absolutes;
-        absolutes.reserve(files.size());
-        for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-            if (ending()) {
-                importGivenUp(prj, own, design, OutsideCycle);
-                return nullptr;
-            }
-            absolutes.append(prj_dir.absoluteFilePath(it.key()));
-        }
-        variants_of = firmware->findArchitecturesForFiles(absolutes, FirmwareBase::importToBeGivenUp);
-    }
     // Given up for the program's end (the design was never in a processing
     // cycle), or stopped by the user: nothing of the design is kept.
     const auto givenUp = [&]() -> IDesign* {
@@ -440,8 +423,11 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         // as the ending.
         if (FirmwareBase::importToBeGivenUp())
             return givenUp();
-        for (const QPointer<DesignFile>& item : std::as_const(items))
-            delete item.data();
+        // Those the design took go with it.
+        for (const QPointer<DesignFile>& item : std::as_const(items)) {
+            if (item && item->design() != design && !item->parent())
+                delete item.data();
+        }
         delete design->objectBase();
         const QString message = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(prj);
         addParseError(message);
@@ -451,11 +437,64 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         }
         return nullptr;
     };
+
+    // What reading found is logged once the task runs, so that its log keeps
+    // it; what it could not take is part of the answer too.
+    for (const auto& message : std::as_const(pending)) {
+        if (ending()) {
+            importGivenUp(prj, own, design, OutsideCycle);
+            return nullptr;
+        }
+        if (ending.stopped())
+            return abandon();
+        log(own, message.first, message.second);
+        if (message.second == Logger::Warning)
+            d->parseNotes.append(message.first);
+    }
+    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    const QString repository = firmware->pathFirmwareRepository();
+    // A path that climbs above the root is kept as the system reads it.
+    QMap<QString, QString> cleaned;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        if (ending()) {
+            importGivenUp(prj, own, design, OutsideCycle);
+            return nullptr;
+        }
+        if (ending.stopped())
+            return abandon();
+        cleaned.insert(FirmwareBase::inputPathBelowRoot(it.key(), prj_folder), it.value());
+    }
+    files.swap(cleaned);
+    // Each variant, beside the file it was found for.
+    QList<QPair<QString, QPointer<DesignFile>>> variants_beside;
+    QStringList hds_folders;
+    QHash<QString, bool> library_checked;
+    const QDir prj_dir(prj_folder);
+    // Every folder is listed once for all its files: a lookup per file would
+    // list a folder of n files n times.
+    QHash<QString, QStringList> variants_of;
+    if (add_architectures) {
+        QStringList absolutes;
+        absolutes.reserve(files.size());
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+            if (ending()) {
+                importGivenUp(prj, own, design, OutsideCycle);
+                return nullptr;
+            }
+            if (ending.stopped())
+                return abandon();
+            absolutes.append(prj_dir.absoluteFilePath(it.key()));
+        }
+        variants_of = firmware->findArchitecturesForFiles(
+            absolutes, [&ending] { return FirmwareBase::importToBeGivenUp() || ending.stopped(); });
+        if (ending.stopped())
+            return abandon();
+    }
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         serveEvents();
         if (FirmwareBase::importToBeGivenUp())
             return givenUp();
-        if (d->prjStopRequested)
+        if (d->prjStopRequested || ending.stopped())
             return abandon();
         const QString path = it.key();
         const QString library = it.value();
@@ -504,6 +543,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         // The batch stops at once for a design being imported.
         if (FirmwareBase::importToBeGivenUp())
             return givenUp();
+        if (ending.stopped())
+            return abandon();
         if (added.isEmpty()) {
             Logger::instance()->logMessage(QString(), Logger::Error,
                                            QStringLiteral("Cannot add files to design during prj parsing. Error: ")

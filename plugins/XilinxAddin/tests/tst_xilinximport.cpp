@@ -27,6 +27,9 @@
 #include <testsupport/opencounter.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/permissionshold.h>
+#include <testsupport/processmemory.h>
+#include <testsupport/shownlongoperations.h>
+#include <testsupport/slowdown.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/whenmodal.h>
 
@@ -34,6 +37,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/programend.h>
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/eventloopwatch.h>
 #include <corvexacore/task.h>
 #include <corvexagui/codeeditorwidget.h>
 #include <corvexagui/longoperationdialog.h>
@@ -54,6 +58,7 @@
 #include <QWizard>
 #include <QtTest>
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +180,9 @@ private slots:
     void prjWizardShowsALargeListAsItLoads();
     void prjIncompleteLineIsReported();
     void prjVerifyResolvesLikeTheImport();
+    void prjVerifyOfManyNamesCanBeStopped();
+    void prjWizardCancelledGivesBackItsMemory();
+    void prjFinishOfALargeListKeepsTheWindowPainted();
     void prjAutomaticReplacement();
     void prjWizardSaysTheDesignExists();
     void dispatchRefusals_data();
@@ -721,6 +729,181 @@ void tst_XilinxImport::prjVerifyResolvesLikeTheImport()
            int(TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions));
     QCOMPARE(verified, (QStringList{"<font color='green'>All files are valid.</font>",
                                     "<font color='red'>Your script contains 1 file(s) that does not exist.</font>"}));
+}
+
+namespace {
+
+// A list of count lines, each naming a file that does not exist.
+QByteArray missingFilesList(int count)
+{
+    QByteArray list;
+    list.reserve(40 * qsizetype(count));
+    for (int i = 0; i < count; ++i)
+        list += "vhdl work src/missing" + QByteArray::number(i) + "_sim.vhd\n";
+    return list;
+}
+
+} // namespace
+
+// Verify of a list of many names takes a while: the long-operation window
+// names the list the page shows, never the copy in the session folder that
+// is verified in its place, offers Stop all along, and its Stop ends the
+// verifying with nothing marked and says so; the page verifies again after
+// it.
+void tst_XilinxImport::prjVerifyOfManyNamesCanBeStopped()
+{
+    const QString path = m_work.writeFile(QStringLiteral("verified/verified.prj"), missingFilesList(100000));
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+    QStringList texts;
+    QStringList withoutStop;
+    bool clicked = false;
+    QString stopped;
+    QStringList marked{QStringLiteral("(not verified)")};
+    QString again;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        CoreGui::CodeEditorWidget* editor = preprocessingPage(wizard);
+        auto* verify = wizard ? wizard->findChild<QPushButton*>(QStringLiteral("btnVerifyFile")) : nullptr;
+        QVERIFY(editor && verify);
+        TestSupport::ShownLongOperations shown;
+        TestSupport::EventLoopTurns turns;
+        turns.onTurn = [&](int turn) {
+            auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+            if (!window || clicked)
+                return;
+            const QString text = TestSupport::operationText(window);
+            if (!texts.contains(text))
+                texts << text;
+            auto* stop = window->findChild<QPushButton*>(QStringLiteral("btnStop"));
+            if (!stop || !stop->isVisible() || !stop->isEnabled()) {
+                if (!withoutStop.contains(text))
+                    withoutStop << text;
+                return;
+            }
+            // Well into the work: past the reading of the list.
+            if (turn >= 200 && text != QLatin1String("Reading verified.prj")) {
+                clicked = true;
+                QTest::mouseClick(stop, Qt::LeftButton);
+            }
+        };
+        turns.start();
+        QTest::mouseClick(verify, Qt::LeftButton);
+        turns.stop();
+        stopped = wizard->findChild<QLabel*>(QStringLiteral("labelVerifyResult"))->text();
+        marked = editor->highlightedWords();
+        editor->setPlainText(QStringLiteral("vhdl work src/gone.vhd\n"));
+        QTest::mouseClick(verify, Qt::LeftButton);
+        again = wizard->findChild<QLabel*>(QStringLiteral("labelVerifyResult"))->text();
+    });
+    QVERIFY(!import(path, QStringLiteral("Xilinx Project Script"),
+                    int(TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions)));
+    QVERIFY2(clicked, qPrintable(texts.join(QLatin1String(" | "))));
+    QVERIFY2(texts.contains(QStringLiteral("Verifying verified.prj"))
+                 && texts.contains(QStringLiteral("Reading verified.prj")),
+             qPrintable(texts.join(QLatin1String(" | "))));
+    for (const QString& text : std::as_const(texts))
+        QVERIFY2(!text.contains(QLatin1String("Preview")), qPrintable(text));
+    // The list is read in one go, before Stop could be heard.
+    QVERIFY2(withoutStop.isEmpty() || withoutStop == QStringList{QStringLiteral("Reading verified.prj")},
+             qPrintable(withoutStop.join(QLatin1String(" | "))));
+    QCOMPARE(stopped, QStringLiteral("<font color='red'>The verification was stopped: nothing was marked.</font>"));
+    QCOMPARE(marked, QStringList());
+    QCOMPARE(again, QStringLiteral("<font color='red'>Your script contains 1 file(s) that does not exist.</font>"));
+    QCOMPARE(TestSupport::readFile(path), missingFilesList(100000));
+}
+
+// A list of many names verified, then the wizard cancelled: what the
+// verifying and the list held goes back to the system, and the program is
+// about as large as before the wizard showed.
+void tst_XilinxImport::prjWizardCancelledGivesBackItsMemory()
+{
+    const QString path = m_work.writeFile(QStringLiteral("memory/memory.prj"), missingFilesList(50000));
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+    // The wizard itself, its pages and the page's editor are made once and
+    // kept for the next import: a first import on a short list makes them.
+    const QString small = m_work.writeFile(QStringLiteral("memory/small.prj"), missingFilesList(1));
+    TestSupport::whenModal<QWizard>(this, [](QWizard* wizard) { wizard->reject(); },
+                                    [&] { import(small, QStringLiteral("Xilinx Project Script"), 0x1382); });
+    // What the tests before freed is handed back first.
+    malloc_trim(0);
+    const qint64 before = TestSupport::processStatusKb("VmRSS:");
+    TestSupport::resetPeakMemory();
+    QString verified;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        CoreGui::CodeEditorWidget* editor = preprocessingPage(wizard);
+        auto* verify = wizard ? wizard->findChild<QPushButton*>(QStringLiteral("btnVerifyFile")) : nullptr;
+        QVERIFY(editor && verify);
+        QTest::mouseClick(verify, Qt::LeftButton);
+        verified = wizard->findChild<QLabel*>(QStringLiteral("labelVerifyResult"))->text();
+    });
+    QVERIFY(!import(path, QStringLiteral("Xilinx Project Script"),
+                    int(TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions)));
+    const qint64 peak = TestSupport::peakMemoryKb();
+    const qint64 after = TestSupport::processStatusKb("VmRSS:");
+    QCOMPARE(verified, QStringLiteral("<font color='red'>Your script contains 50000 file(s) that does not exist.</font>"));
+    if (before <= 0 || peak <= before)
+        QSKIP("The system tells nothing of the process's memory.");
+    // Judged by what the work took here: at most a third of it stays (the
+    // wizard's log, what the system's allocator cannot hand back).
+    QVERIFY2(after - before < (peak - before) / 3,
+             qPrintable(QStringLiteral("%1 kB before the wizard, %2 kB at the peak, %3 kB once it was cancelled")
+                            .arg(before)
+                            .arg(peak)
+                            .arg(after)));
+}
+
+// Finish on the wizard of a list of many lines: the import that follows,
+// from the list's reading to the design made, keeps the window painted, no
+// turn of the event loop held by work without a long operation's step.
+void tst_XilinxImport::prjFinishOfALargeListKeepsTheWindowPainted()
+{
+    const QString path = m_work.writeFile(QStringLiteral("finished/finished.prj"), missingFilesList(200000));
+    CoreGui::LongOperationDialog::install();
+    const auto restore = qScopeGuard([] {
+        Core::LongOperation::setWindowFactory({});
+        Core::EventLoopWatch::stop();
+        const QString log = qEnvironmentVariable("TRV_EVENT_LOOP_WATCH");
+        const int threshold = qEnvironmentVariableIntValue("TRV_EVENT_LOOP_WATCH_MS");
+        if (!log.isEmpty())
+            Core::EventLoopWatch::start(log, threshold > 0 ? threshold : 1000);
+    });
+    bool finished = false;
+    bool watched = false;
+    IDesign* design = nullptr;
+    const bool seen = TestSupport::whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            const auto closer = qScopeGuard([wizard] { if (wizard->isVisible()) wizard->reject(); });
+            QVERIFY(preprocessingPage(wizard));
+            // What the wizard's making and the list's loading held before is
+            // not the Finish's.
+            watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
+            Core::EventLoopWatch::takeReports();
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+            finished = true;
+        },
+        [&] { design = import(path, QStringLiteral("Xilinx Project Script"), 0x1382); });
+    const QStringList reports = Core::EventLoopWatch::takeReports();
+    QVERIFY(seen && finished);
+    QVERIFY(design);
+    QCOMPARE(design->designFiles().size(), 200000);
+    // A turn the main thread spent working, not one it waited for a
+    // processor while the machine was busy.
+    QStringList held;
+    const QRegularExpression working(QStringLiteral("on a processor (\\d+\\.\\d+) s"));
+    for (const QString& report : reports) {
+        const QRegularExpressionMatch match = working.match(report);
+        if (match.hasMatch() && match.captured(1).toDouble() >= 0.2 * TestSupport::slowdown())
+            held.append(report);
+    }
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
 }
 
 // "Automatic replacement" ticked on the preprocessing page: each target
