@@ -83,6 +83,23 @@ Design::~Design()
 {
     d->beingDestroyed = true;
     setBusy(true, QString(), true);
+    releaseDiskHoldings();
+    Interfaces::IWorkbench::instance()->unregisterExtensionWidgetsForDesign(designId(QStringLiteral(".")), true);
+    startProcessingCycle();
+    setBusy(false, QString(), true);
+    delete d->locker;
+    delete d->workingFolderItem;
+    if (d->previousVersion)
+        delete d->previousVersion->objectBase();
+    delete d;
+    d = nullptr;
+}
+
+void Design::releaseDiskHoldings()
+{
+    if (d->diskHoldingsReleased)
+        return;
+    d->diskHoldingsReleased = true;
     // A previous-version copy points at the live design's working folder and
     // file: their folders, temporary folder and lock belong to that design.
     if (!d->previousVersionDesign && !workingFolderPath().isEmpty() && QFileInfo(workingFolderPath()).isDir()) {
@@ -93,15 +110,18 @@ Design::~Design()
     }
     if (!d->previousVersionDesign && designFileExists())
         d->locker->designOpenLocker().releaseOwnLock(designFilePath());
+}
+
+void Design::leaveToTheEndingProgram()
+{
+    releaseDiskHoldings();
     Interfaces::IWorkbench::instance()->unregisterExtensionWidgetsForDesign(designId(QStringLiteral(".")), true);
-    startProcessingCycle();
-    setBusy(false, QString(), true);
-    delete d->locker;
-    delete d->workingFolderItem;
-    if (d->previousVersion)
-        delete d->previousVersion->objectBase();
-    delete d;
-    d = nullptr;
+    // Gone for everyone who follows it, as at its deletion (an import
+    // releases its lock and the folders it made for it then); nothing that
+    // ends with the program deletes it either.
+    emit destroyed(this);
+    disconnect();
+    setParent(nullptr);
 }
 
 bool Design::event(QEvent* event)

@@ -127,6 +127,14 @@ public:
     QString designFilePath() const override;
     void setDesignFilePath(const QString& path) override;
     bool designFileExists() const override;
+    // Once the program is ending: what the design holds on disk is put right
+    // as its deletion would (its working folder removed when it goes with
+    // the design, its temporary folder cleared, its lock released; those who
+    // follow it hear of it as of its deletion), and the design with its
+    // items is left to the system, which takes the memory
+    // back as the program ends, where freeing a million items one by one
+    // holds the ending for seconds. The caller no longer uses it.
+    void leaveToTheEndingProgram();
     void setDesignFileChangeMonitoringEnabled(bool enabled) override;
     bool designFileChangeMonitoringEnabled() const override;
 
@@ -450,6 +458,7 @@ protected:
 
 private:
     void releaseItems();
+    void releaseDiskHoldings();
     void watchDesignFile(const QString& path);
     void unwatchDesignFile();
     void cleanUpStaleDesignFiles(const QString& target_path);

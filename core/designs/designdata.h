@@ -52,6 +52,9 @@ struct DesignData
     bool beingDestroyed = false;
     // The closed design's items went before it (Design::releaseItems()).
     bool itemsReleased = false;
+    // What the design held on disk was put right before its deletion
+    // (Design::leaveToTheEndingProgram()).
+    bool diskHoldingsReleased = false;
     bool processingCycleActive = false;
     QString designVendor;
     QString designLibrary = QStringLiteral("global");

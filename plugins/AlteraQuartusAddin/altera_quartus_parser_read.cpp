@@ -631,8 +631,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
         const QString text = Core::ProgramEnd::givenUpText(QStringLiteral("The import of %1").arg(file_path));
         d->parseErrors = put_back + QStringList{text};
         logTo(task, text, Logging::Logger::Error);
-        if (made)
-            delete made->objectBase();
+        FirmwareBase::letGoOfGivenUpDesign(made);
         return nullptr;
     };
     // Ended while the parsers looked at the file: it is not read again.

@@ -1,5 +1,6 @@
 #include "importreport.h"
 
+#include <designs/design.h>
 #include <designs/designreadingstop.h>
 #include <items/itemnames.h>
 #include <manager/designmanager.h>
@@ -176,6 +177,19 @@ QString workingFolderNotSetUpText(const QString& folder, const QString& design_n
 bool importToBeGivenUp()
 {
     return Core::ProgramEnd::isRequested() || TervalonCore::DesignReadingStop::isRequested();
+}
+
+void letGoOfGivenUpDesign(TervalonCore::Interfaces::IDesign* design)
+{
+    if (!design)
+        return;
+    if (importToBeGivenUp()) {
+        if (auto* own = qobject_cast<TervalonCore::Design*>(design->objectBase())) {
+            own->leaveToTheEndingProgram();
+            return;
+        }
+    }
+    delete design->objectBase();
 }
 
 ImportEndCheck::ImportEndCheck(Core::LongOperation::Stopping stopping)

@@ -9,6 +9,10 @@
 
 class QString;
 
+namespace TervalonCore::Interfaces {
+class IDesign;
+}
+
 namespace FirmwareBase {
 
 // How a vendor import that the user started from a menu ends when no design
@@ -87,6 +91,12 @@ FIRMWAREBASE_EXPORT QString workingFolderNotSetUpText(const QString& folder, con
 // end was requested, or a termination signal waits to be handled, which a
 // reader busy with a large input hears at once that way.
 FIRMWAREBASE_EXPORT bool importToBeGivenUp();
+// Lets go of the design an import was making and gives up. Once the program
+// is ending (importToBeGivenUp()), what the design holds on disk is put right
+// as its deletion would, and the design is left to the system, which takes
+// its memory back as the program ends: freeing a design of a million files
+// item by item holds the ending for seconds. Otherwise it is deleted.
+FIRMWAREBASE_EXPORT void letGoOfGivenUpDesign(TervalonCore::Interfaces::IDesign* design);
 // The same, asked at each step of a loop over the many files of an input
 // (making them, adding them, looking for what is missing): the end is asked
 // every few thousand steps, and once it is heard every later step answers

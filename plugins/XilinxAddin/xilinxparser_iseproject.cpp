@@ -634,7 +634,7 @@ bool XilinxParser::importGivenUp(const QString& input, Core::Interfaces::ITask* 
     if (design) {
         if (cycle == InReadersCycle)
             design->endProcessingCycle(false);
-        delete design->objectBase();
+        FirmwareBase::letGoOfGivenUpDesign(design);
     }
     return true;
 }

@@ -410,11 +410,10 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     // Given up for the program's end (the design was never in a processing
     // cycle), or stopped by the user: nothing of the design is kept.
     const auto givenUp = [&]() -> IDesign* {
-        // Those the design took go with it, at once.
-        for (const QPointer<DesignFile>& item : std::as_const(items)) {
-            if (item && item->design() != design && !item->parent())
-                delete item.data();
-        }
+        // Those the design took go with it, at once; those it did not take
+        // hold nothing on disk and are left to the system, as the design may
+        // be, which takes them back as the program ends: freeing a million
+        // of them one by one would hold the ending for seconds.
         importGivenUp(prj, own, design, OutsideCycle);
         return nullptr;
     };

@@ -50,6 +50,7 @@ private slots:
     void signalDuringImportGivesItUp();
     void signalDuringLargeScriptImportGivesItUp_data();
     void signalDuringLargeScriptImportGivesItUp();
+    void signalLateInALargeImportEndsWithinMoments();
 };
 
 using XilinxShellTest::runShell;
@@ -1595,6 +1596,67 @@ void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp()
         QVERIFY2(!said.contains(QLatin1String(reason)), qPrintable(said.right(2000)));
     QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
     QCOMPARE(TestSupport::treeListing(repository.path()), designs);
+    QVERIFY2(!QFileInfo::exists(made), qPrintable(TestSupport::treeListing(made).join(QLatin1Char('\n'))));
+}
+
+// A termination signal late in the import of a list of many lines, once its
+// design holds all its files, ends the shell within moments: the design
+// that was being made is not freed file by file while the program ends,
+// and nothing of it stays on disk, no folder, no lock. "Moments" are judged
+// by the same shell's ending with nothing under way and by the time the
+// design's making took, both measured here and now.
+void tst_XilinxShell::signalLateInALargeImportEndsWithinMoments()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    const int lines = 400000;
+    QByteArray list = "vhdl work\n";
+    list.reserve(32 * lines);
+    for (int i = 0; i < lines; ++i)
+        list += "vhdl work src/f" + QByteArray::number(i) + ".vhd\n";
+    const QString path = work.writeFile(QStringLiteral("in/top.prj"), list);
+    list.clear();
+    const QStringList inputs = TestSupport::treeListing(work.filePath(QStringLiteral("in")));
+
+    // The same shell's ending with nothing under way.
+    const QString idle = work.writeFile(QStringLiteral("idle.tcl"), "puts READY\nflush stdout\nvwait forever\n");
+    QProcess plainShell;
+    startShell(&plainShell, session.path(), idle);
+    QByteArray plainOutput;
+    while (!plainOutput.contains("READY") && plainShell.state() != QProcess::NotRunning) {
+        plainShell.waitForReadyRead(100);
+        plainOutput += plainShell.readAll();
+    }
+    QVERIFY2(plainOutput.contains("READY"), plainOutput.constData());
+    QElapsedTimer plainEnding;
+    plainEnding.start();
+    QVERIFY(::kill(pid_t(plainShell.processId()), SIGTERM) == 0);
+    QVERIFY(plainShell.waitForFinished(30000));
+    const qint64 plain = plainEnding.elapsed();
+
+    // The signal comes as the design, which holds every file, names the
+    // first one that does not exist.
+    const LargeImport run = runLargeImport(
+        session.path(), path, QStringLiteral("incomplete file group"),
+        [](const LargeImport& so_far) -> qint64 { return so_far.built; }, work);
+    const QString said = QString::fromUtf8(run.output);
+    QVERIFY2(run.signalled >= 0 && run.marked >= 0 && run.built > run.marked, qPrintable(said.right(2000)));
+    QCOMPARE(run.exitCode, 128 + SIGTERM);
+    QVERIFY2(said.count(QStringLiteral("The import of %1 was given up: the program is ending.").arg(path)) == 1,
+             qPrintable(said.right(2000)));
+    const qint64 took = run.ended - run.signalled;
+    const qint64 making = run.built - run.marked;
+    QVERIFY2(took < 2 * plain + making / 12,
+             qPrintable(QStringLiteral("ended %1 ms after the signal, against %2 ms with nothing under way and %3 ms "
+                                       "for the making of the design")
+                            .arg(took)
+                            .arg(plain)
+                            .arg(making)));
+    QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
+    QCOMPARE(TestSupport::treeListing(repository.path()), QStringList());
+    const QString made = session.filePath(QStringLiteral("designs"));
     QVERIFY2(!QFileInfo::exists(made), qPrintable(TestSupport::treeListing(made).join(QLatin1Char('\n'))));
 }
 
