@@ -14,10 +14,17 @@
 #include <interfaces/idesign.h>
 #include <structures/designstructuremanager.h>
 #include <testsupport/benchmarksession.h>
+#include <testsupport/eventloopturns.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/whenmodal.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexacore/questions.h>
+#include <corvexagui/longoperationdialog.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QWizard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -76,6 +83,74 @@ double importMicrosPerFile(Plugins::XilinxParser* parser, const QString& path, c
     if (design)
         delete design->objectBase();
     return *files > 0 ? micros / *files : 0.0;
+}
+
+// The longest wait of the event loop a user meets with the workbench's
+// long-operation window, beside its goal.
+constexpr qint64 kWaitGoalMs = 200;
+
+// Import Xilinx Project Script of a list of lines missing files, as the
+// user runs it: the wizard's design page filled, Next, then Finish, from
+// whose click the longest wait of the event loop is timed until the design
+// is made.
+bool prjWizardFinishWaits(Plugins::XilinxParser* parser, const QString& folder, int lines, QTextStream& out)
+{
+    QByteArray prj;
+    prj.reserve(32 * qsizetype(lines));
+    for (int i = 0; i < lines; ++i)
+        prj += "vhdl work src/missing" + QByteArray::number(i) + ".vhd\n";
+    const QString list = folder + QStringLiteral("/wizard_%1.prj").arg(lines);
+    writeText(list, prj);
+    prj.clear();
+    TestSupport::EventLoopTurns turns;
+    QElapsedTimer took;
+    bool clicked = false;
+    IDesign* design = nullptr;
+    TestSupport::whenModal<QWizard>(
+        parser,
+        [&](QWizard* wizard) {
+            static int count = 0;
+            for (const char* field : {"vendorEdit", "nameEdit"}) {
+                if (auto* edit = wizard->findChild<QLineEdit*>(QLatin1String(field)))
+                    edit->setText(QStringLiteral("Finish%1").arg(++count));
+            }
+            wizard->next();
+            took.start();
+            turns.start();
+            clicked = true;
+            wizard->accept();
+        },
+        [&] {
+            design = parser->parseDesignFromFile(list, QStringLiteral("Xilinx Project Script"), TervalonCore::ItemFiles,
+                                                 TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1382),
+                                                 nullptr);
+        });
+    turns.stop();
+    const qsizetype files = design ? design->designFiles().size() : -1;
+    if (design)
+        delete design->objectBase();
+    const bool done = clicked && files == lines;
+    out << "  " << lines << " lines, Finish to the design made: longest wait of the event loop "
+        << turns.longestWaitMs() << " ms (" << turns.turns() << " turns, " << took.elapsed() << " ms; goal "
+        << kWaitGoalMs << " ms)" << (done ? "" : " FAILED") << "\n";
+    out.flush();
+    return done && turns.longestWaitMs() <= kWaitGoalMs;
+}
+
+// The .prj wizard's Finish on lists of many lines, as in the workbench: its
+// long-operation window, questions answered as the user would.
+bool prjWizardFinishRows(Plugins::XilinxParser* parser, const QString& folder, QTextStream& out)
+{
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+    CoreGui::LongOperationDialog::install();
+    TestSupport::ScriptedAnswers answers;
+    out << "Import Xilinx Project Script, the wizard's Finish:\n";
+    bool met = true;
+    for (const int lines : {100000, 300000})
+        met &= prjWizardFinishWaits(parser, folder, lines, out);
+    Core::LongOperation::setWindowFactory({});
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    return met;
 }
 
 } // namespace
@@ -166,5 +241,6 @@ int main(int argc, char** argv)
         out.flush();
         flat &= files == 1;
     }
-    return flat ? 0 : 1;
+    const bool waits = prjWizardFinishRows(&parser, work.path(), out);
+    return flat && waits ? 0 : 1;
 }
