@@ -26,6 +26,7 @@
 
 #include <corvexacore/itask.h>
 #include <corvexacore/longoperation.h>
+#include <corvexacore/memoryrelease.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/programend.h>
@@ -1070,6 +1071,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             if (d->scriptPreprocessor->codeEditor())
                 d->scriptPreprocessor->codeEditor()->closeFile();
             d->parseCancelled = true;
+            // What the script's text and a verification held goes back to
+            // the system with it.
+            Core::MemoryRelease::giveBackFreedMemory();
             return nullptr;
         }
         d->scriptPreprocessor->writeSettings();
