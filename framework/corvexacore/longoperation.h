@@ -109,6 +109,19 @@ public:
         }
         list = List();
     }
+    // The same for a large map or hash, its entries erased a slice at a time.
+    template<typename Map>
+    static void releaseMapInSlices(Map& map)
+    {
+        constexpr qsizetype slice = 4096;
+        while (map.isDetached() && map.size() > slice) {
+            auto entry = map.begin();
+            for (qsizetype erased = 0; erased < slice; ++erased)
+                entry = map.erase(entry);
+            keepAlive();
+        }
+        map = Map();
+    }
     // Runs work that waits on the system (a file synced to the disk) and
     // touches nothing of this thread's: while an operation under way keeps
     // the window alive, in a thread of its own, the event loop turning

@@ -450,6 +450,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         if (message.second == Logger::Warning)
             d->parseNotes.append(message.first);
     }
+    // A message a line of a large list: freed in one turn they would hold it.
+    Core::LongOperation::releaseInSlices(pending);
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();
     // A path that climbs above the root is kept as the system reads it.
@@ -583,6 +585,12 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     }
     if (add_hds_folders)
         subTask(own, QStringLiteral("Added ") + QLatin1String(kHdsCategory));
+    // What the reading kept of a large list goes a slice at a time too.
+    Core::LongOperation::releaseMapInSlices(files);
+    Core::LongOperation::releaseMapInSlices(cleaned);
+    Core::LongOperation::releaseMapInSlices(variants_of);
+    Core::LongOperation::releaseInSlices(variants_beside);
+    Core::LongOperation::releaseInSlices(items);
     finish(own, ITask::TaskResultDependantOnLog, QString());
     return design;
 }
