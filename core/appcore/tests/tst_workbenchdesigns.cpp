@@ -50,6 +50,7 @@
 #include <extensionsystem/iplugin.h>
 #include <mimetypes/mimedatabase.h>
 #include <projectmanagement/projectmanager.h>
+#include <testsupport/heldturns.h>
 #include <testsupport/drops.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/permissionshold.h>
@@ -3139,19 +3140,11 @@ bool tst_WorkbenchDesigns::startHeldTurnsWatch()
 
 QStringList tst_WorkbenchDesigns::stopHeldTurnsWatch()
 {
-    QStringList held;
-    const QRegularExpression working(QStringLiteral("on a processor (\\d+\\.\\d+) s"));
-    for (const QString& report : Core::EventLoopWatch::takeReports()) {
-        const QRegularExpressionMatch match = working.match(report);
-        if (match.hasMatch() && match.captured(1).toDouble() >= 0.2 * TestSupport::slowdown())
-            held.append(report);
-    }
+    // A turn the main thread spent working, not one it waited for a
+    // processor while the machine was busy.
+    const QStringList held = TestSupport::workingHeldTurns(Core::EventLoopWatch::takeReports());
     Core::LongOperation::setWindowFactory({});
-    Core::EventLoopWatch::stop();
-    const QString log = qEnvironmentVariable("TRV_EVENT_LOOP_WATCH");
-    const int threshold = qEnvironmentVariableIntValue("TRV_EVENT_LOOP_WATCH_MS");
-    if (!log.isEmpty())
-        Core::EventLoopWatch::start(log, threshold > 0 ? threshold : 1000);
+    TestSupport::restoreEventLoopWatch();
     return held;
 }
 
@@ -3309,11 +3302,7 @@ void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted()
     CoreGui::LongOperationDialog::install();
     const auto restore = qScopeGuard([] {
         Core::LongOperation::setWindowFactory({});
-        Core::EventLoopWatch::stop();
-        const QString log = qEnvironmentVariable("TRV_EVENT_LOOP_WATCH");
-        const int threshold = qEnvironmentVariableIntValue("TRV_EVENT_LOOP_WATCH_MS");
-        if (!log.isEmpty())
-            Core::EventLoopWatch::start(log, threshold > 0 ? threshold : 1000);
+        TestSupport::restoreEventLoopWatch();
     });
     const bool watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
     // What the fixture's making held before is not the close's.
@@ -3348,13 +3337,7 @@ void tst_WorkbenchDesigns::closingALargeDesignKeepsTheWindowPainted()
         QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Close Designs")});
     // A turn the main thread spent working, not one it waited for a
     // processor while the machine was busy.
-    QStringList held;
-    const QRegularExpression working(QStringLiteral("on a processor (\\d+\\.\\d+) s"));
-    for (const QString& report : Core::EventLoopWatch::takeReports()) {
-        const QRegularExpressionMatch match = working.match(report);
-        if (match.hasMatch() && match.captured(1).toDouble() >= 0.2 * TestSupport::slowdown())
-            held.append(report);
-    }
+    const QStringList held = TestSupport::workingHeldTurns(Core::EventLoopWatch::takeReports());
     QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
     if (!watched)
         qWarning("This build carries no watch over the event loop: the turns were not looked at.");

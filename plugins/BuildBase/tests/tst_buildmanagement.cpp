@@ -22,6 +22,7 @@
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designtarget.h>
+#include <testsupport/heldturns.h>
 #include <testsupport/fakedesign.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/teststep.h>
@@ -983,13 +984,7 @@ void tst_BuildManagement::toolOutputOfAnyShapeKeepsTheWindowAnswering()
 
     // The watch over the event loop, with a threshold that laying out a line
     // of megabytes passes.
-    const auto restore = qScopeGuard([] {
-        Core::EventLoopWatch::stop();
-        const QString watchLog = qEnvironmentVariable("TRV_EVENT_LOOP_WATCH");
-        const int threshold = qEnvironmentVariableIntValue("TRV_EVENT_LOOP_WATCH_MS");
-        if (!watchLog.isEmpty())
-            Core::EventLoopWatch::start(watchLog, threshold > 0 ? threshold : 1000);
-    });
+    const auto restore = qScopeGuard([] { TestSupport::restoreEventLoopWatch(); });
     const bool watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
     Core::EventLoopWatch::takeReports();
     TestSupport::ScriptedAnswers answers;
@@ -1003,13 +998,9 @@ void tst_BuildManagement::toolOutputOfAnyShapeKeepsTheWindowAnswering()
     QVERIFY(view);
     QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().contains("sh completed successfully."),
                              5000 * TestSupport::slowdown());
-    QStringList held;
-    const QRegularExpression working(QStringLiteral("on a processor (\\d+\\.\\d+) s"));
-    for (const QString& report : Core::EventLoopWatch::takeReports()) {
-        const QRegularExpressionMatch match = working.match(report);
-        if (match.hasMatch() && match.captured(1).toDouble() >= 0.2 * TestSupport::slowdown())
-            held.append(report);
-    }
+    // A turn the main thread spent working, not one it waited for a
+    // processor while the machine was busy.
+    const QStringList held = TestSupport::workingHeldTurns(Core::EventLoopWatch::takeReports());
     QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
     if (!watched)
         qWarning("This build carries no watch over the event loop: the turns were not looked at.");

@@ -22,6 +22,7 @@
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/designproperty.h>
+#include <testsupport/heldturns.h>
 #include <testsupport/designfixture.h>
 #include <testsupport/operationtexts.h>
 #include <testsupport/opencounter.h>
@@ -866,11 +867,7 @@ void tst_XilinxImport::prjFinishOfALargeListKeepsTheWindowPainted()
     CoreGui::LongOperationDialog::install();
     const auto restore = qScopeGuard([] {
         Core::LongOperation::setWindowFactory({});
-        Core::EventLoopWatch::stop();
-        const QString log = qEnvironmentVariable("TRV_EVENT_LOOP_WATCH");
-        const int threshold = qEnvironmentVariableIntValue("TRV_EVENT_LOOP_WATCH_MS");
-        if (!log.isEmpty())
-            Core::EventLoopWatch::start(log, threshold > 0 ? threshold : 1000);
+        TestSupport::restoreEventLoopWatch();
     });
     bool finished = false;
     bool watched = false;
@@ -894,13 +891,7 @@ void tst_XilinxImport::prjFinishOfALargeListKeepsTheWindowPainted()
     QCOMPARE(design->designFiles().size(), 200000);
     // A turn the main thread spent working, not one it waited for a
     // processor while the machine was busy.
-    QStringList held;
-    const QRegularExpression working(QStringLiteral("on a processor (\\d+\\.\\d+) s"));
-    for (const QString& report : reports) {
-        const QRegularExpressionMatch match = working.match(report);
-        if (match.hasMatch() && match.captured(1).toDouble() >= 0.2 * TestSupport::slowdown())
-            held.append(report);
-    }
+    const QStringList held = TestSupport::workingHeldTurns(reports);
     QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
     if (!watched)
         qWarning("This build carries no watch over the event loop: the turns were not looked at.");
