@@ -40,10 +40,13 @@ std::vector<Tcl_Interp*>& unwoundInterpreters()
 
 using Programs = Core::ProcessTable::Programs;
 
-// Tcl's own pid command, as a fresh interpreter has it: a script's "proc
-// pid" never names the programs.
+// Tcl's own pid command, in an interpreter of its own that holds no channel
+// but the pipeline's while it is named: a script's "proc pid" never names
+// the programs, and the pipeline never meets a channel of the same name
+// there (two channels of one name in one interpreter end the program).
 struct TclPid
 {
+    Tcl_Interp* interp = nullptr;
     Tcl_ObjCmdProc* proc = nullptr;
     ClientData data = nullptr;
 };
@@ -52,24 +55,32 @@ TclPid tclsPid()
 {
     static const TclPid pid = [] {
         TclPid found;
-        Tcl_Interp* fresh = Tcl_CreateInterp();
+        found.interp = Tcl_CreateInterp();
         Tcl_CmdInfo info;
-        if (Tcl_GetCommandInfo(fresh, "::pid", &info) != 0)
-            found = { info.objProc, info.objClientData };
-        Tcl_DeleteInterp(fresh);
+        if (Tcl_GetCommandInfo(found.interp, "::pid", &info) != 0) {
+            found.proc = info.objProc;
+            found.data = info.objClientData;
+        }
+        // A safe interpreter's channel table starts without the standard
+        // channels, one of which the pipeline itself becomes where a script
+        // closed it (Tcl gives a new channel the closed one's place).
+        Tcl_MakeSafe(found.interp);
         return found;
     }();
     return pid;
 }
 
 // The programs of the pipeline Tcl made, as its pid command names them.
-std::vector<pid_t> programsOf(Tcl_Interp* interp, Tcl_Channel channel)
+std::vector<pid_t> programsOf(Tcl_Channel channel)
 {
     std::vector<pid_t> programs;
     const TclPid pid = tclsPid();
-    if (pid.proc == nullptr)
+    // A pipeline that took a closed standard channel's place cannot be let
+    // go of by an interpreter again: its programs stay unknown, and the
+    // exec waits for them as Tcl's does.
+    if (pid.proc == nullptr || Tcl_IsStandardChannel(channel))
         return programs;
-    Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
+    Tcl_Interp* interp = pid.interp;
     Tcl_RegisterChannel(interp, channel);
     Tcl_Obj* words[2]
         = { Tcl_NewStringObj("pid", -1), Tcl_NewStringObj(Tcl_GetChannelName(channel), -1) };
@@ -87,9 +98,9 @@ std::vector<pid_t> programsOf(Tcl_Interp* interp, Tcl_Channel channel)
     }
     for (Tcl_Obj* word : words)
         Tcl_DecrRefCount(word);
-    // Out of the interpreter again, still open: the exec closes it as Tcl's does.
+    Tcl_ResetResult(interp);
+    // Out of that interpreter again, still open: the exec closes it as Tcl's does.
     Tcl_DetachChannel(interp, channel);
-    Tcl_RestoreInterpState(interp, state);
     return programs;
 }
 
@@ -289,7 +300,7 @@ int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int ob
         return TCL_ERROR;
 
     Wait wait;
-    wait.programs = programsOf(interp, channel);
+    wait.programs = programsOf(channel);
     const Underway underway(&wait);
     ClientData handle = nullptr;
     const bool readable = Tcl_GetChannelHandle(channel, TCL_READABLE, &handle) == TCL_OK;

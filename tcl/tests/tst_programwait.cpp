@@ -36,6 +36,8 @@ private slots:
     void answersAsTclsExec_data();
     void answersAsTclsExec();
     void theEventLoopTurnsWhileItWaits();
+    // Last: it closes this program's standard input.
+    void pipelineInTheClosedStandardInputsPlace();
     void cleanupTestCase();
 
 private:
@@ -143,6 +145,20 @@ void tst_ProgramWait::theEventLoopTurnsWhileItWaits()
         Tcl_Eval(m_interp, "set fired 0; after 0 {set fired 1}; servedexec sleep 0.2; set fired"),
         TCL_OK);
     QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(m_interp)), QStringLiteral("0"));
+}
+
+// A script that closed the standard input has the pipeline take its place,
+// as Tcl gives a new channel a closed standard channel's place: in an
+// interpreter whose channels are first asked for then, it is waited for as
+// Tcl's exec waits, and the program lives on.
+void tst_ProgramWait::pipelineInTheClosedStandardInputsPlace()
+{
+    QCOMPARE(Tcl_Eval(m_interp, "close stdin"), TCL_OK);
+    Tcl_Interp* fresh = Tcl_CreateInterp();
+    Tcl_CreateObjCommand(fresh, "servedexec", &waitOnTheEventLoop, nullptr, nullptr);
+    QCOMPARE(Tcl_Eval(fresh, "list [servedexec echo placed] [servedexec echo again]"), TCL_OK);
+    QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(fresh)), QStringLiteral("placed again"));
+    Tcl_DeleteInterp(fresh);
 }
 
 void tst_ProgramWait::cleanupTestCase()
