@@ -820,6 +820,9 @@ void tst_XilinxImport::prjVerifyOfManyNamesCanBeStopped()
 // about as large as before the wizard showed.
 void tst_XilinxImport::prjWizardCancelledGivesBackItsMemory()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator keeps freed memory in its quarantine: none goes back to the system.");
+#endif
     const QString path = m_work.writeFile(QStringLiteral("memory/memory.prj"), missingFilesList(50000));
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
     const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
