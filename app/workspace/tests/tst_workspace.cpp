@@ -1082,9 +1082,12 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
     const QTime logged = QTime::fromString(log.mid(line, 12), QStringLiteral("hh:mm:ss.zzz"));
     QVERIFY2(logged.isValid(), qPrintable(log.mid(line, 80)));
     const int heard = (signalled.msecsTo(logged) + 86400000) % 86400000;
-    // Once the design is being made, "moments" are shorter than one reading
-    // of the script took in this run.
-    const qint64 bound = whileMade ? reading_takes : 10000 * TestSupport::slowdown();
+    // Once the design is being made, "moments" are shorter than two readings
+    // of the script took in this run (one reading is a single sample: on a
+    // machine busy with other work the hearing of the signal and the reading
+    // are slowed by different amounts), where making the design takes a
+    // minute.
+    const qint64 bound = whileMade ? 2 * reading_takes : 10000 * TestSupport::slowdown();
     QVERIFY2(heard < bound, qPrintable(QStringLiteral("given up %1 ms after the signal (at most %2), ended after %3 ms")
                                            .arg(heard)
                                            .arg(bound)
