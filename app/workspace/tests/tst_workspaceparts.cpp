@@ -24,6 +24,10 @@ private slots:
     void commandLine();
     void splashShowsMessagesAndNeverQuits();
     void missingCorePluginIsReported();
+
+private:
+    // Holds the file the command lines name.
+    TestSupport::TemporaryFolder m_folder;
 };
 
 void tst_WorkspaceParts::argumentList()
@@ -42,8 +46,7 @@ void tst_WorkspaceParts::argumentList()
 
 void tst_WorkspaceParts::commandLine_data()
 {
-    TestSupport::TemporaryFolder* folder = new TestSupport::TemporaryFolder;
-    const QString file = folder->writeFile("top.vhd", "entity top;");
+    const QString file = m_folder.writeFile("top.vhd", "entity top;");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("reopenSetting");
     QTest::addColumn<QString>("filePath");
@@ -57,7 +60,7 @@ void tst_WorkspaceParts::commandLine_data()
                                         << true << file << 12 << 4 << "Code Editor" << "" << true;
     QTest::newRow("file not first") << QStringList{"prog", "-np", file} << true << "" << 0 << 0 << "" << ""
                                     << false;
-    QTest::newRow("missing file") << QStringList{"prog", folder->filePath("none.vhd")} << true << "" << 0 << 0
+    QTest::newRow("missing file") << QStringList{"prog", m_folder.filePath("none.vhd")} << true << "" << 0 << 0
                                   << "" << "" << true;
     QTest::newRow("line not a number") << QStringList{"prog", file, "-l", "x"} << false << file << 0 << 0 << ""
                                        << "" << false;

@@ -59,14 +59,14 @@ private slots:
     void closedByButtonAndEscape();
 
 private:
+    TestSupport::TemporaryFolder m_session;
     CoreGui::CorvexaMainWindow* m_window = nullptr;
 };
 
 void tst_ChangelogWindow::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
-    auto* session = new TestSupport::TemporaryFolder;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     m_window = new CoreGui::CorvexaMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
     CoreGui::CorvexaApplication::setMainWindow(m_window);
     ProjectManagement::ProjectManager::instance()->initialize();

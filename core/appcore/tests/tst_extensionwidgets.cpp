@@ -86,6 +86,7 @@ private slots:
     void activeDesignPicksItsWidgets();
 
 private:
+    TestSupport::TemporaryFolder m_session;
     CoreGui::CorvexaMainWindow* m_window = nullptr;
     ExtensionWidgetHolder* m_bottom = nullptr;
     ExtensionWidgetHolder* m_right = nullptr;
@@ -93,8 +94,7 @@ private:
 
 void tst_ExtensionWidgets::initTestCase()
 {
-    TestSupport::TemporaryFolder* session = new TestSupport::TemporaryFolder;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     m_window = new CoreGui::CorvexaMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
     CoreGui::CorvexaApplication::setMainWindow(m_window);
     m_window->resize(1000, 900);

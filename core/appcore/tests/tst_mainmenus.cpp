@@ -107,6 +107,7 @@ private:
         return found.size() == 1 ? found.first() : nullptr;
     }
 
+    TestSupport::TemporaryFolder m_session;
     CoreGui::CorvexaMainWindow* m_window = nullptr;
 };
 
@@ -114,8 +115,7 @@ void tst_MainMenus::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.2.0.1.0"));
-    auto session = new TestSupport::TemporaryFolder;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     m_window = new CoreGui::CorvexaMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
     CoreGui::CorvexaApplication::setMainWindow(m_window);
     ProjectManagement::ProjectManager::instance()->initialize();

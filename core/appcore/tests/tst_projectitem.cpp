@@ -66,6 +66,7 @@ private slots:
     void helpModeGetsItsIcon();
 
 private:
+    TestSupport::TemporaryFolder m_session;
     CoreGui::CorvexaMainWindow* m_window = nullptr;
     PlainMode* m_help = nullptr;
 };
@@ -73,8 +74,7 @@ private:
 void tst_ProjectItem::initTestCase()
 {
     QCoreApplication::setApplicationName("Tervalon Workspace");
-    auto session = new TestSupport::TemporaryFolder;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     m_window = new CoreGui::CorvexaMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
     CoreGui::CorvexaApplication::setMainWindow(m_window);
     CoreGui::ModeManager* modes = m_window->modeManager();

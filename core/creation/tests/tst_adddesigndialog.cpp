@@ -146,6 +146,7 @@ private:
         return m_dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     }
 
+    TestSupport::TemporaryFolder m_session;
     FakeParser m_first;
     FakeParser m_second;
     std::unique_ptr<AddDesignDialog> m_dialog;
@@ -153,8 +154,7 @@ private:
 
 void tst_AddDesignDialog::initTestCase()
 {
-    auto* session = new TestSupport::TemporaryFolder;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     DesignManager* manager = DesignManager::instance();
     Core::InstanceFactoryInfo alpha(QStringLiteral("Design Factory"), QStringLiteral("Alpha Design"));
     alpha.setDescription(QStringLiteral("Designs of the alpha kind."));

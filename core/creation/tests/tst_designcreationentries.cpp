@@ -55,14 +55,14 @@ private Q_SLOTS:
     void commandsWithoutTheirWindowAreDisabled();
 
 private:
+    TestSupport::TemporaryFolder m_session;
     AddDesignDialog* m_first = nullptr;
 };
 
 void tst_DesignCreationEntries::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
-    auto* session = new TestSupport::TemporaryFolder;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     auto* window = new CoreGui::CorvexaMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
     CoreGui::CorvexaApplication::setMainWindow(window);
     ProjectManagement::ProjectManager::instance()->initialize();

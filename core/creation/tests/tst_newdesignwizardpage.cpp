@@ -84,13 +84,13 @@ private:
         return QDir::toNativeSeparators(m_folder->filePath("designs/page/" + name));
     }
 
+    TestSupport::TemporaryFolder m_session;
     QScopedPointer<TestSupport::TemporaryFolder> m_folder;
 };
 
 void tst_NewDesignWizardPage::initTestCase()
 {
-    auto* session = new TestSupport::TemporaryFolder;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     TervalonCore::DesignStructureManager* structures
         = TervalonCore::DesignStructureManager::instance();
     auto* structure = new TervalonCore::DesignStructure(QStringLiteral("Page Structure"));

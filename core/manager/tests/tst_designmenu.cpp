@@ -104,6 +104,7 @@ private:
     FakeDesign* open(const QString& name);
     void runPathReplacement(const std::function<void(QWizard*)>& drive);
     QList<FakeDesign*> m_designs;
+    TestSupport::TemporaryFolder m_session;
     QString m_folder;
 };
 
@@ -122,9 +123,8 @@ FakeDesign* tst_DesignMenu::open(const QString& name)
 
 void tst_DesignMenu::initTestCase()
 {
-    auto* session = new TestSupport::TemporaryFolder;
-    m_folder = session->path();
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    m_folder = m_session.path();
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_folder);
     auto* window = new CoreGui::CorvexaMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
     CoreGui::CorvexaApplication::setMainWindow(window);
     ProjectManagement::ProjectManager::instance()->initialize();

@@ -320,6 +320,9 @@ void tst_Logger::heldLinesSurviveAnUncleanEnd()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TRV_HELD_LINES_LOG", path);
     environment.insert("TRV_HELD_LINES_END", end);
+    // The child ends without taking down its own scratch folder: it makes
+    // it inside this one, which goes with this test.
+    environment.insert("TMPDIR", m_folder.path());
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(m_folder.path());
     child.start(QCoreApplication::applicationFilePath(), TestSupport::selfArguments({"heldLinesChild"}));
