@@ -4,9 +4,12 @@
 #include <items/designfile.h>
 #include <items/designfolder.h>
 
+#include <corvexacore/cachekeys.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/removalcycle.h>
 #include <corvexacore/task.h>
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
@@ -89,11 +92,14 @@ bool isDesignOrLockFile(const QString& name)
 // The files below folder that the sync may add: not hidden, not design or
 // lock files, not inside a referenced folder (whole path components, so a
 // reference to src never covers src2, and blanks in paths need no care).
-void collectFiles(const QString& folder, bool deep, const QStringList& covered, Qt::CaseSensitivity cs,
+// False when a long operation around it stopped the search.
+bool collectFiles(const QString& folder, bool deep, const QStringList& covered, Qt::CaseSensitivity cs,
                   QStringList* files)
 {
     QDirIterator entries(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
+        if (!Core::LongOperation::keepAlive())
+            return false;
         entries.next();
         const QFileInfo info = entries.fileInfo();
         const QString path = info.filePath();
@@ -104,13 +110,14 @@ void collectFiles(const QString& folder, bool deep, const QStringList& covered, 
             continue;
         if (info.isDir()) {
             // Links to folders could lead back up the tree.
-            if (deep && !info.isSymLink())
-                collectFiles(path, deep, covered, cs, files);
+            if (deep && !info.isSymLink() && !collectFiles(path, deep, covered, cs, files))
+                return false;
             continue;
         }
         if (!isDesignOrLockFile(info.fileName()))
             files->append(path);
     }
+    return true;
 }
 
 QString rule(int length)
@@ -180,10 +187,13 @@ Syncer::Syncer(QObject* parent)
 
 Syncer::~Syncer() = default;
 
-void Syncer::getSyncItemsForDesign(Interfaces::IDesign* design, DesignSyncParameters* params)
+bool Syncer::getSyncItemsForDesign(Interfaces::IDesign* design, DesignSyncParameters* params)
 {
     if (!design || !params)
-        return;
+        return false;
+    params->referencesToRemove.clear();
+    params->filesToAdd.clear();
+    params->itemsEvaluated = false;
     const Qt::CaseSensitivity cs = params->caseSensitivity;
     const QString folder = syncFolder(design, *params);
     QStringList to_remove;
@@ -196,6 +206,11 @@ void Syncer::getSyncItemsForDesign(Interfaces::IDesign* design, DesignSyncParame
         QSet<QString> referenced;
         auto key = [cs](const QString& path) { return cs == Qt::CaseSensitive ? path : path.toCaseFolded(); };
         for (DesignFile* file : design->designFiles(QString(), false, true)) {
+            // Tens of thousands of references take a while: under a long
+            // operation the window paints, and one that stops ends the
+            // listing with nothing listed.
+            if (!Core::LongOperation::keepAlive())
+                return false;
             const QString path = cleanPath(file->actualFilePath());
             referenced.insert(key(path));
             if (isUnder(path, folder, cs) && !existing.exists(path))
@@ -212,8 +227,8 @@ void Syncer::getSyncItemsForDesign(Interfaces::IDesign* design, DesignSyncParame
             return isUnder(folder, root, cs);
         });
         QStringList files;
-        if (!all_covered)
-            collectFiles(folder, params->deepSync, covered, cs, &files);
+        if (!all_covered && !collectFiles(folder, params->deepSync, covered, cs, &files))
+            return false;
         for (const QString& path : std::as_const(files)) {
             if (!referenced.contains(key(path)))
                 to_add.append(FileUtils::toNativeSeparators(path));
@@ -221,19 +236,31 @@ void Syncer::getSyncItemsForDesign(Interfaces::IDesign* design, DesignSyncParame
     }
     to_remove.sort(Qt::CaseSensitive);
     to_add.sort(Qt::CaseSensitive);
+    if (!Core::LongOperation::keepAlive())
+        return false;
     params->referencesToRemove = to_remove;
     params->filesToAdd = to_add;
     params->itemsEvaluated = true;
+    return true;
 }
 
 void Syncer::syncDesignToFolder(Interfaces::IDesign* design, DesignSyncParameters params, QString* report)
 {
     if (!design)
         return;
-    if (!params.itemsEvaluated)
-        getSyncItemsForDesign(design, &params);
     const QString folder = params.syncPath.isEmpty() ? design->workingFolderPath() : params.syncPath;
     const QString name = design->designName();
+    // What was not listed whole is not synced: a part of the missing
+    // references and new files would leave the design half in line.
+    if (!params.itemsEvaluated && !getSyncItemsForDesign(design, &params)) {
+        const QString stopped =
+            tr("The sync of design \"%1\" was stopped while its items were listed: nothing was synced.").arg(name);
+        if (report)
+            *report += stopped + QLatin1Char('\n');
+        else
+            Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Warning, stopped);
+        return;
+    }
 
     if (params.referencesToRemove.isEmpty() && params.filesToAdd.isEmpty()) {
         if (!params.silent)
@@ -258,19 +285,51 @@ void Syncer::syncDesignToFolder(Interfaces::IDesign* design, DesignSyncParameter
     if (observer)
         observer->startTreeProcessingCycle();
 
+    // Tens of thousands of references and files take a while: the window
+    // paints meanwhile. The sync runs to its end, so that the design is
+    // never left half in line with the folder.
+    Core::LongOperation syncing(tr("Syncing design \"%1\"").arg(name));
     QString failures;
-    for (const QString& path : std::as_const(params.referencesToRemove)) {
-        // The reference exactly as listed: where letter case matters, a
-        // missing top.v never takes the reference to an existing Top.v.
-        bool removed = false;
-        if (DesignFile* file = design->hasFileAtPath(path, Qt::CaseSensitive)) {
-            delete file;
-            removed = true;
-        } else if (params.caseSensitivity == Qt::CaseInsensitive) {
-            removed = design->removeDesignFile(path);
+    {
+        // The design's files by path, looked up once: the design's own
+        // index is made anew after each removal.
+        QHash<QString, QList<QPointer<DesignFile>>> by_path;
+        if (!params.referencesToRemove.isEmpty()) {
+            for (DesignFile* file : design->designFiles(QString(), false, true)) {
+                syncing.step();
+                by_path[Core::comparablePath(file->actualFilePath(), Qt::CaseInsensitive)].append(file);
+            }
         }
-        if (!removed)
-            failures += QStringLiteral("%1\n").arg(path);
+        QList<QPointer<QObject>> gone;
+        QSet<const DesignFile*> taken;
+        QStringList unmatched;
+        for (const QString& path : std::as_const(params.referencesToRemove)) {
+            syncing.step();
+            // The reference exactly as listed: where letter case matters, a
+            // missing top.v never takes the reference to an existing Top.v.
+            DesignFile* match = nullptr;
+            for (const QPointer<DesignFile>& file :
+                 by_path.value(Core::comparablePath(path, Qt::CaseInsensitive))) {
+                if (file && !taken.contains(file)
+                    && FileUtils::comparePaths(file->actualFilePath(), path, Qt::CaseSensitive)) {
+                    match = file;
+                    break;
+                }
+            }
+            if (match) {
+                taken.insert(match);
+                gone.append(match);
+            } else {
+                unmatched.append(path);
+            }
+        }
+        // The nodes that lose the references announce it once, at the end.
+        Core::RemovalCycle::deleteSubjects(gone, &syncing);
+        for (const QString& path : std::as_const(unmatched)) {
+            syncing.step();
+            if (params.caseSensitivity != Qt::CaseInsensitive || !design->removeDesignFile(path))
+                failures += QStringLiteral("%1\n").arg(path);
+        }
     }
     if (!failures.isEmpty())
         failures.prepend(tr("The following missing files could not be removed from your design:") + QLatin1Char('\n'));

@@ -27,13 +27,15 @@ public:
 
     // Asks first unless silent, then removes and adds inside one processing
     // cycle and saves the design. An unevaluated request is evaluated on the
-    // syncer's own copy. Outcome lines go to report when given, else to the
-    // logger.
+    // syncer's own copy; an evaluation that a long operation stopped syncs
+    // nothing. Outcome lines go to report when given, else to the logger.
     virtual void syncDesignToFolder(Interfaces::IDesign* design, DesignSyncParameters params,
                                     QString* report = nullptr);
     // Fills both lists of params and marks them evaluated. A folder that does
-    // not exist gives two empty lists. Processes no events.
-    virtual void getSyncItemsForDesign(Interfaces::IDesign* design, DesignSyncParameters* params);
+    // not exist gives two empty lists. Under a long operation the window
+    // paints meanwhile; one that stops leaves both lists empty and params
+    // not evaluated, and the answer is false.
+    virtual bool getSyncItemsForDesign(Interfaces::IDesign* design, DesignSyncParameters* params);
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }

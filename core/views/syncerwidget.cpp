@@ -6,6 +6,7 @@
 #include <interfaces/idesign.h>
 #include <widgets/fileselectionwidget.h>
 
+#include <corvexacore/longoperation.h>
 #include <corvexagui/treefileitem.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 
 namespace TervalonCore {
 
@@ -23,8 +25,9 @@ struct SyncerWidgetData
     QString syncPath;
     Marrowkit::DetailsWidget* details = nullptr;
     FileSelectionWidget* items = nullptr;
-    QStringList lastFilesToAdd;
-    QStringList lastReferencesToRemove;
+    // What the list shows, for the sync of its ticked rows.
+    QSet<QString> lastFilesToAdd;
+    QSet<QString> lastReferencesToRemove;
 };
 
 SyncerWidget::SyncerWidget(QWidget* parent)
@@ -100,13 +103,16 @@ DesignSyncParameters SyncerWidget::currentDesignSyncParameters(bool include_chec
     if (!include_checked_items)
         return params;
     for (const QString& path : d->items->getPaths(true)) {
-        if (d->lastFilesToAdd.contains(path, Qt::CaseSensitive))
+        Core::LongOperation::keepAlive();
+        if (d->lastFilesToAdd.contains(path))
             params.filesToAdd.append(path);
-        else if (d->lastReferencesToRemove.contains(path, Qt::CaseSensitive))
+        else if (d->lastReferencesToRemove.contains(path))
             params.referencesToRemove.append(path);
         else
             qDebug() << Q_FUNC_INFO << "Cannot found specified checked path in syncer widget" << path;
     }
+    params.filesToAdd.sort(Qt::CaseSensitive);
+    params.referencesToRemove.sort(Qt::CaseSensitive);
     return params;
 }
 
@@ -115,24 +121,45 @@ void SyncerWidget::refresh()
     if (!design())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Tens of thousands of references and files take seconds to compare and
+    // list: the window paints meanwhile, and the user or the program's end
+    // may stop the listing, which then lists nothing, so that nothing is
+    // synced that the list did not show.
+    Core::LongOperation listing(tr("Listing the items out of sync in design \"%1\"").arg(d->design->designName()),
+                                Core::LongOperation::CanStop);
     DesignSyncParameters params = currentDesignSyncParameters(false);
+    bool listed = false;
     {
         Syncer syncer;
-        syncer.getSyncItemsForDesign(d->design, &params);
+        listed = syncer.getSyncItemsForDesign(d->design, &params);
     }
-    d->items->startProcessingCycle();
     d->items->clear();
-    d->lastFilesToAdd = params.filesToAdd;
-    for (const QString& path : std::as_const(params.filesToAdd)) {
-        if (CoreGui::TreeFileItem* item = d->items->addPath(path, true, true))
-            item->setForegroundColor(QColor(QStringLiteral("#00aa00")));
+    d->lastFilesToAdd.clear();
+    d->lastReferencesToRemove.clear();
+    if (listed) {
+        d->items->startProcessingCycle();
+        const auto add = [this, &listing](const QStringList& paths, bool honour_policy, const QColor& colour,
+                                          QSet<QString>* shown) {
+            for (const QString& path : paths) {
+                if (!listing.step())
+                    return false;
+                if (CoreGui::TreeFileItem* item = d->items->addPath(path, honour_policy, true))
+                    item->setForegroundColor(colour);
+                shown->insert(path);
+            }
+            return true;
+        };
+        listed = add(params.filesToAdd, true, QColor(QStringLiteral("#00aa00")), &d->lastFilesToAdd)
+                 && add(params.referencesToRemove, false, QColor(Qt::red), &d->lastReferencesToRemove);
+        d->items->endProcessingCycle();
+        if (!listed) {
+            d->items->clear();
+            d->lastFilesToAdd.clear();
+            d->lastReferencesToRemove.clear();
+        }
     }
-    d->lastReferencesToRemove = params.referencesToRemove;
-    for (const QString& path : std::as_const(params.referencesToRemove)) {
-        if (CoreGui::TreeFileItem* item = d->items->addPath(path, false, true))
-            item->setForegroundColor(QColor(Qt::red));
-    }
-    d->items->endProcessingCycle();
+    d->details->setAdditionalSummaryText(
+        listed ? QString() : tr("<b>Listing stopped:</b>   Refresh lists the matching items"));
     QApplication::restoreOverrideCursor();
 }
 

@@ -461,6 +461,7 @@ private slots:
     void exitAsksBeforeDroppingChangesItCannotKeep();
     void openingANodeOfALargeTableKeepsTheWindowPainted();
     void cleanPaneOfALargeDesignKeepsTheWindowPainted();
+    void syncPaneOfALargeDesignKeepsTheWindowPainted();
     // Last: the open designs list's Close (Discard Changes) closes them all.
     void closingALargeDesignKeepsTheWindowPainted_data();
     void closingALargeDesignKeepsTheWindowPainted();
@@ -3242,6 +3243,65 @@ void tst_WorkbenchDesigns::cleanPaneOfALargeDesignKeepsTheWindowPainted()
     QCOMPARE(design->designFileCount(), 0);
     QCOMPARE(list->allPathsCount(), 0);
     QVERIFY(QFile::exists(m_session.path() + QLatin1Char('/') + name + QStringLiteral("/files/f_0.txt")));
+    if (QPushButton* close = pane()->findChild<QPushButton*>(QStringLiteral("btnClose")))
+        QTest::mouseClick(close, Qt::LeftButton);
+}
+
+// Design > Sync Design on a design of tens of thousands of files, half of
+// them gone from its folder and as many new ones beside them, lists them in
+// the window of a long operation, and its Sync and the list after it keep
+// the window painted too.
+void tst_WorkbenchDesigns::syncPaneOfALargeDesignKeepsTheWindowPainted()
+{
+    const int count = 20000;
+    const QString name = QStringLiteral("LargeSync");
+    Design* design = largeDesign(name, count, false);
+    QVERIFY(design);
+    const QString id = design->designId();
+    const auto closed = qScopeGuard([id] {
+        DesignManager::instance()->closeOpenDesign(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    const QString files = m_session.path() + QLatin1Char('/') + name + QStringLiteral("/files/");
+    for (int i = 0; i < count / 2; ++i) {
+        QVERIFY(QFile::remove(files + QStringLiteral("f_%1.txt").arg(i)));
+        QFile added(files + QStringLiteral("new_%1.txt").arg(i));
+        QVERIFY(added.open(QIODevice::WriteOnly));
+    }
+    const auto pane = [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->inherits("TervalonCore::SyncerWidget") && widget->isVisible())
+                return widget;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+
+    bool watched = startHeldTurnsWatch();
+    clickMenu({QStringLiteral("Design (%1)").arg(name), QStringLiteral("Sync Design")});
+    QTRY_VERIFY(pane());
+    QCoreApplication::processEvents();
+    QStringList held = stopHeldTurnsWatch();
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    auto* list = pane()->findChild<FileSelectionWidget*>();
+    QVERIFY(list);
+    QCOMPARE(list->allPathsCount(), count);
+
+    auto* sync = pane()->findChild<QPushButton*>(QStringLiteral("btnSync"));
+    QVERIFY(sync);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    watched = startHeldTurnsWatch() && watched;
+    QTest::mouseClick(sync, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    held = stopHeldTurnsWatch();
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Go Ahead With Sync?")});
+    QCOMPARE(design->designFileCount(), count);
+    QVERIFY(design->hasFileAtPath(files + QStringLiteral("new_0.txt"), Qt::CaseSensitive));
+    QVERIFY(!design->hasFileAtPath(files + QStringLiteral("f_0.txt"), Qt::CaseSensitive));
+    QCOMPARE(list->allPathsCount(), 0);
     if (QPushButton* close = pane()->findChild<QPushButton*>(QStringLiteral("btnClose")))
         QTest::mouseClick(close, Qt::LeftButton);
 }

@@ -7,11 +7,16 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/longoperationdialog.h>
+#include <marrowkit/detailswidget.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/eventloopturns.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/shownlongoperations.h>
 #include <testsupport/testsupport.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +41,8 @@ private slots:
     void listsAndSwitchesDepth();
     void syncsTheTickedItems();
     void designGone();
+    void listingStopsInTheOperationWindow_data();
+    void listingStopsInTheOperationWindow();
 
 private:
     template <typename T>
@@ -166,6 +173,68 @@ void tst_SyncerWidget::designGone()
     QPointer<SyncerWidget> closing = m_dialog.release();
     closing->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
     QTRY_VERIFY(!closing);
+}
+
+void tst_SyncerWidget::listingStopsInTheOperationWindow_data()
+{
+    // The turn of the event loop at which the user clicks Stop.
+    QTest::addColumn<int>("turn");
+    QTest::newRow("while the folder is searched") << 20;
+    QTest::newRow("while the rows go in") << 450;
+}
+
+// The listing of many files runs in the long operation's window: its Stop
+// leaves the list empty and says so, a Sync then syncs nothing, and
+// Refresh lists them all.
+void tst_SyncerWidget::listingStopsInTheOperationWindow()
+{
+    QFETCH(int, turn);
+    QStringList all{native("gone.v"), native("new.v"), native("sub/deep.v")};
+    for (int i = 0; i < 300; ++i) {
+        m_files->writeFile(QStringLiteral("more/m_%1.v").arg(i), "x");
+        all << native(QStringLiteral("more/m_%1.v").arg(i));
+    }
+    all.sort();
+    bool clicked = false;
+    QStringList texts;
+    {
+        TestSupport::ShownLongOperations shown;
+        TestSupport::EventLoopTurns turns;
+        turns.onTurn = [&](int at) {
+            auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+            QPushButton* stop = window ? window->findChild<QPushButton*>(QStringLiteral("btnStop")) : nullptr;
+            if (window) {
+                for (QLabel* label : window->findChildren<QLabel*>())
+                    texts << label->text();
+            }
+            if (!clicked && at >= turn && stop && stop->isVisible() && stop->isEnabled()) {
+                clicked = true;
+                QTest::mouseClick(stop, Qt::LeftButton);
+            }
+        };
+        turns.start();
+        m_dialog->setDesign(m_design.get(), DesignSyncParameters());
+        turns.stop();
+    }
+    QVERIFY(clicked);
+    QVERIFY2(texts.join('\n').contains(QStringLiteral("Listing the items out of sync in design \"Top\"")),
+             qPrintable(texts.join('\n')));
+    QCOMPARE(listed(), QStringList());
+    auto* details = m_dialog->findChild<Marrowkit::DetailsWidget*>();
+    QVERIFY(details);
+    QCOMPARE(details->additionalSummaryText(),
+             QStringLiteral("<b>Listing stopped:</b>   Refresh lists the matching items"));
+    {
+        TestSupport::ScriptedAnswers answers;
+        child<QPushButton>("btnSync")->click();
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Nothing To Sync")});
+    }
+    QCOMPARE(m_design->designFileCount(), 2);
+    QVERIFY(m_design->hasFileAtPath(m_files->filePath("gone.v")));
+
+    child<QPushButton>("btnRefresh")->click();
+    QCOMPARE(listed(), all);
+    QCOMPARE(details->additionalSummaryText(), QString());
 }
 
 TRV_TEST_MAIN(tst_SyncerWidget)
