@@ -1,5 +1,6 @@
 #include "qconsole.h"
 
+#include <corvexacore/outputlinesplitter.h>
 #include <corvexacore/safefilewriter.h>
 
 #include <QApplication>
@@ -326,7 +327,9 @@ bool QConsole::execCommand(const QString& command, bool echo, bool showPrompt, Q
     if (shownFrom > 0)
         answer = tr("[%n characters of the result left out]\n", nullptr, int(qMin<qsizetype>(shownFrom, INT_MAX)))
                  + answer.mid(shownFrom);
-    append(answer);
+    // A line of a megabyte takes seconds to lay out: a line longer than a
+    // tool's output line may be is cut as such a line is.
+    append(Core::OutputLineSplitter::cutLongLines(answer));
     keepWithinBound();
     moveCursor(QTextCursor::End);
     if (showPrompt)

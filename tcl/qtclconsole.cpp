@@ -5,6 +5,8 @@
 #include "programwait.h"
 #include "standardchannels.h"
 
+#include <corvexacore/outputlinesplitter.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -526,9 +528,64 @@ void QtclConsole::writeChannelOutput(const QString& text, bool error)
     if (shownFrom > 0)
         lines = tr("[%n characters of the output left out]", nullptr, int(qMin<qsizetype>(shownFrom, INT_MAX)))
                 + QLatin1Char('\n') + lines.mid(shownFrom);
+    // A line of a megabyte (a script's puts of a long string, which comes
+    // in pieces of a few kilobytes) takes seconds to lay out, and more at
+    // each piece: a line longer than a tool's output line may be is cut as
+    // such a line is, the rest of it counted, and the cut said at its end.
+    const qsizetype bound = Core::OutputLineSplitter::DefaultLineBound;
+    const qsizetype cutPast = bound + Core::OutputLineSplitter::CutNoteRoom;
+    const auto keptOf = [](QStringView line, qsizetype keep) {
+        return keep > 0 && line.at(keep - 1).isHighSurrogate() ? keep - 1 : keep;
+    };
+    if (!open)
+        endOpenLineCut();
+    QString shown;
+    qsizetype rest = 0;
+    if (open) {
+        const qsizetype lineEnd = lines.indexOf(QLatin1Char('\n'));
+        const QStringView first = QStringView(lines).left(lineEnd < 0 ? lines.size() : lineEnd);
+        if (m_openLineLeftOut >= 0) {
+            m_openLineLeftOut += first.toUtf8().size();
+        } else if (m_openLineShown + first.size() > cutPast) {
+            const qsizetype keep = keptOf(first, bound - m_openLineShown);
+            shown = first.left(keep).toString();
+            m_openLineLeftOut = first.mid(keep).toUtf8().size();
+        } else {
+            shown = first.toString();
+            m_openLineShown += first.size();
+        }
+        rest = lineEnd < 0 ? lines.size() : lineEnd + 1;
+        if (lineEnd >= 0 || !leavesOpen) {
+            if (m_openLineLeftOut >= 0)
+                shown += Core::OutputLineSplitter::cutNote(m_openLineLeftOut);
+            m_openLineLeftOut = -1;
+            m_openLineShown = 0;
+            if (lineEnd >= 0)
+                shown += QLatin1Char('\n');
+        }
+    }
+    if (!open || rest < lines.size()) {
+        const QStringView tail = QStringView(lines).mid(rest);
+        if (leavesOpen) {
+            const qsizetype lastStart = tail.lastIndexOf(QLatin1Char('\n')) + 1;
+            shown += Core::OutputLineSplitter::cutLongLines(tail.left(lastStart).toString(), bound);
+            const QStringView last = tail.mid(lastStart);
+            if (last.size() > cutPast) {
+                const qsizetype keep = keptOf(last, bound);
+                shown += last.left(keep);
+                m_openLineLeftOut = last.mid(keep).toUtf8().size();
+            } else {
+                shown += last;
+                m_openLineShown = last.size();
+            }
+        } else {
+            shown += Core::OutputLineSplitter::cutLongLines(tail.toString(), bound);
+        }
+    }
     if (!open)
         end.insertBlock(QTextBlockFormat(), currentCharFormat());
-    end.insertText(lines, currentCharFormat());
+    if (!shown.isEmpty())
+        end.insertText(shown, currentCharFormat());
     m_openLineEnd = QTextCursor();
     if (leavesOpen) {
         m_openLineEnd = QTextCursor(document());
@@ -543,6 +600,16 @@ void QtclConsole::writeChannelOutput(const QString& text, bool error)
         logErrorOutput(text);
     else
         logConsoleOutput(text);
+}
+
+void QtclConsole::endOpenLineCut()
+{
+    if (m_openLineLeftOut >= 0 && !m_openLineEnd.isNull()) {
+        QTextCursor at(m_openLineEnd);
+        at.insertText(Core::OutputLineSplitter::cutNote(m_openLineLeftOut));
+    }
+    m_openLineLeftOut = -1;
+    m_openLineShown = 0;
 }
 
 void QtclConsole::logConsoleOutput(const QString& text)
@@ -566,6 +633,7 @@ QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
         return QString();
     }
     // A command's output starts a line of its own.
+    endOpenLineCut();
     m_openLineEnd = QTextCursor();
     QString line = command;
     // The console never ends the process through Tcl's own exit.
@@ -578,6 +646,8 @@ QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
     ProgramWait::forgetStops();
     showProgramOutput();
     showHeldChannelOutput();
+    // The result and the prompt end the line the command left open.
+    endOpenLineCut();
     m_interpreting = false;
     const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(m_interp)));
     recordCommand(line, *resultCode);

@@ -78,6 +78,12 @@ private:
     bool m_interpreting = false;
     // Where the line that output left open ends, while it is open.
     QTextCursor m_openLineEnd;
+    // Of the open line: the characters shown, and once it passed the bound
+    // of a line, the bytes left out so far (-1: none).
+    qsizetype m_openLineShown = 0;
+    qint64 m_openLineLeftOut = -1;
+    // The open line is over: what it left out is said at its end.
+    void endOpenLineCut();
 
     static QtclConsole* theInstance;
 };

@@ -39,10 +39,13 @@ struct TclScriptedAction::Private
 void TclScriptedAction::Private::logLines(const QString& piece, int which)
 {
     QString& open = openLines[which];
+    // Only the new piece is looked through: many pieces of one long line
+    // (puts -nonewline in a loop) cost their length, not its square.
+    const qsizetype inPiece = piece.lastIndexOf(QLatin1Char('\n'));
     open += piece;
-    const qsizetype end = open.lastIndexOf(QLatin1Char('\n'));
-    if (end < 0)
+    if (inPiece < 0)
         return;
+    const qsizetype end = open.size() - piece.size() + inPiece;
     const QStringList lines = open.left(end).split(QLatin1Char('\n'));
     open.remove(0, end + 1);
     if (!logEngine)

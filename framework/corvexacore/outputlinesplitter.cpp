@@ -68,6 +68,51 @@ QString OutputLineSplitter::cutNote(qint64 leftOut)
         .arg(leftOut);
 }
 
+namespace {
+
+void appendCut(QString* out, QStringView line, qsizetype bound)
+{
+    qsizetype kept = bound;
+    if (kept > 0 && line.at(kept - 1).isHighSurrogate())
+        --kept;
+    out->append(line.left(kept));
+    out->append(OutputLineSplitter::cutNote(line.mid(kept).toUtf8().size()));
+}
+
+} // namespace
+
+QString OutputLineSplitter::cutLongLines(const QString& text, qsizetype bound, bool asOneLine)
+{
+    if (text.size() <= bound + CutNoteRoom)
+        return text;
+    QString out;
+    if (asOneLine) {
+        appendCut(&out, text, bound);
+        return out;
+    }
+    bool cut = false;
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = QStringView(text).mid(from, end - from);
+        if (line.size() > bound + CutNoteRoom) {
+            // The lines before the first cut one go as they are.
+            if (!cut)
+                out = text.left(from);
+            cut = true;
+            appendCut(&out, line, bound);
+        } else if (cut) {
+            out.append(line);
+        }
+        if (cut && end < text.size())
+            out.append(QLatin1Char('\n'));
+        from = end + 1;
+    }
+    return cut ? out : text;
+}
+
 // Each break string's next place is looked for once and kept until the
 // splitting passes it, so that many short lines at one marker cost no search
 // of the rest for the other markers at every line.

@@ -63,6 +63,15 @@ public:
 
     // " … (line cut: N bytes left out)".
     static QString cutNote(qint64 leftOut);
+    // Text that no tool wrote (a script's line, a message) as a window
+    // shows it: each line longer than bound characters and a note cut to
+    // its first bound characters, never half a character, and cutNote()
+    // said of the bytes (UTF-8) left out; a line this splitter cut already
+    // stays as it is. asOneLine: the text shows as one line whatever line
+    // ends it holds (rich text). Linear in the text's size.
+    static QString cutLongLines(const QString& text, qsizetype bound = DefaultLineBound, bool asOneLine = false);
+    // Room for the note past the bound: a cut line is at most this longer.
+    static constexpr qsizetype CutNoteRoom = 64;
 
 private:
     // The text of the current message, bounded.

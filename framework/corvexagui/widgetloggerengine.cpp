@@ -2,6 +2,7 @@
 
 #include "searchboxwidget.h"
 
+#include <corvexacore/outputlinesplitter.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
 #include <logging/abstractformattingengine.h>
@@ -110,10 +111,33 @@ void LoggerWidget::appendMessage(const QString& formatted, bool richText, Loggin
         ++m_errors;
     else if (isWarning)
         ++m_warnings;
-    // The view keeps only the newest lines; so do the waiting ones.
-    if (m_pending.size() >= kMaximumLogBlocks)
-        m_pending.removeFirst();
-    m_pending.append({formatted, richText});
+    const auto wait = [this](const QString& text, bool rich) {
+        // The view keeps only the newest lines; so do the waiting ones.
+        if (m_pending.size() >= kMaximumLogBlocks)
+            m_pending.removeFirst();
+        m_pending.append({text, rich});
+    };
+    if (richText || formatted.size() <= kCharsBetweenLooks) {
+        wait(formatted, richText);
+    } else {
+        // Laid out a piece a turn, each ending at a line end, its lines cut
+        // at the bound.
+        const QString bounded = Core::OutputLineSplitter::cutLongLines(formatted);
+        qsizetype from = 0;
+        while (from < bounded.size()) {
+            qsizetype to = from + kCharsBetweenLooks;
+            if (to >= bounded.size()) {
+                to = bounded.size();
+            } else {
+                const qsizetype end = bounded.lastIndexOf(QLatin1Char('\n'), to);
+                to = end > from ? end : bounded.indexOf(QLatin1Char('\n'), to);
+                if (to < 0)
+                    to = bounded.size();
+            }
+            wait(bounded.mid(from, to - from), false);
+            from = to + 1;
+        }
+    }
     if (isVisible() && !m_pendingTimer->isActive())
         m_pendingTimer->start();
     // The counters say the same until an error or a warning arrives.
@@ -281,6 +305,27 @@ void WidgetLoggerEngine::setMessageDisplays(int messageDisplays)
     m_displays = messageDisplays;
     if (m_widget)
         m_widget->setMessageDisplays(messageDisplays);
+}
+
+// A message's parts are cut before the formatting: a cut in the formatted
+// text could fall inside its markup. In rich text, line ends inside a part
+// do not end its line in the window.
+QString WidgetLoggerEngine::formatted(Logging::Logger::MessageType type, const QList<QVariant>& parts) const
+{
+    const bool richText = formattingEngine() && formattingEngine()->name() == QLatin1String("Rich Text");
+    QList<QVariant> bounded;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QVariant& part = parts.at(i);
+        if (part.typeId() != QMetaType::QString
+            || part.toString().size() <= Core::OutputLineSplitter::DefaultLineBound
+                                             + Core::OutputLineSplitter::CutNoteRoom)
+            continue;
+        if (bounded.isEmpty())
+            bounded = parts;
+        bounded[i] = Core::OutputLineSplitter::cutLongLines(part.toString(), Core::OutputLineSplitter::DefaultLineBound,
+                                                            richText);
+    }
+    return Logging::AbstractLoggerEngine::formatted(type, bounded.isEmpty() ? parts : bounded);
 }
 
 void WidgetLoggerEngine::writeMessage(const QString& formatted, Logging::Logger::MessageType type)

@@ -23,7 +23,9 @@ class SearchBoxWidget;
 // Laying out a line of text costs far more than logging it, and most logs
 // are not on screen while they grow (a build's log in the shell or behind
 // another tab): messages wait until the window is shown, and while it is
-// shown, those of one turn of the event loop are added together.
+// shown, those of one turn of the event loop are added together. A message
+// of many lines waits in pieces of a bounded size, each laid out in a turn
+// of its own.
 class CORVEXA_EXPORT LoggerWidget : public QWidget
 {
     Q_OBJECT
@@ -108,6 +110,9 @@ public:
     int messageDisplays() const { return m_displays; }
 
 protected:
+    // A line of a message longer than a tool's output line may be is cut as
+    // such a line is (Core::OutputLineSplitter), the cut said at its end.
+    QString formatted(Logging::Logger::MessageType type, const QList<QVariant>& parts) const override;
     void writeMessage(const QString& formatted, Logging::Logger::MessageType type) override;
 
 private:

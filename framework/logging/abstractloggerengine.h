@@ -59,7 +59,9 @@ protected:
     // Writes one formatted message; the engine adds its own line end.
     virtual void writeMessage(const QString& formatted, Logger::MessageType type) = 0;
     void setInitialized(bool initialized) { m_initialized = initialized; }
-    QString formatted(Logger::MessageType type, const QList<QVariant>& parts) const;
+    // The message as the formatting engine writes it; an engine may shape
+    // the parts first.
+    virtual QString formatted(Logger::MessageType type, const QList<QVariant>& parts) const;
 
 private:
     QPointer<AbstractFormattingEngine> m_formattingEngine;

@@ -4,9 +4,14 @@
 
 #include <scripts/scriptmanager.h>
 
+#include <corvexacore/eventloopwatch.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/loggergui.h>
 #include <logging/logger.h>
+#include <testsupport/heldturns.h>
 #include <testsupport/testsupport.h>
+
+#include <QPlainTextEdit>
 
 #include <QtTest>
 
@@ -41,6 +46,8 @@ private slots:
     void withoutLogWindow();
     void refusedRuns();
     void reentryIsRefused();
+    void hugeLineKeepsTheLogWindowLive_data();
+    void hugeLineKeepsTheLogWindowLive();
 
 private:
     std::unique_ptr<TclScriptedAction> action(const QString& name, const QByteArray& script);
@@ -229,6 +236,80 @@ void tst_TclScriptedAction::reentryIsRefused()
     QCOMPARE(inner_result, -1);
     QVERIFY(!inner_ok);
     QCOMPARE(inner_error, QStringLiteral("Command cannot be executed! Failed to lock script mutex..."));
+}
+
+void tst_TclScriptedAction::hugeLineKeepsTheLogWindowLive_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("ownLog");
+    QTest::addColumn<bool>("inConsole");
+    QTest::newRow("puts, in the script's log")
+        << QByteArray("puts [string repeat x 20000000]\nputs after\n") << true << true;
+    QTest::newRow("puts in pieces")
+        << QByteArray("for {set i 0} {$i < 2000} {incr i} {puts -nonewline [string repeat x 10000]}\nputs {}\n"
+                      "puts after\n")
+        << true << true;
+    QTest::newRow("the script's result") << QByteArray("puts after\nstring repeat x 20000000\n") << true << true;
+    QTest::newRow("log, in a log window of all messages")
+        << QByteArray("log [string repeat x 20000000]\nlog after\n") << false << false;
+}
+
+// A script that writes one line of 20 MB (no tool's, whose lines are cut as
+// they are read) leaves its log window live: the window shows the line's
+// start and says how much it left out, as it does for a tool's line.
+void tst_TclScriptedAction::hugeLineKeepsTheLogWindowLive()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, ownLog);
+    QFETCH(bool, inConsole);
+    auto huge = action(QStringLiteral("huge.tcl"), script);
+    QVERIFY(huge);
+    huge->setShowExecutionLog(ownLog);
+    // Where the messages of no engine of their own go, as the Session Log.
+    QString engine = QStringLiteral("All Messages");
+    // The engine, detached, takes its window with it.
+    QPointer<QWidget> all = ownLog ? nullptr : CoreGui::LoggerGui::createLogWidget(&engine, 3, engine, true, 126);
+    const auto detached = qScopeGuard([&engine, ownLog] {
+        Logging::Logger* logger = Logging::Logger::instance();
+        if (!ownLog)
+            logger->detachLoggerEngine(logger->loggerEngineReference(engine));
+    });
+    QVERIFY(ownLog || all);
+
+    // The console, which shows what the script writes too (the end of a
+    // piece longer than it holds), cuts it alike.
+    const QRegularExpression cutInConsole(QStringLiteral("^x{8192} … \\(line cut: \\d+ bytes left out\\)$"));
+    const auto consoleLines = [] {
+        return TclScripting::QtclConsole::getInstance()->toPlainText().split(QLatin1Char('\n'));
+    };
+    const qsizetype cutBefore = consoleLines().filter(cutInConsole).size();
+    bool ok = false;
+    QString error;
+    huge->execute(&ok, &error);
+    QVERIFY2(ok, qPrintable(error));
+    QWidget* window = ownLog ? huge->logWidget() : all.data();
+    QVERIFY(window);
+    auto* view = window->findChild<QPlainTextEdit*>();
+    QVERIFY(view);
+    // The window lays in what the script wrote once it shows, a turn of
+    // the event loop at a time.
+    const bool watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
+    Core::EventLoopWatch::takeReports();
+    window->show();
+    const QString cut = QString(8192, QLatin1Char('x')) + QStringLiteral(" … (line cut: 19991808 bytes left out)");
+    QTRY_VERIFY(view->toPlainText().contains(cut));
+    QTRY_VERIFY(view->toPlainText().split(QLatin1Char('\n')).contains(QStringLiteral("after")));
+    const QStringList held = TestSupport::workingHeldTurns(Core::EventLoopWatch::takeReports());
+    TestSupport::restoreEventLoopWatch();
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+    const QStringList console = consoleLines();
+    QCOMPARE(console.filter(cutInConsole).size() > cutBefore, inConsole);
+    for (const QString& line : console)
+        QVERIFY2(line.size() <= cut.size(), qPrintable(QString::number(line.size()) + QLatin1Char(' ') + line.right(80)));
+    if (ownLog)
+        delete huge->logWidget();
 }
 
 TRV_TEST_MAIN(tst_TclScriptedAction)

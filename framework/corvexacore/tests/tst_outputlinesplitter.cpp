@@ -47,6 +47,8 @@ private slots:
     void linesWhateverTheReads();
     void logText();
     void resetForgetsTheUnfinishedLine();
+    void longLinesOfATextAreCut_data();
+    void longLinesOfATextAreCut();
 };
 
 void tst_OutputLineSplitter::linesWhateverTheReads_data()
@@ -136,6 +138,43 @@ void tst_OutputLineSplitter::resetForgetsTheUnfinishedLine()
     const QList<OutputLineSplitter::Line> lines = splitter.take("\nfresh\r\n");
     QCOMPARE(lines.size(), 1);
     QCOMPARE(shown(lines.at(0)), QString("|\\nfresh|0"));
+}
+
+void tst_OutputLineSplitter::longLinesOfATextAreCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asOneLine");
+    QTest::addColumn<QString>("expected");
+    // Lines of the bound (8) and the room for a note.
+    const qsizetype past = 8 + Core::OutputLineSplitter::CutNoteRoom;
+    const QString bound(8, 'a');
+    const QString longest(past, 'a');
+    const QString note = QStringLiteral(" … (line cut: %1 bytes left out)");
+    QTest::newRow("within the bound and its note") << QString("ab\n" + longest) << false << QString("ab\n" + longest);
+    QTest::newRow("a line the splitter cut")
+        << QString(bound + note.arg(123456789)) << false << QString(bound + note.arg(123456789));
+    QTest::newRow("the long one of three lines") << QString("ab\n" + longest + "bc\n\ncd\n") << false
+                                                 << QString("ab\n" + bound + note.arg(past - 8 + 2) + "\n\ncd\n");
+    QTest::newRow("each long line") << QString(longest + "b\n" + longest + "bc") << false
+                                    << QString(bound + note.arg(past - 7) + "\n" + bound + note.arg(past - 6));
+    // What is left out counts as UTF-8 counts it.
+    QTest::newRow("the bytes left out") << QString(longest + "äö€") << false << QString(bound + note.arg(past - 8 + 7));
+    // A character of two UTF-16 units is never halved.
+    QTest::newRow("a character of two units at the bound")
+        << (QString(7, 'a') + QString::fromUcs4(U"\U0001F600") + longest) << false
+        << QString(QString(7, 'a') + note.arg(4 + past));
+    QTest::newRow("line ends inside one line, as rich text shows them")
+        << QString("abcd\nefgh\n" + longest) << true << QString("abcd\nefg" + note.arg(2 + past));
+}
+
+// Text that no tool wrote (a script's line, a message) is cut as the
+// splitter cuts a tool's line, with the same note.
+void tst_OutputLineSplitter::longLinesOfATextAreCut()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, asOneLine);
+    QFETCH(QString, expected);
+    QCOMPARE(Core::OutputLineSplitter::cutLongLines(text, 8, asOneLine), expected);
 }
 
 TRV_TEST_GUILESS_MAIN(tst_OutputLineSplitter)
