@@ -30,6 +30,7 @@ private slots:
     void hiddenLogShowsItsLinesWhenShown();
     void logKeepsFollowingItsNewestLine();
     void manyWaitingLinesShowASliceAtATime();
+    void oneMessageOfManyLinesShowsASliceAtATime();
 };
 
 using CorvexaGuiTests::logText;
@@ -210,6 +211,34 @@ void tst_LoggerWidgets::manyWaitingLinesShowASliceAtATime()
     for (int i : {0, 1, 255, 256, 257, lines / 2, lines - 1})
         QVERIFY2(shown.at(i).contains(QStringLiteral("note %1 of").arg(i)), qPrintable(shown.at(i)));
     delete window;
+}
+
+// One plain message of many lines (a script's text logged at once) waits in
+// pieces too, each laid in at a turn of its own, and a line of it past the
+// bound is cut as a tool's line is.
+void tst_LoggerWidgets::oneMessageOfManyLinesShowsASliceAtATime()
+{
+    LoggerWidget log(0);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    auto* view = log.findChild<QPlainTextEdit*>();
+    QVERIFY(view);
+    const int lines = 20000;
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << QStringLiteral("line %1 of a text of many lines, which takes a while to lay out").arg(i);
+    text[lines / 2] = QString(1 << 20, QLatin1Char('y'));
+    log.appendMessage(text.join(QLatin1Char('\n')), false, Logger::Info);
+    QCoreApplication::processEvents();
+    const int first_slice = view->blockCount();
+    QVERIFY2(first_slice < lines, qPrintable(QStringLiteral("all %1 lines in one turn").arg(first_slice)));
+    QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().endsWith(QStringLiteral("line %1 of a text of many lines, which takes a while to lay out").arg(lines - 1)), 60000);
+    const QStringList shown = view->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), lines);
+    QCOMPARE(shown.at(lines / 2),
+             QString(8192, QLatin1Char('y')) + QStringLiteral(" … (line cut: %1 bytes left out)").arg((1 << 20) - 8192));
+    for (int i : {0, 1, lines / 2 - 1, lines / 2 + 1, lines - 1})
+        QVERIFY2(shown.at(i).startsWith(QStringLiteral("line %1 of").arg(i)), qPrintable(shown.at(i)));
 }
 
 TRV_TEST_MAIN(tst_LoggerWidgets)
