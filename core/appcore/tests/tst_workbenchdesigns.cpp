@@ -461,6 +461,7 @@ private slots:
     void exitAsksBeforeDroppingChangesItCannotKeep();
     void openingANodeOfALargeTableKeepsTheWindowPainted();
     void cleanPaneOfALargeDesignKeepsTheWindowPainted();
+    void syncPaneOfALargeDesignKeepsTheWindowPainted_data();
     void syncPaneOfALargeDesignKeepsTheWindowPainted();
     // Last: the open designs list's Close (Discard Changes) closes them all.
     void closingALargeDesignKeepsTheWindowPainted_data();
@@ -3247,12 +3248,22 @@ void tst_WorkbenchDesigns::cleanPaneOfALargeDesignKeepsTheWindowPainted()
         QTest::mouseClick(close, Qt::LeftButton);
 }
 
-// Design > Sync Design on a design of tens of thousands of files, half of
-// them gone from its folder and as many new ones beside them, lists them in
+void tst_WorkbenchDesigns::syncPaneOfALargeDesignKeepsTheWindowPainted_data()
+{
+    // From the Design menu, or a node's context menu in the design's table.
+    QTest::addColumn<bool>("fromNode");
+    QTest::newRow("Design > Sync Design") << false;
+    QTest::newRow("the node's Sync To Physical Location") << true;
+}
+
+// Sync Design on a design of tens of thousands of files, half of them gone
+// from its folder and as many new ones beside them (in the node's working
+// folder, where the node's Sync To Physical Location looks), lists them in
 // the window of a long operation, and its Sync and the list after it keep
 // the window painted too.
 void tst_WorkbenchDesigns::syncPaneOfALargeDesignKeepsTheWindowPainted()
 {
+    QFETCH(bool, fromNode);
     const int count = 20000;
     const QString name = QStringLiteral("LargeSync");
     Design* design = largeDesign(name, count, false);
@@ -3262,12 +3273,18 @@ void tst_WorkbenchDesigns::syncPaneOfALargeDesignKeepsTheWindowPainted()
         DesignManager::instance()->closeOpenDesign(id);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
-    const QString files = m_session.path() + QLatin1Char('/') + name + QStringLiteral("/files/");
+    const QString folder = m_session.path() + QLatin1Char('/') + name;
+    const QString files = folder + QStringLiteral("/files/");
+    // The node's working folder.
+    const QString added = fromNode ? folder + QStringLiteral("/other/") : files;
+    QVERIFY(QDir().mkpath(added));
     for (int i = 0; i < count / 2; ++i) {
         QVERIFY(QFile::remove(files + QStringLiteral("f_%1.txt").arg(i)));
-        QFile added(files + QStringLiteral("new_%1.txt").arg(i));
-        QVERIFY(added.open(QIODevice::WriteOnly));
+        QFile file(added + QStringLiteral("new_%1.txt").arg(i));
+        QVERIFY(file.open(QIODevice::WriteOnly));
     }
+    // The node's sync looks below its folder only.
+    const int listed = fromNode ? count / 2 : count;
     const auto pane = [] {
         for (QWidget* widget : QApplication::allWidgets()) {
             if (widget->inherits("TervalonCore::SyncerWidget") && widget->isVisible())
@@ -3276,15 +3293,42 @@ void tst_WorkbenchDesigns::syncPaneOfALargeDesignKeepsTheWindowPainted()
         return static_cast<QWidget*>(nullptr);
     };
 
+    QTableView* table = nullptr;
+    QPoint at;
+    if (fromNode) {
+        DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(id);
+        QVERIFY(widget);
+        DesignItemsWidget* items = widget->designItemsWidget();
+        QTRY_VERIFY(items->isVisible());
+        table = items->tableView();
+        QModelIndex node;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, 0).data().toString() == QLatin1String("Other"))
+                node = table->model()->index(row, 0);
+        }
+        QVERIFY(node.isValid());
+        at = shownCenter(table, node);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    }
+
     bool watched = startHeldTurnsWatch();
-    clickMenu({QStringLiteral("Design (%1)").arg(name), QStringLiteral("Sync Design")});
+    if (fromNode) {
+        PopupWatch popups(QStringLiteral("Sync To Physical Location"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        QTRY_COMPARE(popups.menus.size(), 1);
+        QVERIFY2(popups.menus.first().contains(QStringLiteral("Sync To Physical Location")),
+                 qPrintable(popups.menus.first().join(QStringLiteral(", "))));
+    } else {
+        clickMenu({QStringLiteral("Design (%1)").arg(name), QStringLiteral("Sync Design")});
+    }
     QTRY_VERIFY(pane());
     QCoreApplication::processEvents();
     QStringList held = stopHeldTurnsWatch();
     QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
     auto* list = pane()->findChild<FileSelectionWidget*>();
     QVERIFY(list);
-    QCOMPARE(list->allPathsCount(), count);
+    QCOMPARE(list->allPathsCount(), listed);
 
     auto* sync = pane()->findChild<QPushButton*>(QStringLiteral("btnSync"));
     QVERIFY(sync);
@@ -3298,9 +3342,9 @@ void tst_WorkbenchDesigns::syncPaneOfALargeDesignKeepsTheWindowPainted()
     if (!watched)
         qWarning("This build carries no watch over the event loop: the turns were not looked at.");
     QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Go Ahead With Sync?")});
-    QCOMPARE(design->designFileCount(), count);
-    QVERIFY(design->hasFileAtPath(files + QStringLiteral("new_0.txt"), Qt::CaseSensitive));
-    QVERIFY(!design->hasFileAtPath(files + QStringLiteral("f_0.txt"), Qt::CaseSensitive));
+    QCOMPARE(design->designFileCount(), fromNode ? count + count / 2 : count);
+    QVERIFY(design->hasFileAtPath(added + QStringLiteral("new_0.txt"), Qt::CaseSensitive));
+    QCOMPARE(design->hasFileAtPath(files + QStringLiteral("f_0.txt"), Qt::CaseSensitive) != nullptr, fromNode);
     QCOMPARE(list->allPathsCount(), 0);
     if (QPushButton* close = pane()->findChild<QPushButton*>(QStringLiteral("btnClose")))
         QTest::mouseClick(close, Qt::LeftButton);
