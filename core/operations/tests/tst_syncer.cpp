@@ -7,6 +7,8 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/longoperation.h>
+#include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
@@ -55,6 +57,7 @@ private slots:
     void syncAsksThenRemovesAddsAndSaves();
     void cancelAndNothingToSyncChangeNothing();
     void evaluationProcessesNoEvents();
+    void stoppedEvaluationSyncsNothing();
 
 private:
     // Paths below the working folder, with native separators.
@@ -273,6 +276,35 @@ void tst_Syncer::evaluationProcessesNoEvents()
         QCOMPARE(counter.events, 1);
         counter.events = 0;
     }
+}
+
+// Under a long operation that stops (the sync of a Sigasi project whose
+// import the user stops), the evaluation ends with nothing listed and the
+// sync it was for syncs nothing, and says so.
+void tst_Syncer::stoppedEvaluationSyncsNothing()
+{
+    reference("keep.v");
+    missingReference("gone.v");
+    m_files->writeFile("new.v", "x");
+    Core::Task task(QStringLiteral("Import"));
+    Core::LongOperation importing(QStringLiteral("Importing"), Core::LongOperation::CanStop, &task);
+    task.stop();
+    Syncer syncer;
+    DesignSyncParameters params;
+    params.silent = true;
+    DesignSyncParameters evaluated = params;
+    QVERIFY(!syncer.getSyncItemsForDesign(m_design.get(), &evaluated));
+    QVERIFY(!evaluated.itemsEvaluated);
+    QVERIFY(evaluated.referencesToRemove.isEmpty());
+    QVERIFY(evaluated.filesToAdd.isEmpty());
+
+    QString report;
+    syncer.syncDesignToFolder(m_design.get(), params, &report);
+    QCOMPARE(report, QStringLiteral("The sync of design \"Top\" was stopped while its items were listed: nothing was "
+                                    "synced.\n"));
+    QCOMPARE(m_design->designFileCount(), 2);
+    QVERIFY(m_design->hasFileAtPath(m_files->filePath("gone.v")));
+    QVERIFY(!m_design->hasFileAtPath(m_files->filePath("new.v")));
 }
 
 TRV_TEST_MAIN(tst_Syncer)
