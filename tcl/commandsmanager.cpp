@@ -42,6 +42,11 @@ void commandsManager::registerFunction(const char* name, Tcl_CmdProc* proc, cons
     Tcl_CreateCommand(m_interp, name, proc, clientData, nullptr);
 }
 
+void commandsManager::describeCommand(const char* name, const char* usage)
+{
+    m_functions.insert(QString::fromUtf8(name), QString::fromUtf8(usage));
+}
+
 void commandsManager::setPreparation(std::function<void()> preparation)
 {
     m_preparation = std::move(preparation);

@@ -37,6 +37,9 @@ public:
     void registerFunction(const char* name, Tcl_CmdProc* proc, const char* usage,
                           ClientData clientData = nullptr);
     void unregisterFunction(const char* name);
+    // A command the interpreter has of its own (one of Tcl's), listed in
+    // "help" with what it does; the registry neither makes nor deletes it.
+    void describeCommand(const char* name, const char* usage);
     // The subcommands "help <name>" lists for a command, with what each does.
     void registerSubcommands(const char* name, QMap<QString, QString> (*subcommands)());
 

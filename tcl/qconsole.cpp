@@ -347,6 +347,7 @@ void QConsole::handleReturnKeyPress()
     const QString command = lines.join(QLatin1Char('\n'));
     if (isCommandComplete(command)) {
         m_continuedLines.clear();
+        commandEntered(command);
         execCommand(command, false, true);
         keepKeyboardFocus();
         return;

@@ -70,6 +70,9 @@ protected:
     virtual QStringList suggestCommand(const QString& command, QString& prefix);
     // What interpretCommand of a subclass calls once a command was interpreted.
     void recordCommand(const QString& command, int resultCode);
+    // A command the user entered (Return on a complete command), just before
+    // it runs.
+    virtual void commandEntered(const QString&) {}
     // Escape, or Ctrl+C with nothing selected, while the console waits for
     // a command (it is read-only then): what the command waits for is to end.
     virtual void stopCommand() {}

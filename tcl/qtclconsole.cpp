@@ -455,12 +455,19 @@ QtclConsole::QtclConsole(QWidget* parent, const QString& welcomeText)
     : QConsole(parent, welcomeText)
 {
     using Binding = TclCallBack<QtclConsole>;
-    Binding::registerMethod(this, "history", &QtclConsole::showHistory,
-                            "Shows the commands history");
+    // "history" is Tcl's own, as in tclsh, and "help" lists it beside the
+    // console's commands. It is loaded here, as tclsh has it once a line is
+    // read, unless one is there: a script's, or Tcl's with its events, also
+    // while the shell holds it aside as its session starts.
+    commandsManager::getInstance()->describeCommand("history", "Shows the commands history");
     Binding::registerMethod(this, "set_prompt", &QtclConsole::setPrompt, "Set a new prompt");
     Binding::registerMethod(this, "save_script", &QtclConsole::saveScript,
                             "Saves a script of executed commands");
     m_interp = commandsManager::getInstance()->interpreter();
+    Tcl_InterpState state = Tcl_SaveInterpState(m_interp, TCL_OK);
+    Tcl_Eval(m_interp, "if {[namespace which -command ::history] eq {}"
+                       " && [namespace which -command ::tcl::history] eq {}} {auto_load ::history}");
+    Tcl_RestoreInterpState(m_interp, state);
     installChannels();
     // While a program runs that a command waits for, the console takes no
     // typing: Escape or Ctrl+C end the program, as in a terminal.
@@ -498,6 +505,24 @@ void QtclConsole::stopCommand()
     // The command line unwinds with its program, whatever catches in it, as
     // a script in a terminal ends with Ctrl+C.
     ProgramWait::stopWaited(tr("stopped from the console"));
+}
+
+QString QtclConsole::lineToRun(const QString& command)
+{
+    // The console never ends the process through Tcl's own exit.
+    return command == QLatin1String("exit") ? tr("dbgExit") : command;
+}
+
+void QtclConsole::commandEntered(const QString& command)
+{
+    // A line typed while another runs is refused: it is no event.
+    if (m_interpreting)
+        return;
+    // As tclsh does with each command it reads: Tcl's history takes it (a
+    // blank one it leaves out) as it will run, then it runs.
+    Tcl_InterpState state = Tcl_SaveInterpState(m_interp, TCL_OK);
+    Tcl_RecordAndEval(m_interp, lineToRun(command).toUtf8().constData(), TCL_NO_EVAL);
+    Tcl_RestoreInterpState(m_interp, state);
 }
 
 void QtclConsole::recordInterpreted(const QString& command, int resultCode)
@@ -635,10 +660,7 @@ QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
     // A command's output starts a line of its own.
     endOpenLineCut();
     m_openLineEnd = QTextCursor();
-    QString line = command;
-    // The console never ends the process through Tcl's own exit.
-    if (line == QLatin1String("exit"))
-        line = tr("dbgExit");
+    const QString line = lineToRun(command);
     m_interpreting = true;
     // A script that a stop unwound (one of a timer's) is over.
     ProgramWait::forgetStops();
@@ -695,20 +717,6 @@ QStringList QtclConsole::suggestCommand(const QString& command, QString& prefix)
     const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(m_interp)));
     Tcl_ResetResult(m_interp);
     return tclListItems(result);
-}
-
-int QtclConsole::showHistory(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
-{
-    const QString usage = QStringLiteral("Usage: %1\n").arg(commandWord(argv, 0));
-    Tcl_ResetResult(interp);
-    if (argc != 1) {
-        appendResult(interp, usage);
-        return TCL_ERROR;
-    }
-    const QStringList entries = history();
-    for (int i = 0; i < entries.size(); ++i)
-        appendResult(interp, QStringLiteral("%1\t%2\n").arg(i + 1).arg(entries.at(i)));
-    return TCL_OK;
 }
 
 int QtclConsole::setPrompt(ClientData, Tcl_Interp* interp, int argc, const char* argv[])

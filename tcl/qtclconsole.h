@@ -49,8 +49,8 @@ public:
     static void keepProgramChannels();
     static void programChannelWritten(const char* bytes, int count, bool error);
 
-    // The console's own commands "history", "set_prompt" and "save_script".
-    int showHistory(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+    // The console's own commands "set_prompt" and "save_script". Its
+    // "history" is Tcl's own, as in tclsh: the lines typed here enter it.
     int setPrompt(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
     int saveScript(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
     using QConsole::saveScript;
@@ -66,10 +66,12 @@ signals:
 
 protected:
     void stopCommand() override;
+    void commandEntered(const QString& command) override;
 
 private:
     QtclConsole(QWidget* parent, const QString& welcomeText);
     void installChannels();
+    static QString lineToRun(const QString& command);
 
     Tcl_Interp* m_interp = nullptr;
     QMutex m_interpretMutex;

@@ -181,10 +181,6 @@ public:
         TclScripting::QtclConsole::keepProgramChannels();
         start.observeChannels(&TclScripting::QtclConsole::programChannelWritten);
         m_tcl = new TclScripting::TclScriptManager(start.interp);
-        // The shell keeps Tcl's own history, as tclsh does, and the console's
-        // command of that name gives way to it (its description stays in
-        // "help"); Tcl loads its own when it is first called.
-        Tcl_DeleteCommand(start.interp, "::history");
         if (inFolder == TCL_OK)
             m_tcl->execCommad(QStringLiteral("cd ") + TclScripting::tclQuoted(QString::fromUtf8(folder)));
         Tcl_ResetResult(start.interp);

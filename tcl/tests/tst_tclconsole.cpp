@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -113,6 +115,8 @@ private slots:
     void textIsUtf8Throughout();
     void exitDoesNotEndTheProgram();
     void consoleCommands();
+    void historyAnswersAsTclsh_data();
+    void historyAnswersAsTclsh();
     void saveScriptWritesEarlierSuccessfulLines();
     void completionFromTheInterpreter();
     void nestedLinesAreRefused();
@@ -338,23 +342,21 @@ void tst_TclConsole::exitDoesNotEndTheProgram()
 {
     type("exit");
     QCOMPARE(m_console->history().last(), QStringLiteral("dbgExit"));
+    // Tcl's history holds the line as it ran: run again, it ends nothing.
+    QCOMPARE(m_manager->execCommad(QStringLiteral("history event 0")), QStringLiteral("dbgExit"));
     QCOMPARE(blockText(*m_console, 1), QStringLiteral("invalid command name \"dbgExit\""));
     QCOMPARE(blockColour(*m_console, 1), QColor(Qt::red));
 }
 
 void tst_TclConsole::consoleCommands()
 {
+    // Tcl's own history answers, its error in red.
     type("history extra");
-    QCOMPARE(blockText(*m_console, 1), QStringLiteral("Usage: history"));
+    QVERIFY2(blockText(*m_console, 1).startsWith(QStringLiteral("unknown or ambiguous subcommand \"extra\"")),
+             qPrintable(blockText(*m_console, 1)));
     QCOMPARE(blockColour(*m_console, 1), QColor(Qt::red));
 
-    const QStringList before = m_console->history();
     int code = -1;
-    const QString listed = m_manager->execCommad(QStringLiteral("history"), &code);
-    QCOMPARE(code, TCL_OK);
-    QCOMPARE(listed.count(QLatin1Char('\n')), before.size());
-    QVERIFY(listed.startsWith(QStringLiteral("1\t") + before.first() + QLatin1Char('\n')));
-
     QCOMPARE(m_manager->execCommad(QStringLiteral("set_prompt"), &code),
              QStringLiteral("Usage: set_prompt new_prompt\n"));
     QCOMPARE(code, TCL_ERROR);
@@ -363,6 +365,75 @@ void tst_TclConsole::consoleCommands()
     QCOMPARE(blockText(*m_console, 1), QStringLiteral("tervalon > set_prompt {new> }"));
     QCOMPARE(blockText(*m_console, 0), QStringLiteral("new> "));
     type("set_prompt {tervalon > }");
+}
+
+void tst_TclConsole::historyAnswersAsTclsh_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("typed lines listed") << true
+        << QStringList{"set a 1", "", "set b [expr {$a + 1}]", "puts [history]"};
+    QTest::newRow("a command typed on several lines is one event") << true
+        << QStringList{"proc p {} {", "return 1", "}", "puts [history info 2]"};
+    QTest::newRow("kept events") << true
+        << QStringList{"history keep 2", "set a 1", "set b 2",
+                       "puts [list [history event -1] [history nextid] [catch {history event 1} m] $m]"};
+    QTest::newRow("an event run again") << true
+        << QStringList{"set n 0", "incr n", "history redo -1", "puts [list $n [history]]"};
+    QTest::newRow("an event changed") << true
+        << QStringList{"set a 1", "history change {set a 2} -1", "puts [history]"};
+    QTest::newRow("a subcommand Tcl does not know") << true
+        << QStringList{"puts [list [catch {history extra} m] $m]"};
+    // A script (the start-up script, a scripted action) enters nothing.
+    QTest::newRow("as the history test of Tcl's suite starts") << false
+        << QStringList{"set num [history nextid]",
+                       "history keep 3",
+                       "history add {set a 12345}",
+                       "history add {set b [format {A test %s} string]}",
+                       "history add {Another test}",
+                       "puts [list [history event -1] [history event $num] [history event set] "
+                       "[history nextid] [history]]"};
+    QTest::newRow("an event added and run") << false
+        << QStringList{"puts [history add {set c 3} exec]", "puts [history]"};
+    QTest::newRow("wrong arguments") << false
+        << QStringList{"puts [list [catch {history event 1 2} m] $m [catch {history keep x} m] $m]"};
+}
+
+// The console's history is Tcl's own: the lines typed in the console enter it
+// before they run, as the lines tclsh reads do, and its subcommands answer
+// as in tclsh8.6. A script run in the program (the start-up script, the one
+// that runs Tcl's own suite) uses it as a script run by tclsh does.
+void tst_TclConsole::historyAnswersAsTclsh()
+{
+    QFETCH(bool, typed);
+    QFETCH(QStringList, lines);
+    // Each starts with a history of its own, in the console as in tclsh.
+    lines.prepend(QStringLiteral("history clear"));
+    lines.prepend(QStringLiteral("history keep 20"));
+    const QString tclshProgram = QStandardPaths::findExecutable(QStringLiteral("tclsh8.6"));
+    QVERIFY2(!tclshProgram.isEmpty(), "tclsh8.6 is not installed");
+    TestSupport::TemporaryFolder folder;
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    folder.writeFile(QStringLiteral("script.tcl"), text);
+    QProcess tclsh;
+    tclsh.start(tclshProgram, typed ? QStringList() : QStringList{folder.filePath(QStringLiteral("script.tcl"))});
+    tclsh.write(typed ? text : QByteArray());
+    tclsh.closeWriteChannel();
+    QVERIFY(tclsh.waitForFinished(-1));
+    QCOMPARE(tclsh.exitCode(), 0);
+    const QString expected = QString::fromUtf8(tclsh.readAllStandardOutput());
+    QVERIFY2(!expected.isEmpty(), qPrintable(QString::fromUtf8(tclsh.readAllStandardError())));
+
+    QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
+    if (typed) {
+        for (const QString& line : std::as_const(lines))
+            type(line.toUtf8().constData());
+    } else {
+        int code = -1;
+        m_manager->execCommad(QString::fromUtf8(text), &code);
+        QCOMPARE(code, TCL_OK);
+    }
+    QCOMPARE(told(output), expected);
 }
 
 void tst_TclConsole::saveScriptWritesEarlierSuccessfulLines()
