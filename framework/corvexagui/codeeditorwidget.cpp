@@ -87,11 +87,19 @@ bool CodeEditorWidget::loadFile(const QString& file_path, QString* error)
     }
     // A vendor tool's script of a million lines takes seconds to lay out:
     // it is read, then laid in, a slice at a time, the window painted and
-    // the work shown in between. The load runs to its end: a part of a file
-    // shown as the file could be saved over it.
+    // the work shown in between. A part of a file shown as the file could be
+    // saved over it: a caller that can be stopped may be stopped meanwhile,
+    // and then no text and no file is left, never part of one.
     const qint64 size = file.size();
     const qint64 total = 2 * size;
-    Core::LongOperation loading(tr("Loading %1").arg(QFileInfo(file_path).fileName()));
+    Core::LongOperation loading(tr("Loading %1").arg(QFileInfo(file_path).fileName()),
+                                Core::LongOperation::StopsWithOuter);
+    const auto stopped = [&]() {
+        closeFile();
+        if (error)
+            *error = tr("The loading of \"%1\" was stopped.").arg(file_path);
+        return false;
+    };
     QByteArray content;
     if (size > 0)
         content.reserve(size);
@@ -100,7 +108,8 @@ bool CodeEditorWidget::loadFile(const QString& file_path, QString* error)
         if (slice.isEmpty())
             break;
         content += slice;
-        loading.step(content.size(), total);
+        if (!loading.step(content.size(), total))
+            return stopped();
     }
     if (file.error() != QFileDevice::NoError) {
         if (error)
@@ -122,7 +131,10 @@ bool CodeEditorWidget::loadFile(const QString& file_path, QString* error)
             end.insertText(pending.left(cut));
             pending.remove(0, cut);
         }
-        loading.step(size + qMin(content.size(), at + kLoadSlice), total);
+        if (!loading.step(size + qMin(content.size(), at + kLoadSlice), total)) {
+            document->setUndoRedoEnabled(true);
+            return stopped();
+        }
     }
     pending += decoder.decode(QByteArrayView());
     if (!pending.isEmpty()) {

@@ -51,7 +51,9 @@ public:
     int displayFlags() const { return m_displayFlags; }
 
     // Replaces the text by the file's (UTF-8); false, with the reason, when
-    // it cannot be read, and the text stays as it was.
+    // it cannot be read, and the text stays as it was. A load stopped from
+    // the long-operation window (where the work around it may stop) leaves
+    // no text and no file: false, with the stop as the reason.
     bool loadFile(const QString& file_path, QString* error = nullptr);
     QString fileName() const { return m_fileName; }
     // Writes the text (UTF-8) to file_path, or to the loaded file when it is

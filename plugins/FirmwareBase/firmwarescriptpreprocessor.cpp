@@ -38,6 +38,13 @@ QSettings* localSettings()
     return new QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
 }
 
+// The pages in being: a preview file is named after the script its page shows.
+QList<FirmwareScriptPreprocessor*>& livePages()
+{
+    static QList<FirmwareScriptPreprocessor*> pages;
+    return pages;
+}
+
 } // namespace
 
 struct FirmwareScriptPreprocessor::Data
@@ -70,11 +77,13 @@ FirmwareScriptPreprocessor::FirmwareScriptPreprocessor(const QString& file_name,
     readSettings();
     connect(d->ui.comboArchitectures, &QComboBox::currentTextChanged, this,
             &FirmwareScriptPreprocessor::handleArchitectureChanged);
+    livePages().append(this);
     refreshForFile(file_name);
 }
 
 FirmwareScriptPreprocessor::~FirmwareScriptPreprocessor()
 {
+    livePages().removeAll(this);
     writeSettings();
     delete d;
 }
@@ -84,7 +93,7 @@ CoreGui::CodeEditorWidget* FirmwareScriptPreprocessor::codeEditor() const
     return d->editor;
 }
 
-void FirmwareScriptPreprocessor::refreshForFile(const QString& file_name)
+bool FirmwareScriptPreprocessor::refreshForFile(const QString& file_name)
 {
     d->ui.labelVerifyResult->clear();
     d->ui.labelValidationImage->clear();
@@ -99,11 +108,22 @@ void FirmwareScriptPreprocessor::refreshForFile(const QString& file_name)
     d->editor->removeWordHighlighting();
     // No file yet (a parser builds its preprocessor before any import): an
     // empty editor, not an attempt to open a file without a name.
-    if (file_name.isEmpty())
+    if (file_name.isEmpty()) {
         d->editor->closeFile();
-    else
-        d->editor->loadFile(file_name);
+        d->ui.txtInputFile->setText(file_name);
+        return true;
+    }
+    Core::LongOperation loading(tr("Loading %1").arg(QFileInfo(file_name).fileName()),
+                                Core::LongOperation::StopsWithOuter);
+    d->editor->loadFile(file_name);
+    // Stopped: the page shows no script, and names none.
+    if (loading.stopped()) {
+        d->editor->closeFile();
+        d->ui.txtInputFile->clear();
+        return false;
+    }
     d->ui.txtInputFile->setText(file_name);
+    return true;
 }
 
 void FirmwareScriptPreprocessor::setFileDescription(const QString& description)
@@ -154,6 +174,16 @@ QStringList FirmwareScriptPreprocessor::invalidFiles() const
 QString FirmwareScriptPreprocessor::inputFilePath() const
 {
     return d->ui.txtInputFile->text();
+}
+
+QString FirmwareScriptPreprocessor::shownFilePath(const QString& path)
+{
+    for (const FirmwareScriptPreprocessor* page : std::as_const(livePages())) {
+        const QString shown = page->inputFilePath();
+        if (!shown.isEmpty() && previewFilePath(shown) == path)
+            return shown;
+    }
+    return path;
 }
 
 QString FirmwareScriptPreprocessor::previewFilePath(const QString& script_file)

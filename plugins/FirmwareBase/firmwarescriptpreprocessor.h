@@ -26,7 +26,10 @@ public:
     ~FirmwareScriptPreprocessor() override;
 
     // Loads another script; the next automatic replacement starts from "_SIM".
-    void refreshForFile(const QString& file_name);
+    // A script of a million lines takes seconds to load: where the work
+    // around the load may stop, its window's Stop ends it with no script
+    // shown, and the answer is false.
+    bool refreshForFile(const QString& file_name);
     // The description of the input format under which a parser reads the
     // script when it is verified.
     void setFileDescription(const QString& description);
@@ -39,6 +42,10 @@ public:
     QStringList invalidFiles() const;
     // The preview file that verification parses for a script.
     static QString previewFilePath(const QString& script_file);
+    // The script a page shows whose preview file (or edited copy) path is,
+    // which the windows and messages of its reading name in its place; path
+    // itself for any other file.
+    static QString shownFilePath(const QString& path);
     // The script the page shows (empty when none is loaded).
     QString inputFilePath() const;
     CoreGui::CodeEditorWidget* codeEditor() const;

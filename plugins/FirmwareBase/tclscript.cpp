@@ -171,7 +171,8 @@ public:
         for (const TclCommand& command : std::as_const(commands)) {
             // Taking a million commands takes seconds too: the end is heard
             // between them.
-            if (!m_stopped && (++m_commandsRead & 0xfff) == 0 && TervalonCore::DesignReadingStop::isRequested())
+            if (!m_stopped && (++m_commandsRead & 0xfff) == 0
+                && (TervalonCore::DesignReadingStop::isRequested() || !Core::LongOperation::keepAlive()))
                 m_stopped = true;
             if (m_stopped || m_ended)
                 return taken;
@@ -246,7 +247,9 @@ public:
                                         bool* stopped)
     {
         QList<TclCommand> commands;
-        for (const TclWord& word : tclWords(text, variables, stopped)) {
+        // The window's Stop, where the reading may stop, ends it as the
+        // program's end does.
+        for (const TclWord& word : tclWords(text, variables, stopped, true)) {
             if (word.startsCommand || commands.isEmpty()) {
                 if ((commands.size() & 0xfff) == 0xfff)
                     Core::LongOperation::keepAlive();
@@ -951,9 +954,11 @@ bool readTclScript(const QString& text, const QString& path, const TclScriptRead
                    const std::function<void(const QString&)>& note)
 {
     // A script of a million commands takes seconds: the window lives on at
-    // the reading's steps (DesignReadingStop).
+    // the reading's steps (DesignReadingStop), and its Stop ends the reading
+    // where the work around it may stop.
     Core::LongOperation reading_script(path.isEmpty() ? QStringLiteral("Reading a Tcl script")
-                                                      : QStringLiteral("Reading %1").arg(path));
+                                                      : QStringLiteral("Reading %1").arg(path),
+                                       Core::LongOperation::StopsWithOuter);
     // A line longer than any script's is left out; the others keep their
     // numbers.
     QString kept;

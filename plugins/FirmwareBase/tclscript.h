@@ -100,7 +100,10 @@ FIRMWAREBASE_EXPORT QStringList tclGlobPatterns(const QString& text);
 // instead), which are ignored, and a brace, quote or bracket that is never
 // closed, where Tcl refuses the script: nothing is taken from its command
 // on. A script being read when the program is asked to end is given up at
-// once: false, and the caller takes nothing of what was handed over.
+// once: false, and the caller takes nothing of what was handed over; so is
+// one whose reading the user stops from the long-operation window, where
+// the work around the reading may stop (the caller's operation then tells
+// it stopped).
 FIRMWAREBASE_EXPORT bool readTclScript(const QString& text, const QString& path, const TclScriptReading& reading,
                                        const std::function<void(const TclCommand&)>& take,
                                        const std::function<void(const QString&)>& note);

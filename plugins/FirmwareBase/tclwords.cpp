@@ -3,6 +3,8 @@
 #include <designs/designreadingstop.h>
 #include <items/itemnames.h>
 
+#include <corvexacore/longoperation.h>
+
 #include <algorithm>
 
 namespace FirmwareBase {
@@ -204,7 +206,7 @@ QString variableNameAt(QStringView text, qsizetype dollar, qsizetype* end)
 
 } // namespace
 
-QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* stopped)
+QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* stopped, bool user_stops)
 {
     QList<TclWord> words;
     const qsizetype size = text.size();
@@ -237,7 +239,8 @@ QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* s
         if (i >= size)
             break;
         // A script of a million commands takes seconds to read.
-        if (stopped && (words.size() & 0xfff) == 0 && TervalonCore::DesignReadingStop::isRequested()) {
+        if (stopped && (words.size() & 0xfff) == 0
+            && (TervalonCore::DesignReadingStop::isRequested() || (user_stops && !Core::LongOperation::keepAlive()))) {
             *stopped = true;
             return words;
         }

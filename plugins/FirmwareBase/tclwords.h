@@ -59,9 +59,11 @@ using TclVariables = QHash<QString, QString>;
 // variable named there is its value. A line costs time in proportion to its
 // length whatever it holds (braces nested a hundred thousand deep too).
 // With stopped, the reading asks now and then whether the program is ending
-// (a design being read is then given up): it then stops, *stopped true.
+// (a design being read is then given up): it then stops, *stopped true. With
+// user_stops too, it stops as well once the user stopped the long operation
+// it runs in from its window (one that may stop).
 FIRMWAREBASE_EXPORT QList<TclWord> tclWords(QStringView text, const TclVariables* variables = nullptr,
-                                            bool* stopped = nullptr);
+                                            bool* stopped = nullptr, bool user_stops = false);
 
 // Why line line_number of script is ignored: its what (a file, a library, a
 // setting's value) is the word Tcl would substitute, which the import, not
