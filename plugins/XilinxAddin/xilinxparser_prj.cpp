@@ -159,19 +159,32 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         prj_folder = QFileInfo(shown).absolutePath();
         shown_name = QFileInfo(shown).fileName();
     }
+    // Stopped from the long-operation window before the wizard showed.
+    const auto stoppedBeforeTheWizard = [&]() -> IDesign* {
+        if (FirmwareBase::importToBeGivenUp()) {
+            importGivenUp(prj, nullptr, nullptr);
+            return nullptr;
+        }
+        addParseError(QStringLiteral("The import of %1 was stopped; nothing was imported.")
+                          .arg(FirmwareBase::FirmwareScriptPreprocessor::shownFilePath(prj)));
+        return nullptr;
+    };
     // Read before anything is shown or made: a list that cannot be read (a
     // pipe, a device, a folder, too large) or that is no text is refused.
     QString content;
     {
         // A list of a million lines takes a while to read before the wizard
-        // shows: the window stays painted and names the work.
-        Core::LongOperation reading(QStringLiteral("Reading %1").arg(shown_name));
+        // shows: the window stays painted and names the work, and its Stop
+        // ends the import with nothing shown or made.
+        Core::LongOperation reading(QStringLiteral("Reading %1").arg(shown_name), Core::LongOperation::CanStop);
         QByteArray bytes;
         QString read_error;
         if (!Core::RegularFileReader::read(prj, &bytes, &read_error)) {
             addParseError(QStringLiteral("Cannot read the project script: %1").arg(read_error));
             return nullptr;
         }
+        if (reading.stopped())
+            return stoppedBeforeTheWizard();
         const qsizetype nul = bytes.indexOf('\0');
         if (nul >= 0) {
             addParseError(QStringLiteral("The project script %1 holds a NUL byte (at byte %2): it is no text file "
@@ -181,6 +194,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             return nullptr;
         }
         content = Core::RegularFileReader::text(bytes);
+        if (reading.stopped())
+            return stoppedBeforeTheWizard();
     }
 
     if (!options.testFlag(SilentParsing)) {
@@ -195,7 +210,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             d->prjPreprocessPage = new QWizardPage;
             d->prjPreprocessPage->setTitle(QStringLiteral("Preprocess Input Script"));
             auto* layout = new QVBoxLayout(d->prjPreprocessPage);
-            d->preprocessor = new FirmwareBase::FirmwareScriptPreprocessor(prj);
+            d->preprocessor = new FirmwareBase::FirmwareScriptPreprocessor(QString());
             layout->addWidget(d->preprocessor);
             if (d->preprocessor->layout())
                 d->preprocessor->layout()->setContentsMargins(0, 0, 0, 0);
@@ -205,7 +220,17 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             d->preprocessor->setFileDescription(QStringLiteral("Xilinx Project Script"));
         } else {
             ImportSteps::restartWizard(d->prjWizard, d->prjDesignPage, parameters, options);
-            d->preprocessor->refreshForFile(prj);
+        }
+        {
+            // The page's editor takes seconds to load a list of a million
+            // lines: the Stop of its window ends the import, and no wizard
+            // shows a part of the list.
+            Core::LongOperation loading(QStringLiteral("Loading %1").arg(info.fileName()),
+                                        Core::LongOperation::CanStop);
+            if (!d->preprocessor->refreshForFile(prj) || loading.stopped()) {
+                d->preprocessor->closeFile();
+                return stoppedBeforeTheWizard();
+            }
         }
         if (d->prjWizard->exec() != QDialog::Accepted) {
             d->preprocessor->closeFile();

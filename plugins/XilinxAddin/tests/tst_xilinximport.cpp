@@ -184,6 +184,8 @@ private slots:
     void prjVerifyOfManyNamesCanBeStopped();
     void prjWizardCancelledGivesBackItsMemory();
     void prjFinishOfALargeListKeepsTheWindowPainted();
+    void prjStopBeforeTheWizard_data();
+    void prjStopBeforeTheWizard();
     void prjAutomaticReplacement();
     void prjWizardSaysTheDesignExists();
     void dispatchRefusals_data();
@@ -806,9 +808,7 @@ void tst_XilinxImport::prjVerifyOfManyNamesCanBeStopped()
              qPrintable(texts.join(QLatin1String(" | "))));
     for (const QString& text : std::as_const(texts))
         QVERIFY2(!text.contains(QLatin1String("Preview")), qPrintable(text));
-    // The list is read in one go, before Stop could be heard.
-    QVERIFY2(withoutStop.isEmpty() || withoutStop == QStringList{QStringLiteral("Reading verified.prj")},
-             qPrintable(withoutStop.join(QLatin1String(" | "))));
+    QVERIFY2(withoutStop.isEmpty(), qPrintable(withoutStop.join(QLatin1String(" | "))));
     QCOMPARE(stopped, QStringLiteral("<font color='red'>The verification was stopped: nothing was marked.</font>"));
     QCOMPARE(marked, QStringList());
     QCOMPARE(again, QStringLiteral("<font color='red'>Your script contains 1 file(s) that does not exist.</font>"));
@@ -898,6 +898,90 @@ void tst_XilinxImport::prjFinishOfALargeListKeepsTheWindowPainted()
     QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
     if (!watched)
         qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+}
+
+void tst_XilinxImport::prjStopBeforeTheWizard_data()
+{
+    // The window whose Stop is clicked, named after the list.
+    QTest::addColumn<QString>("window");
+    QTest::newRow("reading the list") << "Reading %1";
+    QTest::newRow("loading the list into the page") << "Loading %1";
+}
+
+// Import Xilinx Project Script from the menu with a list of many lines: the
+// windows of the list's reading and of its loading into the wizard's page
+// offer Stop from their first moment. Stop ends the import before the
+// wizard shows, with nothing imported and said so, the window answering
+// throughout; the next import shows its list whole.
+void tst_XilinxImport::prjStopBeforeTheWizard()
+{
+    QFETCH(QString, window);
+    const QByteArray list = missingFilesList(300000);
+    const QString path = m_work.writeFile(QStringLiteral("before/before%1.prj").arg(++m_counter), list);
+    const QString stop_in = window.arg(QFileInfo(path).fileName());
+    QStringList texts;
+    bool clicked = false;
+    bool wizard_seen = false;
+    bool watched = false;
+    QStringList reports;
+    {
+        const TestSupport::ShownLongOperations shown;
+        const auto restore = qScopeGuard([] { TestSupport::restoreEventLoopWatch(); });
+        watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
+        Core::EventLoopWatch::takeReports();
+        TestSupport::EventLoopTurns turns;
+        turns.onTurn = [&](int) {
+            auto* shown_window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+            if (!shown_window || clicked)
+                return;
+            const QString text = TestSupport::operationText(shown_window);
+            if (!texts.contains(text))
+                texts << text;
+            auto* stop = shown_window->findChild<QPushButton*>(QStringLiteral("btnStop"));
+            if (text == stop_in && stop && stop->isVisible() && stop->isEnabled()) {
+                clicked = true;
+                QTest::mouseClick(stop, Qt::LeftButton);
+            }
+        };
+        turns.start();
+        wizard_seen = TestSupport::whenModal<QWizard>(
+            this, [](QWizard* wizard) { wizard->reject(); },
+            [&] {
+                m_answers->answerText(path);
+                m_parser->handle_actionReadXilinxPrjScript();
+            });
+        turns.stop();
+        reports = Core::EventLoopWatch::takeReports();
+    }
+    QVERIFY2(clicked, qPrintable(texts.join(QLatin1String(" | "))));
+    QVERIFY(!wizard_seen);
+    QVERIFY(TervalonCore::DesignManager::instance()->openDesignIds().isEmpty());
+    const QString said = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(path);
+    QCOMPARE(m_parser->lastParseErrors(), QStringList{said});
+    QStringList messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : m_answers->records()) {
+        if (record.question.kind == Core::Question::Message)
+            messages << record.question.text + QLatin1Char(' ') + record.question.informativeText;
+    }
+    QCOMPARE(messages, QStringList{QStringLiteral("No design was imported from %1. ").arg(path) + said});
+    const QStringList held = TestSupport::workingHeldTurns(reports);
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+    QCOMPARE(TestSupport::readFile(path), list);
+
+    // The wizard after the Stop: the next list shows whole.
+    const QString next = m_work.writeFile(QStringLiteral("before/next%1.prj").arg(m_counter), missingFilesList(3));
+    QString page_text;
+    QVERIFY(TestSupport::whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            const auto closer = qScopeGuard([wizard] { wizard->reject(); });
+            if (CoreGui::CodeEditorWidget* editor = preprocessingPage(wizard))
+                page_text = editor->toPlainText();
+        },
+        [&] { import(next, QStringLiteral("Xilinx Project Script"), 0x1382); }));
+    QCOMPARE(page_text.toUtf8(), missingFilesList(3));
 }
 
 // "Automatic replacement" ticked on the preprocessing page: each target
