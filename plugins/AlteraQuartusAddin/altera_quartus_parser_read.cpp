@@ -191,6 +191,11 @@ void addNamedFiles(const QString& settings_file, const QString& project_folder, 
 // user, for the folder an import empties first.
 QStringList namedFilesOf(const QString& settings_file, const QString& folder)
 {
+    // What a folder emptied first must keep is read whole: no Stop around
+    // it cuts the reading short.
+    const Core::LongOperation whole(QStringLiteral("Looking for the files that %1 reads")
+                                        .arg(QDir::toNativeSeparators(
+                                            FirmwareBase::FirmwareScriptPreprocessor::shownFilePath(settings_file))));
     QStringList files;
     QSet<QString> seen;
     addNamedFiles(settings_file, folder, {folder}, 0, &seen, &files);
@@ -276,6 +281,20 @@ QString quartusInputRefusal(const QString& file_path, bool project, QuartusSetti
         return text;
     }
     return QString();
+}
+
+// The import of file, stopped by the user from the long-operation window
+// before anything was shown or made: its answer says so after what was
+// done before (a former project put back).
+Altera_Quartus_Parser::IDesign* stoppedImport(const Altera_Quartus_Parser* parser, const QString& file, ITask* task,
+                                              const QStringList& done)
+{
+    const QString text = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(file);
+    for (const QString& sentence : done)
+        parser->addParseError(sentence);
+    parser->addParseError(text);
+    logTo(task, text, Logging::Logger::Warning);
+    return nullptr;
 }
 
 } // namespace
@@ -638,15 +657,21 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     // Ended while the parsers looked at the file: it is not read again.
     if (FirmwareBase::importToBeGivenUp())
         return givenUp(nullptr);
+    // The copy of a script that Verify on the wizard's page reads in its
+    // place is named as the script the page shows.
+    const QString shown = FirmwareBase::FirmwareScriptPreprocessor::shownFilePath(file_path);
     QString project_name;
     {
         // A script of a million commands takes seconds to judge, before
-        // the wizard shows: the window stays painted and names the work.
-        Core::LongOperation judging(tr("Reading %1").arg(QFileInfo(file_path).fileName()));
+        // the wizard shows: the window stays painted and names the work, and
+        // its Stop ends the import with nothing shown or made.
+        Core::LongOperation judging(tr("Reading %1").arg(QFileInfo(shown).fileName()), Core::LongOperation::CanStop);
         QuartusSettings settings;
         const QString refusal = quartusInputRefusal(file_path, is_project, &settings);
         if (FirmwareBase::importToBeGivenUp())
             return givenUp(nullptr);
+        if (judging.stopped())
+            return stoppedImport(this, shown, task, put_back);
         if (!refusal.isEmpty()) {
             d->parseErrors << put_back << refusal;
             logTo(task, refusal, Logging::Logger::Error);
@@ -1065,7 +1090,19 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             d->pageTclScriptDesign->updateDesignIdParameters(parameters);
         }
         d->pageTclScriptDesign->setExistingFolderHandlingFromParserOptionFlags(options);
-        d->scriptPreprocessor->refreshForFile(input);
+        {
+            // A script of a million lines takes seconds to load into the
+            // page: the Stop of its window ends the import, and no wizard
+            // shows a part of the script.
+            Core::LongOperation loading(tr("Loading %1").arg(QFileInfo(input).fileName()),
+                                        Core::LongOperation::CanStop);
+            if (!d->scriptPreprocessor->refreshForFile(input) || loading.stopped()) {
+                d->scriptPreprocessor->closeFile();
+                if (FirmwareBase::importToBeGivenUp())
+                    return nullptr;
+                return stoppedImport(this, input, task, QStringList());
+            }
+        }
         if (d->wizardTclScript->exec() != QDialog::Accepted) {
             // Cancelled: the script is closed without saving and without a question.
             if (d->scriptPreprocessor->codeEditor())
@@ -1113,6 +1150,12 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         finishTask(own, ITask::TaskSuccessful);
         return nullptr;
     }
+    // The design that verifies the page's script goes with the verifying:
+    // the windows of its work name it after the script the page shows, not
+    // after the copy read in its place.
+    if (!shown.isEmpty() && input == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown)
+        && design->designName() == firstDotBaseName(input))
+        design->setDesignName(firstDotBaseName(shown));
     const ParserOptions reader_options = options | NestedOperation;
     d->settingsFolder = relative_to;
     bool read = false;

@@ -1,6 +1,7 @@
 #include "altera_quartus_settings.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/firmwarescriptpreprocessor.h>
 #include <FirmwareBase/importreport.h>
 #include <FirmwareBase/tclword.h>
 #include <FirmwareBase/tclscript.h>
@@ -201,6 +202,7 @@ bool QuartusSettings::read(const QString& path, const QString& project_folder, Q
     m_read.clear();
     m_computedFiles.clear();
     m_stopped = false;
+    m_stoppedByUser = false;
     // All files of one project together stay within the bound of one file.
     m_bytesLeft = Core::RegularFileReader::DefaultMaximumSize;
     QByteArray bytes;
@@ -208,8 +210,11 @@ bool QuartusSettings::read(const QString& path, const QString& project_folder, Q
         return false;
     m_read.insert(QFileInfo(path).canonicalFilePath());
     readText(bytes, path, project_folder, 0);
-    if (m_stopped && error)
-        *error = Core::ProgramEnd::givenUpText(QStringLiteral("The reading of %1").arg(path));
+    if (m_stopped && error) {
+        const QString reading =
+            QStringLiteral("The reading of %1").arg(FirmwareBase::FirmwareScriptPreprocessor::shownFilePath(path));
+        *error = m_stoppedByUser ? reading + QStringLiteral(" was stopped.") : Core::ProgramEnd::givenUpText(reading);
+    }
     return !m_stopped;
 }
 
@@ -243,7 +248,10 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
     reading.shell = QStringLiteral("Quartus's Tcl shell");
     // quartus_sh runs a project's files in the project's folder.
     reading.globFolder = project_folder;
-    const QString shown_path = QDir::toNativeSeparators(path);
+    // The copy of a script that a page verifies or imports in its place is
+    // named as the script the page shows, in the window and in the notes.
+    const QString shown_path =
+        QDir::toNativeSeparators(FirmwareBase::FirmwareScriptPreprocessor::shownFilePath(path));
     const QString text = Core::RegularFileReader::text(bytes);
     // This program's own script export makes its assignments in the body of
     // "if {$make_assignments}", which runs unless Quartus has another project
@@ -257,14 +265,17 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
         [&](const FirmwareBase::TclCommand& command) {
             // Nothing more once a file it sources was given up.
             if (!m_stopped)
-                readCommand(command, path, project_folder, depth);
+                readCommand(command, shown_path, project_folder, depth);
         },
         [&](const QString& note) {
             if (!own_export || !note.contains(QLatin1String("the body of \"if {$make_assignments}\"")))
                 m_notes << note;
         });
-    if (!whole)
+    if (!whole) {
         m_stopped = true;
+        // Not the program's end: the user's Stop in the window.
+        m_stoppedByUser = !FirmwareBase::importToBeGivenUp();
+    }
 }
 
 void QuartusSettings::nameCommand(const FirmwareBase::TclCommand& command)
@@ -308,13 +319,12 @@ void QuartusSettings::readFile(const QString& path, const QString& project_folde
     readText(bytes, path, project_folder, depth);
 }
 
-void QuartusSettings::readCommand(const FirmwareBase::TclCommand& tcl_command, const QString& path,
+void QuartusSettings::readCommand(const FirmwareBase::TclCommand& tcl_command, const QString& shown_path,
                                   const QString& project_folder, int depth)
 {
     const QList<FirmwareBase::TclWord>& words = tcl_command.words;
     const qsizetype line_number = tcl_command.line;
     const QString& command = words.first().text;
-    const QString shown_path = QDir::toNativeSeparators(path);
     nameCommand(tcl_command);
     if (tcl_command.is("cd")) {
         m_notes << FirmwareBase::folderChangeNote(tcl_command, shown_path, QDir::toNativeSeparators(project_folder));

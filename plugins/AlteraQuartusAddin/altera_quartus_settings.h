@@ -72,9 +72,10 @@ public:
 
     // Reads path and what it sources. False with the reason when path itself
     // cannot be read, and when the reading was given up for the program's end
-    // (FirmwareBase::importToBeGivenUp()): what it holds then is only part of
-    // what the files say. A sourced file that cannot be read is named in
-    // notes().
+    // (FirmwareBase::importToBeGivenUp()) or stopped by the user from the
+    // long-operation window, where the work around it may stop: what it holds
+    // then is only part of what the files say. A sourced file that cannot be
+    // read is named in notes().
     bool read(const QString& path, const QString& project_folder, QString* error = nullptr);
 
     const QList<QuartusAssignment>& assignments() const { return m_assignments; }
@@ -174,8 +175,9 @@ public:
 private:
     void readFile(const QString& path, const QString& project_folder, int depth, const QString& sourced_by);
     void readText(const QByteArray& bytes, const QString& path, const QString& project_folder, int depth);
-    void readCommand(const FirmwareBase::TclCommand& command, const QString& path, const QString& project_folder,
-                     int depth);
+    // shown_path: the file's path as the notes name it.
+    void readCommand(const FirmwareBase::TclCommand& command, const QString& shown_path,
+                     const QString& project_folder, int depth);
     void readGlobalAssignment(const QList<FirmwareBase::TclWord>& words, const QString& path, qsizetype line_number);
     // Keeps the name of a command the file holds, for commandNames().
     void nameCommand(const FirmwareBase::TclCommand& command);
@@ -194,6 +196,7 @@ private:
     QSet<QString> m_read;
     qint64 m_bytesLeft = 0;
     bool m_stopped = false;
+    bool m_stoppedByUser = false;
 };
 
 // The assignment a Quartus project gives a file of a design: the one an

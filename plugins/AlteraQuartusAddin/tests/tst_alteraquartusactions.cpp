@@ -18,13 +18,17 @@
 #include <items/designfile.h>
 #include <items/designfolder.h>
 
+#include <corvexacore/eventloopwatch.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
+#include <corvexagui/codeeditorwidget.h>
 #include <corvexagui/longoperationdialog.h>
 #include <corvexagui/shownblockshighlighter.h>
 #include <testsupport/desktopopens.h>
 #include <testsupport/eventloopturns.h>
+#include <testsupport/heldturns.h>
+#include <testsupport/operationtexts.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/shownlongoperations.h>
@@ -41,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTimer>
@@ -141,6 +146,9 @@ private slots:
     void scriptWizardCancelKeepsFile();
     void scriptWizardVerifiesLikeTheImport();
     void scriptWizardShowsALargeScriptAsItLoads();
+    void stopBeforeTheWizard_data();
+    void stopBeforeTheWizard();
+    void scriptVerifyNamesTheScriptAndStops();
     void projectWizardTakesItsOptions();
     void projectWizardDefaultsKeepTopLevel();
     void projectWizardSaysWhySettingsCannotBeRead();
@@ -753,6 +761,195 @@ void tst_AlteraQuartusActions::scriptWizardShowsALargeScriptAsItLoads()
     QCOMPARE(lines, commands + 2);
     QVERIFY(first_coloured);
     QVERIFY(!last_coloured);
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QCOMPARE(TestSupport::readFile(script), text);
+}
+
+namespace {
+
+// A script of count file assignments, each naming a file that does not
+// exist, as Quartus writes them.
+QByteArray missingFilesScript(int count)
+{
+    QByteArray text = "set_global_assignment -name TOP_LEVEL_ENTITY top_sim\n";
+    text.reserve(64 * qsizetype(count));
+    for (int i = 0; i < count; ++i)
+        text += "set_global_assignment -name VHDL_FILE src/entity_" + QByteArray::number(i) + "_sim.vhd\n";
+    return text;
+}
+
+} // namespace
+
+void tst_AlteraQuartusActions::stopBeforeTheWizard_data()
+{
+    // Import > Altera Quartus Tcl Script, or Project; the window whose Stop
+    // is clicked: %1 names the script or settings file by its name, %2 by
+    // its whole path.
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("script: reading the file") << false << "Reading %1";
+    QTest::newRow("script: reading its Tcl") << false << "Reading %2";
+    QTest::newRow("script: loading it into the page") << false << "Loading %1";
+    QTest::newRow("project: reading its settings' Tcl") << true << "Reading %2";
+}
+
+// The import menu's Quartus entries with a script (or a project's settings
+// file) of 200,000 assignments: the windows of its reading and of its
+// loading into the wizard's page offer Stop from their first moment. Stop
+// ends the import before any wizard shows, with nothing imported and said
+// so, the window answering throughout; the next import shows its wizard with
+// its script whole.
+void tst_AlteraQuartusActions::stopBeforeTheWizard()
+{
+    QFETCH(bool, project);
+    QFETCH(QString, window);
+    const QByteArray text = missingFilesScript(200000);
+    const QString folder = QStringLiteral("in/stopped%1").arg(++m_count);
+    const QString script = m_work.writeFile(folder + (project ? "/large.qsf" : "/large.tcl"), text);
+    const QString input = project ? m_work.writeFile(folder + "/large.qpf", QByteArray()) : script;
+    const QString stop_in = QString(window)
+                                .replace(QLatin1String("%1"), QFileInfo(script).fileName())
+                                .replace(QLatin1String("%2"), QDir::toNativeSeparators(script));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    QStringList texts;
+    bool clicked = false;
+    bool wizard_seen = false;
+    bool watched = false;
+    QStringList reports;
+    {
+        const TestSupport::ShownLongOperations shown;
+        const auto restore = qScopeGuard([] { TestSupport::restoreEventLoopWatch(); });
+        watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
+        Core::EventLoopWatch::takeReports();
+        TestSupport::EventLoopTurns turns;
+        turns.onTurn = [&](int) {
+            auto* shown_window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+            if (!shown_window || clicked)
+                return;
+            const QString shown_text = TestSupport::operationText(shown_window);
+            auto* stop = shown_window->findChild<QPushButton*>(QStringLiteral("btnStop"));
+            const QString seen = shown_text + (stop && stop->isVisible() && stop->isEnabled() ? "" : " (no Stop)");
+            if (!texts.contains(seen))
+                texts << seen;
+            if (shown_text == stop_in && stop && stop->isVisible() && stop->isEnabled()) {
+                clicked = true;
+                QTest::mouseClick(stop, Qt::LeftButton);
+            }
+        };
+        turns.start();
+        wizard_seen = whenModal<QWizard>(
+            this, [](QWizard* wizard) { wizard->reject(); },
+            [&]() {
+                action("Input Parsers",
+                       project ? Altera_Quartus_Parser::projectFormat() : Altera_Quartus_Parser::tclScriptFormat())
+                    ->trigger();
+            });
+        turns.stop();
+        reports = Core::EventLoopWatch::takeReports();
+    }
+    QVERIFY2(clicked, qPrintable(texts.join(QLatin1String(" | "))));
+    QVERIFY(!wizard_seen);
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    const QString said = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(input);
+    QCOMPARE(m_parser->lastParseErrors(), QStringList{said});
+    QStringList messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.kind == Core::Question::Message)
+            messages << record.question.text + QLatin1Char(' ') + record.question.informativeText;
+    }
+    QCOMPARE(messages, QStringList{QStringLiteral("No design was imported from %1. ").arg(input) + said});
+    const QStringList held = TestSupport::workingHeldTurns(reports);
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+    QCOMPARE(TestSupport::readFile(script), text);
+    if (project)
+        return;
+
+    // The wizard after the Stop: the next script shows whole.
+    const QString next = m_work.writeFile(folder + QStringLiteral("/next.tcl"), missingFilesScript(3));
+    TestSupport::ScriptedAnswers next_answers;
+    next_answers.answerText(next);
+    QString page_text;
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            if (auto* editor = wizard->currentPage()->findChild<QPlainTextEdit*>())
+                page_text = editor->toPlainText();
+            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    QCOMPARE(page_text.toUtf8(), missingFilesScript(3));
+}
+
+// Verify on the Quartus script wizard's page reads a copy of the script in
+// the session folder: its windows, the Tcl reading's among them, and the
+// design it makes to verify name the script the page shows, never the copy.
+// A Stop in the Tcl reading ends the verifying with nothing marked and says
+// so; the page verifies again after it.
+void tst_AlteraQuartusActions::scriptVerifyNamesTheScriptAndStops()
+{
+    const QByteArray text = missingFilesScript(20000);
+    const QString script = m_work.writeFile(QStringLiteral("in/verified/verified.tcl"), text);
+    const QString tcl_reading = QStringLiteral("Reading ") + QDir::toNativeSeparators(script);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(script);
+    QStringList texts;
+    QString verified;
+    QStringList stopped_texts;
+    QString stopped;
+    QStringList marked{QStringLiteral("(not verified)")};
+    QString again;
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            const auto closer = qScopeGuard([wizard] { if (wizard->isVisible()) wizard->reject(); });
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            auto* verify = wizard->currentPage()->findChild<QPushButton*>(QStringLiteral("btnVerifyFile"));
+            auto* result = wizard->currentPage()->findChild<QLabel*>(QStringLiteral("labelVerifyResult"));
+            auto* editor = wizard->currentPage()->findChild<CoreGui::CodeEditorWidget*>();
+            QVERIFY(verify && result && editor);
+            texts = TestSupport::operationTexts([&] { QTest::mouseClick(verify, Qt::LeftButton); });
+            verified = result->text();
+            // Again, stopped in the Tcl reading.
+            const TestSupport::ShownLongOperations shown;
+            TestSupport::EventLoopTurns turns;
+            bool clicked = false;
+            turns.onTurn = [&](int) {
+                auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+                if (!window || clicked)
+                    return;
+                const QString shown_text = TestSupport::operationText(window);
+                if (!stopped_texts.contains(shown_text))
+                    stopped_texts << shown_text;
+                auto* stop = window->findChild<QPushButton*>(QStringLiteral("btnStop"));
+                if (shown_text == tcl_reading && stop && stop->isVisible() && stop->isEnabled()) {
+                    clicked = true;
+                    QTest::mouseClick(stop, Qt::LeftButton);
+                }
+            };
+            turns.start();
+            QTest::mouseClick(verify, Qt::LeftButton);
+            turns.stop();
+            QVERIFY2(clicked, qPrintable(stopped_texts.join(QLatin1String(" | "))));
+            stopped = result->text();
+            marked = editor->highlightedWords();
+            editor->setPlainText(QStringLiteral("set_global_assignment -name VHDL_FILE src/gone.vhd\n"));
+            QTest::mouseClick(verify, Qt::LeftButton);
+            again = result->text();
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    QCOMPARE(verified, QStringLiteral("<font color='red'>Your script contains 20000 file(s) that does not exist.</font>"));
+    QVERIFY2(texts.contains(QStringLiteral("Verifying verified.tcl")) && texts.contains(tcl_reading),
+             qPrintable(texts.join(QLatin1String(" | "))));
+    QVERIFY2(!texts.filter(QStringLiteral("design \"verified\"")).isEmpty(), qPrintable(texts.join(QLatin1String(" | "))));
+    for (const QString& shown_text : std::as_const(texts) + stopped_texts)
+        QVERIFY2(!shown_text.contains(QLatin1String("Preview")), qPrintable(shown_text));
+    QCOMPARE(stopped, QStringLiteral("<font color='red'>The verification was stopped: nothing was marked.</font>"));
+    QCOMPARE(marked, QStringList());
+    QCOMPARE(again, QStringLiteral("<font color='red'>Your script contains 1 file(s) that does not exist.</font>"));
     QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
     QCOMPARE(TestSupport::readFile(script), text);
 }
