@@ -951,6 +951,7 @@ void tst_AlteraQuartusActions::scriptVerifyNamesTheScriptAndStops()
     QCOMPARE(marked, QStringList());
     QCOMPARE(again, QStringLiteral("<font color='red'>Your script contains 1 file(s) that does not exist.</font>"));
     QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QVERIFY2(QFileInfo::exists(script), qPrintable(TestSupport::treeListing(m_work.path()).join('\n')));
     QCOMPARE(TestSupport::readFile(script), text);
 }
 
