@@ -29,9 +29,36 @@ void ObserverTableModel::rebuildTable()
     beginResetModel();
     clearTracking();
     m_subjects.clear();
+    m_rebuildHeld = false;
+    m_refreshHeld = false;
     if (Core::Observer* observer = observerContext()) {
-        auto rebuild = [this]() { rebuildTable(); };
-        auto refresh = [this]() { refreshData(); };
+        // The notices that come one after another as a change or a cycle's
+        // end is announced build the table once, after the last; what the
+        // rows show is told once a cycle is over (its end with broadcast
+        // builds the table anew, which shows everything anew): each would
+        // have the views filter and sort every row again.
+        auto rebuild = [this, observer]() {
+            if (observer->isAnnouncingChanges())
+                m_rebuildHeld = true;
+            else
+                rebuildTable();
+        };
+        auto refresh = [this, observer]() {
+            if (observer->isProcessingCycleActive() || observer->isAnnouncingChanges())
+                m_refreshHeld = true;
+            else
+                refreshData();
+        };
+        m_connections << connect(observer, &Core::Observer::changesAnnounced, this, [this, observer]() {
+            if (observer->isAnnouncingChanges() || observer->isProcessingCycleActive())
+                return;
+            if (m_rebuildHeld) {
+                rebuildTable();
+            } else if (m_refreshHeld) {
+                m_refreshHeld = false;
+                refreshData();
+            }
+        });
         m_connections << connect(observer, &Core::Observer::numberOfSubjectsChanged, this, rebuild);
         m_connections << connect(observer, &Core::Observer::layoutChanged, this, rebuild);
         m_connections << connect(observer, &Core::Observer::subjectPropertyChanged, this, refresh);

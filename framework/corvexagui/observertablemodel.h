@@ -41,6 +41,9 @@ private:
 
     QList<QPointer<QObject>> m_subjects;
     QList<QMetaObject::Connection> m_connections;
+    // Notices of the observer put off until its announcing or cycle is over.
+    bool m_rebuildHeld = false;
+    bool m_refreshHeld = false;
 };
 
 } // namespace CoreGui
