@@ -308,6 +308,9 @@ void ObserverWidget::handleActivated(const QModelIndex& index)
         return;
     Core::Observer* from = m_observer;
     m_navigationStack << from;
+    // Tens of thousands of items take a while to list and sort: the window
+    // turns meanwhile.
+    Core::LongOperation opening(tr("Opening %1").arg(observer->observerName()));
     setObserverContext(observer);
     // The new rows start unselected; the keyboard carries on in them.
     if (m_proxy && m_proxy->rowCount() > 0)
@@ -321,6 +324,7 @@ void ObserverWidget::navigateUp()
         if (!back)
             continue;
         QPointer<Core::Observer> left = m_observer;
+        Core::LongOperation opening(tr("Opening %1").arg(back->observerName()));
         setObserverContext(back);
         // Back where it was, on the row it came from.
         if (left)
