@@ -3,6 +3,7 @@
 #include "clipboardmanager.h"
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/longoperation.h>
 #include <corvexacore/observer.h>
 
 namespace CoreGui {
@@ -24,33 +25,64 @@ bool ObserverTableModel::setObserverContext(Core::Observer* observer)
     return observer != nullptr;
 }
 
+// Within a long operation a table of many rows is made a slice at a time
+// beside the one shown, which the views go on painting, and put in its place
+// at once.
 void ObserverTableModel::rebuildTable()
 {
-    beginResetModel();
-    clearTracking();
-    m_subjects.clear();
+    if (m_building) {
+        // Asked from a turn of the event loop while the table is made.
+        m_rebuildHeld = true;
+        return;
+    }
     m_rebuildHeld = false;
     m_refreshHeld = false;
-    if (Core::Observer* observer = observerContext()) {
+    const QPointer<Core::Observer> observer = observerContext();
+    QList<QPointer<QObject>> subjects;
+    QList<QMetaObject::Connection> connections;
+    if (observer) {
+        auto refresh = [this, observer]() {
+            if (observer && (observer->isProcessingCycleActive() || observer->isAnnouncingChanges()))
+                m_refreshHeld = true;
+            else
+                refreshData();
+        };
+        const QList<QObject*> references = observer->subjectReferences();
+        subjects.reserve(references.size());
+        for (QObject* obj : references)
+            subjects << obj;
+        connections.reserve(subjects.size() + 8);
+        const QPointer<ObserverTableModel> alive(this);
+        m_building = true;
+        for (qsizetype i = 0; i < subjects.size(); ++i) {
+            if (i % 4096 == 4095) {
+                Core::LongOperation::keepAlive();
+                if (!alive)
+                    return;
+            }
+            if (QObject* obj = subjects.at(i))
+                connections << connect(obj, &QObject::objectNameChanged, this, refresh);
+        }
+        m_building = false;
+        if (m_rebuildHeld || !observer || observer != observerContext()) {
+            for (const QMetaObject::Connection& connection : std::as_const(connections))
+                disconnect(connection);
+            rebuildTable();
+            return;
+        }
         // The notices that come one after another as a change or a cycle's
         // end is announced build the table once, after the last; what the
         // rows show is told once a cycle is over (its end with broadcast
         // builds the table anew, which shows everything anew): each would
         // have the views filter and sort every row again.
         auto rebuild = [this, observer]() {
-            if (observer->isAnnouncingChanges())
+            if (observer && observer->isAnnouncingChanges())
                 m_rebuildHeld = true;
             else
                 rebuildTable();
         };
-        auto refresh = [this, observer]() {
-            if (observer->isProcessingCycleActive() || observer->isAnnouncingChanges())
-                m_refreshHeld = true;
-            else
-                refreshData();
-        };
-        m_connections << connect(observer, &Core::Observer::changesAnnounced, this, [this, observer]() {
-            if (observer->isAnnouncingChanges() || observer->isProcessingCycleActive())
+        connections << connect(observer, &Core::Observer::changesAnnounced, this, [this, observer]() {
+            if (!observer || observer->isAnnouncingChanges() || observer->isProcessingCycleActive())
                 return;
             if (m_rebuildHeld) {
                 rebuildTable();
@@ -59,19 +91,27 @@ void ObserverTableModel::rebuildTable()
                 refreshData();
             }
         });
-        m_connections << connect(observer, &Core::Observer::numberOfSubjectsChanged, this, rebuild);
-        m_connections << connect(observer, &Core::Observer::layoutChanged, this, rebuild);
-        m_connections << connect(observer, &Core::Observer::subjectPropertyChanged, this, refresh);
-        m_connections << connect(observer, &Core::Observer::refreshViewsDataRequested, this, refresh);
-        m_connections << connect(observer, &Core::Observer::modificationStateChanged, this, refresh);
+        connections << connect(observer, &Core::Observer::numberOfSubjectsChanged, this, rebuild);
+        connections << connect(observer, &Core::Observer::layoutChanged, this, rebuild);
+        connections << connect(observer, &Core::Observer::subjectPropertyChanged, this, refresh);
+        connections << connect(observer, &Core::Observer::refreshViewsDataRequested, this, refresh);
+        connections << connect(observer, &Core::Observer::modificationStateChanged, this, refresh);
         if (auto filter = observer->subjectFilter<Core::ActivityPolicyFilter>())
-            m_connections << connect(filter, &Core::ActivityPolicyFilter::activeSubjectsChanged, this, refresh);
-        for (QObject* obj : observer->subjectReferences()) {
-            m_subjects << obj;
-            m_connections << connect(obj, &QObject::objectNameChanged, this, refresh);
-        }
+            connections << connect(filter, &Core::ActivityPolicyFilter::activeSubjectsChanged, this, refresh);
     }
+    beginResetModel();
+    QList<QMetaObject::Connection> shown = std::exchange(m_connections, connections);
+    m_subjects = std::move(subjects);
+    m_rebuildHeld = false;
+    m_refreshHeld = false;
     endResetModel();
+    // What the table shown followed is let go of a slice at a time as well,
+    // the observer's notices first.
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        if (i % 4096 == 4095)
+            Core::LongOperation::keepAlive();
+        QObject::disconnect(shown.at(i));
+    }
 }
 
 void ObserverTableModel::refreshData()

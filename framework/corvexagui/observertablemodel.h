@@ -44,6 +44,7 @@ private:
     // Notices of the observer put off until its announcing or cycle is over.
     bool m_rebuildHeld = false;
     bool m_refreshHeld = false;
+    bool m_building = false;
 };
 
 } // namespace CoreGui

@@ -77,9 +77,14 @@ void ObserverTableModelProxyFilter::prepareSort(QAbstractItemModel* source)
     const bool kept = keepColumnValues(source, column, true);
     if (!alive)
         return;
+    if (kept && sortRanks(source, column)) {
+        // Put in order, the rows are sorted by where they stand after a turn
+        // (a change meanwhile forgets where they stand).
+        Core::LongOperation::keepAlive();
+        if (!alive)
+            return;
+    }
     m_preparing = false;
-    if (kept)
-        sortRanks(source, column);
     forgetSortValuesLater();
 }
 
