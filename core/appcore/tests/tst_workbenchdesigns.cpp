@@ -460,6 +460,7 @@ private slots:
     void exitKeepsTheChangesOfAReadOnlyDesign();
     void exitAsksBeforeDroppingChangesItCannotKeep();
     void openingANodeOfALargeTableKeepsTheWindowPainted();
+    void removingHalfOfALargeTablesNodeKeepsTheWindowPainted();
     void cleanPaneOfALargeDesignKeepsTheWindowPainted();
     void syncPaneOfALargeDesignKeepsTheWindowPainted_data();
     void syncPaneOfALargeDesignKeepsTheWindowPainted();
@@ -3190,6 +3191,68 @@ void tst_WorkbenchDesigns::openingANodeOfALargeTableKeepsTheWindowPainted()
     QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("f_0.txt"));
     QCOMPARE(table->model()->index(1, 0).data().toString(), QStringLiteral("f_1.txt"));
     QCOMPARE(table->model()->index(2, 0).data().toString(), QStringLiteral("f_10.txt"));
+}
+
+// Half of the items of such a node, selected with a click on the first and
+// a Shift+click further down, leave the design by the view's Remove
+// without holding the window; the table shows the other half, sorted.
+void tst_WorkbenchDesigns::removingHalfOfALargeTablesNodeKeepsTheWindowPainted()
+{
+    const int count = 20000;
+    const int half = count / 2;
+    Design* design = largeDesign(QStringLiteral("LargeRemoval"), count, false);
+    QVERIFY(design);
+    const QString id = design->designId();
+    const auto closed = qScopeGuard([id] {
+        DesignManager::instance()->closeOpenDesign(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    DesignItemsWidget* items = DesignManager::instance()->designWidgetForDesign(id)->designItemsWidget();
+    QTRY_VERIFY(items->isVisible());
+    QTableView* table = items->tableView();
+    QVERIFY(table);
+    QModelIndex node;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        if (table->model()->index(row, 0).data().toString() == QLatin1String("Other"))
+            node = table->model()->index(row, 0);
+    }
+    QVERIFY(node.isValid());
+    const QPoint at = table->visualRect(node).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(table->model()->rowCount(), count);
+
+    QAbstractItemModel* model = table->model();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, shownCenter(table, model->index(0, 0)));
+    const QModelIndex last = model->index(half - 1, 0);
+    table->scrollTo(last);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, shownCenter(table, last));
+    QCoreApplication::processEvents();
+    QCOMPARE(items->selectedObjects().size(), half);
+    const QString first_left = model->index(half, 0).data().toString();
+
+    const bool watched = startHeldTurnsWatch();
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(0); // " Remove From This Design Only "
+        QAction* remove = items->commandAction(QStringLiteral("SelectedDesignItem.Remove"));
+        QVERIFY(remove && remove->isEnabled());
+        remove->trigger();
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Confirm Removal Of Items")});
+    }
+    QCoreApplication::processEvents();
+    const QStringList held = stopHeldTurnsWatch();
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+
+    QCOMPARE(design->designFileCount(), count - half);
+    QCOMPARE(table->model()->rowCount(), count - half);
+    QCOMPARE(table->model()->index(0, 0).data().toString(), first_left);
+    for (int row = 1; row < table->model()->rowCount(); ++row)
+        QVERIFY(table->model()->index(row - 1, 0).data().toString() < table->model()->index(row, 0).data().toString());
+    QVERIFY(QFile::exists(m_session.path() + QStringLiteral("/LargeRemoval/files/f_0.txt")));
 }
 
 // Design > Clean Design over a design of tens of thousands of generated

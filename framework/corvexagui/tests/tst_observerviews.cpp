@@ -66,6 +66,7 @@ private Q_SLOTS:
     void dragButtonsDragOrOpenTheMenu_data();
     void dragButtonsDragOrOpenTheMenu();
     void expandedNamesShowWhole();
+    void tableModelBuildsOnceForACycle();
     void tableSortsAsTheLibraryDoes_data();
     void tableSortsAsTheLibraryDoes();
 };
@@ -760,24 +761,89 @@ void tst_ObserverViews::expandedNamesShowWhole()
     QTRY_VERIFY(tree->columnWidth(0) >= tree->visualRect(leaf).left() + tree->fontMetrics().horizontalAdvance(long_name));
 }
 
+// The notices of one change and of one cycle's end build an observer's
+// table once; what its rows show changed within a cycle is told at the
+// cycle's end, by the table built anew or, without broadcast, once.
+void tst_ObserverViews::tableModelBuildsOnceForACycle()
+{
+    TreeNode files(QStringLiteral("files"));
+    QList<QObject*> subjects;
+    for (int i = 0; i < 3; ++i) {
+        subjects << new QObject;
+        subjects.last()->setObjectName(QStringLiteral("s%1").arg(i));
+        QVERIFY(files.attachSubject(subjects.last(), Core::Observer::SpecificObserverOwnership));
+    }
+    CoreGui::ObserverTableModel model;
+    model.setObserverContext(&files);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    auto* later = new QObject;
+    later->setObjectName(QStringLiteral("later"));
+    QVERIFY(files.attachSubject(later, Core::Observer::SpecificObserverOwnership));
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(model.rowCount(), 4);
+
+    resets.clear();
+    files.setModificationState(false);
+    changes.clear();
+    files.startProcessingCycle();
+    subjects.at(0)->setObjectName(QStringLiteral("renamed"));
+    delete subjects.at(1);
+    files.setModificationState(true);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(resets.count(), 0);
+    files.endProcessingCycle(true);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(childNames(&model, QModelIndex()), QStringList({"renamed", "s2", "later"}));
+
+    resets.clear();
+    files.startProcessingCycle();
+    later->setObjectName(QStringLiteral("renamed later"));
+    QCOMPARE(changes.count(), 0);
+    files.endProcessingCycle(false);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(childNames(&model, QModelIndex()), QStringList({"renamed", "s2", "renamed later"}));
+    later->setObjectName(QStringLiteral("renamed again"));
+    QCOMPARE(changes.count(), 2);
+}
+
 void tst_ObserverViews::tableSortsAsTheLibraryDoes_data()
 {
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<Qt::CaseSensitivity>("cs");
     QTest::addColumn<bool>("localeAware");
+    // Given to the proxy within a long operation, whose event loop turns as
+    // it reads the values (a value changes at the second turn).
+    QTest::addColumn<bool>("inOperation");
     const QVariantList names{QStringLiteral("b.vhd"), QStringLiteral("A.vhd"), QStringLiteral("a.vhd"),
                              QStringLiteral("b.vhd"), QString(), QStringLiteral("\u00e4.vhd"),
                              QStringLiteral("_top.v"), QStringLiteral("B.vhd"), QStringLiteral("10.txt"),
                              QStringLiteral("9.txt")};
-    QTest::newRow("names, case sensitive") << names << Qt::CaseSensitive << false;
-    QTest::newRow("names, case insensitive") << names << Qt::CaseInsensitive << false;
-    QTest::newRow("names, as the locale orders them") << names << Qt::CaseSensitive << true;
+    QTest::newRow("names, case sensitive") << names << Qt::CaseSensitive << false << false;
+    QTest::newRow("names, case insensitive") << names << Qt::CaseInsensitive << false << false;
+    QTest::newRow("names, as the locale orders them") << names << Qt::CaseSensitive << true << false;
     QTest::newRow("rows without a value") << QVariantList{QStringLiteral("b"), QVariant(), QStringLiteral("a"),
                                                           QVariant(), QStringLiteral("")}
-                                          << Qt::CaseSensitive << false;
-    QTest::newRow("numbers") << QVariantList{12, 3, -1, 3, 100} << Qt::CaseSensitive << false;
+                                          << Qt::CaseSensitive << false << false;
+    QTest::newRow("numbers") << QVariantList{12, 3, -1, 3, 100} << Qt::CaseSensitive << false << false;
     QTest::newRow("numbers among names") << QVariantList{QStringLiteral("7"), 12, QStringLiteral("x"), 3, QVariant()}
-                                         << Qt::CaseInsensitive << false;
+                                         << Qt::CaseInsensitive << false << false;
+    // Thousands of rows, many alike but for their case, some without a value.
+    QVariantList many;
+    for (int i = 0; i < 6000; ++i) {
+        if (i % 97 == 0)
+            many << QVariant();
+        else
+            many << (i % 3 ? QStringLiteral("f_%1.vhd") : QStringLiteral("F_%1.vhd")).arg(i % 1700);
+    }
+    QTest::newRow("many names, some alike") << many << Qt::CaseSensitive << false << false;
+    QTest::newRow("many names, some alike, case insensitive") << many << Qt::CaseInsensitive << false << false;
+    QTest::newRow("many names, within a long operation") << many << Qt::CaseInsensitive << false << true;
+    QTest::newRow("many names, as the locale orders them, within a long operation")
+        << many << Qt::CaseSensitive << true << true;
 }
 
 // The table's proxy reads each row's value once for a sort, and orders the
@@ -788,6 +854,7 @@ void tst_ObserverViews::tableSortsAsTheLibraryDoes()
     QFETCH(QVariantList, values);
     QFETCH(Qt::CaseSensitivity, cs);
     QFETCH(bool, localeAware);
+    QFETCH(bool, inOperation);
     QStandardItemModel source;
     for (int i = 0; i < values.size(); ++i) {
         auto* item = new QStandardItem;
@@ -802,6 +869,28 @@ void tst_ObserverViews::tableSortsAsTheLibraryDoes()
     for (QSortFilterProxyModel* proxy : proxies) {
         proxy->setSortCaseSensitivity(cs);
         proxy->setSortLocaleAware(localeAware);
+        if (proxy == &ours && inOperation) {
+            // Sorted by its first column before it is given the source, as
+            // a view's proxy kept for the next table is.
+            QStandardItemModel before;
+            before.appendRow(new QStandardItem(QStringLiteral("x")));
+            proxy->setSourceModel(&before);
+            proxy->sort(0);
+            proxy->setSourceModel(nullptr);
+            TestSupport::ShownLongOperations shown;
+            TestSupport::EventLoopTurns turns;
+            int seen = 0;
+            turns.onTurn = [&](int) {
+                if (++seen == 2)
+                    source.item(1)->setData(QStringLiteral("e_changed.vhd"), Qt::DisplayRole);
+            };
+            Core::LongOperation sorting(QStringLiteral("Sorting"));
+            turns.start();
+            proxy->setSourceModel(&source);
+            turns.stop();
+            QVERIFY2(seen >= 2, "the event loop did not turn while the values were read");
+            continue;
+        }
         proxy->setSourceModel(&source);
         proxy->sort(0);
     }
