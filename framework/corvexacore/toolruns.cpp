@@ -143,20 +143,42 @@ void recordForkedChild()
     return ::pthread_atfork(nullptr, nullptr, &recordForkedChild) == 0;
 }();
 
-// Whether the child is one this program forked itself: one whose entry is
-// being written counts as such.
-bool isForkedHere(const ProcessTable::Process& child)
+// An entry of the fork table as a look read it.
+struct ForkedEntry
 {
+    pid_t pid;
+    pid_t parent;
+    quint64 tick;
+};
+
+// The entries in use, by id: read once, whatever the number of children
+// that are asked about.
+std::vector<ForkedEntry> forkedEntries()
+{
+    std::vector<ForkedEntry> entries;
     if (!forkedChildren)
-        return false;
-    const pid_t self = ::getpid();
+        return entries;
     for (int at = 0; at < kForkedSlots; ++at) {
         const ForkedChild& slot = forkedChildren[at];
-        if (slot.pid.load() != child.pid)
+        const pid_t pid = slot.pid.load();
+        if (pid == 0)
             continue;
-        const pid_t parent = slot.parent.load();
-        const quint64 tick = slot.tick.load();
-        if (parent == 0 || tick == 0 || (parent == self && child.start <= tick))
+        entries.push_back({pid, slot.parent.load(), slot.tick.load()});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const ForkedEntry& one, const ForkedEntry& other) { return one.pid < other.pid; });
+    return entries;
+}
+
+// Whether the child is one this program forked itself: one whose entry is
+// being written counts as such.
+bool isForkedHere(const std::vector<ForkedEntry>& entries, const ProcessTable::Process& child)
+{
+    const pid_t self = ::getpid();
+    auto entry = std::lower_bound(entries.begin(), entries.end(), child.pid,
+                                  [](const ForkedEntry& one, pid_t pid) { return one.pid < pid; });
+    for (; entry != entries.end() && entry->pid == child.pid; ++entry) {
+        if (entry->parent == 0 || entry->tick == 0 || (entry->parent == self && child.start <= entry->tick))
             return true;
     }
     return false;
@@ -213,6 +235,28 @@ std::unordered_set<pid_t> childrenWithDescriptors()
     ::closedir(folder);
     return held;
 }
+
+// Whether something of this program waits for the child itself (the
+// process library's, a fork's of this program): its process descriptors and
+// its fork table are read once, when the first child is asked about.
+class WaitedHere
+{
+public:
+    bool waitsFor(const ProcessTable::Process& child)
+    {
+        if (!m_read) {
+            m_descriptors = childrenWithDescriptors();
+            m_forked = forkedEntries();
+            m_read = true;
+        }
+        return m_descriptors.count(child.pid) != 0 || isForkedHere(m_forked, child);
+    }
+
+private:
+    bool m_read = false;
+    std::unordered_set<pid_t> m_descriptors;
+    std::vector<ForkedEntry> m_forked;
+};
 
 // Whether the process is a run's tool itself: a child of this program that
 // the process task waits for.
@@ -321,9 +365,20 @@ void reapAdopted(pid_t pid)
 // Once the last run is over, nothing more is adopted: what was, and runs
 // still, is reaped as it ends, without a look at the process table. Whether
 // one has ended is asked without reaping it, so that a child that proves to
-// be a fork of this program's own after all stays for whoever made it.
+// be a fork of this program's own after all stays for whoever made it; while
+// no child of this program has ended, that one question is all.
 void reapEndedAdopted(ToolRunsState& state)
 {
+    siginfo_t any{};
+    const int asked = ::waitid(P_ALL, 0, &any, WEXITED | WNOHANG | WNOWAIT | __WALL);
+    // No child at all: none of them is left to reap.
+    if (asked != 0 && errno == ECHILD) {
+        state.adoptedLive.clear();
+        return;
+    }
+    if (asked == 0 && any.si_pid == 0)
+        return;
+    WaitedHere waited;
     for (auto child = state.adoptedLive.begin(); child != state.adoptedLive.end();) {
         siginfo_t info{};
         const int asked = ::waitid(P_PID, id_t(child->first), &info, WEXITED | WNOHANG | WNOWAIT);
@@ -335,7 +390,7 @@ void reapEndedAdopted(ToolRunsState& state)
             ProcessTable::Process ended;
             ended.pid = child->first;
             ended.start = child->second;
-            if (!isForkedHere(ended) && childrenWithDescriptors().count(child->first) == 0)
+            if (!waited.waitsFor(ended))
                 reapAdopted(child->first);
         }
         child = state.adoptedLive.erase(child);
@@ -355,22 +410,20 @@ std::unordered_map<quint64, Seen> adoptedByRun(ToolRunsState& state, const Proce
     const quint64 leftBy = runLeavingOrphans(state, table, ownChanged);
     Seen waitedElsewhere;
     Seen adoptedLive;
-    bool descriptorsRead = false;
-    std::unordered_set<pid_t> descriptors;
+    WaitedHere waitedHere;
     for (const ProcessTable::Process* child : table.childrenOf(self)) {
         if (isToolRoot(state, child->pid) || isSeen(state, *child))
             continue;
         // What something of this program waits for is its own to reap; any
-        // other child was adopted, and is reaped here once it ends.
+        // other child was adopted, and is reaped here once it ends. Each is
+        // judged when it is first seen, and an adopted one again once it
+        // has ended, before it is reaped.
         const auto waited = state.waitedElsewhere.find(child->pid);
         bool elsewhere = waited != state.waitedElsewhere.end() && waited->second == child->start;
-        if (!elsewhere) {
-            if (!descriptorsRead) {
-                descriptors = childrenWithDescriptors();
-                descriptorsRead = true;
-            }
-            elsewhere = descriptors.count(child->pid) != 0 || isForkedHere(*child);
-        }
+        const auto live = state.adoptedLive.find(child->pid);
+        const bool adoptedBefore = live != state.adoptedLive.end() && live->second == child->start;
+        if (!elsewhere && (!adoptedBefore || child->ended()))
+            elsewhere = waitedHere.waitsFor(*child);
         if (elsewhere)
             waitedElsewhere.emplace(child->pid, child->start);
         if (child->ended()) {
