@@ -1,5 +1,6 @@
 #include "shellrun.h"
 
+#include <testsupport/endingbound.h>
 #include <testsupport/processmark.h>
 #include <testsupport/slowdown.h>
 
@@ -52,6 +53,10 @@ private:
     void startShell(QProcess* shell, const QByteArray& body, const TestSupport::TemporaryFolder& session);
     // Runs the script with the stub project commands in folder; its errors.
     QString runStub(const QString& script, const QString& folder);
+    // How long the shell takes here and now to end on the signal with
+    // nothing under way, once body has run in a session of its own; -1 when
+    // it did not run or end as asked.
+    qint64 endingWithNothingUnderWay(const QByteArray& body, int signal, const QProcessEnvironment& environment);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_tools;
@@ -115,6 +120,34 @@ void tst_QuartusExportShell::startShell(QProcess* shell, const QByteArray& body,
     shell->setArguments({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
     shell->setProcessChannelMode(QProcess::MergedChannels);
     shell->start();
+}
+
+qint64 tst_QuartusExportShell::endingWithNothingUnderWay(const QByteArray& body, int signal,
+                                                         const QProcessEnvironment& environment)
+{
+    TestSupport::TemporaryFolder session;
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    startShell(&shell, body + "\nputs READY\nflush stdout\nvwait ::forever\n", session);
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains("READY\n") && waited.elapsed() < 60000 && shell.waitForReadyRead(60000))
+        output += shell.readAll();
+    qint64 took = -1;
+    if (output.contains("READY\n")) {
+        QElapsedTimer ending;
+        ending.start();
+        ::kill(pid_t(shell.processId()), signal);
+        if (shell.waitForFinished(30000) && shell.exitStatus() == QProcess::NormalExit
+            && shell.exitCode() == 128 + signal)
+            took = ending.elapsed();
+    }
+    if (shell.state() != QProcess::NotRunning) {
+        shell.kill();
+        shell.waitForFinished();
+    }
+    return took;
 }
 
 QString tst_QuartusExportShell::runStub(const QString& script, const QString& folder)
@@ -576,12 +609,13 @@ void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject()
         copies << work.writeFile(QStringLiteral("out/top.qpf.bak"), project)
                << work.writeFile(QStringLiteral("out/top.qsf.bak"), settings + "# the user's\n");
     }
-    const QByteArray save = "set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf"))) + "\nset out "
+    // The design the export is made of, open.
+    const QByteArray design = "set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf"))) + "\nset out "
         + ShellRun::tclWord(qpf) + "\n" + R"TCL(
 expect 0 [list designs add $input] *
 expect 0 [list designs set_active [lindex [designs list] 0]] *
-puts "ANSWER=[catch {design save $out} answer] $answer"
 )TCL";
+    const QByteArray save = design + "puts \"ANSWER=[catch {design save $out} answer] $answer\"\n";
     const QByteArray opening =
         "set out " + ShellRun::tclWord(qpf) + "\nputs \"ANSWER=[catch {designs add $out} answer] $answer\"\n";
 
@@ -592,9 +626,13 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     TestSupport::TemporaryFolder first_session;
     QProcess shell;
     shell.setProcessEnvironment(environment);
+    QElapsedTimer starting;
+    starting.start();
     startShell(&shell, save, first_session);
     // The wrapper and the programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 2 + TestSupport::leavingChildrenCount, 60000);
+    // What the start took here and now, up to the export's tool tree.
+    const qint64 started = starting.elapsed();
     QVERIFY(!QFileInfo::exists(qpf));
     if (opened) {
         // Opened while the export runs, the project is not there: the
@@ -624,7 +662,6 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     QVERIFY(TestSupport::waitForToolWatchdog(shellId, 10000 * TestSupport::slowdown()));
     QCOMPARE(mark.processes(), QList<qint64>());
     if (signal != SIGKILL) {
-        QVERIFY2(took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
         QCOMPARE(shell.exitCode(), 128 + signal);
         QVERIFY2(output.contains(QLatin1String("was stopped: the program is ending.")), qPrintable(output));
     } else {
@@ -655,6 +692,19 @@ puts "ANSWER=[catch {design save $out} answer] $answer"
     QCOMPARE(left, copies);
     for (const QString& copy : std::as_const(copies))
         QCOMPARE(TestSupport::readFile(copy), TestSupport::readFile(copy.chopped(4)));
+    if (signal == SIGKILL)
+        return;
+    // Within moments: quartus_sh is stopped as a tool is, and the rest takes
+    // what the shell's ending with the same design open and nothing under
+    // way takes now.
+    environment.remove(QStringLiteral("TRV_TEST_SLOW"));
+    const qint64 plain = endingWithNothingUnderWay(design, signal, environment);
+    QVERIFY2(plain >= 0, "the shell did not end with nothing under way");
+    QVERIFY2(took < TestSupport::stoppingEndingBound(plain, started),
+             qPrintable(QStringLiteral("ended after %1 ms, against %2 ms with nothing under way and a start of %3 ms")
+                            .arg(took)
+                            .arg(plain)
+                            .arg(started)));
 }
 
 void tst_QuartusExportShell::plantedRecordIsIgnored_data()

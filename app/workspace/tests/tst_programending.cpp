@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -108,21 +109,26 @@ void tst_ProgramEnding::endWaitsUntilTheStackHasUnwound()
     bool returned = !work;
     bool endedAfterReturn = false;
     int ends = 0;
-    QElapsedTimer signalled;
-    qint64 endedAfter = -1;
+    QElapsedTimer clock;
+    clock.start();
+    // The moments the work returned, the signal came and the end ran.
+    qint64 returnedAt = 0;
+    qint64 signalledAt = -1;
+    qint64 endedAt = -1;
     QEventLoop eventLoop;
     if (work)
         QTimer::singleShot(0, [&] {
             work();
             returned = true;
+            returnedAt = clock.elapsed();
         });
     // The signal comes while the work runs.
     QTimer::singleShot(100, [&] {
-        signalled.start();
+        signalledAt = clock.elapsed();
         Programs::whenUnwound(
             [&] {
                 ++ends;
-                endedAfter = signalled.elapsed();
+                endedAt = clock.elapsed();
                 endedAfterReturn = returned && Programs::stackHasUnwound();
                 eventLoop.quit();
             },
@@ -141,7 +147,14 @@ void tst_ProgramEnding::endWaitsUntilTheStackHasUnwound()
     eventLoop.exec();
     QCOMPARE(ends, 1);
     QVERIFY(endedAfterReturn);
-    QVERIFY2(endedAfter < 5000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(endedAfter)));
+    // Within moments once the signal has come and the work has returned: no
+    // longer after that than the row had run until then (at least the
+    // signal's 100 ms), which a busy machine stretches alike.
+    const qint64 due = std::max(returnedAt, signalledAt);
+    QVERIFY2(endedAt - due <= due, qPrintable(QStringLiteral("ended %1 ms after the signal and the work's return, "
+                                                             "which came %2 ms after the row began")
+                                                  .arg(endedAt - due)
+                                                  .arg(due)));
 }
 
 // What does not return by itself is waited for all the same, said once its
@@ -241,7 +254,8 @@ void tst_ProgramEnding::signalStopsALongLoopWithinMoments()
     QElapsedTimer clock;
     clock.start();
     std::atomic<qint64> requested_at{-1};
-    qint64 stopped_after = -1;
+    // Steps that began once the end was asked for and went on all the same.
+    int steps_after_request = 0;
     std::atomic<bool> window_shown{false};
     bool returned = false;
     bool endedAfterReturn = false;
@@ -273,20 +287,27 @@ void tst_ProgramEnding::signalStopsALongLoopWithinMoments()
                 },
                 Qt::QueuedConnection);
         });
-        while (work.step() && clock.elapsed() < 20000 * TestSupport::slowdown()) {
+        while (clock.elapsed() < 20000 * TestSupport::slowdown()) {
+            const bool asked = Core::ProgramEnd::isRequested();
+            if (!work.step())
+                break;
+            if (asked)
+                ++steps_after_request;
             if (!window_shown && QApplication::activeModalWidget())
                 window_shown = true;
             QThread::msleep(2);
         }
-        stopped_after = clock.elapsed() - requested_at;
         signal.join();
         returned = true;
     });
     QTimer::singleShot(40000 * TestSupport::slowdown(), &eventLoop, &QEventLoop::quit);
     eventLoop.exec();
     QVERIFY(window_shown);
-    QVERIFY2(requested_at >= 0 && stopped_after >= 0 && stopped_after < 500 * TestSupport::slowdown(),
-             qPrintable(QStringLiteral("stopped %1 ms after the signal").arg(stopped_after)));
+    QVERIFY(requested_at >= 0);
+    // The first step once the end was asked for stops the loop, however long
+    // a busy machine takes between two steps.
+    QCOMPARE(steps_after_request, 0);
+    QVERIFY(returned);
     QCOMPARE(ends, 1);
     QVERIFY(endedAfterReturn);
 }

@@ -7,6 +7,7 @@
 
 #include <corvexacore/filelocker.h>
 
+#include <testsupport/endingbound.h>
 #include <testsupport/opencounter.h>
 #include <testsupport/processmark.h>
 #include <testsupport/slowdown.h>
@@ -180,6 +181,28 @@ bool startWorkbench(QProcess* process, const QProcessEnvironment& environment,
 bool startUntilMade(QProcess* process, const QProcessEnvironment& environment, const QString& file)
 {
     return startWorkbench(process, environment) && waitForFile(process, file);
+}
+
+// How long the workbench takes here and now to end on SIGTERM with nothing
+// under way: its start-up script opens the design at path (when one is
+// named) and changes it, so that its end saves the design as an ending
+// during work does. -1 when it did not start or end as asked.
+qint64 endingWithNothingUnderWay(const Home& home, const QString& path = QString())
+{
+    const QString ready = home.path() + "/ready-to-end";
+    QByteArray script = "after 500 {\n";
+    if (!path.isEmpty())
+        script += "    designs add {" + path.toUtf8() + "}\n    design set description {changed before the end}\n";
+    script += "    close [open {" + ready.toUtf8() + "} w]\n}\n";
+    QProcess idle;
+    if (QFileInfo::exists(ready) || !home.writeStartupScript(script) || !startUntilMade(&idle, home.environment(), ready)) {
+        idle.kill();
+        idle.waitForFinished();
+        return -1;
+    }
+    const qint64 took = signalAndWait(&idle, SIGTERM);
+    const bool saved = path.isEmpty() || readAll(path).contains("changed before the end");
+    return idle.exitStatus() == QProcess::NormalExit && idle.exitCode() == 128 + SIGTERM && saved ? took : -1;
 }
 
 // Waits for the workbench's end, killing it when it did not end in time.
@@ -768,6 +791,8 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
 
     QProcess process;
+    QElapsedTimer starting;
+    starting.start();
     QVERIFY(startWorkbench(&process, mark.environment(home.environment())));
     // The daemon first: until it has cleared its environment it carries the
     // mark and would be counted with the others.
@@ -775,6 +800,8 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
         QTRY_COMPARE_WITH_TIMEOUT(daemon().size(), qsizetype(1), StartTimeout);
     // The programs the script started, also in process groups and sessions of their own.
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), TestSupport::leavingChildrenCount, StartTimeout);
+    // What the start took here and now, up to the build's tool tree.
+    const qint64 started = starting.elapsed();
     QVERIFY(QFileInfo::exists(lock));
     // The workbench has looked at its runs since it adopted the daemon.
     if (leaves == "daemon")
@@ -792,9 +819,7 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
         QCOMPARE(daemon(), QList<qint64>());
         return;
     }
-    // A tool that ignores the request is killed after the stop's grace of 3 s.
-    const qint64 limit = (toolIgnoresTerm ? 10000 : 5000) * TestSupport::slowdown();
-    QVERIFY2(took >= 0 && took < limit, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QVERIFY2(took >= 0, "the workbench did not end");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
     QCOMPARE(toolMark.processes(), QList<qint64>());
@@ -811,6 +836,17 @@ void tst_Workspace::signalDuringBuildEndsItsToolTree()
     QVERIFY(saved.contains("<spirit:name>build/nightly_run</spirit:name>"));
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(log.contains("Shutting down: done."));
+
+    // Within moments: a tool that ignores the request is killed once the
+    // stop's grace has passed, and the rest takes what the workbench's
+    // ending on the same design with nothing under way takes now.
+    const qint64 plain = endingWithNothingUnderWay(home, path);
+    QVERIFY2(plain >= 0, "the workbench did not end with nothing under way");
+    QVERIFY2(took < TestSupport::stoppingEndingBound(plain, started),
+             qPrintable(QStringLiteral("ended after %1 ms, against %2 ms with nothing under way and a start of %3 ms")
+                            .arg(took)
+                            .arg(plain)
+                            .arg(started)));
 }
 
 // A build's tool writes many files into its target, which its Process
@@ -874,16 +910,8 @@ void tst_Workspace::signalDuringOverwriteOfManyFilesEndsWithinMoments()
     // Within moments: the ending takes no longer than the workbench's ending
     // on the same design with nothing under way, measured now on this
     // machine, which saves what is left as this one did.
-    const QString ready = home.path() + "/ready";
-    QVERIFY(home.writeStartupScript("after 500 {\n    designs add {" + path.toUtf8()
-                                    + "}\n    design set description {changed before the end}\n"
-                                      "    close [open {" + ready.toUtf8() + "} w]\n}\n"));
-    QProcess idle;
-    QVERIFY(startUntilMade(&idle, home.environment(), ready));
-    const qint64 plain = signalAndWait(&idle, SIGTERM);
+    const qint64 plain = endingWithNothingUnderWay(home, path);
     QVERIFY2(plain >= 0, "the workbench did not end with nothing under way");
-    QCOMPARE(idle.exitCode(), 128 + SIGTERM);
-    QVERIFY(readAll(path).contains("changed before the end"));
     QVERIFY2(took < 2 * plain + 1000 * TestSupport::slowdown(),
              qPrintable(QStringLiteral("ended after %1 ms, against %2 ms with nothing under way").arg(took).arg(plain)));
 }
@@ -932,14 +960,18 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
     QVERIFY(home.writeStartupScript("after 500 {\n    designs add {" + xise.toUtf8() + "}\n}\n"));
 
     QProcess process;
+    QElapsedTimer starting;
+    starting.start();
     QVERIFY(startWorkbench(&process, home.environment()));
     QTRY_COMPARE_WITH_TIMEOUT(readAll(started).count('\n'), qsizetype(1), StartTimeout);
     // The program xtclsh started.
     QTRY_COMPARE_WITH_TIMEOUT(toolMark.processes().size(), qsizetype(1), 10000);
+    // What the start took here and now, up to the import's xtclsh.
+    const qint64 startTook = starting.elapsed();
 
     const qint64 workbench = process.processId();
     const qint64 took = signalAndWait(&process, SIGTERM);
-    QVERIFY2(took >= 0 && took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QVERIFY2(took >= 0, "the workbench did not end");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
     QVERIFY(TestSupport::waitForToolWatchdog(workbench, 10000 * TestSupport::slowdown()));
@@ -955,6 +987,15 @@ void tst_Workspace::signalDuringIseProjectImportGivesItUp()
     QVERIFY(log.contains("Shutting down: done."));
     QCOMPARE(TestSupport::treeListing(work), project);
     QCOMPARE(TestSupport::treeListing(repository), QStringList());
+    // Within moments: xtclsh is stopped as a tool is, and the rest takes what
+    // the workbench's ending with nothing under way takes now.
+    const qint64 plain = endingWithNothingUnderWay(home);
+    QVERIFY2(plain >= 0, "the workbench did not end with nothing under way");
+    QVERIFY2(took < TestSupport::stoppingEndingBound(plain, startTook),
+             qPrintable(QStringLiteral("ended after %1 ms, against %2 ms with nothing under way and a start of %3 ms")
+                            .arg(took)
+                            .arg(plain)
+                            .arg(startTook)));
 }
 
 void tst_Workspace::signalDuringLargeScriptImportGivesItUp_data()
@@ -1261,40 +1302,38 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments_data()
     QTest::addColumn<int>("signal");
     QTest::addColumn<QByteArray>("command"); // what the start-up script runs last
     QTest::addColumn<bool>("fromTimer");     // from a timer it set, or as the script runs
-    QTest::addColumn<int>("limit");          // ms within which the workbench ends
     QTest::addColumn<bool>("toGroup");       // to the workbench's process group, its programs too (Ctrl+C)
     const QByteArray exec = "exec sh -c {sleep SECONDS; echo done}";
     const QByteArray loop = "while {1} {incr i}";
-    QTest::newRow("SIGTERM during an exec") << int(SIGTERM) << exec << true << 5000 << false;
-    QTest::newRow("SIGHUP during an exec") << int(SIGHUP) << exec << true << 5000 << false;
+    QTest::newRow("SIGTERM during an exec") << int(SIGTERM) << exec << true << false;
+    QTest::newRow("SIGHUP during an exec") << int(SIGHUP) << exec << true << false;
     // Killed once the grace a stopped tool gets has passed.
     QTest::newRow("SIGTERM during an exec whose program ignores it")
-        << int(SIGTERM) << QByteArray("exec sh -c {trap '' TERM; sleep SECONDS; echo done}") << true << 10000
-        << false;
+        << int(SIGTERM) << QByteArray("exec sh -c {trap '' TERM; sleep SECONDS; echo done}") << true << false;
     // ... also once the program the exec waited for has ended, before the
     // workbench ends: nothing of the workbench's is left to end it then.
     QTest::newRow("SIGTERM during an exec whose program leaves one that ignores it")
         << int(SIGTERM)
         << QByteArray("exec sh -c {(trap '' TERM; exec sleep SECONDS </dev/null >/dev/null 2>&1) & exec sleep SECONDS}")
-        << true << 10000 << false;
+        << true << false;
     // The program dies of the signal with the workbench: the script's catch
     // does not run on as if it had failed.
     QTest::newRow("SIGINT to the process group, the exec in a catch")
-        << int(SIGINT) << QByteArray("if {[catch {" + exec + "}]} {close [open CAUGHT w]}") << true << 5000 << true;
+        << int(SIGINT) << QByteArray("if {[catch {" + exec + "}]} {close [open CAUGHT w]}") << true << true;
     // Closing a command pipeline waits for its program as exec does.
     QTest::newRow("SIGTERM while closing a command pipeline")
-        << int(SIGTERM) << QByteArray("close [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000 << false;
+        << int(SIGTERM) << QByteArray("close [open {|sh -c {sleep SECONDS; echo done}}]") << true << false;
     QTest::newRow("SIGTERM while reading from a command pipeline")
-        << int(SIGTERM) << QByteArray("read [open {|sh -c {sleep SECONDS; echo done}}]") << true << 5000 << false;
+        << int(SIGTERM) << QByteArray("read [open {|sh -c {sleep SECONDS; echo done}}]") << true << false;
     // An interpreter a script makes waits for its programs alike.
     QTest::newRow("SIGTERM during an exec in a child interpreter")
-        << int(SIGTERM) << QByteArray("interp create c; c eval {" + exec + "}") << true << 5000 << false;
-    QTest::newRow("SIGTERM during a busy loop") << int(SIGTERM) << loop << true << 5000 << false;
-    QTest::newRow("SIGHUP during a busy loop") << int(SIGHUP) << loop << true << 5000 << false;
+        << int(SIGTERM) << QByteArray("interp create c; c eval {" + exec + "}") << true << false;
+    QTest::newRow("SIGTERM during a busy loop") << int(SIGTERM) << loop << true << false;
+    QTest::newRow("SIGHUP during a busy loop") << int(SIGHUP) << loop << true << false;
     // Start-up goes on once the script is interrupted, then the workbench ends.
-    QTest::newRow("SIGTERM during the start-up script's exec") << int(SIGTERM) << exec << false << 10000 << false;
+    QTest::newRow("SIGTERM during the start-up script's exec") << int(SIGTERM) << exec << false << false;
     QTest::newRow("SIGINT during the start-up script's busy loop")
-        << int(SIGINT) << loop << false << 10000 << false;
+        << int(SIGINT) << loop << false << false;
 }
 
 // A command that the workbench runs from its start-up script or a Tcl timer
@@ -1307,7 +1346,6 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     QFETCH(int, signal);
     QFETCH(QByteArray, command);
     QFETCH(bool, fromTimer);
-    QFETCH(int, limit);
     QFETCH(bool, toGroup);
     Home home;
     TestSupport::ProcessMark mark;
@@ -1330,6 +1368,8 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     QProcess process;
     if (toGroup)
         process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    QElapsedTimer starting;
+    starting.start();
     QVERIFY2(startUntilMade(&process, mark.environment(home.environment()), ready),
              readAll(home.sessionLogPath()).constData());
     if (command.contains(seconds)) {
@@ -1337,6 +1377,8 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     } else {
         QTest::qWait(300);
     }
+    // What the start took here and now, up to the script's command.
+    const qint64 started = starting.elapsed();
     QVERIFY(QFileInfo::exists(lock));
 
     const qint64 took = signalAndWait(&process, signal, toGroup);
@@ -1344,7 +1386,6 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     // The exec returned once its program had ended, with what it started;
     // what it left was killed before the workbench ended.
     QCOMPARE(sleeping(), QList<qint64>());
-    QVERIFY2(took < limit * TestSupport::slowdown(), qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     // One that ignores the request is killed only once the grace has passed.
     QVERIFY2(!command.contains("trap") || took >= 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -1355,6 +1396,21 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
     QVERIFY(!QFileInfo::exists(caught));
     // The web engine's helpers end with the workbench.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+
+    // Within moments: the program is stopped as a tool is, and the rest takes
+    // what the workbench's ending on the same design with nothing under way
+    // takes now; interrupted in the start-up script, the workbench first
+    // starts the rest of the way, which takes at most what its start took
+    // once more.
+    const qint64 plain = endingWithNothingUnderWay(home, path);
+    QVERIFY2(plain >= 0, "the workbench did not end with nothing under way");
+    const qint64 bound = TestSupport::stoppingEndingBound(plain, started) + (fromTimer ? 0 : started);
+    QVERIFY2(took < bound, qPrintable(QStringLiteral("ended after %1 ms (at most %2), against %3 ms with nothing under "
+                                                     "way and a start of %4 ms")
+                                          .arg(took)
+                                          .arg(bound)
+                                          .arg(plain)
+                                          .arg(started)));
 }
 
 void tst_Workspace::consoleProgramWithoutEndEnds_data()

@@ -1,6 +1,7 @@
 #include "isestandin.h"
 #include "xilinxshellrun.h"
 
+#include <testsupport/endingbound.h>
 #include <testsupport/processmark.h>
 #include <testsupport/slowdown.h>
 #include <testsupport/testsupport.h>
@@ -46,6 +47,23 @@ set code [catch {design save $output} answer]
 puts "ANSWER $code: $answer"
 quit 0
 )TCL");
+}
+
+// How long the shell takes here and now to end on the signal with nothing
+// under way, with a design of the file top open in the session; -1 when it
+// did not run or end as asked.
+qint64 endingWithNothingUnderWay(const TestSupport::TemporaryFolder& work, const QString& session, const QString& top,
+                                 int signal, const QProcessEnvironment& environment)
+{
+    const QString script = work.writeFile(QStringLiteral("idle.tcl"), "set top {" + top.toUtf8() + "}\n" + R"TCL(
+designs new fw {Firmware Design} {HDL Design}
+designs set_active [lindex [designs list] 0]
+files add $top
+puts READY
+flush stdout
+vwait ::forever
+)TCL");
+    return XilinxShellTest::endingWithNothingUnderWay(session, script, signal, environment);
 }
 
 // The stand-ins of Vivado below vivado and, where xilinx is given, of
@@ -482,9 +500,13 @@ quit 0
     environment.insert(QStringLiteral("TRV_TEST_SLOW"), QStringLiteral("1"));
     QProcess shell;
     shell.setProcessEnvironment(environment);
+    QElapsedTimer starting;
+    starting.start();
     startShell(&shell, session, script);
     // The wrapper and the programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 2 + TestSupport::leavingChildrenCount, 60000);
+    // What the start took here and now, up to the export's tool tree.
+    const qint64 started = starting.elapsed();
     QVERIFY(!QFileInfo::exists(project));
     if (opened) {
         // Opened while the export runs, the project is not there: the
@@ -511,11 +533,22 @@ quit 0
     QVERIFY(TestSupport::waitForToolWatchdog(shellId, 10000 * TestSupport::slowdown()));
     QCOMPARE(mark.processes(), QList<qint64>());
     if (signal != SIGKILL) {
-        QVERIFY2(took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
         QCOMPARE(shell.exitCode(), 128 + signal);
         QVERIFY2(output.contains(QLatin1String("was stopped: the program is ending.")), qPrintable(output));
         QCOMPARE(TestSupport::readFile(project), users);
         QCOMPARE(TestSupport::readFile(run), QByteArray("the tool's work"));
+        // Within moments: the tool is stopped as a tool is, and the rest
+        // takes what the shell's ending with the design open and nothing
+        // under way takes now.
+        environment.remove(QStringLiteral("TRV_TEST_SLOW"));
+        const qint64 plain =
+            endingWithNothingUnderWay(work, sessionCopy(QStringLiteral("idle")), top, signal, environment);
+        QVERIFY2(plain >= 0, "the shell did not end with nothing under way");
+        QVERIFY2(took < TestSupport::stoppingEndingBound(plain, started),
+                 qPrintable(QStringLiteral("ended after %1 ms, against %2 ms with nothing under way and a start of %3 ms")
+                                .arg(took)
+                                .arg(plain)
+                                .arg(started)));
         return;
     }
 

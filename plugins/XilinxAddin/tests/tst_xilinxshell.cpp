@@ -3,6 +3,7 @@
 // the list untouched.
 #include "xilinxshellrun.h"
 
+#include <testsupport/endingbound.h>
 #include <testsupport/opencounter.h>
 #include <testsupport/processmark.h>
 #include <testsupport/slowdown.h>
@@ -55,6 +56,19 @@ private slots:
 
 using XilinxShellTest::runShell;
 using XilinxShellTest::startShell;
+
+namespace {
+
+// How long the shell takes here and now to end on the signal in the session
+// with nothing under way; -1 when it did not run or end as asked.
+qint64 endingWithNothingUnderWay(const TestSupport::TemporaryFolder& work, const QString& session, int signal,
+                                 const QProcessEnvironment& environment)
+{
+    const QString idle = work.writeFile(QStringLiteral("idle.tcl"), "puts READY\nflush stdout\nvwait ::forever\n");
+    return XilinxShellTest::endingWithNothingUnderWay(session, idle, signal, environment);
+}
+
+} // namespace
 
 namespace {
 
@@ -746,22 +760,36 @@ void tst_XilinxShell::endedIseProjectImportLeavesNothingOfXtclsh()
     TestSupport::ProcessMark mark;
     QProcess shell;
     shell.setProcessEnvironment(mark.environment());
+    QElapsedTimer starting;
+    starting.start();
     startShell(&shell, session.path(), run);
     // xtclsh and the programs it started.
     QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 2 + TestSupport::leavingChildrenCount, 60000);
+    // What the start took here and now, up to the import's xtclsh.
+    const qint64 started = starting.elapsed();
 
     const qint64 shellId = shell.processId();
     QElapsedTimer ending;
     ending.start();
     QVERIFY(::kill(pid_t(shellId), signal) == 0);
     QVERIFY(shell.waitForFinished(30000));
-    if (signal != SIGKILL) {
-        QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
+    const qint64 took = ending.elapsed();
+    if (signal != SIGKILL)
         QCOMPARE(shell.exitCode(), 128 + signal);
-    }
     // Looked at once what ends what is left of the runs has ended.
     QVERIFY(TestSupport::waitForToolWatchdog(shellId, 10000 * TestSupport::slowdown()));
     QCOMPARE(mark.processes(), QList<qint64>());
+    if (signal == SIGKILL)
+        return;
+    // Within moments: xtclsh is stopped as a tool is, and the rest takes what
+    // the shell's ending with nothing under way takes now.
+    const qint64 plain = endingWithNothingUnderWay(work, session.path(), signal, mark.environment());
+    QVERIFY2(plain >= 0, "the shell did not end with nothing under way");
+    QVERIFY2(took < TestSupport::stoppingEndingBound(plain, started),
+             qPrintable(QStringLiteral("ended after %1 ms, against %2 ms with nothing under way and a start of %3 ms")
+                            .arg(took)
+                            .arg(plain)
+                            .arg(started)));
 }
 
 // Vendor scripts and lists as users receive them, imported with "designs
@@ -1314,10 +1342,14 @@ quit 0
     TestSupport::ProcessMark mark;
     QProcess shell;
     shell.setProcessEnvironment(mark.environment());
+    QElapsedTimer starting;
+    starting.start();
     startShell(&shell, session.path(), script);
     QTRY_COMPARE_WITH_TIMEOUT(startsIn(started), qsizetype(run), 30000);
     // The tool at work: the program it started runs.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(working), 10000);
+    // What the start took here and now, up to the tool at work.
+    const qint64 startTook = starting.elapsed();
     // Well into the reading of the list, which takes seconds.
     if (listed > 0)
         QTest::qWait(1500);
@@ -1326,7 +1358,7 @@ quit 0
     ending.start();
     QVERIFY(::kill(pid_t(shellId), SIGTERM) == 0);
     QVERIFY(shell.waitForFinished(30000));
-    QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
+    const qint64 took = ending.elapsed();
     QCOMPARE(shell.exitCode(), 128 + SIGTERM);
     const QString output = QString::fromUtf8(shell.readAll());
     const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
@@ -1345,6 +1377,15 @@ quit 0
     // Where the shell makes the design.
     const QString made = session.filePath(QStringLiteral("designs"));
     QVERIFY2(!QFileInfo::exists(made), qPrintable(TestSupport::treeListing(made).join(QLatin1Char('\n'))));
+    // Within moments: the tool is stopped as a tool is, and the rest takes
+    // what the shell's ending with nothing under way takes now.
+    const qint64 plain = endingWithNothingUnderWay(work, session.path(), SIGTERM, mark.environment());
+    QVERIFY2(plain >= 0, "the shell did not end with nothing under way");
+    QVERIFY2(took < TestSupport::stoppingEndingBound(plain, startTook),
+             qPrintable(QStringLiteral("ended after %1 ms, against %2 ms with nothing under way and a start of %3 ms")
+                            .arg(took)
+                            .arg(plain)
+                            .arg(startTook)));
 }
 
 void tst_XilinxShell::signalDuringLargeScriptImportGivesItUp_data()
