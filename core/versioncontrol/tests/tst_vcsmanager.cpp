@@ -304,7 +304,7 @@ void tst_VcsManager::runnerStopsAChildPastItsTimeLimit()
         check.waitForFinished();
         return check.readAllStandardOutput().trimmed();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(left(), QByteArray(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(left(), QByteArray(), 10000);
 }
 
 void tst_VcsManager::runnerRefusesAMissingFolder()

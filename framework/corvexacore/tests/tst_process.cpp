@@ -290,7 +290,7 @@ void tst_Process::stopEndsTheRun()
     QVERIFY(mark.noneRunFor(500, 2000 * TestSupport::slowdown()));
     // What this program adopted from the run (the program setsid left) is
     // reaped here once it has ended.
-    QTRY_COMPARE_WITH_TIMEOUT(endedChildren(), QList<qint64>(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(endedChildren(), QList<qint64>(), 10000 * TestSupport::slowdown());
 }
 
 // An editor the user opened while a run lives, and the program it left

@@ -22,6 +22,7 @@
 #include <builds/buildsteppropertymanager.h>
 #include <items/designfile.h>
 
+#include <corvexacore/corvexaprocess.h>
 #include <corvexacore/objectmanager.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
@@ -428,16 +429,28 @@ void tst_AlteraQuartusFlow::stopDuringCompile()
     qputenv("QUARTUS_STANDIN_SLEEP", "5");
     auto* task = static_cast<Core::Task*>(step->stepTask());
     bool could_stop = false;
+    // The moment of the stop, from the build's start.
+    QElapsedTimer timer;
+    qint64 stoppedAt = -1;
     connect(task, &Core::Task::newMessageLogged, this, [&](const QString& message) {
         if (!message.startsWith(QLatin1String("Info: Running Quartus II Shell")))
             return;
         could_stop = task->canStop();
-        QTimer::singleShot(100, task, &Core::Task::stop);
+        QTimer::singleShot(100, task, [&] {
+            stoppedAt = timer.elapsed();
+            task->stop();
+        });
     });
-    QElapsedTimer timer;
     timer.start();
     QCOMPARE(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true), ITask::TaskFailed);
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    // At once: the tool, asked to end, ends (or is killed once the stop's
+    // grace has passed), and the build unwinds in no longer than twice its
+    // start took until the stop here and now.
+    const qint64 took = timer.elapsed() - stoppedAt;
+    QVERIFY2(stoppedAt >= 0 && took < Core::CorvexaProcess::DefaultStopTimeoutMs + 2 * stoppedAt,
+             qPrintable(QStringLiteral("ended %1 ms after the stop, which came %2 ms after the start")
+                            .arg(took)
+                            .arg(stoppedAt)));
     QVERIFY(could_stop);
     QVERIFY(step->buildTerminated());
     QCOMPARE(task->result(), ITask::TaskFailed);

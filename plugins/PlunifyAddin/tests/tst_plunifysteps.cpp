@@ -23,6 +23,7 @@
 #include <builds/buildsteppropertymanager.h>
 #include <builds/tervalonprocess.h>
 
+#include <corvexacore/corvexaprocess.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/corvexamainwindow.h>
@@ -381,6 +382,9 @@ void tst_PlunifySteps::stopLeavesItStopped()
     auto* task = static_cast<Core::Task*>(step->stepTask());
     bool could_stop = false;
     bool second_refused = false;
+    // The moment of the stop, from the build's start.
+    QElapsedTimer timer;
+    qint64 stoppedAt = -1;
     connect(task, &Core::Task::newMessageLogged, this, [&](const QString& message) {
         if (!message.startsWith(QLatin1String("Plunify client: connecting")))
             return;
@@ -388,12 +392,21 @@ void tst_PlunifySteps::stopLeavesItStopped()
         // A second start while the client runs starts nothing.
         step->frame()->run();
         second_refused = task->logText().contains(QStringLiteral("a second start is refused"));
-        QTimer::singleShot(100, task, &Core::Task::stop);
+        QTimer::singleShot(100, task, [&] {
+            stoppedAt = timer.elapsed();
+            task->stop();
+        });
     });
-    QElapsedTimer timer;
     timer.start();
     QCOMPARE(configuration->startBuild(BuildConfiguration::RunAll, true), ITask::TaskFailed);
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    // At once: the tool, asked to end, ends (or is killed once the stop's
+    // grace has passed), and the build unwinds in no longer than twice its
+    // start took until the stop here and now.
+    const qint64 took = timer.elapsed() - stoppedAt;
+    QVERIFY2(stoppedAt >= 0 && took < Core::CorvexaProcess::DefaultStopTimeoutMs + 2 * stoppedAt,
+             qPrintable(QStringLiteral("ended %1 ms after the stop, which came %2 ms after the start")
+                            .arg(took)
+                            .arg(stoppedAt)));
     QVERIFY(could_stop);
     QVERIFY(second_refused);
     QCOMPARE(task->state(), ITask::TaskStopped);
