@@ -6,7 +6,13 @@
 // all lie in one folder the way "designs add" does (working folder, save):
 // a step that looks a folder up once per file shows as a time per file that
 // grows with the count. Last, a list with one word of 40 MB, which is
-// refused as no path, beside the time reading the list takes.
+// refused as no path, beside the time reading the list takes. Then the
+// wizard's Finish on long lists, and last the shell's ending on a
+// termination signal late in the import of lists of 200,000 and 400,000
+// lines, beside the same shell's ending with nothing under way: the ending
+// should stay near that and not grow with the list. "ending" as the only
+// argument runs the endings alone; TRV_BENCH_SHELL names another build's
+// shell to time beside this one's.
 #include <XilinxAddin/xilinxparser.h>
 
 #include "../firmwarebenchmarksession.h"
@@ -28,9 +34,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
+
+#include <csignal>
 
 using TervalonCore::Interfaces::IDesign;
 
@@ -153,6 +164,139 @@ bool prjWizardFinishRows(Plugins::XilinxParser* parser, const QString& folder, Q
     return met;
 }
 
+// The shell the endings are timed in: this build's, or the one named.
+QString shellProgram()
+{
+    const QString named = qEnvironmentVariable("TRV_BENCH_SHELL");
+    return named.isEmpty() ? QStringLiteral(TRV_BUILD_DIR "/bin/trvtclsh") : named;
+}
+
+// A shell of its own session (its design repository beside it) on the
+// script, its output and error read together.
+void startShell(QProcess* shell, const QString& folder, const QString& script)
+{
+    const QString session = folder + QStringLiteral("/session");
+    QDir().mkpath(session);
+    QDir().mkpath(folder + QStringLiteral("/repository"));
+    QFile settings(session + QStringLiteral("/local_settings.ini"));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write("[FirmwareDesigns]\nEnvironment\\firmware_repository_path=" + folder.toUtf8()
+                       + "/repository\n");
+    settings.close();
+    shell->setProgram(shellProgram());
+    shell->setArguments({QStringLiteral("-session_path"), session, QStringLiteral("-s"), script});
+    shell->setProcessChannelMode(QProcess::MergedChannels);
+    shell->start();
+}
+
+// Reads the shell's output until it holds text (or the shell ended); the
+// output so far.
+QByteArray waitForOutput(QProcess* shell, const QByteArray& text, QByteArray output = QByteArray())
+{
+    while (!output.contains(text) && shell->state() != QProcess::NotRunning) {
+        shell->waitForReadyRead(10);
+        output += shell->readAll();
+    }
+    return output;
+}
+
+// Signals the shell and waits for its end: the ms it took, -1 when it did
+// not end within a minute (it is then killed).
+qint64 signalAndTime(QProcess* shell)
+{
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(shell->processId()), SIGTERM);
+    if (shell->waitForFinished(60000))
+        return ending.elapsed();
+    shell->kill();
+    shell->waitForFinished();
+    return -1;
+}
+
+// The shell's ending with nothing under way, the fastest of three.
+qint64 idleEnding(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString script = folder + QStringLiteral("/idle.tcl");
+    writeText(script, "puts READY\nflush stdout\nvwait forever\n");
+    qint64 fastest = -1;
+    for (int run = 0; run < 3; ++run) {
+        QProcess shell;
+        startShell(&shell, folder + QStringLiteral("/idle%1").arg(run), script);
+        if (!waitForOutput(&shell, "READY").contains("READY"))
+            return -1;
+        const qint64 took = signalAndTime(&shell);
+        if (took >= 0)
+            fastest = fastest < 0 ? took : std::min(fastest, took);
+    }
+    return fastest;
+}
+
+// "designs add" of a list of lines whose files do not exist, signalled as
+// the design, which holds them all, names the first that does not: the
+// ms from the signal to the shell's end, and the making of the design (from
+// the note of the short group that heads the list to that first name).
+struct Ending
+{
+    qint64 making = -1;
+    qint64 took = -1;
+    bool givenUp = false;
+    bool nothingLeft = false;
+};
+
+Ending lateEnding(const QString& folder, int lines)
+{
+    QByteArray prj = "vhdl work\n";
+    prj.reserve(32 * qsizetype(lines));
+    for (int i = 0; i < lines; ++i)
+        prj += "vhdl work src/f" + QByteArray::number(i) + ".vhd\n";
+    const QString list = folder + QStringLiteral("/in/top.prj");
+    QDir().mkpath(folder + QStringLiteral("/in"));
+    writeText(list, prj);
+    prj.clear();
+    const QString script = folder + QStringLiteral("/import.tcl");
+    writeText(script, "puts READING\nflush stdout\ncatch {designs add {" + list.toUtf8()
+                          + "}} answer\nputs \"ANSWER: $answer\"\nquit 0\n");
+    Ending ending;
+    QProcess shell;
+    startShell(&shell, folder, script);
+    QByteArray output = waitForOutput(&shell, "READING");
+    output = waitForOutput(&shell, "incomplete file group", output);
+    QElapsedTimer making;
+    making.start();
+    output = waitForOutput(&shell, "that the input names does not exist", output);
+    if (shell.state() == QProcess::NotRunning)
+        return ending;
+    ending.making = making.elapsed();
+    ending.took = signalAndTime(&shell);
+    output += shell.readAll();
+    ending.givenUp = output.contains("was given up: the program is ending.") && shell.exitCode() == 128 + SIGTERM;
+    ending.nothingLeft = !QFileInfo::exists(folder + QStringLiteral("/session/designs"))
+        && QDir(folder + QStringLiteral("/repository")).isEmpty();
+    return ending;
+}
+
+// The rows of the ending, beside the idle ending of the same shell.
+bool endingRows(const QString& folder, QTextStream& out)
+{
+    out << "The shell's ending on SIGTERM late in the import of a .prj list (" << shellProgram() << "):\n";
+    const qint64 idle = idleEnding(folder + QStringLiteral("/idle"));
+    out << "  with nothing under way: " << idle << " ms (fastest of 3)\n";
+    out.flush();
+    bool done = idle >= 0;
+    for (const int lines : {200000, 400000}) {
+        const Ending ending = lateEnding(folder + QStringLiteral("/ending%1").arg(lines), lines);
+        const bool sound = ending.took >= 0 && ending.givenUp && ending.nothingLeft;
+        out << "  " << lines << " lines: ended " << ending.took << " ms after the signal, "
+            << (idle > 0 ? double(ending.took) / double(idle) : 0.0) << "x the idle ending (the design's making "
+            << ending.making << " ms)" << (sound ? "" : " FAILED: not given up, or something left") << "\n";
+        out.flush();
+        done &= sound;
+    }
+    return done;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,6 +313,8 @@ int main(int argc, char** argv)
         out << error << "\n";
         return 1;
     }
+    if (argc == 2 && QByteArray(argv[1]) == "ending")
+        return endingRows(work.path(), out) ? 0 : 1;
     Plugins::XilinxParser parser;
 
     bool flat = true;
@@ -242,5 +388,6 @@ int main(int argc, char** argv)
         flat &= files == 1;
     }
     const bool waits = prjWizardFinishRows(&parser, work.path(), out);
-    return flat && waits ? 0 : 1;
+    const bool ends = endingRows(work.path(), out);
+    return flat && waits && ends ? 0 : 1;
 }
