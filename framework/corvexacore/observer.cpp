@@ -34,10 +34,13 @@ struct ParentRegistry
     QHash<const QObject*, QList<Observer*>> parents;
 };
 
+// Never destroyed: at the program's end it may still hold the objects of a
+// design left to the ending program, a million entries, which the system
+// takes back at once where destroying it would free them one by one.
 ParentRegistry& registry()
 {
-    static ParentRegistry instance;
-    return instance;
+    static auto* instance = new ParentRegistry;
+    return *instance;
 }
 
 int nextObserverId()

@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -190,6 +192,16 @@ void letGoOfGivenUpDesign(TervalonCore::Interfaces::IDesign* design)
         }
     }
     delete design->objectBase();
+}
+
+void keepUntilTheProgramEnds(std::shared_ptr<void> held)
+{
+    // Reachable until the end, and never destroyed at exit: the system
+    // takes it back as the program ends.
+    static QMutex* lock = new QMutex;
+    static auto* kept = new std::vector<std::shared_ptr<void>>;
+    QMutexLocker locked(lock);
+    kept->push_back(std::move(held));
 }
 
 ImportEndCheck::ImportEndCheck(Core::LongOperation::Stopping stopping)

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <type_traits>
+
 class QString;
 
 namespace TervalonCore::Interfaces {
@@ -97,6 +100,21 @@ FIRMWAREBASE_EXPORT bool importToBeGivenUp();
 // its memory back as the program ends: freeing a design of a million files
 // item by item holds the ending for seconds. Otherwise it is deleted.
 FIRMWAREBASE_EXPORT void letGoOfGivenUpDesign(TervalonCore::Interfaces::IDesign* design);
+// Keeps what it is given until the program's end, which takes its memory back
+// with the rest: the lists a reader holds of a large input, a million names
+// and messages, would hold the ending of a given-up import for as long again
+// as the design if freed one by one.
+FIRMWAREBASE_EXPORT void keepUntilTheProgramEnds(std::shared_ptr<void> held);
+// Lets go of the reader's lists of a given-up import: once the program is
+// ending (importToBeGivenUp()) they are kept until it ends, moved out and
+// left empty; otherwise they stay as they are, freed as usual.
+template <typename... Lists>
+void leaveListsOfGivenUpImport(Lists&... lists)
+{
+    if (!importToBeGivenUp())
+        return;
+    (keepUntilTheProgramEnds(std::make_shared<std::decay_t<Lists>>(std::move(lists))), ...);
+}
 // The same, asked at each step of a loop over the many files of an input
 // (making them, adding them, looking for what is missing): the end is asked
 // every few thousand steps, and once it is heard every later step answers

@@ -362,6 +362,9 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                  Logger::Warning);
         });
     if (given_up || FirmwareBase::importToBeGivenUp()) {
+        // What the reading found of a large list is left to the ending
+        // program, as the design would be.
+        FirmwareBase::leaveListsOfGivenUpImport(files, pending);
         importGivenUp(prj, nullptr, nullptr);
         return nullptr;
     }
@@ -432,13 +435,22 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     // between its lines.
     FirmwareBase::ImportEndCheck ending(Core::LongOperation::StopsWithOuter);
     QList<QPointer<DesignFile>> items;
+    // A path that climbs above the root is kept as the system reads it.
+    QMap<QString, QString> cleaned;
+    // Each variant, beside the file it was found for.
+    QList<QPair<QString, QPointer<DesignFile>>> variants_beside;
+    // Every folder is listed once for all its files: a lookup per file would
+    // list a folder of n files n times.
+    QHash<QString, QStringList> variants_of;
     // Given up for the program's end (the design was never in a processing
     // cycle), or stopped by the user: nothing of the design is kept.
     const auto givenUp = [&]() -> IDesign* {
         // Those the design took go with it, at once; those it did not take
         // hold nothing on disk and are left to the system, as the design may
         // be, which takes them back as the program ends: freeing a million
-        // of them one by one would hold the ending for seconds.
+        // of them one by one would hold the ending for seconds. So are the
+        // lists of the reading, as long as the design.
+        FirmwareBase::leaveListsOfGivenUpImport(files, cleaned, variants_of, variants_beside, items, pending);
         importGivenUp(prj, own, design, OutsideCycle);
         return nullptr;
     };
@@ -465,10 +477,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     // What reading found is logged once the task runs, so that its log keeps
     // it; what it could not take is part of the answer too.
     for (const auto& message : std::as_const(pending)) {
-        if (ending()) {
-            importGivenUp(prj, own, design, OutsideCycle);
-            return nullptr;
-        }
+        if (ending())
+            return givenUp();
         if (ending.stopped())
             return abandon();
         log(own, message.first, message.second);
@@ -479,33 +489,24 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     Core::LongOperation::releaseInSlices(pending);
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();
-    // A path that climbs above the root is kept as the system reads it.
-    QMap<QString, QString> cleaned;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        if (ending()) {
-            importGivenUp(prj, own, design, OutsideCycle);
-            return nullptr;
-        }
+        if (ending())
+            return givenUp();
         if (ending.stopped())
             return abandon();
         cleaned.insert(FirmwareBase::inputPathBelowRoot(it.key(), prj_folder), it.value());
     }
     files.swap(cleaned);
-    // Each variant, beside the file it was found for.
-    QList<QPair<QString, QPointer<DesignFile>>> variants_beside;
     QStringList hds_folders;
     QHash<QString, bool> library_checked;
     const QDir prj_dir(prj_folder);
-    // Every folder is listed once for all its files: a lookup per file would
-    // list a folder of n files n times.
-    QHash<QString, QStringList> variants_of;
     if (add_architectures) {
         QStringList absolutes;
         absolutes.reserve(files.size());
         for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
             if (ending()) {
-                importGivenUp(prj, own, design, OutsideCycle);
-                return nullptr;
+                FirmwareBase::leaveListsOfGivenUpImport(absolutes);
+                return givenUp();
             }
             if (ending.stopped())
                 return abandon();
