@@ -939,7 +939,14 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
     // One batch: a design checks each new file against those it holds.
     QList<QPointer<DesignFile>> candidates;
     QHash<const DesignFile*, Altera_Quartus_Parser::AssignedFile> assigned;
-    const auto dropCandidates = [&candidates](const QSet<const DesignFile*>& kept) {
+    // Once the program is ending, those the design did not take hold nothing
+    // on disk and are left to the system with the lists, as the design is:
+    // freeing a million of them one by one would hold the ending for seconds.
+    const auto dropCandidates = [&candidates, &assigned](const QSet<const DesignFile*>& kept) {
+        if (FirmwareBase::importToBeGivenUp()) {
+            FirmwareBase::leaveListsOfGivenUpImport(candidates, assigned);
+            return;
+        }
         for (const QPointer<DesignFile>& candidate : std::as_const(candidates)) {
             if (candidate && !kept.contains(candidate.data()) && !candidate->parent())
                 delete candidate.data();
@@ -967,8 +974,10 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         kept.insert(file.data());
     dropCandidates(kept);
     // The batch stops at once for a design being imported.
-    if (FirmwareBase::importToBeGivenUp())
+    if (FirmwareBase::importToBeGivenUp()) {
+        FirmwareBase::leaveListsOfGivenUpImport(added, kept);
         return false;
+    }
     if (!batch_error.isEmpty())
         logTo(task, batch_error, Logging::Logger::Error);
     // Every folder is listed once for all its files: a lookup per file would
@@ -982,16 +991,20 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         }
         variants_of =
             FirmwareDesignManager::instance()->findArchitecturesForFiles(paths, FirmwareBase::importToBeGivenUp);
-        if (FirmwareBase::importToBeGivenUp())
+        if (FirmwareBase::importToBeGivenUp()) {
+            FirmwareBase::leaveListsOfGivenUpImport(assigned, added, kept, paths, variants_of);
             return false;
+        }
     }
     // Said once the design is built: an import given up says nothing of it.
     QStringList notes;
     QStringList missing;
     FirmwareBase::MissingInputFileNotes missing_notes;
     for (const QPointer<DesignFile>& file : added) {
-        if (ending())
+        if (ending()) {
+            FirmwareBase::leaveListsOfGivenUpImport(assigned, added, kept, variants_of, notes, missing);
             return false;
+        }
         if (!file)
             continue;
         const Altera_Quartus_Parser::AssignedFile how = assigned.value(file.data());

@@ -469,8 +469,14 @@ bool addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
     // per file.
     QList<QPointer<DesignFile>> items;
     // Those the design did not take belong to nobody; those it took go with
-    // it.
+    // it. Once the program is ending they hold nothing on disk and are left
+    // to the system with the list, as the design is: freeing a million of
+    // them one by one would hold the ending for seconds.
     const auto dropUntaken = [&items]() {
+        if (FirmwareBase::importToBeGivenUp()) {
+            FirmwareBase::leaveListsOfGivenUpImport(items);
+            return;
+        }
         for (const QPointer<DesignFile>& item : std::as_const(items)) {
             if (item && !item->design() && !item->parent())
                 delete item.data();
@@ -523,13 +529,17 @@ bool addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
         if (!item->design() && !item->parent())
             delete item.data();
     }
-    if (!reportMissing(parser, added, task))
+    if (!reportMissing(parser, added, task)) {
+        FirmwareBase::leaveListsOfGivenUpImport(items, added, taken);
         return false;
+    }
     bool top_found = false;
     const QString top_entity = top_name + QStringLiteral("_entity");
     for (const QPointer<DesignFile>& file : added) {
-        if (ending())
+        if (ending()) {
+            FirmwareBase::leaveListsOfGivenUpImport(items, added, taken);
             return false;
+        }
         if (!file || top_name.isEmpty() || !firmware->isDesignFile(file->fileName()))
             continue;
         const QString base = file->baseName();
