@@ -577,13 +577,17 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                                            QStringLiteral("Cannot add files to design during prj parsing. Error: ")
                                                + error);
         } else {
-            if (!ImportSteps::reportMissing(this, added, own))
+            if (!ImportSteps::reportMissing(this, added, own)) {
+                FirmwareBase::leaveListsOfGivenUpImport(added);
                 return givenUp();
+            }
             reportVariants(this, design, variants_beside, own);
             const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
             for (const QPointer<DesignFile>& item : std::as_const(items)) {
-                if (ending())
+                if (ending()) {
+                    FirmwareBase::leaveListsOfGivenUpImport(added);
                     return givenUp();
+                }
                 if (!item || item->design() != design)
                     continue;
                 const QString file_name = item->fileName();
