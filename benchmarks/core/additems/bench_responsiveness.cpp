@@ -9,8 +9,9 @@
 // - opening, in that design's table of its nodes, the node of them all
 //   with a double click, and removing half of them there with Remove,
 // - a build whose Process Generated Files step goes over 50,000 files, and
-//   Design > Clean Design over the design's items it made, then the pane's
-//   Clean of them (from the design alone) and the pane's list refreshed,
+//   Design > Clean Design over the generated items such a step adds, then
+//   the pane's Clean of them (from the design alone) and the pane's list
+//   refreshed,
 // - a build's Overwrite of a target holding that many files that earlier
 //   builds wrote (generated items of the design, added by Process Generated
 //   Files), answered at "Target Path Exists",
@@ -28,7 +29,7 @@
 // chain of posted events, each posting the next once it is delivered, with
 // the operations' window installed as the workbench installs it.
 // Arguments: the number of files (default 50000), then "closing" to time
-// the closings alone.
+// the closings alone, or "cleaning" the Clean pane alone.
 #include <testsupport/benchmarksession.h>
 #include <testsupport/eventloopturns.h>
 
@@ -328,7 +329,8 @@ void closeDesign(Design* design)
 // pane's Clean of them all from the design alone (they lie where the build's
 // tool wrote them, outside its working folder), after which the pane lists
 // what is left.
-bool cleanFromThePane(Design* design, int count, QTextStream& out, QTextStream& err)
+bool cleanFromThePane(Design* design, int count, QTextStream& out, QTextStream& err, qint64* opening_ms,
+                      qint64* cleaning_ms)
 {
     CoreGui::Command* clean = command("Design.Clean");
     if (!clean || !clean->action() || !DesignManager::instance()->setActiveDesign(design->designId())) {
@@ -342,7 +344,7 @@ bool cleanFromThePane(Design* design, int count, QTextStream& out, QTextStream& 
             clean->action()->trigger();
             return true;
         },
-        [&] { return cleanPane() != nullptr; });
+        [&] { return cleanPane() != nullptr; }, opening_ms);
     QWidget* pane = cleanPane();
     auto* only = pane ? pane->findChild<QRadioButton*>(QStringLiteral("radioRemoveFromDesignOnly")) : nullptr;
     auto* button = pane ? pane->findChild<QPushButton*>(QStringLiteral("btnClean")) : nullptr;
@@ -364,11 +366,55 @@ bool cleanFromThePane(Design* design, int count, QTextStream& out, QTextStream& 
                   if (!gone)
                       err << design->designFileCount() - 1 << " items stay in the design\n";
                   return gone;
-              })
+              },
+              cleaning_ms)
           && met;
     if (QPushButton* close = pane->findChild<QPushButton*>(QStringLiteral("btnClose")))
         click(close);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return met;
+}
+
+// The Clean pane opened and cleaned, as above, over the generated items a
+// build's Process Generated Files step added, for the count and for half of
+// it, with the ratio of the whole times.
+bool cleanLargeDesigns(int files, const QTemporaryDir& work, QTextStream& out, QTextStream& err)
+{
+    bool met = true;
+    qint64 opening[2] = {0, 0};
+    qint64 cleaning[2] = {0, 0};
+    for (int half = 1; half >= 0; --half) {
+        const int count = half ? files / 2 : files;
+        const QString tag = QStringLiteral("clean_%1").arg(count);
+        // Where the build's tool wrote them, outside the design's working
+        // folder.
+        const QString generated = work.filePath(tag + QStringLiteral("_generated"));
+        writeFlatFiles(generated, count);
+        Design* target = openNewDesign(tag, work.filePath(tag), err);
+        if (!target)
+            return false;
+        BuildStepProcessGeneratedFiles* step = nullptr;
+        std::unique_ptr<BuildConfiguration> build(newBuild(target, generated, &step));
+        build->startBuild(BuildConfiguration::RunAll, true);
+        build.reset();
+        QCoreApplication::processEvents();
+        if (target->designFileCount() != count + 1) {
+            err << "the build added " << target->designFileCount() - 1 << " of " << count << " generated items\n";
+            return false;
+        }
+        met = cleanFromThePane(target, count, out, err, &opening[half], &cleaning[half]) && met;
+        DesignManager::instance()->closeOpenDesign(target->designId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (const bool open : {true, false}) {
+        const qint64* whole = open ? opening : cleaning;
+        const double growth = whole[1] > 0 ? double(whole[0]) / double(whole[1]) : 0.0;
+        out << (open ? "opening the Clean pane" : "cleaning from the Clean pane") << ": " << files << " against "
+            << files / 2 << " items took " << QString::number(growth, 'f', 2) << " times as long (target at most "
+            << kGrowthTarget << ")\n";
+        out.flush();
+        met = growth <= kGrowthTarget && met;
+    }
     return met;
 }
 
@@ -459,7 +505,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
     const int files = argc > 1 && QByteArray(argv[1]).toInt() > 0 ? QByteArray(argv[1]).toInt() : 50000;
-    const bool closingOnly = argc > 2 && QByteArray(argv[2]) == "closing";
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QTemporaryDir session;
@@ -507,8 +553,9 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     bool met = true;
-    if (closingOnly) {
-        met = closeLargeDesigns(files, work, window, out, err);
+    if (only == "closing" || only == "cleaning") {
+        met = only == "closing" ? closeLargeDesigns(files, work, window, out, err)
+                                : cleanLargeDesigns(files, work, out, err);
         out << (met ? "all targets met\n" : "a target was missed\n");
         return met ? 0 : 1;
     }
@@ -645,7 +692,6 @@ int main(int argc, char** argv)
                       [&] { return step_task->state() != ITask::TaskStopped && target->designFileCount() >= files + 1; })
                   && met;
             build.reset();
-            met = cleanFromThePane(target, files, out, err) && met;
             DesignManager::instance()->closeOpenDesign(target->designId());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             continue;
@@ -699,6 +745,7 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    met = cleanLargeDesigns(files, work, out, err) && met;
     met = closeLargeDesigns(files, work, window, out, err) && met;
     for (const bool overwrite : {true, false}) {
         qint64 whole[2] = {0, 0};
