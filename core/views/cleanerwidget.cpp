@@ -189,6 +189,9 @@ void CleanerWidget::refresh()
                 paths << item->actualFilePath();
         }
         m_matchingItems->setPaths(paths);
+        // The list sorted its rows at its end: the design's views are
+        // refreshed in turns of their own.
+        Core::LongOperation::keepAlive();
         if (listing.stopped()) {
             m_matchingItems->clear();
             for (CoreGui::TreeNode* observer : {files, folders}) {
@@ -203,6 +206,7 @@ void CleanerWidget::refresh()
             if (observer) {
                 observer->endProcessingCycle(false);
                 observer->refreshViewsData(true);
+                Core::LongOperation::keepAlive();
             }
         }
     }
@@ -228,8 +232,15 @@ void CleanerWidget::on_btnClean_clicked()
     if (m_mode != ModeCleanDesign)
         return;
     if (Interfaces::IDesign* current = design()) {
+        DesignCleanParameters parameters;
+        {
+            // Tens of thousands of checked items take a while to gather: the
+            // window paints meanwhile.
+            Core::LongOperation gathering(tr("Cleaning design \"%1\"").arg(current->designName()));
+            parameters = currentDesignCleanParameters(false);
+        }
         QString summary;
-        const bool cleaned = m_cleaner.cleanDesign(current, currentDesignCleanParameters(false), &summary);
+        const bool cleaned = m_cleaner.cleanDesign(current, parameters, &summary);
         // The clean's own log is its task's, which no window shows: a clean
         // that stopped or left items behind says so where the user looks.
         if (!cleaned && !summary.trimmed().isEmpty())

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QSet>
 #include <QTableView>
@@ -241,19 +242,32 @@ QStringList FileSelectionWidget::parentPathsForItem(const QString& path, bool ap
 void FileSelectionWidget::setPaths(const QStringList& paths)
 {
     clear();
+    QTableView* table = d->view->tableView();
+    CoreGui::ObserverTableModel* model = d->view->tableModel();
+    QAbstractItemModel* sorted = table ? table->model() : nullptr;
+    // The rows are sorted once, after the last, in a turn of their own: the
+    // table built anew and its sort of tens of thousands of rows (a clean's
+    // matches) would hold the window for too long in one turn. Until then
+    // the view keeps the empty list on screen.
+    const bool sortAfter = table && model && sorted;
+    if (sortAfter) {
+        table->setUpdatesEnabled(false);
+        sorted->sort(-1);
+    }
     d->root.startProcessingCycle();
     for (const QString& path : paths) {
-        // Tens of thousands of paths (a clean's matches) take a while: under
-        // a long operation the window paints meanwhile.
+        // Tens of thousands of paths take a while: under a long operation
+        // the window paints meanwhile.
         Core::LongOperation::keepAlive();
         addPathToList(path, true, true, QIcon(), true);
     }
-    if (QTableView* table = d->view->tableView()) {
-        if (auto* model = d->view->tableModel())
-            table->sortByColumn(model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnName),
-                                Qt::AscendingOrder);
-    }
     d->root.endProcessingCycle(true);
+    if (sortAfter) {
+        Core::LongOperation::keepAlive();
+        table->sortByColumn(model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnName),
+                            Qt::AscendingOrder);
+        table->setUpdatesEnabled(true);
+    }
 }
 
 void FileSelectionWidget::setPaths(const QList<QFileInfo>& paths)
@@ -269,6 +283,7 @@ QStringList FileSelectionWidget::getPaths(bool checked_only) const
 {
     QStringList paths;
     for (CoreGui::TreeFileItem* item : fileItems(d->root)) {
+        Core::LongOperation::keepAlive();
         if (!checked_only || d->activityFilter->getSubjectActivity(item))
             paths.append(Core::FileUtils::toNativeSeparators(item->objectName()));
     }
@@ -470,6 +485,8 @@ void FileSelectionWidget::handleActivityChanges(const QList<QObject*>& active_ob
                                                 const QList<QObject*>& inactive_objects)
 {
     Q_UNUSED(inactive_objects)
+    // The checked paths of a list of tens of thousands go to a listener alone.
+    const bool heard = isSignalConnected(QMetaMethod::fromSignal(&FileSelectionWidget::checkedPathsChanged));
     if (d->mode == ModeFilesAndAllParentFolders) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         connectActivity(false);
@@ -485,8 +502,13 @@ void FileSelectionWidget::handleActivityChanges(const QList<QObject*>& active_ob
         d->root.endProcessingCycle(true);
         connectActivity(true);
         QApplication::restoreOverrideCursor();
+        // The parents checked meanwhile are checked paths too.
+        if (heard)
+            emit checkedPathsChanged(namesOf(d->activityFilter->activeSubjects()));
+        return;
     }
-    emit checkedPathsChanged(namesOf(d->activityFilter->activeSubjects()));
+    if (heard)
+        emit checkedPathsChanged(namesOf(active_objects));
 }
 
 void FileSelectionWidget::handleDoubleClick(QObject* obj)

@@ -45,6 +45,7 @@
 #include <corvexagui/imode.h>
 #include <corvexagui/longoperationdialog.h>
 #include <corvexagui/modemanager.h>
+#include <corvexagui/observertablemodel.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
 #include <extensionsystem/iplugin.h>
@@ -3260,7 +3261,9 @@ void tst_WorkbenchDesigns::removingHalfOfALargeTablesNodeKeepsTheWindowPainted()
 // pane's list after it cleaned them from the design.
 void tst_WorkbenchDesigns::cleanPaneOfALargeDesignKeepsTheWindowPainted()
 {
-    const int count = 20000;
+    // As many as a large build leaves: the list's table, built and sorted
+    // in one turn with what came before, held the window there.
+    const int count = 50000;
     const QString name = QStringLiteral("LargeGenerated");
     Design* design = largeDesign(name, count, true);
     QVERIFY(design);
@@ -3286,6 +3289,16 @@ void tst_WorkbenchDesigns::cleanPaneOfALargeDesignKeepsTheWindowPainted()
     auto* list = pane()->findChild<FileSelectionWidget*>();
     QVERIFY(list);
     QCOMPARE(list->allPathsCount(), count);
+    // Sorted by their paths, every one checked.
+    QVERIFY(list->listView()->tableView() && list->listView()->tableModel());
+    const QAbstractItemModel* rows = list->listView()->tableView()->model();
+    const int paths = list->listView()->tableModel()->columnPosition(CoreGui::AbstractObserverItemModel::ColumnName);
+    const QString files = QDir::toNativeSeparators(design->workingFolderPath() + QStringLiteral("/files/"));
+    QCOMPARE(rows->index(0, paths).data().toString(), files + QStringLiteral("f_0.txt"));
+    QCOMPARE(rows->index(2, paths).data().toString(), files + QStringLiteral("f_10.txt"));
+    QCOMPARE(rows->index(count - 1, paths).data().toString(), files + QStringLiteral("f_9999.txt"));
+    for (const int row : {0, count / 2, count - 1})
+        QCOMPARE(rows->index(row, paths).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 
     // Cleaned from the design alone: the files stay on disk.
     auto* only = pane()->findChild<QRadioButton*>(QStringLiteral("radioRemoveFromDesignOnly"));

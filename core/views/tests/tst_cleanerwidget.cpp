@@ -314,10 +314,13 @@ void tst_CleanerWidget::stopInTheOperationWindowKeepsWhatWasNotReached()
     TestSupport::ShownLongOperations shown;
     TestSupport::EventLoopTurns turns;
     bool clicked = false;
-    turns.onTurn = [&](int turn) {
+    // Clicked some turns into the clean itself, where Stop is offered (the
+    // checked items are gathered before, in turns of their own).
+    int stoppable = 0;
+    turns.onTurn = [&](int) {
         auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
         QPushButton* stop = window ? window->findChild<QPushButton*>(QStringLiteral("btnStop")) : nullptr;
-        if (!clicked && turn >= 40 && stop && stop->isVisible() && stop->isEnabled()) {
+        if (!clicked && stop && stop->isVisible() && stop->isEnabled() && ++stoppable >= 40) {
             clicked = true;
             QTest::mouseClick(stop, Qt::LeftButton);
         }
