@@ -352,11 +352,22 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
                                     .arg(items.size())
                                     .arg(design->designName()),
                                 task, Logging::Logger::Info);
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const QPointer<AbstractDesignLinkedItem>& item = items.at(i);
-            if (!cleaning.step(i, items.size())) {
+        // Taken in the order their parents hold them: each is then first
+        // among its parent's children as it is deleted, while in any other
+        // order each deletion moves the children behind it.
+        QList<QPointer<QObject>> objects;
+        objects.reserve(items.size());
+        for (const QPointer<AbstractDesignLinkedItem>& item : items)
+            objects.append(item.data());
+        Items ordered;
+        ordered.reserve(items.size());
+        for (const QPointer<QObject>& object : Core::RemovalCycle::deletionOrder(objects))
+            ordered.append(qobject_cast<AbstractDesignLinkedItem*>(object.data()));
+        for (qsizetype i = 0; i < ordered.size(); ++i) {
+            const QPointer<AbstractDesignLinkedItem>& item = ordered.at(i);
+            if (!cleaning.step(i, ordered.size())) {
                 m_stopped = true;
-                kept_unreached = int(items.size() - i);
+                kept_unreached = int(ordered.size() - i);
                 ITask::logMessageToTask(QStringLiteral("Cleanup was stopped%1: %2 of the %3 items were not cleaned and "
                                                        "stay in the design and on disk.")
                                             .arg(Core::ProgramEnd::stopCause())

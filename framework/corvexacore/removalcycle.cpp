@@ -74,6 +74,27 @@ qsizetype RemovalCycle::deleteSubjects(const QList<QPointer<QObject>>& subjects,
         if (operation)
             operation->step();
     }
+    const QList<QPointer<QObject>> order = deletionOrder(subjects);
+    const qsizetype total = order.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        if (operation && !operation->step(i, total))
+            break;
+        delete order.at(i).data();
+    }
+    qsizetype left = 0;
+    for (const QPointer<QObject>& subject : subjects)
+        left += subject ? 1 : 0;
+    return going.size() - left;
+}
+
+QList<QPointer<QObject>> RemovalCycle::deletionOrder(const QList<QPointer<QObject>>& subjects)
+{
+    QSet<const QObject*> going;
+    going.reserve(subjects.size());
+    for (const QPointer<QObject>& subject : subjects) {
+        if (subject)
+            going.insert(subject.data());
+    }
     // Each parent's share in the parent's order, the parents in the order
     // the subjects first name them.
     QList<QPointer<QObject>> order;
@@ -95,16 +116,7 @@ qsizetype RemovalCycle::deleteSubjects(const QList<QPointer<QObject>>& subjects,
                 order.append(child);
         }
     }
-    const qsizetype total = order.size();
-    for (qsizetype i = 0; i < total; ++i) {
-        if (operation && !operation->step(i, total))
-            break;
-        delete order.at(i).data();
-    }
-    qsizetype left = 0;
-    for (const QPointer<QObject>& subject : subjects)
-        left += subject ? 1 : 0;
-    return going.size() - left;
+    return order;
 }
 
 void RemovalCycle::start(Observer* observer)

@@ -51,6 +51,10 @@ public:
     // deletion the operation, when given, takes its step; one that says
     // stop leaves the rest.
     static qsizetype deleteSubjects(const QList<QPointer<QObject>>& subjects, LongOperation* operation = nullptr);
+    // The order in which deleteSubjects deletes the subjects, their parents'
+    // other children moved behind them now: for a caller that deletes them
+    // one by one itself, with work of its own before each.
+    static QList<QPointer<QObject>> deletionOrder(const QList<QPointer<QObject>>& subjects);
 
 private:
     void start(Observer* observer);
