@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <optional>
+
 namespace TervalonCore {
 
 namespace {
@@ -237,6 +239,7 @@ Items Cleaner::itemsToClean(Interfaces::IDesign* design, const DesignCleanParame
     case DesignCleanParameters::ModeSelectedPaths: {
         const Qt::CaseSensitivity case_sensitivity = Core::FileUtils::platformCaseSensitivity();
         for (const QString& path : parameters.itemPaths) {
+            Core::LongOperation::keepAlive();
             // Where the file system tells top.v from Top.v, so does the clean.
             if (DesignFile* file = design->hasFileAtPath(path, case_sensitivity))
                 items.append(file);
@@ -254,6 +257,7 @@ bool Cleaner::confirm(const Items& items) const
     QString short_list;
     QString detail_list;
     for (int i = 0; i < items.size(); ++i) {
+        Core::LongOperation::keepAlive();
         const QString path = items.at(i) ? items.at(i)->actualFilePath() : QString();
         if (i < 5)
             short_list += path + QStringLiteral("<br>");
@@ -308,6 +312,10 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
         return false;
     }
     design->setBusy(true, tr("Cleaning"), true);
+    // Tens of thousands of items take a while to find in the design and to
+    // name in the question: the window paints meanwhile.
+    std::optional<Core::LongOperation> finding;
+    finding.emplace(tr("Cleaning design \"%1\"").arg(design->designName()));
     const Items items = itemsToClean(design, parameters);
     if (items.isEmpty()) {
         if (!parameters.silent)
@@ -323,6 +331,7 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
         design->setBusy(false, QString(), true);
         return false;
     }
+    finding.reset();
 
     ITask* task = nullptr;
     if (isTaskActive(findTaskID(QLatin1String(kCleanTaskName)))) {
