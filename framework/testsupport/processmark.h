@@ -214,24 +214,28 @@ inline QString waitsForChildrenProgram()
 }
 inline QByteArray waitsForChildrenScript()
 {
+    // Each line goes out in one write: the forked child writes beside its
+    // parent, and print() may write a line's words one by one.
     return "#!/usr/bin/python3\n"
            "import os, subprocess, sys\n"
+           "def say(*words):\n"
+           "    os.write(1, (' '.join(str(word) for word in words) + '\\n').encode())\n"
            "child = os.fork()\n"
            "if child == 0:\n"
            "    daemon = subprocess.Popen(['setsid', 'sleep', sys.argv[1]])\n"
-           "    print('daemon', daemon.pid, flush=True)\n"
+           "    say('daemon', daemon.pid)\n"
            "    os._exit(0)\n"
-           "print('started', child, flush=True)\n"
+           "say('started', child)\n"
            "while True:\n"
            "    try:\n"
            "        pid, status = os.wait()\n"
            "    except ChildProcessError:\n"
            "        break\n"
            "    if pid != child:\n"
-           "        print('reaped', pid, 'which it did not start', flush=True)\n"
+           "        say('reaped', pid, 'which it did not start')\n"
            "        sys.exit(3)\n"
-           "    print('reaped', pid, flush=True)\n"
-           "print('no child left', flush=True)\n";
+           "    say('reaped', pid)\n"
+           "say('no child left')\n";
 }
 
 // A line of a bash script that starts a daemon the way one leaves its

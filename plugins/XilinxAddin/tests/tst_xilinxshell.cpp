@@ -1685,8 +1685,14 @@ void tst_XilinxShell::signalLateInALargeImportEndsWithinMoments()
     const QString said = QString::fromUtf8(run.output);
     QVERIFY2(run.signalled >= 0 && run.marked >= 0 && run.built > run.marked, qPrintable(said.right(2000)));
     QCOMPARE(run.exitCode, 128 + SIGTERM);
-    QVERIFY2(said.count(QStringLiteral("The import of %1 was given up: the program is ending.").arg(path)) == 1,
-             qPrintable(said.right(2000)));
+    // Qt Test cuts a message at a thousand characters: the count and the
+    // output's end are what tell a failure.
+    const qsizetype given_up =
+        said.count(QStringLiteral("The import of %1 was given up: the program is ending.").arg(path));
+    QVERIFY2(given_up == 1, qPrintable(QStringLiteral("said %1 times; the output of %2 characters ends: %3")
+                                           .arg(given_up)
+                                           .arg(said.size())
+                                           .arg(said.right(600))));
     const qint64 took = run.ended - run.signalled;
     const qint64 making = run.built - run.marked;
     QVERIFY2(took < 2 * plain + making / 12,
