@@ -439,9 +439,46 @@ private:
     int m_at = 0;
 };
 
-// The streaming pass shared by read() and readDocument(): entries_out null
-// builds every entry into the document as well.
-bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntry>* entries_out)
+// Reads on past the element the reader stands on (at depth), keeping nothing
+// of it; false where the stream pass below is, and when stopped.
+bool skipElement(DesignXmlTokenizer& reader, int depth, const std::function<bool()>& stopped,
+                 quint32* tokens_read)
+{
+    int level = 1;
+    while (!reader.atEnd()) {
+        if ((++*tokens_read & 0xfff) == 0) {
+            Core::LongOperation::keepAlive();
+            if (stopped())
+                return false;
+        }
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            // The element starting now stands at depth + level.
+            if (depth + level > Core::XmlText::MaximumDepth)
+                return false;
+            ++level;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--level == 0)
+                return true;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+// The streaming pass shared by read(), readDocument() and readParts():
+// entries_out null builds every entry into the document as well; kept, when
+// given, names the children of the root element that are built at all.
+bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntry>* entries_out,
+                const QStringList* kept = nullptr,
+                const std::function<bool()>& stopped = &DesignReadingStop::isRequested)
 {
     if (bytes.size() > Core::XmlText::MaximumSize || bytes.startsWith("\xEF\xBB\xBF")
         || !Core::XmlText::declaresUtf8(bytes))
@@ -466,7 +503,7 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
     while (!reader.atEnd()) {
         if ((++tokens_read & 0xfff) == 0) {
             Core::LongOperation::keepAlive();
-            if (DesignReadingStop::isRequested())
+            if (stopped())
                 return false;
         }
         const QXmlStreamReader::TokenType type = reader.readNext();
@@ -488,6 +525,12 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
             if (depth > Core::XmlText::MaximumDepth)
                 return false;
             const QStringView name = reader.qualifiedName();
+            if (kept && depth == 2 && !kept->contains(name)) {
+                if (!skipElement(reader, depth, stopped, &tokens_read))
+                    return false;
+                --depth;
+                break;
+            }
             if (entries_out && in_set && depth == 4 && name == kFile) {
                 tokens.clear();
                 if (!tokens.record(reader, depth))
@@ -565,6 +608,16 @@ bool DesignFileReader::read(const QByteArray& bytes)
 bool DesignFileReader::readDocument(const QByteArray& bytes, QDomDocument* doc)
 {
     return readStream(bytes, doc, nullptr);
+}
+
+bool DesignFileReader::readParts(const QByteArray& bytes, const QStringList& kept, QDomDocument* doc,
+                                 const std::function<bool()>& stopped)
+{
+    const std::function<bool()> never = [] { return false; };
+    if (readStream(bytes, doc, nullptr, &kept, stopped ? stopped : never))
+        return true;
+    *doc = QDomDocument();
+    return false;
 }
 
 } // namespace TervalonCore

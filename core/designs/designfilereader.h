@@ -6,6 +6,9 @@
 #include <QDomDocument>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QXmlStreamReader;
 
@@ -78,6 +81,15 @@ public:
     // The whole document (entries as elements too) as QDomDocument::setContent
     // would build it from the same well-formed text; false where read() is.
     static bool readDocument(const QByteArray& bytes, QDomDocument* doc);
+    // The same with only those children of the root element whose names kept
+    // holds (with all they hold): every other part of the file is read and
+    // checked as the document parse would check it, but not built, so that
+    // a design's identity is read from a file of any size without building
+    // its file lists. False where read() is, except that the program's end
+    // is not heard: the reading is given up once stopped, when given,
+    // answers true (asked every few thousand tokens).
+    static bool readParts(const QByteArray& bytes, const QStringList& kept, QDomDocument* doc,
+                          const std::function<bool()>& stopped = {});
 
 private:
     QDomDocument m_doc;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 
 namespace Core {
@@ -190,6 +192,18 @@ public:
         Q_UNUSED(file_path)
         Q_UNUSED(task)
         return DesignIdParameters();
+    }
+    // The same for work the program may leave undone (listing a design in
+    // the repository, a scan): once stopped answers true, which is asked as
+    // the file is read, the reading is given up with an empty answer and
+    // nothing said. Never where the answer guards a write.
+    virtual DesignIdParameters extractDesignParametersFromFile(const QString& file_path,
+                                                               Core::Interfaces::ITask* task,
+                                                               const std::function<bool()>& stopped) const
+    {
+        if (stopped && stopped())
+            return DesignIdParameters();
+        return extractDesignParametersFromFile(file_path, task);
     }
     // The formats extractDesignParametersFromFile() understands, as supportedFormats() gives them.
     virtual QMap<QString, QString> supportedDesignParameterExtractionFileFormats() const

@@ -4,9 +4,11 @@
 #include "repositoryitem.h"
 #include "repositorymode.h"
 
+#include <designs/designreadingstop.h>
 #include <interfaces/idesignmanager.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/programend.h>
 #include <corvexagui/treeitem.h>
 #include <corvexagui/treenode.h>
 
@@ -210,7 +212,11 @@ void RepositoryManager::populateCacheFromTree()
 
 void RepositoryManager::addRepositoryItemFromFile(QString file_name)
 {
-    if (isBusyScanning())
+    // Once the program is ending no design is listed any more: the reading
+    // of a large design file would hold the ending for seconds, and the next
+    // scan lists it.
+    const auto ending = [] { return Core::ProgramEnd::isRequested() || DesignReadingStop::isRequested(); };
+    if (isBusyScanning() || ending())
         return;
     if (RepositoryItem* existing = repositoryItemForFile(file_name)) {
         emit newRepositoryItemAdded(existing);
@@ -230,11 +236,11 @@ void RepositoryManager::addRepositoryItemFromFile(QString file_name)
         return;
     DesignIdParameters parameters;
     for (Interfaces::IDesignParser* parser : std::as_const(d->design_parsers)) {
-        parameters = parser->extractDesignParametersFromFile(file_name, nullptr);
-        if (isComplete(parameters))
+        parameters = parser->extractDesignParametersFromFile(file_name, nullptr, ending);
+        if (isComplete(parameters) || ending())
             break;
     }
-    if (!isComplete(parameters))
+    if (!isComplete(parameters) || ending())
         return;
     d->root->startTreeProcessingCycle();
     parameters.designFilePath = file_name;

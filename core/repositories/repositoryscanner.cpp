@@ -138,7 +138,9 @@ QStringList RepositoryScanner::findDesignFiles(const QStringList& folders, const
 void RepositoryScanner::readDesignFile(const QString& file, QMap<QString, DesignIdParameters>* results)
 {
     for (Interfaces::IDesignParser* parser : std::as_const(m_parsers)) {
-        const DesignIdParameters parameters = parser->extractDesignParametersFromFile(file, m_extractionTask);
+        // A stopped scan gives up a large design file as it reads it.
+        const DesignIdParameters parameters =
+            parser->extractDesignParametersFromFile(file, m_extractionTask, [this] { return stopRequested(); });
         if (!parameters.vendor.isEmpty() && !parameters.library.isEmpty() && !parameters.name.isEmpty()
             && !parameters.version.isEmpty())
             results->insert(Core::FileUtils::toNativeSeparators(file), parameters);

@@ -1,5 +1,7 @@
 #include "commonparsers.h"
 
+#include <designs/designfilereader.h>
+
 #include <corvexacore/itask.h>
 #include <corvexacore/xmltext.h>
 
@@ -60,38 +62,11 @@ void readExtensionParameters(const QDomElement& root, DesignIdParameters* parame
     });
 }
 
-} // namespace
-
-DesignIdParameters CommonParsers::extractDesignParametersFromFile(const QString& file_path, ITask* task) const
+// The identity the document (whole, or its parts that tell it) holds, said
+// to the task as the extraction says it.
+DesignIdParameters identityOfDocument(const QDomDocument& doc, const QString& file_path, const QFileInfo& info,
+                                      ITask* task)
 {
-    const QFileInfo info(file_path);
-    if (!info.exists())
-        return DesignIdParameters();
-    if (!isDesignFileName(info.fileName()) && !isIpXactFileName(info.fileName()))
-        return DesignIdParameters();
-
-    QFile file(file_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ITask::logMessageToTask(tr("Cannot open file for design parameter inspection: ") + file_path, task,
-                                Logging::Logger::Info);
-        return DesignIdParameters();
-    }
-    QDomDocument doc(QStringLiteral("component"));
-    QString error;
-    int line = 0;
-    int column = 0;
-    const bool parsed = Core::XmlText::parse(&doc, &file, &error, &line, &column);
-    file.close();
-    if (!parsed) {
-        ITask::logMessageToTask(tr("The input file \"") + file_path
-                                    + tr("\" could not be parsed by QDomDocument. Error on line %1 column %2: %3")
-                                          .arg(line)
-                                          .arg(column)
-                                          .arg(error),
-                                task, Logging::Logger::Warning);
-        return DesignIdParameters();
-    }
-
     const QDomElement root = doc.documentElement();
     if (root.tagName() != QLatin1String("spirit:component"))
         return DesignIdParameters();
@@ -100,13 +75,14 @@ DesignIdParameters CommonParsers::extractDesignParametersFromFile(const QString&
     const QDomElement name = root.firstChildElement(QStringLiteral("spirit:name"));
     const QDomElement version = root.firstChildElement(QStringLiteral("spirit:version"));
     if (vendor.isNull() || library.isNull() || name.isNull() || version.isNull()) {
-        ITask::logMessageToTask(tr("Inspected file \"") + file_path
-                                    + tr("\", but it did not contain a recognizable VLNV tag."),
+        ITask::logMessageToTask(CommonParsers::tr("Inspected file \"") + file_path
+                                    + CommonParsers::tr("\", but it did not contain a recognizable VLNV tag."),
                                 task, Logging::Logger::Info);
         return DesignIdParameters();
     }
-    ITask::logMessageToTask(tr("Successfully found VLNV tag in file \"") + file_path + QStringLiteral("\"."), task,
-                            Logging::Logger::Info);
+    ITask::logMessageToTask(CommonParsers::tr("Successfully found VLNV tag in file \"") + file_path
+                                + QStringLiteral("\"."),
+                            task, Logging::Logger::Info);
 
     DesignIdParameters parameters;
     parameters.designFilePath = file_path;
@@ -119,6 +95,109 @@ DesignIdParameters CommonParsers::extractDesignParametersFromFile(const QString&
     readComponentParameters(root, &parameters);
     readExtensionParameters(root, &parameters);
     return parameters;
+}
+
+// The children of a component that tell its identity; a design's file lists
+// and everything else are only read past.
+const QStringList& identityParts()
+{
+    static const QStringList parts{QStringLiteral("spirit:vendor"),      QStringLiteral("spirit:library"),
+                                   QStringLiteral("spirit:name"),        QStringLiteral("spirit:version"),
+                                   QStringLiteral("spirit:description"), QStringLiteral("spirit:parameters"),
+                                   QStringLiteral("spirit:vendorExtensions")};
+    return parts;
+}
+
+// Whether the file is one whose identity is read, opened; false, with what
+// is said of it said, otherwise.
+bool openForIdentity(const QString& file_path, const QFileInfo& info, QFile* file, ITask* task)
+{
+    if (!info.exists())
+        return false;
+    if (!CommonParsers::isDesignFileName(info.fileName()) && !CommonParsers::isIpXactFileName(info.fileName()))
+        return false;
+    if (!file->open(QIODevice::ReadOnly)) {
+        ITask::logMessageToTask(CommonParsers::tr("Cannot open file for design parameter inspection: ") + file_path,
+                                task, Logging::Logger::Info);
+        return false;
+    }
+    return true;
+}
+
+void reportUnparsed(const QString& file_path, const QString& error, int line, int column, ITask* task)
+{
+    ITask::logMessageToTask(
+        CommonParsers::tr("The input file \"") + file_path
+            + CommonParsers::tr("\" could not be parsed by QDomDocument. Error on line %1 column %2: %3")
+                  .arg(line)
+                  .arg(column)
+                  .arg(error),
+        task, Logging::Logger::Warning);
+}
+
+} // namespace
+
+DesignIdParameters CommonParsers::extractDesignParametersFromFile(const QString& file_path, ITask* task) const
+{
+    return extractDesignParametersFromFile(file_path, task, {});
+}
+
+// A design file holds its file lists between its identity and its parameter
+// lists, and is read whole all the same, so that a file broken anywhere is
+// told as broken: the lists are only read past (checked as the document
+// parse checks them), never built, which takes a fraction of the parse's
+// time and nothing of its memory. A file the streaming reader leaves to the
+// document parse (another encoding, entity declarations, anything broken) is
+// parsed whole as before, which also gives its error.
+DesignIdParameters CommonParsers::extractDesignParametersFromFile(const QString& file_path, ITask* task,
+                                                                  const std::function<bool()>& stopped) const
+{
+    const QFileInfo info(file_path);
+    QFile file(file_path);
+    if (!openForIdentity(file_path, info, &file, task))
+        return DesignIdParameters();
+    QByteArray bytes;
+    QString error;
+    if (!Core::XmlText::readAll(&file, &bytes, &error)) {
+        file.close();
+        reportUnparsed(file_path, error, 0, 0, task);
+        return DesignIdParameters();
+    }
+    file.close();
+    if (stopped && stopped())
+        return DesignIdParameters();
+    QDomDocument doc;
+    if (TervalonCore::DesignFileReader::readParts(bytes, identityParts(), &doc, stopped))
+        return identityOfDocument(doc, file_path, info, task);
+    if (stopped && stopped())
+        return DesignIdParameters();
+    doc = QDomDocument(QStringLiteral("component"));
+    int line = 0;
+    int column = 0;
+    if (!Core::XmlText::parse(&doc, bytes, &error, &line, &column)) {
+        reportUnparsed(file_path, error, line, column, task);
+        return DesignIdParameters();
+    }
+    return identityOfDocument(doc, file_path, info, task);
+}
+
+DesignIdParameters CommonParsers::extractDesignParametersFromWholeDocument(const QString& file_path, ITask* task)
+{
+    const QFileInfo info(file_path);
+    QFile file(file_path);
+    if (!openForIdentity(file_path, info, &file, task))
+        return DesignIdParameters();
+    QDomDocument doc(QStringLiteral("component"));
+    QString error;
+    int line = 0;
+    int column = 0;
+    const bool parsed = Core::XmlText::parse(&doc, &file, &error, &line, &column);
+    file.close();
+    if (!parsed) {
+        reportUnparsed(file_path, error, line, column, task);
+        return DesignIdParameters();
+    }
+    return identityOfDocument(doc, file_path, info, task);
 }
 
 } // namespace Plugins

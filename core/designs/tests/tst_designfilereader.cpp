@@ -9,6 +9,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/xmltext.h>
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/testsupport.h>
 
@@ -224,6 +225,8 @@ private slots:
     void leftToTheDocumentParse();
     void malformedTextIsNeverRead_data();
     void malformedTextIsNeverRead();
+    void partsAsTheWholeDocumentHoldsThem_data();
+    void partsAsTheWholeDocumentHoldsThem();
     void entryTextsAsWritten();
     void streamedReadEqualsElementRead_data();
     void streamedReadEqualsElementRead();
@@ -443,6 +446,116 @@ void tst_DesignFileReader::malformedTextIsNeverRead()
     DesignFileReader reader;
     QVERIFY(!reader.read(text));
     QVERIFY(reader.entries().isEmpty());
+    QVERIFY(!DesignFileReader::readParts(text, {QStringLiteral("s")}, &doc));
+}
+
+void tst_DesignFileReader::partsAsTheWholeDocumentHoldsThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read"); // whether the parts are read, or left to the document parse
+    QTest::addColumn<bool>("parsed"); // whether the whole parse takes the file
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE component>\n"
+                            "<spirit:component xmlns:spirit=\"s\" xmlns:tervalon=\"t\">";
+    const QByteArray identity = "<spirit:vendor>v</spirit:vendor><spirit:library>l</spirit:library>"
+                                "<spirit:name>n</spirit:name><spirit:version>1.0</spirit:version>";
+    const QByteArray lists = "<spirit:fileSets><spirit:fileSet><spirit:file><spirit:name>a.vhd</spirit:name>"
+                             "<spirit:fileType>vhdlSource</spirit:fileType></spirit:file></spirit:fileSet>"
+                             "</spirit:fileSets>";
+    const QByteArray parameters = "<spirit:parameters><spirit:parameter><spirit:name>Maintainer</spirit:name>"
+                                  "<spirit:value>Ada</spirit:value></spirit:parameter></spirit:parameters>"
+                                  "<spirit:vendorExtensions><tervalon:extensions><spirit:parameters>"
+                                  "<spirit:parameter><spirit:name>DesignType</spirit:name><spirit:value>F"
+                                  "</spirit:value></spirit:parameter></spirit:parameters></tervalon:extensions>"
+                                  "</spirit:vendorExtensions>";
+    const QByteArray tail = "</spirit:component>\n";
+    QTest::newRow("as a save writes it") << head + identity + lists + parameters + tail << true << true;
+    QTest::newRow("parameters before the lists, description last")
+        << head + parameters + lists + identity + "<spirit:description>d</spirit:description>" + tail << true << true;
+    QTest::newRow("texts in pieces")
+        << head
+               + "<spirit:vendor> <!--c--> v<![CDATA[ & ]]>w&amp;&#x41;<?p x?><b>in</b>  </spirit:vendor>"
+                 "<spirit:library>  </spirit:library><spirit:name><![CDATA[  ]]></spirit:name>"
+                 "<spirit:version a=\"1\">1.0</spirit:version>"
+               + lists + tail
+        << true << true;
+    QTest::newRow("each part twice, lists in between")
+        << head + identity + lists + identity + parameters + lists + parameters + tail << true << true;
+    QTest::newRow("another root") << QByteArray("<ipxact:component xmlns:ipxact=\"i\"><ipxact:vendor>v"
+                                                "</ipxact:vendor>") + lists + "</ipxact:component>"
+                                  << true << true;
+    QTest::newRow("no declaration, no document type")
+        << QByteArray("<spirit:component>") + identity + tail << true << true;
+    // Whatever the parts, a file broken anywhere is broken.
+    QTest::newRow("cut after the parameters") << head + identity + lists + parameters << false << false;
+    QTest::newRow("broken inside the lists")
+        << head + identity + "<spirit:fileSets><spirit:fileSet></spirit:fileSets>" + parameters + tail << false << false;
+    QTest::newRow("bare & inside the lists")
+        << head + identity + "<spirit:fileSets>a & b</spirit:fileSets>" + parameters + tail << false << false;
+    QTest::newRow("control character in an attribute name inside the lists")
+        << head + identity + "<spirit:fileSets><x a\x01b=\"1\"/></spirit:fileSets>" + parameters + tail << false << false;
+    QByteArray deep = head + identity + "<spirit:fileSets>";
+    for (int i = 0; i < Core::XmlText::MaximumDepth; ++i)
+        deep += "<e>";
+    for (int i = 0; i < Core::XmlText::MaximumDepth; ++i)
+        deep += "</e>";
+    QByteArray limit = head + identity + "<spirit:fileSets>";
+    for (int i = 2; i < Core::XmlText::MaximumDepth; ++i)
+        limit += "<e>";
+    for (int i = 2; i < Core::XmlText::MaximumDepth; ++i)
+        limit += "</e>";
+    QTest::newRow("as deep as may be inside the lists")
+        << limit + "</spirit:fileSets>" + parameters + tail << true << true;
+    QTest::newRow("too deep inside the lists") << deep + "</spirit:fileSets>" + parameters + tail << false << false;
+    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("declared entity in a name")
+        << QByteArray("<!DOCTYPE c [<!ENTITY e \"v\">]><spirit:component><spirit:vendor>&e;</spirit:vendor>")
+               + tail
+        << false << true;
+    QTest::newRow("other encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><spirit:component><spirit:name>\xfc"
+                      "</spirit:name>")
+               + tail
+        << false << true;
+}
+
+// The parts of a file that tell its identity are what the whole document
+// holds of them, read from files of either order; a file the whole parse
+// refuses is never read, and the parse then says why.
+void tst_DesignFileReader::partsAsTheWholeDocumentHoldsThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    QFETCH(bool, parsed);
+    const QStringList kept{QStringLiteral("spirit:vendor"),         QStringLiteral("spirit:library"),
+                           QStringLiteral("spirit:name"),           QStringLiteral("spirit:version"),
+                           QStringLiteral("spirit:description"),    QStringLiteral("spirit:parameters"),
+                           QStringLiteral("spirit:vendorExtensions")};
+    QDomDocument whole;
+    QCOMPARE(Core::XmlText::parse(&whole, text), parsed);
+    QDomDocument parts;
+    QCOMPARE(DesignFileReader::readParts(text, kept, &parts), read);
+    if (!read) {
+        QVERIFY(parts.documentElement().isNull());
+        return;
+    }
+    QDomElement root = whole.documentElement();
+    for (QDomNode child = root.firstChild(); !child.isNull();) {
+        const QDomNode next = child.nextSibling();
+        if (child.isElement() && !kept.contains(child.toElement().tagName()))
+            root.removeChild(child);
+        child = next;
+    }
+    QCOMPARE(dump(parts), dump(whole));
+    // A large file is given up as it is read once asked to, and only then.
+    const QByteArray large = text.left(text.indexOf("<spirit:fileSets>")) + "<spirit:fileSets>"
+        + QByteArray("<e/>").repeated(20000) + text.mid(text.indexOf("<spirit:fileSets>") + 17);
+    if (text.contains("<spirit:fileSets>")) {
+        int asked = 0;
+        QVERIFY(DesignFileReader::readParts(large, kept, &parts, [&asked] { return ++asked < 0; }));
+        QVERIFY(asked > 0);
+        QVERIFY(!DesignFileReader::readParts(large, kept, &parts, [] { return true; }));
+        QVERIFY(parts.documentElement().isNull());
+    }
 }
 
 // An entry's texts arrive as written: references resolved, line ends as

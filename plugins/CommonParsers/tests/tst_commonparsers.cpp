@@ -222,12 +222,17 @@ void tst_CommonParsers::extraction_data()
     QTest::newRow("archive descriptor") << "archive.tva.xml" << "" << "";
     QTest::newRow("truncated") << "truncated.tvd.xml" << ""
                                << "4:could not be parsed by QDomDocument. Error on line ";
+    // Its identity and parameter lists are whole, but the file is not.
+    QTest::newRow("cut before its end") << "cut_before_its_end.tvd.xml" << ""
+                                        << "4:could not be parsed by QDomDocument. Error on line 50 column 0: ";
     QTest::newRow("not XML") << "not_xml.tvd.xml" << "" << "4:could not be parsed by QDomDocument.";
     QTest::newRow("no version") << "no_version.tvd.xml" << ""
                                 << "2:\", but it did not contain a recognizable VLNV tag.";
     QTest::newRow("foreign IP-XACT") << "foreign.xml" << "xilinx.com|ip|fifo_generator|13.2|||Müller|"
                                      << "2:Successfully found VLNV tag in file \"";
     QTest::newRow("latin-1") << "latin1.xml" << "v|l|Müller|1.0||||" << "2:Successfully found VLNV tag";
+    QTest::newRow("identity after the file lists") << "reordered.tvd.xml" << "Ostrel & Co|dsp|filter|2.0|Firmware Design||Ada & Bo|"
+                                                  << "2:Successfully found VLNV tag";
 }
 
 // A record of what the extraction found: vendor, library, name, version,
