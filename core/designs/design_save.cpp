@@ -1,5 +1,6 @@
 #include "design.h"
 #include "designdata.h"
+#include "designreadingstop.h"
 #include "designsavesunderway.h"
 
 #include <interfaces/designpropertynames.h>
@@ -14,6 +15,7 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
@@ -26,6 +28,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -154,7 +157,16 @@ bool Design::saveDesign(QString* error_msg)
     QString refusal;
     if (!resolveSaveTarget(&target, &refusal, true))
         return refuse(refusal);
-    const DesignSavesUnderway::Scope saving(name, target);
+    // An import's first save is given up for the program's end, with the
+    // import: it is no save the ending waits for.
+    const auto given_up = [this, &refuse, &name] {
+        return refuse(Core::ProgramEnd::givenUpText(tr("The save of design \"%1\"").arg(name)));
+    };
+    if (DesignReadingStop::saveToBeGivenUp(this))
+        return given_up();
+    std::optional<DesignSavesUnderway::Scope> saving;
+    if (!DesignReadingStop::isImportSave(this))
+        saving.emplace(name, target);
     // A design of many files takes a while to save: the window is kept
     // painted, and nothing the user does can change the design meanwhile.
     Core::LongOperation saving_operation(tr("Saving design \"%1\"").arg(name));
@@ -166,6 +178,11 @@ bool Design::saveDesign(QString* error_msg)
     const QString previous_file = designFilePath();
     noteOwnDesignFilePath(previous_file);
     cleanUpStaleDesignFiles(target);
+    if (DesignReadingStop::saveToBeGivenUp(this)) {
+        if (lock_taken)
+            d->locker->designOpenLocker().unlockFile(target);
+        return given_up();
+    }
 
     const bool monitoring = d->designFileChangeMonitoring;
     d->designFileChangeMonitoring = false;

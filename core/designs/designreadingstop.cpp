@@ -13,7 +13,31 @@ std::function<bool()>& check()
     return instance;
 }
 
+// The design whose save an import is making now.
+const QObject* importSaved = nullptr;
+
 } // namespace
+
+DesignReadingStop::ImportSave::ImportSave(const QObject* design)
+    : m_previous(importSaved)
+{
+    importSaved = design;
+}
+
+DesignReadingStop::ImportSave::~ImportSave()
+{
+    importSaved = m_previous;
+}
+
+bool DesignReadingStop::isImportSave(const QObject* design)
+{
+    return design && design == importSaved;
+}
+
+bool DesignReadingStop::saveToBeGivenUp(const QObject* design)
+{
+    return isImportSave(design) && isRequested();
+}
 
 void DesignReadingStop::setCheck(const std::function<bool()>& check_function)
 {

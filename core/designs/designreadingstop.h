@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace TervalonCore {
 
 // Whether the design file or vendor input being read is to be given up
@@ -20,6 +22,28 @@ class TERVALONCORE_EXPORT DesignReadingStop
 public:
     static void setCheck(const std::function<bool()>& check);
     static bool isRequested();
+
+    // While it lives, the saves of design are the last step of the import
+    // that made it: its first save, before the import has handed the design
+    // to anyone. The end requested gives such a save up between two steps,
+    // before the new file takes its place, so that nothing is written and
+    // the import is given up with the rest; its input is still there to be
+    // imported again. On the main thread.
+    class TERVALONCORE_EXPORT ImportSave
+    {
+    public:
+        explicit ImportSave(const QObject* design);
+        ~ImportSave();
+        ImportSave(const ImportSave&) = delete;
+        ImportSave& operator=(const ImportSave&) = delete;
+
+    private:
+        const QObject* m_previous;
+    };
+    // Whether the save of design under way now is an import's, and whether
+    // it is to be given up.
+    static bool isImportSave(const QObject* design);
+    static bool saveToBeGivenUp(const QObject* design);
 };
 
 } // namespace TervalonCore

@@ -5,6 +5,7 @@
 
 #include <archiving/xmlnamespaces.h>
 #include <designs/design.h>
+#include <designs/designreadingstop.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
@@ -12,6 +13,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/longoperation.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
 #include <corvexacore/xmltext.h>
@@ -514,23 +516,46 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
     design->clearExportTask();
     design->setExportItemFlags(previous_items);
 
+    // The first save of a design that an import made is the import's last
+    // step: the program's end gives it up with the import, before the new
+    // file takes the place of anything, and nothing is said of it but the
+    // import's one line.
+    const QObject* saved = design->objectBase();
+    const auto givenUp = [&]() {
+        writer.cancel();
+        d->lastFailure = Core::ProgramEnd::givenUpText(tr("The save of design \"%1\"").arg(design->designName()));
+        return finish(false);
+    };
     if (IExportable::isFailure(result)) {
+        if (TervalonCore::DesignReadingStop::saveToBeGivenUp(saved))
+            return givenUp();
         writer.cancel();
         saving->logError(tr("Failed to parse design to output file: %1").arg(target));
         return finish(false);
     }
+    if (TervalonCore::DesignReadingStop::saveToBeGivenUp(saved))
+        return givenUp();
     QByteArray text;
     {
         DesignFileText file_text(&writer, reused ? design->importedFileContents() : QByteArray());
         QString xml_error;
+        const bool import_save = TervalonCore::DesignReadingStop::isImportSave(saved);
+        bool given_up = false;
+        quint32 pieces = 0;
         const bool serialized = Core::XmlText::serialize(
             doc, 2,
-            [&file_text](QStringView piece) {
+            [&](QStringView piece) {
                 Core::LongOperation::keepAlive();
+                if (import_save && (++pieces & 0xff) == 0 && TervalonCore::DesignReadingStop::saveToBeGivenUp(saved)) {
+                    given_up = true;
+                    return false;
+                }
                 return file_text.write(piece);
             },
             &xml_error,
             design->exportedPlaceholders(2));
+        if (given_up)
+            return givenUp();
         text = file_text.finish();
         if (!serialized || text.isEmpty()) {
             const QString reason = xml_error.isEmpty() ? writer.errorString() : xml_error;
@@ -545,6 +570,8 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         writer.cancel();
         return finish(false);
     }
+    if (TervalonCore::DesignReadingStop::saveToBeGivenUp(saved))
+        return givenUp();
     if (!writer.commit()) {
         saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, writer.errorString()));
         return finish(false);
@@ -563,8 +590,12 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
                                    Core::CorvexaCategory(QStringLiteral("Design Details")));
     Core::ObjectManager::setSharedProperty(design->objectBase(), QStringLiteral("cvx.role.Tooltip"), native);
     design->setImportedFileContents(text);
-    design->objectBase()->setProperty(TervalonCore::Interfaces::DesignFileFingerprintProperty,
-                                      TervalonCore::Design::designFileFingerprint(text));
+    // Written whole: once the program is ending, an import's design is left
+    // without the fingerprint, which only a later save would ask for.
+    design->objectBase()->setProperty(
+        TervalonCore::Interfaces::DesignFileFingerprintProperty,
+        TervalonCore::Design::designFileFingerprint(
+            text, [saved] { return TervalonCore::DesignReadingStop::saveToBeGivenUp(saved); }));
     keepDocument(design->objectBase(), doc, text);
     return finish(true);
 }

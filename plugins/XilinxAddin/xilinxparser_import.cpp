@@ -9,6 +9,7 @@
 #include <FirmwareBase/tclscript.h>
 
 #include <creation/newdesignwizardpage.h>
+#include <designs/designreadingstop.h>
 #include <interfaces/designcloneconfiguration.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
@@ -172,8 +173,22 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
         return nullptr;
     }
     if (options.testFlag(AddRepositoryItem)) {
+        // The save of a large design takes seconds: the end that came while
+        // the design's folder was set up, or that comes while it is written,
+        // gives the import up with nothing written. A save that is done
+        // leaves the design whole on disk: the import is done, and only its
+        // listing in the repository waits for the next scan.
+        if (importGivenUp(file_path, nullptr, design, InReadersCycle))
+            return nullptr;
         error.clear();
-        if (design->saveDesign(&error)) {
+        bool saved = false;
+        {
+            const TervalonCore::DesignReadingStop::ImportSave import_save(design->objectBase());
+            saved = design->saveDesign(&error);
+        }
+        if (!saved && importGivenUp(file_path, nullptr, design, InReadersCycle))
+            return nullptr;
+        if (saved) {
             TervalonCore::RepositoryManager::instance()->addRepositoryItemFromFile(design->designFilePath());
         } else {
             const QString message = error.isEmpty()

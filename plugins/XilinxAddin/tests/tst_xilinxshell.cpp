@@ -52,6 +52,7 @@ private slots:
     void signalDuringLargeScriptImportGivesItUp_data();
     void signalDuringLargeScriptImportGivesItUp();
     void signalLateInALargeImportEndsWithinMoments();
+    void signalAsALargeImportSavesItsDesignGivesItUp();
 };
 
 using XilinxShellTest::runShell;
@@ -1704,6 +1705,136 @@ void tst_XilinxShell::signalLateInALargeImportEndsWithinMoments()
     QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
     QCOMPARE(TestSupport::treeListing(repository.path()), QStringList());
     const QString made = session.filePath(QStringLiteral("designs"));
+    QVERIFY2(!QFileInfo::exists(made), qPrintable(TestSupport::treeListing(made).join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// An import of path run to its end in a shell of session: the ms from the
+// start of the import to the note that closes what the reader found, and to
+// the moment the design file is there (its save done); -1 when not seen.
+struct ImportSave
+{
+    QByteArray output;
+    qint64 noted = -1;
+    qint64 saved = -1;
+    qint64 signalled = -1;
+    qint64 ended = -1;
+    int exitCode = -1;
+};
+
+// The closing note of the files a list names that are missing: the reader
+// is done, and the import goes on to set up the design's folder and save it.
+const QByteArray kReaderDone = "further files that the input names are missing";
+
+ImportSave runImportSave(const QString& session, const QString& path, const QString& design_file, qint64 signal_after,
+                         const TestSupport::TemporaryFolder& work)
+{
+    const QString run = work.writeFile(QStringLiteral("save.tcl"), "set input " + tclWord(path) + "\n" + R"TCL(
+puts READING
+flush stdout
+catch {designs add $input} answer
+puts "ANSWER: [string range $answer 0 80]"
+quit 0
+)TCL");
+    ImportSave result;
+    QProcess shell;
+    startShell(&shell, session, run);
+    QElapsedTimer clock;
+    QElapsedTimer limit;
+    limit.start();
+    while (shell.state() != QProcess::NotRunning && limit.elapsed() < 600000) {
+        shell.waitForReadyRead(5);
+        result.output += shell.readAll();
+        if (!clock.isValid() && result.output.contains("READING"))
+            clock.start();
+        if (!clock.isValid())
+            continue;
+        if (result.noted < 0 && result.output.contains(kReaderDone))
+            result.noted = clock.elapsed();
+        if (result.saved < 0 && QFileInfo::exists(design_file))
+            result.saved = clock.elapsed();
+        if (signal_after >= 0 && result.noted >= 0 && result.signalled < 0
+            && clock.elapsed() >= result.noted + signal_after) {
+            result.signalled = clock.elapsed();
+            ::kill(pid_t(shell.processId()), SIGTERM);
+        }
+    }
+    if (!shell.waitForFinished(30000)) {
+        shell.kill();
+        shell.waitForFinished();
+    }
+    result.output += shell.readAll();
+    result.ended = clock.isValid() ? clock.elapsed() : -1;
+    result.exitCode = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    return result;
+}
+
+} // namespace
+
+// Once the reader of a large list is done, the import saves the design it
+// made, which takes seconds, into a design repository of the session. A
+// termination signal that comes while the design is written gives the
+// import up within moments: nothing is written, no folder of the design is
+// left, and the shell says neither that it waits for the save nor anything
+// of the design.
+void tst_XilinxShell::signalAsALargeImportSavesItsDesignGivesItUp()
+{
+    TestSupport::TemporaryFolder work;
+    const int lines = 60000;
+    QByteArray list = "vhdl work\n";
+    for (int i = 0; i < lines; ++i)
+        list += "vhdl work src/f" + QByteArray::number(i) + ".vhd\n";
+    const QString path = work.writeFile(QStringLiteral("in/top.prj"), list);
+    list.clear();
+    const QStringList inputs = TestSupport::treeListing(work.filePath(QStringLiteral("in")));
+    // Each run in a session of its own, whose designs the repository lists.
+    const auto session = [](const TestSupport::TemporaryFolder& folder, const TestSupport::TemporaryFolder& firmware) {
+        configureSession(folder, firmware);
+        QSettings settings(folder.filePath(QStringLiteral("local_settings.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Repositories/designs/Path"), folder.filePath(QStringLiteral("designs")));
+        settings.setValue(QStringLiteral("Repositories/designs/Activity"), true);
+    };
+    const auto designFile = [](const TestSupport::TemporaryFolder& folder) {
+        return folder.filePath(QStringLiteral("designs/Firmware/top/top.tvd.xml"));
+    };
+
+    // How long the save takes here and now, from the reader's closing note
+    // to the design file in its place.
+    TestSupport::TemporaryFolder measured;
+    TestSupport::TemporaryFolder measuredFirmware;
+    session(measured, measuredFirmware);
+    const ImportSave unsignalled = runImportSave(measured.path(), path, designFile(measured), -1, work);
+    QVERIFY2(unsignalled.noted >= 0 && unsignalled.saved > unsignalled.noted && unsignalled.exitCode == 0,
+             unsignalled.output.right(1500).constData());
+    const qint64 saving = unsignalled.saved - unsignalled.noted;
+    const qint64 plain = endingWithNothingUnderWay(work, measured.path(), SIGTERM, QProcessEnvironment::systemEnvironment());
+    QVERIFY(plain >= 0);
+
+    // The signal halfway through the save.
+    TestSupport::TemporaryFolder signalled;
+    TestSupport::TemporaryFolder firmware;
+    session(signalled, firmware);
+    const ImportSave run = runImportSave(signalled.path(), path, designFile(signalled), saving / 2, work);
+    const QString said = QString::fromUtf8(run.output);
+    QVERIFY2(run.signalled >= 0, qPrintable(said.right(1500)));
+    QCOMPARE(run.exitCode, 128 + SIGTERM);
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
+    QVERIFY2(said.count(given_up) == 1, qPrintable(said.right(1500)));
+    for (const char* reason : {"is being saved", "ANSWER", "Successfully", "Failed", "failed", "could not"})
+        QVERIFY2(!said.contains(QLatin1String(reason)), qPrintable(said.right(1500)));
+    // Within moments: the ending with nothing under way, and a quarter of
+    // the save, which would otherwise be waited for to its end.
+    const qint64 took = run.ended - run.signalled;
+    QVERIFY2(took < 2 * plain + saving / 4,
+             qPrintable(QStringLiteral("ended %1 ms after the signal, against %2 ms with nothing under way and %3 ms "
+                                       "for the save")
+                            .arg(took)
+                            .arg(plain)
+                            .arg(saving)));
+    QCOMPARE(TestSupport::treeListing(work.filePath(QStringLiteral("in"))), inputs);
+    QCOMPARE(TestSupport::treeListing(firmware.path()), QStringList());
+    const QString made = signalled.filePath(QStringLiteral("designs"));
     QVERIFY2(!QFileInfo::exists(made), qPrintable(TestSupport::treeListing(made).join(QLatin1Char('\n'))));
 }
 
