@@ -15,6 +15,7 @@
 
 #include <creation/newdesignwizardpage.h>
 #include <designs/designconstructor.h>
+#include <designs/designreadingstop.h>
 #include <interfaces/designcloneconfiguration.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
@@ -736,8 +737,24 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
         return nullptr;
     }
     if (options.testFlag(AddRepositoryItem)) {
+        // The end that came as the design's folder was set up, or that comes
+        // while the design is written, gives the import up with nothing
+        // written; a save that is done leaves the design whole.
+        if (FirmwareBase::importToBeGivenUp()) {
+            design->endProcessingCycle(false);
+            return givenUp(design);
+        }
         error.clear();
-        if (!design->saveDesign(&error))
+        bool saved = false;
+        {
+            const TervalonCore::DesignReadingStop::ImportSave import_save(design->objectBase());
+            saved = design->saveDesign(&error);
+        }
+        if (!saved && FirmwareBase::importToBeGivenUp()) {
+            design->endProcessingCycle(false);
+            return givenUp(design);
+        }
+        if (!saved)
             logTo(task, error, Logging::Logger::Error);
         else
             TervalonCore::RepositoryManager::instance()->addRepositoryItemFromFile(design->designFilePath());

@@ -75,11 +75,6 @@ public:
                                                                      Core::Interfaces::ITask* task) const override;
     TervalonCore::DesignIdParameters extractDesignParametersFromFile(
         const QString& file_path, Core::Interfaces::ITask* task, const std::function<bool()>& stopped) const override;
-    // The identity read from the file's whole document, as the reading above
-    // reads it from the parts that tell it: the same answer and the same
-    // messages for every file.
-    static TervalonCore::DesignIdParameters extractDesignParametersFromWholeDocument(const QString& file_path,
-                                                                                     Core::Interfaces::ITask* task);
     QMap<QString, QString> supportedDesignParameterExtractionFileFormats() const override;
 
     // The plug-in.

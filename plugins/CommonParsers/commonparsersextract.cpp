@@ -181,23 +181,4 @@ DesignIdParameters CommonParsers::extractDesignParametersFromFile(const QString&
     return identityOfDocument(doc, file_path, info, task);
 }
 
-DesignIdParameters CommonParsers::extractDesignParametersFromWholeDocument(const QString& file_path, ITask* task)
-{
-    const QFileInfo info(file_path);
-    QFile file(file_path);
-    if (!openForIdentity(file_path, info, &file, task))
-        return DesignIdParameters();
-    QDomDocument doc(QStringLiteral("component"));
-    QString error;
-    int line = 0;
-    int column = 0;
-    const bool parsed = Core::XmlText::parse(&doc, &file, &error, &line, &column);
-    file.close();
-    if (!parsed) {
-        reportUnparsed(file_path, error, line, column, task);
-        return DesignIdParameters();
-    }
-    return identityOfDocument(doc, file_path, info, task);
-}
-
 } // namespace Plugins
