@@ -9,8 +9,9 @@
 // refused as no path, beside the time reading the list takes. Then the
 // wizard's Finish on long lists, and last the shell's ending on a
 // termination signal late in the import of lists of 200,000 and 400,000
-// lines, beside the same shell's ending with nothing under way: the ending
-// should stay near that and not grow with the list. "ending" as the only
+// lines, and halfway through the save of the design of 200,000, beside the
+// same shell's ending with nothing under way: the ending should stay near
+// that and not grow with the list. "ending" as the only
 // argument runs the endings alone; TRV_BENCH_SHELL names another build's
 // shell to time beside this one's.
 #include <XilinxAddin/xilinxparser.h>
@@ -277,6 +278,50 @@ Ending lateEnding(const QString& folder, int lines)
     return ending;
 }
 
+// "designs add" of such a list run to its end, or signalled (signal_after
+// >= 0) that many ms after the note that closes the reader's notes, while
+// the design it made is saved: the ms from that note to the design file in
+// its place (the save) and from the signal to the shell's end.
+Ending savedEnding(const QString& folder, int lines, qint64 signal_after, qint64* saving)
+{
+    QByteArray prj = "vhdl work\n";
+    prj.reserve(32 * qsizetype(lines));
+    for (int i = 0; i < lines; ++i)
+        prj += "vhdl work src/f" + QByteArray::number(i) + ".vhd\n";
+    const QString list = folder + QStringLiteral("/in/top.prj");
+    QDir().mkpath(folder + QStringLiteral("/in"));
+    writeText(list, prj);
+    prj.clear();
+    const QString script = folder + QStringLiteral("/import.tcl");
+    writeText(script, "puts READING\nflush stdout\ncatch {designs add {" + list.toUtf8()
+                          + "}} answer\nputs ANSWERED\nquit 0\n");
+    const QString design_file = folder + QStringLiteral("/session/designs/Firmware/top/top.tvd.xml");
+    Ending ending;
+    QProcess shell;
+    startShell(&shell, folder, script);
+    QByteArray output = waitForOutput(&shell, "READING");
+    output = waitForOutput(&shell, "further files that the input names are missing", output);
+    if (shell.state() == QProcess::NotRunning)
+        return ending;
+    QElapsedTimer clock;
+    clock.start();
+    if (signal_after < 0) {
+        while (!QFileInfo::exists(design_file) && shell.state() != QProcess::NotRunning)
+            shell.waitForFinished(5);
+        *saving = QFileInfo::exists(design_file) ? clock.elapsed() : -1;
+        shell.waitForFinished(120000);
+        return ending;
+    }
+    while (clock.elapsed() < signal_after && shell.state() != QProcess::NotRunning)
+        shell.waitForFinished(5);
+    ending.took = signalAndTime(&shell);
+    output += shell.readAll();
+    ending.givenUp = output.contains("was given up: the program is ending.") && shell.exitCode() == 128 + SIGTERM;
+    ending.nothingLeft = !QFileInfo::exists(folder + QStringLiteral("/session/designs"))
+        && QDir(folder + QStringLiteral("/repository")).isEmpty();
+    return ending;
+}
+
 // The rows of the ending, beside the idle ending of the same shell.
 bool endingRows(const QString& folder, QTextStream& out)
 {
@@ -294,6 +339,19 @@ bool endingRows(const QString& folder, QTextStream& out)
         out.flush();
         done &= sound;
     }
+    // Signalled halfway through the save of the design once the reader is
+    // done: given up within moments, as early in the import.
+    const int lines = 200000;
+    qint64 saving = -1;
+    savedEnding(folder + QStringLiteral("/saved"), lines, -1, &saving);
+    const Ending saved = saving > 0 ? savedEnding(folder + QStringLiteral("/saving"), lines, saving / 2, &saving)
+                                    : Ending();
+    const bool sound = saved.took >= 0 && saved.givenUp && saved.nothingLeft;
+    out << "  " << lines << " lines, signalled halfway through the save of " << saving << " ms: ended " << saved.took
+        << " ms after the signal, " << (idle > 0 ? double(saved.took) / double(idle) : 0.0) << "x the idle ending"
+        << (sound ? "" : " FAILED: not given up, or something left") << "\n";
+    out.flush();
+    done &= sound;
     return done;
 }
 
