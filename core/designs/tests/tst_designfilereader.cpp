@@ -488,11 +488,13 @@ void tst_DesignFileReader::partsAsTheWholeDocumentHoldsThem_data()
     // Whatever the parts, a file broken anywhere is broken.
     QTest::newRow("cut after the parameters") << head + identity + lists + parameters << false << false;
     QTest::newRow("broken inside the lists")
-        << head + identity + "<spirit:fileSets><spirit:fileSet></spirit:fileSets>" + parameters + tail << false << false;
+        << head + identity + "<spirit:fileSets><spirit:fileSet></spirit:fileSets>" + parameters + tail << false
+        << false;
     QTest::newRow("bare & inside the lists")
         << head + identity + "<spirit:fileSets>a & b</spirit:fileSets>" + parameters + tail << false << false;
     QTest::newRow("control character in an attribute name inside the lists")
-        << head + identity + "<spirit:fileSets><x a\x01b=\"1\"/></spirit:fileSets>" + parameters + tail << false << false;
+        << head + identity + "<spirit:fileSets><x a\x01b=\"1\"/></spirit:fileSets>" + parameters + tail << false
+        << false;
     QByteArray deep = head + identity + "<spirit:fileSets>";
     for (int i = 0; i < Core::XmlText::MaximumDepth; ++i)
         deep += "<e>";

@@ -231,8 +231,9 @@ void tst_CommonParsers::extraction_data()
     QTest::newRow("foreign IP-XACT") << "foreign.xml" << "xilinx.com|ip|fifo_generator|13.2|||Müller|"
                                      << "2:Successfully found VLNV tag in file \"";
     QTest::newRow("latin-1") << "latin1.xml" << "v|l|Müller|1.0||||" << "2:Successfully found VLNV tag";
-    QTest::newRow("identity after the file lists") << "reordered.tvd.xml" << "Ostrel & Co|dsp|filter|2.0|Firmware Design||Ada & Bo|"
-                                                  << "2:Successfully found VLNV tag";
+    QTest::newRow("identity after the file lists")
+        << "reordered.tvd.xml" << "Ostrel & Co|dsp|filter|2.0|Firmware Design||Ada & Bo|"
+        << "2:Successfully found VLNV tag";
 }
 
 // A record of what the extraction found: vendor, library, name, version,

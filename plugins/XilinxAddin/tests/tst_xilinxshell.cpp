@@ -1808,7 +1808,8 @@ void tst_XilinxShell::signalAsALargeImportSavesItsDesignGivesItUp()
     QVERIFY2(unsignalled.noted >= 0 && unsignalled.saved > unsignalled.noted && unsignalled.exitCode == 0,
              unsignalled.output.right(1500).constData());
     const qint64 saving = unsignalled.saved - unsignalled.noted;
-    const qint64 plain = endingWithNothingUnderWay(work, measured.path(), SIGTERM, QProcessEnvironment::systemEnvironment());
+    const qint64 plain =
+        endingWithNothingUnderWay(work, measured.path(), SIGTERM, QProcessEnvironment::systemEnvironment());
     QVERIFY(plain >= 0);
 
     // The signal halfway through the save.
