@@ -293,11 +293,15 @@ void endOnSignals(Tcl_Interp* interp)
 {
     Programs::TerminationSignals::Handlers handlers;
     handlers.atOnce = [interp](int) {
+        // A program that a Tcl exec waits for ends as a stopped tool does,
+        // with all it started. First, while its tree is whole: once the end
+        // is requested, the exec's own wait asks it to end too, and a
+        // program that ends leaves what it started to init, where no look
+        // below it finds it any more.
+        Programs::TclExecPrograms::stopWaitedFor();
         // A tool waited for outside a build (7za, svn) stops now, also
         // while the waiting keeps the event loop from running.
         Core::ProgramEnd::request();
-        // A program that a Tcl exec waits for ends as a stopped tool does.
-        Programs::TclExecPrograms::stopWaitedFor();
         // The command that runs is interrupted, whoever runs it: a timer's
         // script runs as byte code of its own, which Tcl does not count as
         // an evaluation in progress, and one that starts before the end is
