@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -171,21 +173,83 @@ struct Wait
     }
 
     // What the programs asked to end left running (one that ignores the
-    // request) is killed once the grace has passed; the exec need not wait.
+    // request) is killed once the grace has passed; the exec need not wait,
+    // the program's end does (finishStopping).
     void killLeftAfterGrace() const
     {
         if (!stopSent || killed)
             return;
-        const qint64 left = Core::CorvexaProcess::DefaultStopTimeoutMs - sinceStop.elapsed();
-        const Programs programs = asked;
-        std::thread([programs, left] {
-            if (left > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(left));
-            const Core::ProcessTable table = Core::ProcessTable::read();
-            table.signalTogether(withWhatTheyStarted(table, programs), SIGKILL);
-        }).detach();
+        killAfterGrace(asked, Core::CorvexaProcess::DefaultStopTimeoutMs - sinceStop.elapsed());
     }
+
+    static void killAfterGrace(const Programs& asked, qint64 graceLeft);
 };
+
+// The kills still to come: the program's end waits for them, since what
+// they kill (a program that traps SIGTERM, left behind by the one the exec
+// waited for, its parent init by now) no longer ends with anything of the
+// program's once the program has gone. Never destroyed: a kill may still
+// count down while the program leaves.
+struct Killing
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int pending = 0;
+};
+
+Killing& killing()
+{
+    static Killing* const kills = new Killing;
+    return *kills;
+}
+
+// Whether any of the programs runs still.
+bool anyRuns(const Core::ProcessTable& table, const Programs& programs)
+{
+    return std::any_of(programs.cbegin(), programs.cend(), [&table](const auto& program) {
+        const Core::ProcessTable::Process* process = table.find(program.first, program.second);
+        return process != nullptr && !process->ended();
+    });
+}
+
+// A thread of its own looks at what was asked every moment, with what it
+// starts meanwhile (a program that leaves another as it ends leaves it to
+// init, where no later look below it finds it): the kill is over as soon
+// as none of them runs, and what still runs once the grace has passed is
+// killed.
+void Wait::killAfterGrace(const Programs& asked, qint64 graceLeft)
+{
+    {
+        std::lock_guard<std::mutex> locked(killing().mutex);
+        ++killing().pending;
+    }
+    std::thread([asked, graceLeft] {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point graceOver
+            = Clock::now() + std::chrono::milliseconds(std::max<qint64>(graceLeft, 0));
+        Programs followed = asked;
+        for (;;) {
+            const Core::ProcessTable table = Core::ProcessTable::read();
+            const Programs now = withWhatTheyStarted(table, followed);
+            followed.insert(now.cbegin(), now.cend());
+            if (!anyRuns(table, followed))
+                break;
+            if (Clock::now() >= graceOver) {
+                table.signalTogether(now, SIGKILL);
+                // Gone before the program learns that the kill is over: a
+                // kill takes effect only once the process runs again.
+                const Clock::time_point patience = Clock::now() + std::chrono::seconds(1);
+                while (Clock::now() < patience && anyRuns(Core::ProcessTable::read(), now))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::lock_guard<std::mutex> locked(killing().mutex);
+        --killing().pending;
+        killing().done.notify_all();
+    }).detach();
+}
 
 std::vector<Wait*>& waits()
 {
@@ -378,6 +442,14 @@ int exec(Tcl_ObjCmdProc* tclExec, ClientData tclData, Tcl_Interp* interp, int ob
     Tcl_SetObjResult(interp, result);
     Tcl_DecrRefCount(result);
     return wait.stopAsked ? unwound(interp, code, wait.stopMessage) : code;
+}
+
+void finishStopping()
+{
+    std::unique_lock<std::mutex> locked(killing().mutex);
+    killing().done.wait_for(locked,
+        std::chrono::milliseconds(Core::CorvexaProcess::DefaultStopTimeoutMs + 2000),
+        [] { return killing().pending == 0; });
 }
 
 void forgetStops()

@@ -37,6 +37,12 @@ TCLSCRIPTING_EXPORT bool waiting();
 // unwinds (no catch holds it), its error the message.
 TCLSCRIPTING_EXPORT void stopWaited(const QString& message);
 
+// Before the program returns from main: what a stop left to kill once the
+// grace has passed (a program that traps SIGTERM, left by the one the exec
+// waited for) is killed first, at most once the grace has passed; nothing
+// of the program would end it later.
+TCLSCRIPTING_EXPORT void finishStopping();
+
 // Between two scripts of the interpreter (none runs in it): a script a
 // stop unwound has returned, and the next runs as it would have.
 TCLSCRIPTING_EXPORT void forgetStops();

@@ -463,5 +463,6 @@ int main(int argc, char* argv[])
     const int exitCode = app.exec();
     shutDown(window);
     Programs::TclExecPrograms::finishStopping();
+    TclScripting::ProgramWait::finishStopping();
     return exitCode;
 }

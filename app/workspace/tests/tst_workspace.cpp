@@ -350,6 +350,7 @@ private slots:
     void tclPipelinesAreFollowedThroughTclsOwnPid();
     void signalDuringTclCommandEndsWithinMoments_data();
     void signalDuringTclCommandEndsWithinMoments();
+    void exitDuringConsoleExecEndsWhatItsProgramLeft();
     void consoleProgramWithoutEndEnds_data();
     void consoleProgramWithoutEndEnds();
 };
@@ -1411,6 +1412,45 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments()
                                           .arg(bound)
                                           .arg(plain)
                                           .arg(started)));
+}
+
+// File, Exit while the console waits for a program that has left one that
+// ignores SIGTERM: the workbench ends once the one left is killed, when the
+// grace has passed; nothing of the workbench's would end it later.
+void tst_Workspace::exitDuringConsoleExecEndsWhatItsProgramLeft()
+{
+    Home home;
+    {
+        QSettings settings(home.settingsPath(), QSettings::IniFormat);
+        settings.setValue("General/Tervalon Workspace/RunCount", 1);
+        settings.setValue("General/RunCount", 1);
+    }
+    const TestSupport::UnmarkedSleeps sleeping("sleep", 3527);
+    const QString seconds = QString::fromLatin1(sleeping.seconds());
+    // File, Exit once both run.
+    const QString seen = home.path() + "/seen";
+    const QStringList steps{"console exec sh -c {(trap '' TERM; exec sleep " + seconds
+                                + " </dev/null >/dev/null 2>&1) & exec sleep " + seconds + "}",
+                            "made " + seen, "menu File|Exit"};
+    QProcessEnvironment environment = home.environment();
+    environment.insert("QT_PLUGIN_PATH", TRV_TYPIST_DIR);
+    environment.insert("QT_QPA_GENERIC_PLUGINS", "trvtypist");
+    environment.insert("TRV_TEST_STEPS", steps.join('\n'));
+
+    QProcess process;
+    QVERIFY(startWorkbench(&process, environment));
+    QVERIFY2(waitWhileRunning(&process, [&] { return sleeping().size() == 2; }),
+             readAll(home.sessionLogPath()).constData());
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(Home::writeFile(seen, QByteArray()));
+    QVERIFY2(process.waitForFinished(StartTimeout * TestSupport::slowdown()), "the workbench did not end");
+    const qint64 took = ending.elapsed();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(sleeping(), QList<qint64>());
+    QVERIFY2(took >= 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+    QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
 }
 
 void tst_Workspace::consoleProgramWithoutEndEnds_data()

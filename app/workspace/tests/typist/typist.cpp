@@ -13,6 +13,8 @@
 //                              once the console takes typing (no command waits)
 //   key KEYS                   presses KEYS ("Escape", "Ctrl+C") in the Tcl
 //                              Console while a command waits there
+//   made PATH                  waits until the file PATH is there (the test
+//                              made it)
 // Each step waits for what it needs to show. Just before its last Return or
 // click (for a file dialog: as it takes the path) the file
 // TRV_TEST_TYPED_MARK is made, so that the test knows the input runs. A step
@@ -23,6 +25,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGenericPlugin>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -139,6 +142,8 @@ private:
             done = typeInto(widgetOf("TclScripting::QtclConsole"), argument, last);
         else if (kind == QLatin1String("key"))
             done = press(widgetOf("TclScripting::QtclConsole"), argument, last);
+        else if (kind == QLatin1String("made"))
+            done = QFileInfo::exists(argument);
         if (done) {
             m_tries = 0;
         } else if (m_step == index + 1) {
