@@ -154,28 +154,43 @@ Stopping& stopping()
     return *stops;
 }
 
+// What the programs started since they were last looked at joins them.
+void follow(std::vector<Known>* programs)
+{
+    for (const Known& program : withWhatTheyStarted(Core::ProcessTable::read(), *programs)) {
+        if (std::none_of(programs->cbegin(), programs->cend(), [&program](const Known& known) {
+                return known.pid == program.pid && known.start == program.start;
+            }))
+            programs->push_back(program);
+    }
+}
+
 // Asks the programs, with all they started, to end, and kills what does not
 // end when asked (one that traps SIGTERM to write its state first) once the
 // grace a stopped tool gets has passed, with what it started meanwhile; the
-// stop is over as soon as none of them runs. A thread of its own: the
-// thread that runs Tcl waits for the programs.
+// stop is over as soon as none of them runs. What they start is followed
+// every moment: one that ends leaves what it started to init, where no
+// later look below it finds them. A thread of its own: the thread that runs
+// Tcl waits for the programs.
 void stop(const std::vector<Known>& programs)
 {
     if (programs.empty())
         return;
-    const std::vector<Known> tree = withWhatTheyStarted(Core::ProcessTable::read(), programs);
+    std::vector<Known> tree = withWhatTheyStarted(Core::ProcessTable::read(), programs);
     signalAll(tree, SIGTERM);
     {
         std::lock_guard<std::mutex> locked(stopping().mutex);
         ++stopping().pending;
     }
-    std::thread([tree] {
+    std::thread([tree]() mutable {
         using Clock = std::chrono::steady_clock;
         const auto look = std::chrono::milliseconds(50);
         const Clock::time_point graceOver =
             Clock::now() + std::chrono::milliseconds(Core::CorvexaProcess::DefaultStopTimeoutMs);
-        while (Clock::now() < graceOver && anyRuns(tree))
+        while (Clock::now() < graceOver && anyRuns(tree)) {
             std::this_thread::sleep_for(look);
+            follow(&tree);
+        }
         if (anyRuns(tree)) {
             const std::vector<Known> left = withWhatTheyStarted(Core::ProcessTable::read(), tree);
             signalAll(left, SIGKILL);

@@ -306,6 +306,12 @@ void tst_ShellEnding::signalDuringForegroundExecStopsItsProgram_data()
         << int(SIGTERM) << false
         << QByteArray("(trap '' TERM; echo settled; exec sleep 40 </dev/null) & exec sleep 40") << true
         << QByteArray("exec sh -c {PROGRAM} >@stdout") << QByteArray("settled");
+    // ... also one it starts as it ends on the request, a moment before it ends.
+    QTest::newRow("SIGTERM, a program it starts as it ends ignores it")
+        << int(SIGTERM) << false
+        << QByteArray("trap '(trap \"\" TERM; exec sleep 40 </dev/null >/dev/null 2>&1) & sleep 2; exit' TERM;"
+                      " echo settled; sleep 40 & wait")
+        << true << QByteArray("exec sh -c {PROGRAM} >@stdout") << QByteArray("settled");
     // The program dies of the signal with the shell: the script's catch
     // does not run on as if it had failed.
     QTest::newRow("SIGINT to the whole process group, the exec in a catch")

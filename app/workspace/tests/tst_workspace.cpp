@@ -1317,6 +1317,13 @@ void tst_Workspace::signalDuringTclCommandEndsWithinMoments_data()
         << int(SIGTERM)
         << QByteArray("exec sh -c {(trap '' TERM; exec sleep SECONDS </dev/null >/dev/null 2>&1) & exec sleep SECONDS}")
         << true << false;
+    // ... also one it starts as it ends on the request, a moment before it
+    // ends (its sleep, named in quotes, is not one the test waits for).
+    QTest::newRow("SIGTERM during an exec whose program starts one that ignores it as it ends")
+        << int(SIGTERM)
+        << QByteArray("exec sh -c {trap '(trap \"\" TERM; exec \"sleep\" SECONDS </dev/null >/dev/null 2>&1) &"
+                      " sleep 1; exit' TERM; sleep SECONDS & wait}")
+        << true << false;
     // The program dies of the signal with the workbench: the script's catch
     // does not run on as if it had failed.
     QTest::newRow("SIGINT to the process group, the exec in a catch")
