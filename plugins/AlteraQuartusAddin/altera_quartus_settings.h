@@ -49,6 +49,13 @@ struct ALTERAQUARTUSADDIN_EXPORT QuartusAssignment
     QString valueText() const;
 };
 
+} // namespace Plugins
+
+// Assignments move as their bytes while a settings file's list of them grows.
+Q_DECLARE_TYPEINFO(Plugins::QuartusAssignment, Q_RELOCATABLE_TYPE);
+
+namespace Plugins {
+
 // What a Quartus settings file (.qsf) or project script says, command by
 // command as Tcl runs them (FirmwareBase::readTclScript): the global,
 // location and instance assignments in their order, with the settings files

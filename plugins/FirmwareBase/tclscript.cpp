@@ -248,8 +248,10 @@ public:
     {
         QList<TclCommand> commands;
         // The window's Stop, where the reading may stop, ends it as the
-        // program's end does.
-        for (const TclWord& word : tclWords(text, variables, stopped, true)) {
+        // program's end does. Each word goes into its command as it is cut:
+        // no list of all the words of a million commands is made and let
+        // go of besides the commands.
+        forEachTclWord(text, variables, stopped, true, [&](TclWord&& word) {
             if (word.startsCommand || commands.isEmpty()) {
                 if ((commands.size() & 0xfff) == 0xfff)
                     Core::LongOperation::keepAlive();
@@ -262,12 +264,12 @@ public:
                 command.words = tclWords(QStringView(word.text).mid(1));
                 static const QRegularExpression carried_on(QStringLiteral("[ \\t]*\\\\\\r?\\n[ \\t]*"));
                 command.commentText = word.text.mid(1).replace(carried_on, QStringLiteral(" ")).trimmed();
-                continue;
+                return;
             }
-            command.words << word;
+            command.words.append(std::move(word));
             if (command.words.size() == 1)
                 toGlobalName(&command.words.first());
-        }
+        });
         return commands;
     }
 

@@ -34,6 +34,13 @@ struct FIRMWAREBASE_EXPORT TclCommand
     QString shown() const;
 };
 
+} // namespace FirmwareBase
+
+// Commands move as their bytes while a script's list of them grows.
+Q_DECLARE_TYPEINFO(FirmwareBase::TclCommand, Q_RELOCATABLE_TYPE);
+
+namespace FirmwareBase {
+
 // How a vendor's reader reads a script.
 struct TclScriptReading
 {

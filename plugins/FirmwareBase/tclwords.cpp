@@ -206,9 +206,10 @@ QString variableNameAt(QStringView text, qsizetype dollar, qsizetype* end)
 
 } // namespace
 
-QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* stopped, bool user_stops)
+void forEachTclWord(QStringView text, const TclVariables* variables, bool* stopped, bool user_stops,
+                    const std::function<void(TclWord&&)>& take)
 {
-    QList<TclWord> words;
+    qsizetype cut = 0;
     const qsizetype size = text.size();
     // Lines are counted as the reading passes them, once each.
     qsizetype counted_to = 0;
@@ -239,10 +240,10 @@ QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* s
         if (i >= size)
             break;
         // A script of a million commands takes seconds to read.
-        if (stopped && (words.size() & 0xfff) == 0
+        if (stopped && (cut & 0xfff) == 0
             && (TervalonCore::DesignReadingStop::isRequested() || (user_stops && !Core::LongOperation::keepAlive()))) {
             *stopped = true;
-            return words;
+            return;
         }
         TclWord word;
         word.startsCommand = starts_command;
@@ -349,8 +350,15 @@ QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* s
             for (; i < size && !isSeparator(text.at(i)) && !isContinuation(text, i); ++i)
                 addSubstituted();
         }
-        words.append(word);
+        ++cut;
+        take(std::move(word));
     }
+}
+
+QList<TclWord> tclWords(QStringView text, const TclVariables* variables, bool* stopped, bool user_stops)
+{
+    QList<TclWord> words;
+    forEachTclWord(text, variables, stopped, user_stops, [&words](TclWord&& word) { words.append(std::move(word)); });
     return words;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // Reading the vendor Tcl scripts that imports take designs from, without
 // running them: the words of a command line as Tcl cuts them, and which of
 // them the script computes (a variable's value, a command's result), which
@@ -43,6 +45,13 @@ struct TclWord
     qsizetype innerLength = 0;
 };
 
+} // namespace FirmwareBase
+
+// Words move as their bytes while a script's list of a million of them grows.
+Q_DECLARE_TYPEINFO(FirmwareBase::TclWord, Q_RELOCATABLE_TYPE);
+
+namespace FirmwareBase {
+
 // The values of variables that the reader knows (a loop's variable over a
 // list the script names): a word that uses one is not computed.
 using TclVariables = QHash<QString, QString>;
@@ -64,6 +73,12 @@ using TclVariables = QHash<QString, QString>;
 // it runs in from its window (one that may stop).
 FIRMWAREBASE_EXPORT QList<TclWord> tclWords(QStringView text, const TclVariables* variables = nullptr,
                                             bool* stopped = nullptr, bool user_stops = false);
+
+// The same words handed to take one at a time as they are cut, none kept:
+// a reader that makes its own records of a script of a million commands
+// holds no list of all its words besides them.
+FIRMWAREBASE_EXPORT void forEachTclWord(QStringView text, const TclVariables* variables, bool* stopped,
+                                        bool user_stops, const std::function<void(TclWord&&)>& take);
 
 // Why line line_number of script is ignored: its what (a file, a library, a
 // setting's value) is the word Tcl would substitute, which the import, not
