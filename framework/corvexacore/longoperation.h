@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvexa_global.h"
+#include "memoryrelease.h"
 
 #include <QPointer>
 #include <QString>
@@ -98,13 +99,16 @@ public:
     static bool isUnderway();
     // Lets go of a large list a slice at a time, serving the event loop in
     // between as keepAlive() does: freeing a million items takes a while
-    // too. A list shared with another is only let go of.
+    // too, and so does the allocator's gathering of what they held, which
+    // is done slice by slice as well. A list shared with another is only let
+    // go of.
     template<typename List>
     static void releaseInSlices(List& list)
     {
         constexpr qsizetype slice = 4096;
         while (list.isDetached() && list.size() > slice) {
             list.resize(list.size() - slice);
+            MemoryRelease::gatherFreedBlocks();
             keepAlive();
         }
         list = List();
@@ -118,6 +122,7 @@ public:
             auto entry = map.begin();
             for (qsizetype erased = 0; erased < slice; ++erased)
                 entry = map.erase(entry);
+            MemoryRelease::gatherFreedBlocks();
             keepAlive();
         }
         map = Map();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -17,6 +19,23 @@ inline void giveBackFreedMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+// Gathers the small blocks freed since the last call into the C library's
+// lists of free memory. glibc leaves a freed small block aside and gathers
+// all of them at its next request for a larger block, which then pays for
+// every small block freed since: after a million items let go of between two
+// turns of the event loop, the turn that paints next waits a tenth of a
+// second for it. Called after each slice of such freeing, every slice pays
+// for its own blocks.
+inline void gatherFreedBlocks()
+{
+#if defined(__GLIBC__)
+    // A request past the sizes glibc keeps aside (and past its per-thread
+    // cache) makes it gather them first; the block itself goes back at once.
+    void* volatile block = malloc(4096);
+    free(block);
 #endif
 }
 
