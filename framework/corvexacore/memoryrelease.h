@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvexa_global.h"
+
 #include <cstdlib>
 
 #if defined(__GLIBC__)
@@ -14,13 +16,11 @@ namespace MemoryRelease {
 // keeps what a large piece of work (a script of a million lines read, its
 // design made and let go of) held for the program's next allocations, so
 // that after it the program stays as large as the work made it; called once
-// such work is over.
-inline void giveBackFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
+// such work is over. Handing back hundreds of megabytes takes the system a
+// tenth of a second, during which the allocator takes no other request: on
+// the main thread the event loop first gets the turn that is due (the window
+// painted after what freed them), so that the two never add up to one wait.
+CORVEXA_EXPORT void giveBackFreedMemory();
 
 // Gathers the small blocks freed since the last call into the C library's
 // lists of free memory. glibc leaves a freed small block aside and gathers

@@ -1,4 +1,5 @@
 #include <corvexacore/longoperation.h>
+#include <corvexacore/memoryrelease.h>
 #include <corvexacore/task.h>
 #include <corvexagui/longoperationdialog.h>
 #include <testsupport/eventloopturns.h>
@@ -50,6 +51,7 @@ private slots:
     void uncountedWorkShowsThatItLives();
     void inputWaitingForTheWindowComesAsTheWorkEnds();
     void operationAfterAHeldLoopTurnsAtOnce();
+    void givingMemoryBackTakesTheDueTurnFirst();
     void longTextIsShownWhole_data();
     void longTextIsShownWhole();
 
@@ -482,6 +484,27 @@ void tst_LongOperationDialog::operationAfterAHeldLoopTurnsAtOnce()
     };
     QCOMPARE(turnsAtFirstStep(0), 0);
     QVERIFY2(turnsAtFirstStep(1100) > 0, "the first step waited for a whole interval");
+}
+
+// What a large piece of work freed goes back to the system once the window
+// got the turn that came due meanwhile (a wizard closed and its script let
+// go of): the paint and the giving back never add up to one wait. Just after
+// a turn, none comes.
+void tst_LongOperationDialog::givingMemoryBackTakesTheDueTurnFirst()
+{
+    LongOperation::setTurnInterval(1000);
+    const auto turnsWhileGivingBack = [](int held_ms) {
+        QCoreApplication::processEvents();
+        QThread::msleep(held_ms);
+        TestSupport::EventLoopTurns turns;
+        turns.start();
+        Core::MemoryRelease::giveBackFreedMemory();
+        turns.stop();
+        return turns.turns();
+    };
+    QVERIFY2(turnsWhileGivingBack(1100) > 0, "the memory went back with the due turn still waiting");
+    QCOMPARE(turnsWhileGivingBack(0), 0);
+    QVERIFY(!window());
 }
 
 // The texts the operations give name long paths: the window shows every
