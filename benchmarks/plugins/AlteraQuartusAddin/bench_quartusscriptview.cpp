@@ -6,7 +6,8 @@
 // assignments; beside them the time the script view takes to lay in the
 // whole script and colour every line of it at once (a plain text view with
 // the architecture highlighter on its document), which the window waited
-// without a turn before. Target: a wait of at most 200 ms. Arguments: the
+// without a turn before; and for each wizard, from its Cancel until the
+// import is over. Target: a wait of at most 200 ms. Arguments: the
 // number of commands (default 1000000).
 #include "quartusbenchmarksession.h"
 
@@ -59,12 +60,16 @@ bool writeScript(const QString& path, int commands)
 }
 
 // Hands the file to the parser as the file dialog's Open does and waits for
-// its wizard, which is cancelled; prints the longest wait until then.
+// its wizard, which is cancelled; prints the longest wait until then, and
+// the longest from the Cancel until the import is over (what the wizard's
+// script held let go of and handed back to the system).
 bool untilWizard(QTextStream& out, Altera_Quartus_Parser& parser, const QString& file, const QString& format,
                  const QString& what)
 {
     TestSupport::EventLoopTurns turns;
+    TestSupport::EventLoopTurns cancelling;
     QElapsedTimer took;
+    QElapsedTimer cancelled;
     qint64 shown_ms = -1;
     qint64 longest = -1;
     int shown_turns = 0;
@@ -79,6 +84,8 @@ bool untilWizard(QTextStream& out, Altera_Quartus_Parser& parser, const QString&
         shown_ms = took.elapsed();
         longest = turns.longestWaitMs();
         shown_turns = turns.turns();
+        cancelled.start();
+        cancelling.start();
         wizard->reject();
     });
     // The road begins with the event loop idle, as after the file dialog:
@@ -91,14 +98,20 @@ bool untilWizard(QTextStream& out, Altera_Quartus_Parser& parser, const QString&
     TervalonCore::Interfaces::IDesign* design = parser.parseDesignFromFile(
         file, format, TervalonCore::AllDesignItems, Altera_Quartus_Parser::ParserOptions(0x1382), nullptr);
     turns.stop();
+    cancelling.stop();
+    const qint64 cancel_ms = cancelled.isValid() ? cancelled.elapsed() : -1;
     if (design)
         delete design->objectBase();
     const bool met = shown_ms >= 0 && longest <= kWaitTarget;
     out << what << ", from the file to the wizard on screen: longest wait of the event loop " << longest << " ms ("
         << shown_turns << " turns; the wizard showed after " << shown_ms << " ms; target " << kWaitTarget << " ms)"
         << (met ? "" : " FAILED") << "\n";
+    const bool cancel_met = cancel_ms >= 0 && cancelling.longestWaitMs() <= kWaitTarget;
+    out << what << ", from Cancel on the wizard to the import's end: longest wait of the event loop "
+        << cancelling.longestWaitMs() << " ms (" << cancelling.turns() << " turns; over after " << cancel_ms
+        << " ms; target " << kWaitTarget << " ms)" << (cancel_met ? "" : " FAILED") << "\n";
     out.flush();
-    return met;
+    return met && cancel_met;
 }
 
 } // namespace
