@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 
@@ -48,5 +50,54 @@ inline QStringList operationTexts(const std::function<void()>& work, int* timeou
         *timeouts = turns.timeouts();
     return texts;
 }
+
+// Clicks the Stop of the long operations' window once, as a user would, at
+// a turn of the event loop while work runs: at the turn-th turn or later, of
+// those counted from start() at which the window shows with its Stop offered
+// (visible and enabled), in a window whose text stopIn accepts (any, when it
+// is not set). texts() names each window met, whole, once, with " (no Stop)"
+// after one that offered none.
+class StopInTheWindow
+{
+public:
+    explicit StopInTheWindow(int turn = 1, std::function<bool(const QString&)> stop_in = {})
+        : m_turn(turn)
+        , m_stopIn(std::move(stop_in))
+    {
+        m_turns.onTurn = [this](int) {
+            auto* window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
+            if (!window || m_clicked)
+                return;
+            const QString text = operationText(window);
+            auto* stop = window->findChild<QPushButton*>(QStringLiteral("btnStop"));
+            const bool offered = stop && stop->isVisible() && stop->isEnabled();
+            const QString seen = offered ? text : text + QStringLiteral(" (no Stop)");
+            if (!m_texts.contains(seen))
+                m_texts << seen;
+            if (!offered || (m_stopIn && !m_stopIn(text)) || ++m_offered < m_turn)
+                return;
+            m_clicked = true;
+            m_clickedIn = text;
+            QTest::mouseClick(stop, Qt::LeftButton);
+        };
+    }
+
+    void start() { m_turns.start(); }
+    void stop() { m_turns.stop(); }
+
+    bool clicked() const { return m_clicked; }
+    // The text of the window whose Stop was clicked.
+    const QString& clickedIn() const { return m_clickedIn; }
+    const QStringList& texts() const { return m_texts; }
+
+private:
+    const int m_turn;
+    const std::function<bool(const QString&)> m_stopIn;
+    EventLoopTurns m_turns;
+    int m_offered = 0;
+    bool m_clicked = false;
+    QString m_clickedIn;
+    QStringList m_texts;
+};
 
 } // namespace TestSupport

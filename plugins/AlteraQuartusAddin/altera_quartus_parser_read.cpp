@@ -298,6 +298,53 @@ Altera_Quartus_Parser::IDesign* stoppedImport(const Altera_Quartus_Parser* parse
     return nullptr;
 }
 
+// From the wizard's Finish (or at once, without one) to the design made, a
+// script or project of 200,000 assignments takes seconds: the window names
+// the work and paints throughout, and its Stop, heard between the steps,
+// ends the import with nothing imported.
+class ImportAfterTheWizard
+{
+public:
+    ImportAfterTheWizard(const Altera_Quartus_Parser* parser, const QString& input)
+        : m_parser(parser)
+        , m_shown(FirmwareBase::FirmwareScriptPreprocessor::shownFilePath(input))
+        , m_operation(Altera_Quartus_Parser::tr("Importing %1").arg(QFileInfo(m_shown).fileName()),
+                      Core::LongOperation::CanStop)
+    {
+    }
+
+    // A step of a loop over the settings or files: true once the user
+    // stopped the import. The program's end gives the import up instead.
+    bool step() { return !m_operation.step() && stopped(); }
+    bool stopped() const { return m_operation.stopped() && !FirmwareBase::importToBeGivenUp(); }
+
+    // Lets go of what was made: the settings the design did not take, and
+    // the design, whose deletion puts right what it holds on disk (the lock
+    // of its design file, the folders made for it); the import's task ends
+    // stopped, and its answer says so.
+    Altera_Quartus_Parser::IDesign* giveUp(Altera_Quartus_Parser::IDesign* design,
+                                           const Altera_Quartus_Parser::PropertyList& properties, ITask* task) const
+    {
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+            if (it.key() && !it.key()->design())
+                delete it.key().data();
+        }
+        FirmwareBase::letGoOfGivenUpDesign(design);
+        const QString text = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(m_shown);
+        m_parser->addParseError(text);
+        if (task) {
+            task->stopTask(text, Logging::Logger::Warning);
+            task->removeParentTask();
+        }
+        return nullptr;
+    }
+
+private:
+    const Altera_Quartus_Parser* m_parser;
+    QString m_shown;
+    Core::LongOperation m_operation;
+};
+
 } // namespace
 
 QString Altera_Quartus_Parser::settingsFolderOf(const QString& file_path) const
@@ -327,8 +374,9 @@ bool Altera_Quartus_Parser::startScriptReader(ContainedTasks reader, const QStri
     if (success)
         *success = false;
     // Given up for the program's end: the import says so in its one line,
-    // and what was read is no success.
-    if (FirmwareBase::importToBeGivenUp()) {
+    // and what was read is no success. Stopped by the user: the import
+    // around it says so, as nothing failed.
+    if (FirmwareBase::importToBeGivenUp() || settings->stoppedByUser()) {
         finishTask(*task, ITask::TaskFailed);
         return false;
     }
@@ -371,7 +419,12 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
         return FileList();
     FileList files;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
+    qsizetype steps = 0;
     for (const QuartusAssignment& assignment : settings.assignments()) {
+        // 200,000 assignments take a while: the window lives on between
+        // them, and the import around the loop hears its Stop after it.
+        if ((++steps & 0xff) == 0)
+            Core::LongOperation::keepAlive();
         const QString& path = assignment.value;
         if (assignment.command != QuartusAssignment::Global || path.isEmpty())
             continue;
@@ -472,7 +525,11 @@ Altera_Quartus_Parser::readSettingProperties(const QString& file_path, PropertyT
         logTo(task, QStringLiteral("Parsed property \"%1\" with value \"%2\"").arg(name, value));
     };
     const bool implementation = types.testFlag(Altera_Quartus_Manager::PropertiesImplementation);
+    qsizetype steps = 0;
     for (const QuartusAssignment& assignment : settings.assignments()) {
+        // As the files' loop: the window lives on between the assignments.
+        if ((++steps & 0xff) == 0)
+            Core::LongOperation::keepAlive();
         if (assignment.command != QuartusAssignment::Global) {
             // Pins, instance settings and parameters are implementation
             // settings, kept one assignment a line under the command that
@@ -946,13 +1003,16 @@ QString revisionRead(const Altera_Quartus_Parser* parser, const QString& project
 // libraries, and keeps on each the assignment that named it where its type
 // would call for another one; marks the top-level files. Files that do not
 // exist are added and named. False when the program is to end meanwhile
-// (FirmwareBase::importToBeGivenUp()): the design is built no further, and
-// nothing of the build is said, as the import is given up.
+// (FirmwareBase::importToBeGivenUp()), or when the user stops the import
+// around it: the design is built no further, and nothing of the build is
+// said, as the import is given up.
 bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesign* design,
               const Altera_Quartus_Parser::FileList& files, const QString& folder, const QString& top_level,
               bool search_architectures, ITask* task)
 {
-    FirmwareBase::ImportEndCheck ending;
+    // The window's Stop is heard between the files where the import around
+    // the loop may stop.
+    FirmwareBase::ImportEndCheck ending(Core::LongOperation::StopsWithOuter);
     // One batch: a design checks each new file against those it holds.
     QList<QPointer<DesignFile>> candidates;
     QHash<const DesignFile*, Altera_Quartus_Parser::AssignedFile> assigned;
@@ -970,7 +1030,7 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         }
     };
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (ending()) {
+        if (ending() || ending.stopped()) {
             dropCandidates({});
             return false;
         }
@@ -995,6 +1055,8 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         FirmwareBase::leaveListsOfGivenUpImport(added, kept);
         return false;
     }
+    if (ending.stopped())
+        return false;
     if (!batch_error.isEmpty())
         logTo(task, batch_error, Logging::Logger::Error);
     // Every folder is listed once for all its files: a lookup per file would
@@ -1006,12 +1068,14 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
             if (file)
                 paths << file->actualFilePath();
         }
-        variants_of =
-            FirmwareDesignManager::instance()->findArchitecturesForFiles(paths, FirmwareBase::importToBeGivenUp);
+        variants_of = FirmwareDesignManager::instance()->findArchitecturesForFiles(
+            paths, [&ending] { return FirmwareBase::importToBeGivenUp() || ending.stopped(); });
         if (FirmwareBase::importToBeGivenUp()) {
             FirmwareBase::leaveListsOfGivenUpImport(assigned, added, kept, paths, variants_of);
             return false;
         }
+        if (ending.stopped())
+            return false;
     }
     // Said once the design is built: an import given up says nothing of it.
     QStringList notes;
@@ -1022,6 +1086,8 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
             FirmwareBase::leaveListsOfGivenUpImport(assigned, added, kept, variants_of, notes, missing);
             return false;
         }
+        if (ending.stopped())
+            return false;
         if (!file)
             continue;
         const Altera_Quartus_Parser::AssignedFile how = assigned.value(file.data());
@@ -1165,6 +1231,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         readWizard(d->wizardTclScript, d->pageTclScriptDesign, &parameters, &options);
         search_architectures = d->scriptPreprocessor->addAllAvailableArchitectures();
     }
+    ImportAfterTheWizard importing(this, input);
     // Verify on the preprocessing page reads a copy of the script in the
     // session folder: its relative paths and the settings files it sources
     // lie beside the script the page shows, as the import will read them.
@@ -1180,6 +1247,12 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         finishTask(own, ITask::TaskSuccessful);
         return nullptr;
     }
+    const auto stopped = [&](const PropertyList& properties) {
+        d->settingsFolder.clear();
+        return importing.giveUp(design, properties, own);
+    };
+    if (importing.stopped())
+        return stopped({});
     // The design that verifies the page's script goes with the verifying:
     // the windows of its work name it after the script the page shows, not
     // after the copy read in its place.
@@ -1200,6 +1273,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         d->settingsFolder.clear();
         return design;
     }
+    if (importing.stopped())
+        return stopped(properties);
     const QList<DesignProperty::ReadEntry> in_order = DesignProperty::inCreationOrder(properties);
     subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
             QStringLiteral("Failed to parse implementation properties from input file."));
@@ -1212,6 +1287,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             d->settingsFolder.clear();
             return design;
         }
+        if (importing.stopped())
+            return stopped(properties);
     }
     if (items.testFlag(TervalonCore::ItemProperties)) {
         QString family;
@@ -1219,6 +1296,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         PropertyTargets targets(design);
         // In the script's order: the design, its file and its exports keep it.
         for (const auto& [property, reader_category] : in_order) {
+            if (importing.step())
+                return stopped(properties);
             if (!property)
                 continue;
             const QString name = property->objectName();
@@ -1240,10 +1319,14 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             d->settingsFolder.clear();
             return design;
         }
+        if (importing.stopped())
+            return stopped(properties);
         subTask(own, files_read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
-        if (!addFiles(this, design, files, relative_to, top_level, search_architectures, own)
-            || endedWhileRead(own, properties)) {
+        const bool files_added = addFiles(this, design, files, relative_to, top_level, search_architectures, own);
+        if (importing.stopped())
+            return stopped(properties);
+        if (!files_added || endedWhileRead(own, properties)) {
             d->settingsFolder.clear();
             return design;
         }
@@ -1312,6 +1395,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
     }
     items = d->projectOptionsWidget->designItemFlags();
     types = d->projectOptionsWidget->propertyTypeFlags();
+    ImportAfterTheWizard importing(this, input);
 
     ITask* own = startBuilderTask(this, taskNameToString(ParsingQuartusProjectFile), input, 5, options, task);
     // The project's sources are never emptied away before they are read.
@@ -1322,15 +1406,20 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         finishTask(own, ITask::TaskSuccessful);
         return nullptr;
     }
+    const auto stopped = [&](const PropertyList& properties) { return importing.giveUp(design, properties, own); };
     const ParserOptions reader_options = options | NestedOperation;
     // The revision read is named whatever the import takes of it.
     const QString revision = revisionRead(this, input, own);
+    if (importing.stopped())
+        return stopped({});
     QString top_level;
     if (items.testFlag(TervalonCore::ItemProperties)) {
         bool read = false;
         const PropertyList properties = getPropertiesFromQuartusProject(input, types, &read, reader_options, task);
         if (endedWhileRead(own, properties))
             return design;
+        if (importing.stopped())
+            return stopped(properties);
         subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
                 QStringLiteral("Failed to parse implementation properties from input file."));
         QString family;
@@ -1338,6 +1427,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         PropertyTargets targets(design);
         // In the settings file's order: the design, its file and its exports keep it.
         for (const auto& [property, reader_category] : DesignProperty::inCreationOrder(properties)) {
+            if (importing.step())
+                return stopped(properties);
             if (!property)
                 continue;
             const QString name = property->objectName();
@@ -1370,6 +1461,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         const FileList files = getFilesFromQuartusProject(input, &read, reader_options, task);
         if (endedWhileRead(own, {}))
             return design;
+        if (importing.stopped())
+            return stopped({});
         subTask(own, read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
         // The top level is the design's, whichever settings were chosen.
@@ -1377,9 +1470,13 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
             top_level = topLevelEntityOf(QuartusSettings::settingsFileForProject(input));
             if (endedWhileRead(own, {}))
                 return design;
+            if (importing.stopped())
+                return stopped({});
         }
-        if (!addFiles(this, design, files, QFileInfo(input).absolutePath(), top_level, false, own)
-            || endedWhileRead(own, {}))
+        const bool files_added = addFiles(this, design, files, QFileInfo(input).absolutePath(), top_level, false, own);
+        if (importing.stopped())
+            return stopped({});
+        if (!files_added || endedWhileRead(own, {}))
             return design;
         // The entity as the project names it, also when a file was matched to
         // it: a name taken from the file (top for top.v holding module TOP,

@@ -84,6 +84,8 @@ public:
     // then is only part of what the files say. A sourced file that cannot be
     // read is named in notes().
     bool read(const QString& path, const QString& project_folder, QString* error = nullptr);
+    // The last read() was stopped by the user, not given up for the end.
+    bool stoppedByUser() const { return m_stopped && m_stoppedByUser; }
 
     const QList<QuartusAssignment>& assignments() const { return m_assignments; }
     int globalAssignmentCount() const;

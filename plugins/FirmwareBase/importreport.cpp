@@ -191,6 +191,16 @@ void letGoOfGivenUpDesign(TervalonCore::Interfaces::IDesign* design)
             return;
         }
     }
+    // Given up by the user's Stop: its items go first, a slice at a time in
+    // the long-operation window, as a closed design's do when it is deleted
+    // from the event loop; deleted at once, tens of thousands of them would
+    // hold the window for moments. The design goes within this call, and
+    // its deletion puts right what it holds on disk.
+    if (auto* own = qobject_cast<TervalonCore::Design*>(design->objectBase())) {
+        QEvent deletion(QEvent::DeferredDelete);
+        QCoreApplication::sendEvent(own, &deletion);
+        return;
+    }
     delete design->objectBase();
 }
 

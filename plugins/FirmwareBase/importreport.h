@@ -98,7 +98,9 @@ FIRMWAREBASE_EXPORT bool importToBeGivenUp();
 // is ending (importToBeGivenUp()), what the design holds on disk is put right
 // as its deletion would, and the design is left to the system, which takes
 // its memory back as the program ends: freeing a design of a million files
-// item by item holds the ending for seconds. Otherwise it is deleted.
+// item by item holds the ending for seconds. Otherwise (the user stopped the
+// import) it is deleted, its items a slice at a time in the long-operation
+// window first, as a closed design's.
 FIRMWAREBASE_EXPORT void letGoOfGivenUpDesign(TervalonCore::Interfaces::IDesign* design);
 // Keeps what it is given until the program's end, which takes its memory back
 // with the rest: the lists a reader holds of a large input, a million names

@@ -464,7 +464,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             if (item && item->design() != design && !item->parent())
                 delete item.data();
         }
-        delete design->objectBase();
+        FirmwareBase::letGoOfGivenUpDesign(design);
         const QString message = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(prj);
         addParseError(message);
         if (own) {

@@ -148,6 +148,8 @@ private slots:
     void scriptWizardShowsALargeScriptAsItLoads();
     void stopBeforeTheWizard_data();
     void stopBeforeTheWizard();
+    void stopAfterTheWizard_data();
+    void stopAfterTheWizard();
     void scriptVerifyNamesTheScriptAndStops();
     void projectWizardTakesItsOptions();
     void projectWizardDefaultsKeepTopLevel();
@@ -882,6 +884,138 @@ void tst_AlteraQuartusActions::stopBeforeTheWizard()
         },
         [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
     QCOMPARE(page_text.toUtf8(), missingFilesScript(3));
+}
+
+void tst_AlteraQuartusActions::stopAfterTheWizard_data()
+{
+    // Import > Altera Quartus Tcl Script, or Project; the window whose Stop
+    // is clicked (%1 names the script or settings file by its whole path;
+    // any, when empty) and the turn, counted from the wizard's Finish among
+    // those at which that window offered Stop; whether the working folder
+    // typed on the design page is there already, holding a file of the
+    // user's.
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<bool>("existing");
+    const QString files = QStringLiteral("Importing files");
+    QTest::newRow("script, at once, a new folder") << false << QString() << 1 << false;
+    QTest::newRow("script, in its Tcl reading, the user's folder") << false << "Reading %1" << 5 << true;
+    QTest::newRow("script, among its files, a new folder") << false << files << 3 << false;
+    QTest::newRow("script, among its files' architectures, the user's folder")
+        << false << "Looking for the architectures of 200000 file(s)" << 1 << true;
+    QTest::newRow("project, at once, the user's folder") << true << QString() << 1 << true;
+    QTest::newRow("project, in its settings' Tcl reading, a new folder") << true << "Reading %1" << 5 << false;
+    QTest::newRow("project, among its files, the user's folder") << true << files << 3 << true;
+}
+
+// The import menu's Quartus entries with a script (or a project's settings
+// file) of 200,000 assignments, Finish clicked on the wizard: the import that
+// follows runs in the long-operation window, whose Stop ends it with nothing
+// imported and said so. No design is open, the folders the import made for
+// the design are gone, the user's files beside them and the input are as
+// they were, and the next import through the wizard makes its design.
+void tst_AlteraQuartusActions::stopAfterTheWizard()
+{
+    QFETCH(bool, project);
+    QFETCH(QString, window);
+    QFETCH(int, turn);
+    QFETCH(bool, existing);
+    const QString row = QStringLiteral("in/finished%1").arg(++m_count);
+    const QString name = QStringLiteral("finished%1").arg(m_count);
+    QByteArray text = missingFilesScript(200000);
+    if (project)
+        text.prepend("# Quartus Prime Version 20.1.0 Build 711 06/05/2020 SJ Lite Edition\n"
+                     "set_global_assignment -name FAMILY \"Cyclone V\"\n"
+                     "set_global_assignment -name DEVICE 5CSEMA5F31C6\n");
+    const QString script = m_work.writeFile(row + QLatin1Char('/') + name + (project ? ".qsf" : ".tcl"), text);
+    const QByteArray project_text = "QUARTUS_VERSION = \"20.1\"\nDATE = \"10:00:00  December 30, 2026\"\n\n"
+                                    "# Revisions\n\nPROJECT_REVISION = \"" + name.toUtf8() + "\"\n";
+    const QString input = project ? m_work.writeFile(row + QLatin1Char('/') + name + ".qpf", project_text) : script;
+    // The user's folder holds a file of the user's; a new one is made below
+    // a folder that holds one beside it.
+    const QString target = m_work.filePath(QStringLiteral("targets%1").arg(m_count));
+    const QString folder = existing ? target + QStringLiteral("/work") : target + QStringLiteral("/made/work");
+    m_work.writeFile(QFileInfo(target).fileName() + (existing ? "/work/notes.txt" : "/notes.txt"), "the user's\n");
+    const QStringList before = TestSupport::treeListing(target);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    const auto finish = [](QWizard* wizard, const QString& working_folder) {
+        QWizardPage* page = wizard->currentPage();
+        auto* vendor = page->findChild<QLineEdit*>(QStringLiteral("vendorEdit"));
+        if (vendor && vendor->text().trimmed().isEmpty())
+            EmptyFirstImport::retype(vendor, QStringLiteral("Ostrel"));
+        EmptyFirstImport::retype(page->findChild<QLineEdit*>(QStringLiteral("workingFolderPathEdit")), working_folder);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+    };
+    bool finished = false;
+    QStringList reports;
+    bool watched = false;
+    const QString stop_in = window.arg(QDir::toNativeSeparators(script));
+    TestSupport::StopInTheWindow stop(turn, [&stop_in](const QString& shown_text) {
+        return stop_in.isEmpty() || shown_text == stop_in;
+    });
+    {
+        const TestSupport::ShownLongOperations shown;
+        const auto restore = qScopeGuard([] { TestSupport::restoreEventLoopWatch(); });
+        QVERIFY(whenModal<QWizard>(
+            this,
+            [&](QWizard* wizard) {
+                finish(wizard, folder);
+                // What the wizard's making and the script's loading held
+                // before is not the Finish's.
+                watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
+                Core::EventLoopWatch::takeReports();
+                stop.start();
+                QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+                finished = !wizard->isVisible();
+            },
+            [&]() {
+                action("Input Parsers",
+                       project ? Altera_Quartus_Parser::projectFormat() : Altera_Quartus_Parser::tclScriptFormat())
+                    ->trigger();
+            }));
+        stop.stop();
+        reports = Core::EventLoopWatch::takeReports();
+    }
+    QVERIFY(finished);
+    QVERIFY2(stop.clicked(), qPrintable(stop.texts().join(QLatin1String(" | "))));
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    const QString said = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(input);
+    QCOMPARE(m_parser->lastParseErrors(), QStringList{said});
+    QStringList messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.kind == Core::Question::Message)
+            messages << record.question.text + QLatin1Char(' ') + record.question.informativeText;
+    }
+    QCOMPARE(messages, QStringList{QStringLiteral("No design was imported from %1. ").arg(input) + said});
+    // No design file, no lock, no folder made for the design: what the
+    // user had is all there is.
+    QCOMPARE(TestSupport::treeListing(target), before);
+    QCOMPARE(TestSupport::readFile(script), text);
+    if (project)
+        QCOMPARE(TestSupport::readFile(input), project_text);
+    const QStringList held = TestSupport::workingHeldTurns(reports);
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+
+    // The workbench answers: the next import through the wizard makes its
+    // design, in the folder typed.
+    const QString next = m_work.writeFile(row + QStringLiteral("/next%1.tcl").arg(m_count), missingFilesScript(3));
+    TestSupport::ScriptedAnswers next_answers;
+    next_answers.answerText(next);
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            finish(wizard, target + QStringLiteral("/next"));
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
+    IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
+    QCOMPARE(design->designFiles().size(), 3);
+    QCOMPARE(QFileInfo(design->designFilePath()).absolutePath(), target + QStringLiteral("/next"));
 }
 
 // Verify on the Quartus script wizard's page reads a copy of the script in
