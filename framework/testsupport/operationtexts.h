@@ -54,9 +54,11 @@ inline QStringList operationTexts(const std::function<void()>& work, int* timeou
 // Clicks the Stop of the long operations' window once, as a user would, at
 // a turn of the event loop while work runs: at the turn-th turn or later, of
 // those counted from start() at which the window shows with its Stop offered
-// (visible and enabled), in a window whose text stopIn accepts (any, when it
-// is not set). texts() names each window met, whole, once, with " (no Stop)"
-// after one that offered none.
+// (visible and enabled) and a text that stopIn accepts (any, when it is not
+// set); stopIn sees the text of the window at every turn, Stop offered or
+// not, so that it may wait for one work to have shown before another.
+// texts() names each window met, whole, once, with " (no Stop)" after one
+// that offered none.
 class StopInTheWindow
 {
 public:
@@ -74,7 +76,8 @@ public:
             const QString seen = offered ? text : text + QStringLiteral(" (no Stop)");
             if (!m_texts.contains(seen))
                 m_texts << seen;
-            if (!offered || (m_stopIn && !m_stopIn(text)) || ++m_offered < m_turn)
+            const bool accepted = !m_stopIn || m_stopIn(text);
+            if (!offered || !accepted || ++m_offered < m_turn)
                 return;
             m_clicked = true;
             m_clickedIn = text;

@@ -588,6 +588,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                     FirmwareBase::leaveListsOfGivenUpImport(added);
                     return givenUp();
                 }
+                if (ending.stopped())
+                    return abandon();
                 if (!item || item->design() != design)
                     continue;
                 const QString file_name = item->fileName();
@@ -621,6 +623,11 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     Core::LongOperation::releaseMapInSlices(variants_of);
     Core::LongOperation::releaseInSlices(variants_beside);
     Core::LongOperation::releaseInSlices(items);
+    // The window's Stop, offered until here, is heard to the last.
+    if (FirmwareBase::importToBeGivenUp())
+        return givenUp();
+    if (ending.stopped() || importing.stopped())
+        return abandon();
     finish(own, ITask::TaskResultDependantOnLog, QString());
     return design;
 }

@@ -186,6 +186,8 @@ private slots:
     void prjFinishOfALargeListKeepsTheWindowPainted();
     void prjStopBeforeTheWizard_data();
     void prjStopBeforeTheWizard();
+    void prjStopAfterTheWizard_data();
+    void prjStopAfterTheWizard();
     void prjAutomaticReplacement();
     void prjWizardSaysTheDesignExists();
     void dispatchRefusals_data();
@@ -982,6 +984,106 @@ void tst_XilinxImport::prjStopBeforeTheWizard()
         },
         [&] { import(next, QStringLiteral("Xilinx Project Script"), 0x1382); }));
     QCOMPARE(page_text.toUtf8(), missingFilesList(3));
+}
+
+void tst_XilinxImport::prjStopAfterTheWizard_data()
+{
+    // The window whose Stop is clicked (%1 names the list), at the turn-th
+    // turn at which it offers Stop once the window named after has shown
+    // (none, when empty).
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("turn");
+    const QString added = QStringLiteral("Adding 50000 file(s) to design");
+    QTest::newRow("at once") << "Importing %1" << QString() << 1;
+    QTest::newRow("as its files go into the design") << "Importing files" << added << 1;
+    QTest::newRow("among its files in the design") << "Importing files" << added << 50;
+}
+
+// Import Xilinx Project Script from the menu with a list of 50,000 lines,
+// Finish clicked on the wizard: the import that follows runs in the
+// long-operation window, whose Stop ends it with nothing imported and said
+// so, the window answering throughout, also while the half-built design
+// goes; no design is open, the user's file beside the folder made for it
+// stays, and the next import through the wizard makes its design.
+void tst_XilinxImport::prjStopAfterTheWizard()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, after);
+    QFETCH(int, turn);
+    // The menu's import opens its design, which no later test takes.
+    const auto close = qScopeGuard([] {
+        TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+        for (const QString& id : designs->openDesignIds())
+            designs->closeOpenDesign(id);
+    });
+    const QByteArray list = missingFilesList(50000);
+    const QString path = m_work.writeFile(QStringLiteral("after/after%1.prj").arg(++m_counter), list);
+    const QString target = m_work.filePath(QStringLiteral("aftertargets%1").arg(m_counter));
+    m_work.writeFile(QFileInfo(target).fileName() + QStringLiteral("/notes.txt"), "the user's\n");
+    const QStringList before = TestSupport::treeListing(target);
+    const auto finish = [](QWizard* wizard, const QString& folder) {
+        typeVendor(wizard);
+        auto* edit = wizard->findChild<QLineEdit*>(QStringLiteral("workingFolderPathEdit"));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, folder);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    };
+    const QString stop_in = window.arg(QFileInfo(path).fileName());
+    bool after_seen = after.isEmpty();
+    TestSupport::StopInTheWindow stop(turn, [&](const QString& text) {
+        after_seen = after_seen || text.startsWith(after);
+        return after_seen && text == stop_in;
+    });
+    bool watched = false;
+    QStringList reports;
+    {
+        const TestSupport::ShownLongOperations shown;
+        const auto restore = qScopeGuard([] { TestSupport::restoreEventLoopWatch(); });
+        QVERIFY(TestSupport::whenModal<QWizard>(
+            this,
+            [&](QWizard* wizard) {
+                watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
+                Core::EventLoopWatch::takeReports();
+                stop.start();
+                finish(wizard, target + QStringLiteral("/made/work"));
+            },
+            [&] {
+                m_answers->answerText(path);
+                m_parser->handle_actionReadXilinxPrjScript();
+            }));
+        stop.stop();
+        reports = Core::EventLoopWatch::takeReports();
+    }
+    QVERIFY2(stop.clicked(), qPrintable(stop.texts().join(QLatin1String(" | "))));
+    QVERIFY(TervalonCore::DesignManager::instance()->openDesignIds().isEmpty());
+    const QString said = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(path);
+    QCOMPARE(m_parser->lastParseErrors(), QStringList{said});
+    QStringList messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : m_answers->records()) {
+        if (record.question.kind == Core::Question::Message)
+            messages << record.question.text + QLatin1Char(' ') + record.question.informativeText;
+    }
+    QCOMPARE(messages, QStringList{QStringLiteral("No design was imported from %1. ").arg(path) + said});
+    const QStringList held = TestSupport::workingHeldTurns(reports);
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QLatin1Char('\n'))));
+    if (!watched)
+        qWarning("This build carries no watch over the event loop: the turns were not looked at.");
+    QCOMPARE(TestSupport::treeListing(target), before);
+    QCOMPARE(TestSupport::readFile(path), list);
+
+    // The next import through the wizard makes its design.
+    const QString next = m_work.writeFile(QStringLiteral("after/next%1.prj").arg(m_counter), missingFilesList(3));
+    QVERIFY(TestSupport::whenModal<QWizard>(
+        this, [&](QWizard* wizard) { finish(wizard, target + QStringLiteral("/next")); },
+        [&] {
+            m_answers->answerText(next);
+            m_parser->handle_actionReadXilinxPrjScript();
+        }));
+    QCOMPARE(TervalonCore::DesignManager::instance()->openDesignIds().size(), 1);
 }
 
 // "Automatic replacement" ticked on the preprocessing page: each target
