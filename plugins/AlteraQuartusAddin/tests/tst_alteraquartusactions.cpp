@@ -814,8 +814,7 @@ void tst_AlteraQuartusActions::stopBeforeTheWizard()
                                 .replace(QLatin1String("%2"), QDir::toNativeSeparators(script));
     TestSupport::ScriptedAnswers answers;
     answers.answerText(input);
-    QStringList texts;
-    bool clicked = false;
+    TestSupport::StopInTheWindow stop(1, [&stop_in](const QString& shown_text) { return shown_text == stop_in; });
     bool wizard_seen = false;
     bool watched = false;
     QStringList reports;
@@ -824,22 +823,7 @@ void tst_AlteraQuartusActions::stopBeforeTheWizard()
         const auto restore = qScopeGuard([] { TestSupport::restoreEventLoopWatch(); });
         watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
         Core::EventLoopWatch::takeReports();
-        TestSupport::EventLoopTurns turns;
-        turns.onTurn = [&](int) {
-            auto* shown_window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
-            if (!shown_window || clicked)
-                return;
-            const QString shown_text = TestSupport::operationText(shown_window);
-            auto* stop = shown_window->findChild<QPushButton*>(QStringLiteral("btnStop"));
-            const QString seen = shown_text + (stop && stop->isVisible() && stop->isEnabled() ? "" : " (no Stop)");
-            if (!texts.contains(seen))
-                texts << seen;
-            if (shown_text == stop_in && stop && stop->isVisible() && stop->isEnabled()) {
-                clicked = true;
-                QTest::mouseClick(stop, Qt::LeftButton);
-            }
-        };
-        turns.start();
+        stop.start();
         wizard_seen = whenModal<QWizard>(
             this, [](QWizard* wizard) { wizard->reject(); },
             [&]() {
@@ -847,10 +831,10 @@ void tst_AlteraQuartusActions::stopBeforeTheWizard()
                        project ? Altera_Quartus_Parser::projectFormat() : Altera_Quartus_Parser::tclScriptFormat())
                     ->trigger();
             });
-        turns.stop();
+        stop.stop();
         reports = Core::EventLoopWatch::takeReports();
     }
-    QVERIFY2(clicked, qPrintable(texts.join(QLatin1String(" | "))));
+    QVERIFY2(stop.clicked(), qPrintable(stop.texts().join(QLatin1String(" | "))));
     QVERIFY(!wizard_seen);
     QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
     const QString said = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(input);

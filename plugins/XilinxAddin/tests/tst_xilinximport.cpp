@@ -921,8 +921,7 @@ void tst_XilinxImport::prjStopBeforeTheWizard()
     const QByteArray list = missingFilesList(300000);
     const QString path = m_work.writeFile(QStringLiteral("before/before%1.prj").arg(++m_counter), list);
     const QString stop_in = window.arg(QFileInfo(path).fileName());
-    QStringList texts;
-    bool clicked = false;
+    TestSupport::StopInTheWindow stop(1, [&stop_in](const QString& text) { return text == stop_in; });
     bool wizard_seen = false;
     bool watched = false;
     QStringList reports;
@@ -931,31 +930,17 @@ void tst_XilinxImport::prjStopBeforeTheWizard()
         const auto restore = qScopeGuard([] { TestSupport::restoreEventLoopWatch(); });
         watched = Core::EventLoopWatch::start(QString(), 180 * TestSupport::slowdown());
         Core::EventLoopWatch::takeReports();
-        TestSupport::EventLoopTurns turns;
-        turns.onTurn = [&](int) {
-            auto* shown_window = qobject_cast<CoreGui::LongOperationDialog*>(QApplication::activeModalWidget());
-            if (!shown_window || clicked)
-                return;
-            const QString text = TestSupport::operationText(shown_window);
-            if (!texts.contains(text))
-                texts << text;
-            auto* stop = shown_window->findChild<QPushButton*>(QStringLiteral("btnStop"));
-            if (text == stop_in && stop && stop->isVisible() && stop->isEnabled()) {
-                clicked = true;
-                QTest::mouseClick(stop, Qt::LeftButton);
-            }
-        };
-        turns.start();
+        stop.start();
         wizard_seen = TestSupport::whenModal<QWizard>(
             this, [](QWizard* wizard) { wizard->reject(); },
             [&] {
                 m_answers->answerText(path);
                 m_parser->handle_actionReadXilinxPrjScript();
             });
-        turns.stop();
+        stop.stop();
         reports = Core::EventLoopWatch::takeReports();
     }
-    QVERIFY2(clicked, qPrintable(texts.join(QLatin1String(" | "))));
+    QVERIFY2(stop.clicked(), qPrintable(stop.texts().join(QLatin1String(" | "))));
     QVERIFY(!wizard_seen);
     QVERIFY(TervalonCore::DesignManager::instance()->openDesignIds().isEmpty());
     const QString said = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(path);
