@@ -2,7 +2,52 @@
 
 #include "commands.h"
 
+#include <corvexacore/programend.h>
+
 namespace TclScripting {
+
+namespace {
+
+// What a registered command answers, once it returned code.
+int commandEnding(Tcl_Interp* interp, int code)
+{
+    if (Core::ProgramEnd::isRequested()) {
+        // The command may have heard of the end before whoever asked for
+        // it cancels the evaluation: the interpreter's own thread cancels
+        // it, with the one that runs it and so on up.
+        Tcl_Interp* top = interp;
+        while (Tcl_Interp* parent = Tcl_GetParent(top))
+            top = parent;
+        Tcl_CancelEval(top, nullptr, nullptr, TCL_CANCEL_UNWIND);
+    }
+    // A cancel lands once the thread's asynchronous handlers run, which Tcl
+    // does only every so many steps of byte code: here and now, before the
+    // script's next step (a catch around the command) runs.
+    if (Tcl_AsyncReady())
+        code = Tcl_AsyncInvoke(interp, code);
+    return Tcl_Canceled(interp, TCL_LEAVE_ERR_MSG) == TCL_ERROR ? TCL_ERROR : code;
+}
+
+// A registered command as Tcl calls it: the registry's procedure with its
+// data, which ends as commandEnding() says.
+struct Registered
+{
+    Tcl_CmdProc* proc;
+    ClientData data;
+};
+
+int registeredCommand(ClientData data, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    const auto* command = static_cast<const Registered*>(data);
+    return commandEnding(interp, command->proc(command->data, interp, argc, argv));
+}
+
+void forgetRegistered(ClientData data)
+{
+    delete static_cast<Registered*>(data);
+}
+
+} // namespace
 
 commandsManager* commandsManager::theInstance = nullptr;
 
@@ -39,7 +84,7 @@ void commandsManager::registerFunction(const char* name, Tcl_CmdProc* proc, cons
                                        ClientData clientData)
 {
     m_functions.insert(QString::fromUtf8(name), QString::fromUtf8(usage));
-    Tcl_CreateCommand(m_interp, name, proc, clientData, nullptr);
+    Tcl_CreateCommand(m_interp, name, &registeredCommand, new Registered{proc, clientData}, &forgetRegistered);
 }
 
 void commandsManager::describeCommand(const char* name, const char* usage)

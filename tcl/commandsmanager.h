@@ -34,6 +34,10 @@ public:
     Tcl_Interp* interpreter() const { return m_interp; }
     bool ownsInterpreter() const { return m_ownsInterp; }
 
+    // A command that heard of the program's end, or whose evaluation was
+    // cancelled while it ran, unwinds the script that ran it, as Tcl's own
+    // commands do once they hear of a cancel: no catch around it takes the
+    // end for the command's own error and lets the script run on.
     void registerFunction(const char* name, Tcl_CmdProc* proc, const char* usage,
                           ClientData clientData = nullptr);
     void unregisterFunction(const char* name);

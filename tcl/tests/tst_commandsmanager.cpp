@@ -1,11 +1,19 @@
 #include <commands.h>
 #include <commandsmanager.h>
 
+#include <corvexacore/programend.h>
 #include <logging/logger.h>
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 #include <testsupport/testmain.h>
+
+#include <thread>
+
+// Tcl's own, of its internal interface: clears an interpreter's cancel once
+// no script runs in it (force 0).
+extern "C" int TclResetCancellation(Tcl_Interp* interp, int force);
 
 using namespace TclScripting;
 
@@ -61,6 +69,26 @@ private:
     QString m_name;
 };
 
+// A command that gives up for the program's end, which a thread of its own
+// tells as the program's signal watcher does: it asks for the end, then
+// cancels the evaluation. Either the cancel came before the command
+// returns, or the command heard the end and returns before any cancel.
+bool stop_cancels = true;
+
+int giveUpForTheEnd(ClientData, Tcl_Interp* interp, int, const char*[])
+{
+    std::thread watcher([interp] {
+        if (!stop_cancels)
+            Core::ProgramEnd::request();
+        else
+            Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
+    });
+    watcher.join();
+    Tcl_ResetResult(interp);
+    appendResult(interp, QStringLiteral("The import of top.prj was given up: the program is ending."));
+    return TCL_ERROR;
+}
+
 } // namespace
 
 class tst_CommandsManager : public QObject
@@ -87,6 +115,8 @@ private slots:
     void log();
     void quit_data();
     void quit();
+    void aCommandGivenUpForTheEndIsNotCaught_data();
+    void aCommandGivenUpForTheEndIsNotCaught();
     void cleanupTestCase();
 };
 
@@ -394,6 +424,68 @@ void tst_CommandsManager::quit()
     QCOMPARE(evaluation.code, code);
     QCOMPARE(ended, exitCode);
     QCOMPARE(evaluation.result, result);
+}
+
+// A command that gives up because the program ends unwinds the script that
+// ran it, as Tcl's own commands unwind once they hear of the cancel: no
+// catch takes the end for the command's error, and the script does not run
+// on. Held against tclsh8.6, where a loop hears the cancel, in the same
+// scripts: same code, same result, nothing after the catch ran.
+// The rows where the command hears of the end before any cancel come last:
+// once asked for, the program's end stays asked for.
+void tst_CommandsManager::aCommandGivenUpForTheEndIsNotCaught_data()
+{
+    QTest::addColumn<bool>("cancelled"); // the watcher cancelled before the command returned
+    QTest::addColumn<QByteArray>("script");
+    const QList<QPair<const char*, QByteArray>> shapes{
+        {"catch", "catch {stop} answer; set went_on 1"},
+        {"catch as a condition", "if {[catch {stop}]} {set went_on 1}"},
+        {"catch in a procedure", "proc p {} {catch {stop}; set ::went_on 1}; p"},
+        {"catch within a catch", "catch {catch {stop}; set ::went_on 1}; set went_on 2"},
+        {"catch in a loop", "foreach i {1 2 3} {catch {stop}}; set went_on 1"},
+        {"try", "try {stop} on error {} {set went_on 1}"},
+        {"catch around uplevel", "proc p {} {catch {uplevel #0 stop}; set ::went_on 1}; p"},
+        {"catch around eval", "catch {eval stop}; set went_on 1"},
+        {"no catch", "stop; set went_on 1"},
+    };
+    for (const bool cancelled : {true, false}) {
+        for (const auto& [name, script] : shapes)
+            QTest::addRow("%s, %s", name, cancelled ? "cancelled" : "end heard first") << cancelled << script;
+    }
+}
+
+void tst_CommandsManager::aCommandGivenUpForTheEndIsNotCaught()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(QByteArray, script);
+    // Tcl's own, in an interpreter of its own: the loop hears the cancel.
+    QProcess tclsh;
+    tclsh.start(QStringLiteral("tclsh8.6"), QStringList());
+    QVERIFY2(tclsh.waitForStarted(), "tclsh8.6 is needed");
+    tclsh.write("interp create c\n"
+                "c eval {proc stop {} {interp cancel -unwind; while 1 {}}}\n"
+                "set code [catch {c eval {" + script + "}} result]\n"
+                "puts [list $code $result [c eval {info exists ::went_on}]]\n");
+    tclsh.closeWriteChannel();
+    QVERIFY(tclsh.waitForFinished(30000));
+    const QString expected = QString::fromUtf8(tclsh.readAllStandardOutput()).trimmed();
+    QVERIFY2(!expected.isEmpty(), tclsh.readAllStandardError().constData());
+
+    // Ours: the application's command gives up.
+    commandsManager* registry = commandsManager::getInstance();
+    Tcl_Interp* interp = registry->interpreter();
+    stop_cancels = cancelled;
+    registry->registerFunction("stop", &giveUpForTheEnd, "gives up for the end");
+    Tcl_UnsetVar(interp, "went_on", TCL_GLOBAL_ONLY);
+    // What the row before left: an interpreter that was unwound from the top
+    // stays cancelled until it is told otherwise.
+    TclResetCancellation(interp, 0);
+    const int code = Tcl_Eval(interp, script.constData());
+    const QString result = QString::fromUtf8(Tcl_GetStringResult(interp));
+    const bool wentOn = Tcl_GetVar(interp, "went_on", TCL_GLOBAL_ONLY) != nullptr;
+    registry->unregisterFunction("stop");
+    const QString ours = QStringLiteral("%1 {%2} %3").arg(code).arg(result).arg(int(wentOn));
+    QCOMPARE(ours, expected);
 }
 
 void tst_CommandsManager::cleanupTestCase()

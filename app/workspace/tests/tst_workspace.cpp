@@ -1009,14 +1009,20 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp_data()
     // Whether the signal comes once the script is read and its design is
     // being made, rather than while it is read.
     QTest::addColumn<bool>("whileMade");
+    // Whether the start-up script runs the import within a catch, and goes
+    // on after it if it may.
+    QTest::addColumn<bool>("caught");
     const QStringList menu{"menu File|New|New Design", "row Firmware Design", "row Import Altera Quartus Tcl Script",
                            "ok", "file %1"};
-    QTest::newRow("start-up script") << QStringList() << false << false;
-    QTest::newRow("typed into the Tcl Console") << QStringList{"console designs add {%1}"} << false << false;
-    QTest::newRow("File > New > New Design, Import Altera Quartus Tcl Script") << menu << true << false;
-    QTest::newRow("start-up script, while its design is made") << QStringList() << false << true;
+    QTest::newRow("start-up script") << QStringList() << false << false << false;
+    QTest::newRow("typed into the Tcl Console") << QStringList{"console designs add {%1}"} << false << false << false;
+    QTest::newRow("File > New > New Design, Import Altera Quartus Tcl Script") << menu << true << false << false;
+    QTest::newRow("start-up script, while its design is made") << QStringList() << false << true << false;
     QTest::newRow("typed into the Tcl Console, while its design is made")
-        << QStringList{"console designs add {%1}"} << false << true;
+        << QStringList{"console designs add {%1}"} << false << true << false;
+    QTest::newRow("start-up script, within a catch") << QStringList() << false << false << true;
+    QTest::newRow("start-up script, within a catch, while its design is made")
+        << QStringList() << false << true << true;
 }
 
 // A Quartus script of a million commands takes the workbench seconds to
@@ -1028,12 +1034,15 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp_data()
 // and the making of the design between its files. The session log says once
 // that the import was given up and names no other reason, and nothing is
 // left of it: the design repository holds no design and no lock, the input
-// is as it was, and the session holds no folder of the design.
+// is as it was, and the session holds no folder of the design. A catch
+// around the import does not take the end for the import's error: the
+// script that ran it goes no further.
 void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
 {
     QFETCH(QStringList, steps);
     QFETCH(bool, onScreen);
     QFETCH(bool, whileMade);
+    QFETCH(bool, caught);
     VirtualDisplay display;
     if (onScreen && !display.start())
         QSKIP("No virtual display (Xvfb) to show the dialogs on.");
@@ -1062,6 +1071,7 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
         settings.setValue("General/RunCount", 1);
     }
     const QString reading = home.path() + "/reading";
+    const QString went_on = home.path() + "/went_on";
     QProcessEnvironment environment = onScreen ? display.environment(home.environment()) : home.environment();
     if (!steps.isEmpty()) {
         // Clicked and typed once the main window shows.
@@ -1070,8 +1080,12 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
         environment.insert("TRV_TEST_STEPS", steps.join('\n').arg(input));
         environment.insert("TRV_TEST_TYPED_MARK", reading);
     } else {
-        QVERIFY(home.writeStartupScript("after 500 {\n    close [open {" + reading.toUtf8() + "} w]\n    designs add {"
-                                        + input.toUtf8() + "}\n}\n"));
+        const QByteArray import = "designs add {" + input.toUtf8() + "}";
+        QVERIFY(home.writeStartupScript("after 500 {\n    close [open {" + reading.toUtf8() + "} w]\n    "
+                                        + (caught ? "catch {" + import + "} answer\n    close [open {" + went_on.toUtf8()
+                                                        + "} w]\n"
+                                                  : import + "\n")
+                                        + "}\n"));
     }
     const QStringList inputs = TestSupport::treeListing(work);
     const QByteArray inputBytes = readAll(input);
@@ -1141,6 +1155,7 @@ void tst_Workspace::signalDuringLargeScriptImportGivesItUp()
                                "further files", "TOP_LEVEL_ENTITY"})
         QVERIFY2(!log.contains(QLatin1String(reason)), reason);
     QVERIFY(log.contains("Shutting down: done."));
+    QVERIFY2(!QFileInfo::exists(went_on), "the script went on after the catch around the import");
     QCOMPARE(TestSupport::treeListing(work), inputs);
     QVERIFY(readAll(input) == inputBytes);
     QCOMPARE(TestSupport::treeListing(repository), QStringList());
