@@ -4,14 +4,27 @@
 
 #include <corvexacore/programend.h>
 
+#include <atomic>
+
 namespace TclScripting {
 
 namespace {
 
+// What else tells that the program ends (see commandsManager::setEndingCheck).
+std::atomic<bool (*)()> ending_check{nullptr};
+
+bool programEnding()
+{
+    if (Core::ProgramEnd::isRequested())
+        return true;
+    bool (*check)() = ending_check.load();
+    return check && check();
+}
+
 // What a registered command answers, once it returned code.
 int commandEnding(Tcl_Interp* interp, int code)
 {
-    if (Core::ProgramEnd::isRequested()) {
+    if (programEnding()) {
         // The command may have heard of the end before whoever asked for
         // it cancels the evaluation: the interpreter's own thread cancels
         // it, with the one that runs it and so on up.
@@ -50,6 +63,11 @@ void forgetRegistered(ClientData data)
 } // namespace
 
 commandsManager* commandsManager::theInstance = nullptr;
+
+void commandsManager::setEndingCheck(bool (*check)())
+{
+    ending_check.store(check);
+}
 
 commandsManager* commandsManager::getInstance(Tcl_Interp* interp)
 {

@@ -40,6 +40,11 @@ public:
     // end for the command's own error and lets the script run on.
     void registerFunction(const char* name, Tcl_CmdProc* proc, const char* usage,
                           ClientData clientData = nullptr);
+    // What tells the program's commands, besides a requested end
+    // (Core::ProgramEnd), that the program is ending: the check they give
+    // up on, such as a termination signal that has arrived before anyone
+    // asked for the end. It may be asked on any thread; null asks nothing.
+    static void setEndingCheck(bool (*check)());
     void unregisterFunction(const char* name);
     // A command the interpreter has of its own (one of Tcl's), listed in
     // "help" with what it does; the registry neither makes nor deletes it.

@@ -138,6 +138,10 @@ public:
         // A design still being read when a termination signal comes is
         // given up, so that the shell ends at once, its file as it was.
         TervalonCore::DesignReadingStop::setCheck(start.endRequested);
+        // The commands that ran such work hear of the end as it did: a catch
+        // around an import given up at a signal does not let its script run on.
+        TclScripting::commandsManager::setEndingCheck(
+            [] { return shell_start.endRequested && shell_start.endRequested(); });
         // A design file being saved, or a copy of unsaved changes being
         // kept, when a termination signal comes, and every one the shell's
         // ending writes after it, is said at once: a large design takes

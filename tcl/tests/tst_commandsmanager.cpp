@@ -69,21 +69,28 @@ private:
     QString m_name;
 };
 
-// A command that gives up for the program's end, which a thread of its own
-// tells as the program's signal watcher does: it asks for the end, then
-// cancels the evaluation. Either the cancel came before the command
-// returns, or the command heard the end and returns before any cancel.
-bool stop_cancels = true;
+// A command that gives up for the program's end, which it hears of on one of
+// three roads: the evaluation was cancelled before it returns (a thread of
+// its own cancels it, as the program's signal watcher does); the program's
+// own check says it ends (a signal has arrived) before anyone asked for the
+// end or cancelled; or the end was asked for, with no cancel yet.
+enum EndRoad { Cancelled, ProgramsCheck, EndRequested };
+EndRoad stop_road = Cancelled;
+bool signal_arrived = false;
 
 int giveUpForTheEnd(ClientData, Tcl_Interp* interp, int, const char*[])
 {
-    std::thread watcher([interp] {
-        if (!stop_cancels)
-            Core::ProgramEnd::request();
-        else
-            Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
-    });
-    watcher.join();
+    if (stop_road == ProgramsCheck) {
+        signal_arrived = true;
+    } else {
+        std::thread watcher([interp] {
+            if (stop_road == EndRequested)
+                Core::ProgramEnd::request();
+            else
+                Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
+        });
+        watcher.join();
+    }
     Tcl_ResetResult(interp);
     appendResult(interp, QStringLiteral("The import of top.prj was given up: the program is ending."));
     return TCL_ERROR;
@@ -431,11 +438,11 @@ void tst_CommandsManager::quit()
 // catch takes the end for the command's error, and the script does not run
 // on. Held against tclsh8.6, where a loop hears the cancel, in the same
 // scripts: same code, same result, nothing after the catch ran.
-// The rows where the command hears of the end before any cancel come last:
-// once asked for, the program's end stays asked for.
+// The rows where the end was asked for come last: once asked for, the
+// program's end stays asked for.
 void tst_CommandsManager::aCommandGivenUpForTheEndIsNotCaught_data()
 {
-    QTest::addColumn<bool>("cancelled"); // the watcher cancelled before the command returned
+    QTest::addColumn<int>("road"); // how the command heard of the end
     QTest::addColumn<QByteArray>("script");
     const QList<QPair<const char*, QByteArray>> shapes{
         {"catch", "catch {stop} answer; set went_on 1"},
@@ -448,15 +455,17 @@ void tst_CommandsManager::aCommandGivenUpForTheEndIsNotCaught_data()
         {"catch around eval", "catch {eval stop}; set went_on 1"},
         {"no catch", "stop; set went_on 1"},
     };
-    for (const bool cancelled : {true, false}) {
+    const QList<QPair<EndRoad, const char*>> roads{
+        {Cancelled, "cancelled"}, {ProgramsCheck, "signal arrived first"}, {EndRequested, "end heard first"}};
+    for (const auto& [road, road_name] : roads) {
         for (const auto& [name, script] : shapes)
-            QTest::addRow("%s, %s", name, cancelled ? "cancelled" : "end heard first") << cancelled << script;
+            QTest::addRow("%s, %s", name, road_name) << int(road) << script;
     }
 }
 
 void tst_CommandsManager::aCommandGivenUpForTheEndIsNotCaught()
 {
-    QFETCH(bool, cancelled);
+    QFETCH(int, road);
     QFETCH(QByteArray, script);
     // Tcl's own, in an interpreter of its own: the loop hears the cancel.
     QProcess tclsh;
@@ -474,7 +483,9 @@ void tst_CommandsManager::aCommandGivenUpForTheEndIsNotCaught()
     // Ours: the application's command gives up.
     commandsManager* registry = commandsManager::getInstance();
     Tcl_Interp* interp = registry->interpreter();
-    stop_cancels = cancelled;
+    stop_road = EndRoad(road);
+    signal_arrived = false;
+    commandsManager::setEndingCheck([] { return signal_arrived; });
     registry->registerFunction("stop", &giveUpForTheEnd, "gives up for the end");
     Tcl_UnsetVar(interp, "went_on", TCL_GLOBAL_ONLY);
     // What the row before left: an interpreter that was unwound from the top
@@ -484,6 +495,7 @@ void tst_CommandsManager::aCommandGivenUpForTheEndIsNotCaught()
     const QString result = QString::fromUtf8(Tcl_GetStringResult(interp));
     const bool wentOn = Tcl_GetVar(interp, "went_on", TCL_GLOBAL_ONLY) != nullptr;
     registry->unregisterFunction("stop");
+    commandsManager::setEndingCheck(nullptr);
     const QString ours = QStringLiteral("%1 {%2} %3").arg(code).arg(result).arg(int(wentOn));
     QCOMPARE(ours, expected);
 }
