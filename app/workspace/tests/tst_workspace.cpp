@@ -353,6 +353,8 @@ private slots:
     void exitDuringConsoleExecEndsWhatItsProgramLeft();
     void consoleProgramWithoutEndEnds_data();
     void consoleProgramWithoutEndEnds();
+    void signalLateInALargeImportEndsWithinMoments_data();
+    void signalLateInALargeImportEndsWithinMoments();
 };
 
 // Here, after the class: moc loses its way in a raw string placed before it.
@@ -1560,6 +1562,148 @@ void tst_Workspace::consoleProgramWithoutEndEnds()
     QVERIFY2(stopped < 2 * start, qPrintable(QStringLiteral("stopped after %1 ms, started in %2 ms").arg(stopped).arg(start)));
     QVERIFY(signalAndWait(&process, SIGTERM) >= 0);
     QCOMPARE(process.exitCode(), 128 + SIGTERM);
+}
+
+void tst_Workspace::signalLateInALargeImportEndsWithinMoments_data()
+{
+    QTest::addColumn<QString>("input");      // the file imported, in its own folder
+    QTest::addColumn<QByteArray>("head");    // the lines before the commands
+    QTest::addColumn<QByteArray>("command"); // one line of the input; %1 stands for its number
+    QTest::addColumn<int>("commands");
+    QTest::addColumn<QByteArray>("tail");    // the lines after them; the last names src/zz_last.vhd
+    QTest::newRow("Xilinx .prj list") << "top.prj" << QByteArray("vhdl work\n")
+                                      << QByteArray("vhdl work src/f%1.vhd\n") << 200000
+                                      << QByteArray("vhdl work src/zz_last.vhd\n");
+    QTest::newRow("Quartus Tcl script") << "top.tcl" << QByteArray("set_global_assignment -name TOP_LEVEL_ENTITY top\n")
+                                        << QByteArray("set_global_assignment -name VHDL_FILE src/f%1.vhd\n") << 50000
+                                        << QByteArray("set_global_assignment -name VHDL_FILE src/zz_last.vhd\n");
+    QTest::newRow("ISE Tcl script") << "top.tcl"
+                                    << QByteArray("project set top top\nproject set \"Working Directory\" \".\"\n")
+                                    << QByteArray("xfile add src/f%1.vhd\n") << 50000
+                                    << QByteArray("xfile add src/zz_last.vhd\n");
+}
+
+// An input of many lines makes a design of as many files, which takes the
+// workbench seconds to make and, freed item by item, seconds to free.
+// SIGTERM as the design, which holds every file by then, tells which of
+// them do not exist (late in the import, which the start-up script runs as
+// a user would in the console) ends the workbench within moments: the
+// design being made is not freed file by file while the program ends. The
+// session log says once that the import was given up, the shut-down runs to
+// its end, and nothing of the design stays on disk: neither its folder nor
+// its lock, while what else the folders hold is kept. "Moments" are judged
+// by the same workbench's ending with nothing under way and by the time the
+// design's making took, both measured in this run.
+void tst_Workspace::signalLateInALargeImportEndsWithinMoments()
+{
+    QFETCH(QString, input);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, command);
+    QFETCH(int, commands);
+    QFETCH(QByteArray, tail);
+    Home home;
+    const QString work = home.path() + "/work";
+    const QString repository = home.path() + "/repository";
+    // Where the workbench makes the design, beside what others hold there.
+    const QString designs = home.sessionPath() + "/designs";
+    QVERIFY(Home::writeFile(work + "/notes.txt", "not the import's\n"));
+    QVERIFY(Home::writeFile(repository + "/other/other.vhd", "-- another design's\n"));
+    QVERIFY(Home::writeFile(designs + "/kept/kept.txt", "not the import's either\n"));
+    const QString path = work + "/in/" + input;
+    {
+        QByteArray text = head;
+        text.reserve(command.size() * commands + head.size() + tail.size());
+        for (int i = 0; i < commands; ++i)
+            text += QByteArray(command).replace("%1", QByteArray::number(i));
+        text += tail;
+        QVERIFY(Home::writeFile(path, text));
+    }
+    // The one file of the input there is, named last and last in the order
+    // of names: the import opens it to tell whether it can be read, the last
+    // of the design's files, once the design holds them all.
+    const QString last = work + "/in/src/zz_last.vhd";
+    QVERIFY(Home::writeFile(last, "-- the last\n"));
+    {
+        QSettings settings(home.settingsPath(), QSettings::IniFormat);
+        settings.setValue("FirmwareDesigns/Environment/firmware_repository_path", repository);
+        // Not the first start: no wizard waits for the user.
+        settings.setValue("General/Tervalon Workspace/RunCount", 1);
+        settings.setValue("General/RunCount", 1);
+    }
+    QVERIFY(home.writeStartupScript("after 500 {\n    designs add {" + path.toUtf8() + "}\n}\n"));
+    const QStringList inputs = TestSupport::treeListing(work);
+    const QStringList others = TestSupport::treeListing(repository);
+    const QStringList kept = TestSupport::treeListing(designs);
+    TestSupport::OpenCounter opens(last);
+    QVERIFY(opens.isValid());
+
+    QProcess process;
+    QVERIFY(startWorkbench(&process, home.environment()));
+    // The design's making starts as its lock is taken, once the input is
+    // read; the moments are those the test sees, looking often.
+    const auto locked = [&] { return !TestSupport::treeListing(designs).filter(".lck").isEmpty(); };
+    QElapsedTimer clock;
+    qint64 marked = -1;
+    qint64 built = -1;
+    clock.start();
+    while (process.state() == QProcess::Running && built < 0 && clock.elapsed() < 600000) {
+        process.waitForFinished(5);
+        if (marked < 0 && locked())
+            marked = clock.elapsed();
+        if (opens.opens() > 0)
+            built = clock.elapsed();
+    }
+    QVERIFY2(marked >= 0 && built > marked,
+             qPrintable(QStringLiteral("locked at %1 ms, the last file opened at %2 ms; the log ends:\n%3")
+                            .arg(marked)
+                            .arg(built)
+                            .arg(QString::fromUtf8(readAll(home.sessionLogPath()).right(1500)))));
+    // What the import holds on disk by then.
+    const QStringList holding = TestSupport::treeListing(designs);
+    const QTime signalled = QTime::currentTime();
+    const qint64 took = signalAndWait(&process, SIGTERM);
+    QVERIFY2(took >= 0, "the workbench did not end");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + SIGTERM);
+    const QString log = QString::fromUtf8(readAll(home.sessionLogPath()));
+    const QString given_up = QStringLiteral("The import of %1 was given up: the program is ending.").arg(path);
+    QVERIFY2(log.count(given_up) == 1 && log.count("given up") == 1,
+             qPrintable(log.mid(log.indexOf("initialization completed")).right(1500)));
+    for (const char* reason : {"Failed to parse", "Successfully parsed", "could not be"})
+        QVERIFY2(!log.contains(QLatin1String(reason)), reason);
+    QVERIFY(log.contains("Shutting down: done."));
+    // The workbench's end begins once the import has unwound: the log's own
+    // clock tells when.
+    const qsizetype ending = log.indexOf("Ending on signal 15", log.indexOf(given_up));
+    const QTime unwound =
+        QTime::fromString(log.mid(log.lastIndexOf('\n', ending) + 1, 12), QStringLiteral("hh:mm:ss.zzz"));
+    QVERIFY2(ending >= 0 && unwound.isValid(), qPrintable(log.right(1500)));
+    const int unwinding = (signalled.msecsTo(unwound) + 86400000) % 86400000;
+    QVERIFY2(holding.filter(".lck").size() == 1, qPrintable(holding.join('\n')));
+    QCOMPARE(TestSupport::treeListing(designs), kept);
+    QCOMPARE(TestSupport::treeListing(work), inputs);
+    QCOMPARE(TestSupport::treeListing(repository), others);
+
+    // The longer of two endings with nothing under way: one alone may meet
+    // a quiet moment of a busy machine.
+    const qint64 first = endingWithNothingUnderWay(home);
+    const qint64 plain = qMax(first, endingWithNothingUnderWay(home));
+    QVERIFY2(first >= 0 && plain >= 0, "the workbench did not end with nothing under way");
+    // Freeing the design file by file would come before the end begins: the
+    // import unwinds within moments, sooner than an ending with nothing
+    // under way beside a fortieth of the making. The end itself takes what
+    // an ending takes, and the system takes back the memory the design held
+    // as the program ends, in a time that grows with the design as its
+    // making does.
+    const qint64 making = built - marked;
+    const QString figures = QStringLiteral("the end began %1 ms and ended %2 ms after the signal, against %3 ms with "
+                                           "nothing under way and %4 ms for the making of the design")
+                                .arg(unwinding)
+                                .arg(took)
+                                .arg(plain)
+                                .arg(making);
+    QVERIFY2(unwinding < plain + making / 40, qPrintable(figures));
+    QVERIFY2(took < 2 * plain + making / 10, qPrintable(figures));
 }
 
 TRV_TEST_MAIN(tst_Workspace)
