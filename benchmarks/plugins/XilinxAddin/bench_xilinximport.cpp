@@ -246,7 +246,10 @@ struct Ending
     bool nothingLeft = false;
 };
 
-Ending lateEnding(const QString& folder, int lines)
+// A list of that many files in folder/in, none of which exists, and the
+// shell's script that imports it within a catch, says "READING" first and
+// then what it says once the import answered; the script's path.
+QString writeLateImport(const QString& folder, int lines, const QByteArray& answered)
 {
     QByteArray prj = "vhdl work\n";
     prj.reserve(32 * qsizetype(lines));
@@ -257,8 +260,14 @@ Ending lateEnding(const QString& folder, int lines)
     writeText(list, prj);
     prj.clear();
     const QString script = folder + QStringLiteral("/import.tcl");
-    writeText(script, "puts READING\nflush stdout\ncatch {designs add {" + list.toUtf8()
-                          + "}} answer\nputs \"ANSWER: $answer\"\nquit 0\n");
+    writeText(script, "puts READING\nflush stdout\ncatch {designs add {" + list.toUtf8() + "}} answer\n" + answered
+                          + "\nquit 0\n");
+    return script;
+}
+
+Ending lateEnding(const QString& folder, int lines)
+{
+    const QString script = writeLateImport(folder, lines, "puts \"ANSWER: $answer\"");
     Ending ending;
     QProcess shell;
     startShell(&shell, folder, script);
@@ -284,17 +293,7 @@ Ending lateEnding(const QString& folder, int lines)
 // its place (the save) and from the signal to the shell's end.
 Ending savedEnding(const QString& folder, int lines, qint64 signal_after, qint64* saving)
 {
-    QByteArray prj = "vhdl work\n";
-    prj.reserve(32 * qsizetype(lines));
-    for (int i = 0; i < lines; ++i)
-        prj += "vhdl work src/f" + QByteArray::number(i) + ".vhd\n";
-    const QString list = folder + QStringLiteral("/in/top.prj");
-    QDir().mkpath(folder + QStringLiteral("/in"));
-    writeText(list, prj);
-    prj.clear();
-    const QString script = folder + QStringLiteral("/import.tcl");
-    writeText(script, "puts READING\nflush stdout\ncatch {designs add {" + list.toUtf8()
-                          + "}} answer\nputs ANSWERED\nquit 0\n");
+    const QString script = writeLateImport(folder, lines, "puts ANSWERED");
     const QString design_file = folder + QStringLiteral("/session/designs/Firmware/top/top.tvd.xml");
     Ending ending;
     QProcess shell;
